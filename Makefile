@@ -1,0 +1,53 @@
+# Two commands on a fresh Debian 12 machine:
+#   make play   install what is missing, build in release mode, make the test data set, run the game
+#   make test   install what is missing, build with sanitizers, run every test through CTest
+
+PACKAGES := cmake ninja-build pkg-config clang libclang-rt-14-dev \
+            libsdl2-dev libstb-dev libvorbis-dev libfreetype-dev libfontconfig-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+
+JOBS      ?= $(shell nproc)
+CXX_TOOL  ?= clang++
+C_TOOL    ?= clang
+DATA_DIR  ?= $(CURDIR)/build/data
+FUZZ_SECONDS ?= 10
+
+.PHONY: play test deps release sanitize data bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+release: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+data: release
+	@if [ ! -f "$(DATA_DIR)/Data/cnf2.dat" ]; then \
+	  build/release/tools/gendata/gendata "$(DATA_DIR)"; \
+	fi
+
+play: data
+	cd "$(DATA_DIR)" && $(CURDIR)/build/release/game
+
+sanitize: deps
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) \
+	  -DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DGAME_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build build/test -j $(JOBS)
+
+test: sanitize
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,3 @@
+#include "frame/startup.h"
+
+int GameMain() { return 0; }

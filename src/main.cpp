@@ -1,0 +1,4 @@
+// Program entry: everything happens in the game's start-up and main loop.
+#include "frame/startup.h"
+
+int main() { return GameMain(); }
