@@ -1,0 +1,80 @@
+// Internals shared by the renderer's source files: pixel stores, image records
+// and the drawing state.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/render.h"
+
+namespace render {
+
+// A block of pixels, shared by a sheet and every cell cut from it.
+struct PixelStore {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // in pixels
+  int refs = 0;
+};
+
+// An image, grid cell, draw target or mask: a rectangle of a pixel store.
+struct ImageRec {
+  PixelStore* store = nullptr;
+  int x = 0, y = 0;          // top-left within the store
+  int width = 0, height = 0;
+  bool isTarget = false;
+  bool hasAlpha = true;      // false: an opaque target, every pixel has alpha 255
+  HandleKind kind = HandleKind::Image;
+
+  uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
+  int Pitch() const { return store->pitch; }
+};
+
+// A view of pixels to draw into or sample from.
+struct Surface {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  bool hasAlpha = true;
+};
+
+inline Surface SurfaceOf(const ImageRec* r) {
+  return Surface{r->Row(0), r->width, r->height, r->Pitch(), r->hasAlpha};
+}
+
+struct ClipRect {
+  int x1, y1, x2, y2;
+};
+
+struct DrawState {
+  int blendMode = BLEND_NONE;
+  int amount = 255;    // 0..255
+  bool drawNothing = false;  // a negative amount was set
+  int scaleR = 255, scaleG = 255, scaleB = 255;
+  int filter = TEXTURE_FILTER_BILINEAR;
+  int wrapU = TEXTURE_WRAP_CLAMP, wrapV = TEXTURE_WRAP_CLAMP;
+  ClipRect clip = {0, 0, 800, 450};
+  bool clipSet = false;  // until set, the clip is the whole target
+};
+
+DrawState& State();
+
+// Looks up a live image, cell or target (not a mask).
+ImageRec* FindImage(Handle h);
+// Looks up a live mask.
+ImageRec* FindMask(Handle h);
+// The current target's record (the back buffer included), or nullptr.
+ImageRec* CurrentTarget();
+// The drawable rectangle of the current target: the clip cut to the target;
+// false when nothing can be drawn (no target, empty clip, negative amount).
+bool DrawArea(const ImageRec* target, ClipRect* out);
+
+// New records (the store is created with it, refs = 1).
+ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill);
+Handle RegisterImage(ImageRec* rec, HandleKind kind);
+
+// Decoding (render_decode.cpp): bytes -> 0xAARRGGBB pixels with the colour key applied.
+ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey);
+
+}  // namespace render
