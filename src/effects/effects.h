@@ -1,0 +1,99 @@
+// Effect records: the effect pool with its two layers, the ambient
+// particles, the power orbs and the screen-wide stage effects.
+#pragma once
+
+#include <cstdint>
+
+// One short-lived visual (spark, flash, burst particle, dust, streak with a
+// trail...). Ambient particles use the same record with kind 500 + type.
+struct EffectSlot {
+    uint16_t kind;
+    float x, y;
+    float velX, velY;           // per quarter step
+    float speed;
+    float historyX[3];          // entry 0 newest
+    float historyY[3];
+    int16_t historyAngle[3];
+    int32_t life;               // ticks left; also the draw phase
+    int16_t param2;
+    int32_t param;
+    uint16_t active;
+    int16_t angle;              // half-degrees
+    int16_t subtype;
+    uint16_t trailLeft;         // segments behind this record
+    int32_t trailNext;          // successor in the trail, 0 none
+    uint8_t mirrored;
+    uint8_t isTrailSegment;
+    uint8_t followsChain;
+    uint8_t noHistory;
+    uint8_t tailHeld;
+    uint8_t tailDelay;
+};
+
+static_assert(sizeof(EffectSlot) == 88);
+
+constexpr int EFFECT_COUNT = 768;
+constexpr int EFFECT_LOW_LAST = 511;    // low layer 0..511
+constexpr int EFFECT_HIGH_FIRST = 511;  // high layer 511..767
+constexpr int AMBIENT_COUNT = 128;
+
+extern EffectSlot effects[EFFECT_COUNT];
+extern int32_t EFFECT;                  // records active this frame
+extern EffectSlot ambientParticles[AMBIENT_COUNT];
+
+// A power pick-up: drifts, then homes in on the character and fills the gauge.
+struct PowerOrb {
+    uint16_t kind;              // 0 small, 1 large
+    float x, y;
+    float velX, velY;
+    float historyX[64];         // entry 0 newest
+    float historyY[64];
+    float speed;
+    int32_t age;                // ticks since spawn or since homing began
+    uint16_t active;
+    uint16_t angle;
+    uint16_t historyAngle[64];
+    uint8_t homing;
+    uint8_t jitterBit;          // side a drifting orb keeps turning to
+};
+
+constexpr int POWER_ORB_COUNT = 256;
+extern PowerOrb powerOrbs[POWER_ORB_COUNT];
+extern int32_t ITEM;                    // orbs active this frame
+
+enum StageEffectType : uint8_t {
+    STAGE_FX_RED_SPHERE = 0,
+    STAGE_FX_RED_SPHERE_LARGE = 1,
+    STAGE_FX_SCREEN_WAVE = 2,
+    STAGE_FX_SCREEN_STRETCH = 3,
+    STAGE_FX_BOSS_SHIMMER = 4,
+    STAGE_FX_RED_BUILDUP = 5,
+    STAGE_FX_RED_WIPE = 6,
+    STAGE_FX_QUAKE_FADE = 7,
+    STAGE_FX_QUAKE_GROW = 8,
+    STAGE_FX_SHOT_BURST = 10,
+    STAGE_FX_BOSS_AURA = 11,
+    STAGE_FX_WATER_SURFACE = 12,
+    STAGE_FX_QUAKE_FLASH = 13,
+    STAGE_FX_QUAKE_SHORT = 14,
+    STAGE_FX_BLACKOUT = 15,
+    STAGE_FX_BAND_JITTER = 16,
+    STAGE_FX_SIDE_SHADE = 17,
+    STAGE_FX_SHOT_BURST_LARGE = 18,
+};
+
+// A screen-wide effect that redraws the picture composed so far: lens rings,
+// quakes, fills, the water surface.
+struct StageEffect {
+    uint8_t type;               // StageEffectType
+    uint16_t active;
+    float x, y;
+    int32_t timer;              // ticks left
+    float paramA;
+    float paramB;
+};
+
+static_assert(sizeof(StageEffect) == 24);
+
+constexpr int STAGE_EFFECT_COUNT = 16;
+extern StageEffect stageEffects[STAGE_EFFECT_COUNT];
