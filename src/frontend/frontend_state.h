@@ -1,0 +1,73 @@
+// Front-end globals: the pause menu, the tutorial pop-ups, the title's start
+// fade, the stage results and the award queue with the extra-mode counters.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/handles.h"
+
+// ---------------------------------------------------------------------------
+// Pause menu
+// ---------------------------------------------------------------------------
+
+// Pages: 0 main, 1 equipment, 2 skill shop, 3 tutorial pages, 6 sound
+// options, 7 key configuration, 10 retire question, 11 retiring, 20 continue
+// question, 21 refusing to continue, 22 continuing, 30 closing, 40 hidden.
+extern uint8_t pausePage;
+extern int32_t pausePageFrames;       // frames since the page began
+extern uint8_t pauseItem;
+extern uint8_t pausePrevItem;
+extern uint8_t pauseItemSlide;        // 12 counting down
+extern uint8_t pauseSubLevel;         // list open on the equipment or shop page
+extern int32_t pauseListCursor;
+extern int32_t pauseListScroll;       // first list row shown
+extern int32_t pauseListSlide;        // 12 counting down
+extern uint8_t pauseConfirmOpen;      // the buy question is open
+extern uint8_t pauseConfirmChoice;    // 1 = buy
+extern int32_t pauseConfirmFrames;
+extern uint8_t leaveStageRequested;   // the stage renderer leaves the stage
+extern Handle topicPicture;           // tutorial page or topic picture on show
+extern int32_t defeatScoreTally;      // only ever zeroed
+
+// ---------------------------------------------------------------------------
+// Tutorial pop-ups (channel 0 the notice on screen, channel 1 the page the
+// pause menu offers)
+// ---------------------------------------------------------------------------
+
+extern uint8_t tutorialPopupsOn;
+extern uint8_t popupActive[2];
+extern uint8_t popupNumber[2];
+extern uint16_t popupFrames[2];       // frames since it opened
+// Per notice number: {enabled, tutorial page}.
+extern const uint8_t popupTutorialPages[32][2];
+
+// ---------------------------------------------------------------------------
+// Title, stage results
+// ---------------------------------------------------------------------------
+
+extern uint8_t titleStartFade;        // a run was started from the title
+
+extern int32_t stageResultPoints[11]; // categories 0..9, then the total
+extern int32_t resultsFrames;
+extern int32_t resultsPhase;
+extern int32_t resultsCountUp;
+extern int32_t attackVariety;         // spread of the attack uses, 9999 too few
+
+// ---------------------------------------------------------------------------
+// Awards and the counters of the extra-mode runs (zeroed at a mode start)
+// ---------------------------------------------------------------------------
+
+extern uint8_t awardQueue[16];        // award ids waiting for a banner, 0 free
+extern int32_t awardBannerIndex;      // 0 not checked, 1..16 entry shown + 1, 99 leaving
+extern int32_t awardBannerFrames;
+
+extern int32_t longestJuggle;
+extern uint8_t burstChainCount;
+extern uint8_t burstJumpCount;
+extern uint8_t cancelSlowAttacks[3];  // 255 = empty
+extern uint8_t superSwitchCount;
+extern uint8_t lastSuperId;           // 255 at the start
+extern uint8_t rushLastPhases;
+extern uint8_t rushSupers;
+extern uint8_t rushSuperPhaseEnds;
+extern uint8_t PARAM1;                // boss rush: marking grazes
