@@ -96,4 +96,13 @@ TEST(Vocabulary, StartingValues) {
   EXPECT_EQ(activeSpecials[BOSS_SPECIAL_SLOT].active, 0);
 }
 
+TEST(Vocabulary, ExtraRunNamesAreFieldsOfTheRunRecord) {
+  enbuHitCount = 7;
+  bossRushPhase[1] = 3;
+  EXPECT_EQ(extraRunData.enbuBestHits, 7u);
+  EXPECT_EQ(extraRunData.bossRushBestPhase[1], 3);
+  extraRunData = ExtraData{};
+  EXPECT_EQ(enbuHitCount, 0u);
+}
+
 }  // namespace

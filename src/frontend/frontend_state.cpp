@@ -37,6 +37,16 @@ int32_t resultsPhase;
 int32_t resultsCountUp;
 int32_t attackVariety;
 
+ExtraData extraRunData;
+uint32_t& enbuResultDamage = extraRunData.enbuBestDamage;
+uint32_t& enbuHitCount = extraRunData.enbuBestHits;
+uint32_t (&bossRushBonus)[2] = extraRunData.bossRushBestBonus;
+uint32_t (&bossRushSpellTime)[2] = extraRunData.bossRushBestSpellTime;
+uint32_t (&bossRushDamageTaken)[2] = extraRunData.bossRushBestDamageTaken;
+uint8_t (&bossRushPerfectPhases)[2] = extraRunData.bossRushBestPerfectPhases;
+uint8_t (&bossRushStage)[2] = extraRunData.bossRushBestStage;
+uint8_t (&bossRushPhase)[2] = extraRunData.bossRushBestPhase;
+
 uint8_t awardQueue[16];
 int32_t awardBannerIndex;
 int32_t awardBannerFrames;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/save.h"
 #include "platform/handles.h"
 
 // ---------------------------------------------------------------------------
@@ -56,6 +57,18 @@ extern int32_t attackVariety;         // spread of the attack uses, 9999 too few
 // ---------------------------------------------------------------------------
 // Awards and the counters of the extra-mode runs (zeroed at a mode start)
 // ---------------------------------------------------------------------------
+
+// The current extra-mode run's results, shaped like extraData so the result
+// screens compare the two field by field. The run's names for its fields:
+extern ExtraData extraRunData;
+extern uint32_t& enbuResultDamage;            // damage dealt when the exhibition ends
+extern uint32_t& enbuHitCount;                // hits in the exhibition
+extern uint32_t (&bossRushBonus)[2];          // per difficulty
+extern uint32_t (&bossRushSpellTime)[2];      // frames spent in declarations
+extern uint32_t (&bossRushDamageTaken)[2];
+extern uint8_t (&bossRushPerfectPhases)[2];   // declarations beaten without a hit
+extern uint8_t (&bossRushStage)[2];           // stages cleared, 6 = the run was cleared
+extern uint8_t (&bossRushPhase)[2];           // phase reached in the current stage
 
 extern uint8_t awardQueue[16];        // award ids waiting for a banner, 0 free
 extern int32_t awardBannerIndex;      // 0 not checked, 1..16 entry shown + 1, 99 leaving
