@@ -9,6 +9,13 @@ uint8_t enemiesInvulnerable;
 uint8_t equippedMoves[4];
 uint8_t equippedSupers[4];
 
+int32_t stageActive;
+uint8_t stageSelectRun;
+uint8_t freshRunFlag;
+uint32_t ALL_TIME;
+uint32_t ALL_SCORE;
+uint8_t ALL_CREDIT;
+
 const int32_t bossAreaByStage[7] = {4, 4, 6, 6, 6, 6, 0};
 
 int32_t stageClearFrames;
@@ -72,5 +79,11 @@ uint16_t resultCountC;
 
 MarkedEnemyEvent markedEnemyEvent;
 int8_t waterOffset;
+
+int32_t waterLevel;
+int32_t waterSplitY;
+
+int32_t shakeOffset;
+uint8_t silhouetteMode;
 
 GimmickInstance gimmicks[GIMMICK_COUNT];

@@ -30,6 +30,13 @@ extern uint8_t enemiesInvulnerable;   // hits do not lower enemy life
 extern uint8_t equippedMoves[4];      // special move 51..68 per style
 extern uint8_t equippedSupers[4];     // super id 0..11 per style
 
+extern int32_t stageActive;           // set by the stage entry
+extern uint8_t stageSelectRun;        // the run was started from the stage select
+extern uint8_t freshRunFlag;
+extern uint32_t ALL_TIME;             // run totals of the story run
+extern uint32_t ALL_SCORE;
+extern uint8_t ALL_CREDIT;
+
 // Boss area of stages 0..6.
 extern const int32_t bossAreaByStage[7];
 
@@ -141,6 +148,14 @@ static_assert(sizeof(MarkedEnemyEvent) == 16);
 
 extern MarkedEnemyEvent markedEnemyEvent;
 extern int8_t waterOffset;            // how far the events moved the water in this area
+
+// Water of the current area.
+extern int32_t waterLevel;            // surface y; below 1 means no water
+extern int32_t waterSplitY;           // surface below it is drawn as a middle layer
+
+// Frame-wide values of the stage drawing.
+extern int32_t shakeOffset;           // shake y offset taken at the top of the frame
+extern uint8_t silhouetteMode;        // the knocked-out character shows as a silhouette
 
 // ---------------------------------------------------------------------------
 // Gimmicks
