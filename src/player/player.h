@@ -240,6 +240,19 @@ static_assert(sizeof(ActiveSpecial) == 24);
 constexpr int ACTIVE_SPECIAL_COUNT = 3;
 extern ActiveSpecial activeSpecials[ACTIVE_SPECIAL_COUNT];
 
+// One special move (codes 51..68, entry = code - 51).
+struct SpecialMoveEntry {
+    int16_t requirement;    // power spent by each volley
+    int16_t maxTime;        // releasing after this moveTime ends the move
+    int16_t lockTime;       // attacks and restarts refused until moveTime reaches it
+    int16_t damagePercent;
+    int16_t price;          // shop price
+    int16_t next;           // entry of the next move of its chain, 0 last
+};
+
+constexpr int SPECIAL_MOVE_COUNT = 18;
+extern const SpecialMoveEntry specialMoveTable[SPECIAL_MOVE_COUNT];
+
 // ---------------------------------------------------------------------------
 // Attack objects
 // ---------------------------------------------------------------------------
