@@ -97,3 +97,15 @@ static_assert(sizeof(StageEffect) == 24);
 
 constexpr int STAGE_EFFECT_COUNT = 16;
 extern StageEffect stageEffects[STAGE_EFFECT_COUNT];
+
+// The points of a chain of trail effects, gathered for drawing one ribbon
+// through them: index 0 the head (newest), index n the record itself.
+struct TrailPoints {
+    uint8_t broken;             // a record on the way was not active
+    float x[64];
+    float y[64];
+    uint8_t unused[256];
+    uint16_t angle[64];         // read as signed half-degrees
+};
+
+static_assert(sizeof(TrailPoints) == 900);

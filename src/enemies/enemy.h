@@ -211,3 +211,7 @@ static_assert(sizeof(EnemyKindStats) == 32);
 extern const EnemyKindStats enemyKindStatsDefaults[ENEMY_KIND_COUNT];
 // Working copy refilled from the defaults at every stage load.
 extern EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
+
+// Sets up the current stage's enemy kinds and motion slots and loads their
+// sheets into enemySheetImages and the stage's cut-ins into stageCutImages.
+void LoadStageEnemies();

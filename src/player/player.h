@@ -311,3 +311,9 @@ struct AttackObject {
 constexpr int ATTACK_OBJECT_COUNT = 768;
 constexpr int PLAYER_ATTACK_OBJECTS = 256;
 extern AttackObject attackObjects[ATTACK_OBJECT_COUNT];
+
+// The character's constant motion data, filled at every resource load: the 96
+// action headers, the frame table and the 12 super rows.
+void FillPlayerActionHeaders(PlayerRecord& record);
+void FillPlayerFrameTable(PlayerRecord& record);
+void FillPlayerSpecialRecords();
