@@ -136,6 +136,8 @@ ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill) {
   return rec;
 }
 
+void FreeImageRecord(ImageRec* rec) { DeleteRecord(rec); }
+
 Handle RegisterImage(ImageRec* rec, HandleKind kind) {
   if (!rec) return -1;
   EnsureDeleters();

@@ -73,6 +73,8 @@ bool DrawArea(const ImageRec* target, ClipRect* out);
 // New records (the store is created with it, refs = 1).
 ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill);
 Handle RegisterImage(ImageRec* rec, HandleKind kind);
+// Frees a record that was never registered (releasing its share of the pixels).
+void FreeImageRecord(ImageRec* rec);
 
 // Decoding (render_decode.cpp): bytes -> 0xAARRGGBB pixels with the colour key applied.
 ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey);

@@ -1,0 +1,339 @@
+// Textured triangle lists, indexed 2-D meshes, the 3-D camera and textured
+// 3-D triangles with perspective-correct texturing and depth clipping.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render.h"
+#include "platform/render_3d.h"
+#include "platform/render_internal.h"
+#include "platform/render_raster.h"
+#include "platform/trace.h"
+
+namespace render {
+
+void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, const double* py, const double* tu,
+                      const double* tv);
+
+namespace {
+
+struct Camera {
+  Vector3 eye{400, 225, -400};
+  Vector3 target{400, 225, 1};
+  Vector3 up{0, 1, 0};
+  double nearZ = 5, farZ = 10000;
+  double fovY = 1.0471975511965976;
+  bool ortho = false;
+  double orthoHeight = 450;
+};
+
+Camera& Cam() {
+  static Camera c;
+  return c;
+}
+
+struct V3 {
+  double x, y, z;
+};
+V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Norm(V3 a) {
+  const double l = std::sqrt(Dot(a, a));
+  return l > 0 ? V3{a.x / l, a.y / l, a.z / l} : V3{0, 0, 1};
+}
+V3 ToV3(Vector3 v) { return {v.x, v.y, v.z}; }
+
+// The camera as a view basis; left-handed, looking along +z with y up.
+struct View {
+  V3 eye, right, up, fwd;
+  double nearZ, farZ;
+  bool ortho;
+  double sx, sy;  // projection scales: screen = centre + (x * sx / depth, -y * sy / depth) (perspective)
+  double cx, cy;  // screen centre
+};
+
+View MakeView(int targetW, int targetH) {
+  const Camera& c = Cam();
+  View v;
+  v.eye = ToV3(c.eye);
+  v.fwd = Norm(Sub(ToV3(c.target), v.eye));
+  v.right = Norm(Cross(ToV3(c.up), v.fwd));
+  v.up = Cross(v.fwd, v.right);
+  v.nearZ = c.nearZ;
+  v.farZ = c.farZ;
+  v.ortho = c.ortho;
+  v.cx = targetW * 0.5;
+  v.cy = targetH * 0.5;
+  if (c.ortho) {
+    // The view is orthoHeight units tall; the aspect is the target's.
+    v.sy = targetH / c.orthoHeight;
+    v.sx = v.sy;
+  } else {
+    const double f = 1.0 / std::tan(c.fovY * 0.5);
+    v.sy = f * targetH * 0.5;
+    v.sx = v.sy;  // square pixels
+  }
+  return v;
+}
+
+// A vertex in view space with its texture position (texel units).
+struct ViewVertex {
+  double x, y, z;
+  double u, v;
+};
+
+ViewVertex Lerp(const ViewVertex& a, const ViewVertex& b, double t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.u + (b.u - a.u) * t,
+          a.v + (b.v - a.v) * t};
+}
+
+// Clips a polygon against z >= limit (keepAbove) or z <= limit.
+int ClipZ(const ViewVertex* in, int n, ViewVertex* out, double limit, bool keepAbove) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const ViewVertex& a = in[i];
+    const ViewVertex& b = in[(i + 1) % n];
+    const double da = keepAbove ? a.z - limit : limit - a.z;
+    const double db = keepAbove ? b.z - limit : limit - b.z;
+    if (da >= 0) out[m++] = a;
+    if ((da >= 0) != (db >= 0)) out[m++] = Lerp(a, b, da / (da - db));
+  }
+  return m;
+}
+
+}  // namespace
+
+}  // namespace render
+
+using namespace render;
+
+namespace {
+
+// Draws triangles given in world space through the current camera.
+struct WorldTriangleDrawer {
+  View view;
+  DrawJob job;
+  TexJob tex;
+
+  void Draw(const Vector3* p, const double* u, const double* v) {
+    ViewVertex in[3];
+    for (int i = 0; i < 3; ++i) {
+      const V3 d = Sub(ToV3(p[i]), view.eye);
+      in[i] = {Dot(d, view.right), Dot(d, view.up), Dot(d, view.fwd), u[i], v[i]};
+    }
+    ViewVertex a[8], b[8];
+    int n = ClipZ(in, 3, a, view.nearZ, true);
+    if (n < 3) return;
+    n = ClipZ(a, n, b, view.farZ, false);
+    if (n < 3) return;
+    double px[8], py[8];
+    double iw[8], uw[8], vw[8];
+    for (int i = 0; i < n; ++i) {
+      if (view.ortho) {
+        px[i] = view.cx + b[i].x * view.sx;
+        py[i] = view.cy - b[i].y * view.sy;
+        iw[i] = 1;
+      } else {
+        const double w = 1.0 / b[i].z;
+        px[i] = view.cx + b[i].x * view.sx * w;
+        py[i] = view.cy - b[i].y * view.sy * w;
+        iw[i] = w;
+      }
+      uw[i] = b[i].u * iw[i];
+      vw[i] = b[i].v * iw[i];
+    }
+    if (view.ortho) {
+      for (int i = 1; i + 1 < n; ++i) {
+        const double tx[3] = {px[0], px[i], px[i + 1]}, ty[3] = {py[0], py[i], py[i + 1]};
+        const double tu[3] = {b[0].u, b[i].u, b[i + 1].u}, tv[3] = {b[0].v, b[i].v, b[i + 1].v};
+        TexturedTriangle(job, tex, tx, ty, tu, tv);
+      }
+      return;
+    }
+    // 1/w, u/w and v/w are planes over the screen; u and v are exact at the
+    // ends of every 16-pixel piece and linear within it.
+    const double e1x = px[1] - px[0], e1y = py[1] - py[0];
+    const double e2x = px[2] - px[0], e2y = py[2] - py[0];
+    const double det = e1x * e2y - e1y * e2x;
+    if (!(std::fabs(det) > 1e-9)) return;
+    auto plane = [&](const double* f, double* gx, double* gy) {
+      const double d1 = f[1] - f[0], d2 = f[2] - f[0];
+      *gx = (d1 * e2y - d2 * e1y) / det;
+      *gy = (d2 * e1x - d1 * e2x) / det;
+    };
+    double wx, wy, ux, uy, vx, vy;
+    plane(iw, &wx, &wy);
+    plane(uw, &ux, &uy);
+    plane(vw, &vx, &vy);
+    RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
+      const double dy = y + 0.5 - py[0];
+      auto at = [&](double x, double* u, double* v) {
+        const double dx = x - px[0];
+        const double w = iw[0] + wx * dx + wy * dy;
+        const double inv = w > 1e-12 ? 1.0 / w : 0.0;
+        *u = (uw[0] + ux * dx + uy * dy) * inv;
+        *v = (vw[0] + vx * dx + vy * dy) * inv;
+      };
+      double u0, v0;
+      at(xs + 0.5, &u0, &v0);
+      for (int x = xs; x < xe;) {
+        const int len = std::min(16, xe - x);
+        double u1, v1;
+        at(x + len + 0.5, &u1, &v1);
+        TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+        u0 = u1;
+        v0 = v1;
+        x += len;
+      }
+    });
+  }
+};
+
+uint32_t Modulate(uint32_t c) { return c; }
+
+}  // namespace
+
+int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Handle image, int transp,
+                            int textureScaling) {
+  TRACE_CALL("DrawTexturedTriangles2D", "%d,%d,%d,%d", triangleCount, image, transp, textureScaling);
+  ImageRec* img = FindImage(image);
+  if (!img || !vertices || triangleCount <= 0) return -1;
+  const DrawState& s = State();
+  uint32_t current = 0;
+  bool ready = false, skip = false;
+  DrawJob job;
+  TexJob tex;
+  for (int t = 0; t < triangleCount; ++t) {
+    const PolyVertex2D* v = vertices + 3 * t;
+    if (!ready || v[0].color != current) {
+      current = v[0].color;
+      ready = true;
+      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, Modulate(current));
+      if (!skip && img == job.target) return -1;
+      if (!skip) SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+    }
+    if (skip) continue;
+    const double px[3] = {v[0].x, v[1].x, v[2].x}, py[3] = {v[0].y, v[1].y, v[2].y};
+    const double tu[3] = {v[0].u * img->width, v[1].u * img->width, v[2].u * img->width};
+    const double tv[3] = {v[0].v * img->height, v[1].v * img->height, v[2].v * img->height};
+    TexturedTriangle(job, tex, px, py, tu, tv);
+  }
+  return 0;
+}
+
+int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                           int primitive, Handle image, int transp) {
+  TRACE_CALL("DrawIndexedPrimitive2D", "%d,%d,%d,%d,%d", vertexCount, indexCount, primitive, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img || !vertices || !indices || primitive != TRIANGLE_LIST) return -1;
+  const DrawState& s = State();
+  uint32_t current = 0;
+  bool ready = false, skip = false;
+  DrawJob job;
+  TexJob tex;
+  for (int t = 0; t + 3 <= indexCount; t += 3) {
+    const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    const Vertex2D* v[3] = {vertices + i0, vertices + i1, vertices + i2};
+    if (!ready || v[0]->color != current) {
+      current = v[0]->color;
+      ready = true;
+      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, Modulate(current));
+      if (!skip && img == job.target) return -1;
+      if (!skip) SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+    }
+    if (skip) continue;
+    const double px[3] = {v[0]->x, v[1]->x, v[2]->x}, py[3] = {v[0]->y, v[1]->y, v[2]->y};
+    const double tu[3] = {v[0]->u * img->width, v[1]->u * img->width, v[2]->u * img->width};
+    const double tv[3] = {v[0]->v * img->height, v[1]->v * img->height, v[2]->v * img->height};
+    TexturedTriangle(job, tex, px, py, tu, tv);
+  }
+  return 0;
+}
+
+namespace render {
+
+int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCount, const uint16_t* indices,
+                       int triangleCount, const uint32_t* colors, Handle image, int transp) {
+  ImageRec* img = FindImage(image);
+  if (!img || !positions || !indices || triangleCount <= 0) return -1;
+  ImageRec* target = CurrentTarget();
+  if (!target) return -1;
+  if (img == target) return -1;
+  const DrawState& s = State();
+  WorldTriangleDrawer d;
+  d.view = MakeView(target->width, target->height);
+  uint32_t current = 0;
+  bool ready = false, skip = false;
+  for (int t = 0; t < triangleCount; ++t) {
+    const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    const uint32_t color = colors ? colors[i0] : 0xFFFFFFFFu;
+    if (!ready || color != current) {
+      current = color;
+      ready = true;
+      skip = !BeginDraw(&d.job, transp == 0, transp == 0 || !img->hasAlpha, color);
+      if (!skip) SetUpTexture(&d.tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+    }
+    if (skip) continue;
+    const Vector3 p[3] = {positions[i0], positions[i1], positions[i2]};
+    const double u[3] = {uvs[2 * i0] * img->width, uvs[2 * i1] * img->width, uvs[2 * i2] * img->width};
+    const double v[3] = {uvs[2 * i0 + 1] * img->height, uvs[2 * i1 + 1] * img->height,
+                         uvs[2 * i2 + 1] * img->height};
+    d.Draw(p, u, v);
+  }
+  return 0;
+}
+
+}  // namespace render
+
+int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const uint16_t* indices, int triangleCount,
+                           Handle image, int transp) {
+  TRACE_CALL("DrawIndexedTriangles3D", "%d,%d,%d,%d", vertexCount, triangleCount, image, transp);
+  if (!vertices || !indices || vertexCount <= 0 || vertexCount > 4096 || triangleCount <= 0) return -1;
+  Vector3 pos[4096];
+  float uv[8192];
+  uint32_t col[4096];
+  for (int i = 0; i < vertexCount; ++i) {
+    pos[i] = vertices[i].position;
+    uv[2 * i] = vertices[i].u;
+    uv[2 * i + 1] = vertices[i].v;
+    col[i] = vertices[i].diffuse;
+  }
+  return DrawWorldTriangles(pos, uv, vertexCount, indices, triangleCount, col, image, transp);
+}
+
+int SetCameraLookAt(Vector3 eye, Vector3 target, Vector3 up) {
+  TRACE_CALL("SetCameraLookAt", "%g,%g,%g,%g,%g,%g", eye.x, eye.y, eye.z, target.x, target.y, target.z);
+  Camera& c = Cam();
+  c.eye = eye;
+  c.target = target;
+  c.up = up;
+  return 0;
+}
+
+int SetCameraClipRange(float nearZ, float farZ) {
+  TRACE_CALL("SetCameraClipRange", "%g,%g", nearZ, farZ);
+  if (!(nearZ > 0) || !(farZ > nearZ)) return -1;
+  Cam().nearZ = nearZ;
+  Cam().farZ = farZ;
+  return 0;
+}
+
+int SetPerspectiveCamera(float fovY) {
+  TRACE_CALL("SetPerspectiveCamera", "%g", fovY);
+  if (!(fovY > 0) || !(fovY < 3.14159f)) return -1;
+  Cam().ortho = false;
+  Cam().fovY = fovY;
+  return 0;
+}
+
+int SetOrthographicCamera(float height) {
+  TRACE_CALL("SetOrthographicCamera", "%g", height);
+  if (!(height > 0)) return -1;
+  Cam().ortho = true;
+  Cam().orthoHeight = height;
+  return 0;
+}
+
+int SetLightingEnabled(int /*on*/) { return 0; }

@@ -1,0 +1,16 @@
+// 3-D drawing shared by the model code.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/render.h"
+
+namespace render {
+
+// Draws indexed triangles given in world space through the current camera,
+// with the drawing state in force. uvs holds u, v (0..1) per vertex; colors
+// (optional) tints per triangle by its first vertex.
+int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCount, const uint16_t* indices,
+                       int triangleCount, const uint32_t* colors, Handle image, int transp);
+
+}  // namespace render

@@ -1,0 +1,167 @@
+// Loading images by their content through the file layer: single images,
+// grids of cells that share their sheet's pixels, and transition masks.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "archive/file_access.h"
+#include "platform/render.h"
+#include "platform/render_internal.h"
+#include "platform/trace.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STBI_NO_PIC
+#define STBI_NO_PNM
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#pragma clang diagnostic ignored "-Wsign-compare"
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#pragma clang diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb_image.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+namespace render {
+namespace {
+
+// The colour that turns transparent in images loaded from now on: pure green
+// until the game sets its own.
+uint32_t g_colorKey = 0x0000FF00u;
+bool g_colorKeyOn = true;
+
+// Transparent pixels take the colour of an opaque neighbour, so bilinear
+// sampling at a sprite's edge does not pull in the key colour or black.
+void BleedIntoTransparent(ImageRec* rec) {
+  const int w = rec->width, h = rec->height;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = rec->Row(y);
+      for (int x = 0; x < w; ++x) {
+        if (row[x] >> 24) continue;
+        uint32_t found = 0;
+        bool have = false;
+        for (int dy = -1; dy <= 1 && !have; ++dy) {
+          const int yy = y + dy;
+          if (yy < 0 || yy >= h) continue;
+          const uint32_t* r = rec->Row(yy);
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx;
+            if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
+            if (r[xx] >> 24) {
+              found = r[xx];
+              have = true;
+              break;
+            }
+          }
+        }
+        // Still fully transparent; the colour only matters to the sampler.
+        if (have) row[x] = found & 0x00FFFFFFu;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey) {
+  if (!data || size <= 0) return nullptr;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* px = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!px) return nullptr;
+  ImageRec* rec = NewImageRecord(w, h, true, 0u);
+  if (!rec) {
+    stbi_image_free(px);
+    return nullptr;
+  }
+  bool anyClear = false;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = rec->Row(y);
+    const stbi_uc* s = px + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x, s += 4) {
+      uint32_t p = (static_cast<uint32_t>(s[3]) << 24) | (static_cast<uint32_t>(s[0]) << 16) |
+                   (static_cast<uint32_t>(s[1]) << 8) | s[2];
+      if (applyColorKey && g_colorKeyOn && (p & 0x00FFFFFFu) == g_colorKey) p = 0;
+      anyClear |= (p >> 24) == 0;
+      row[x] = p;
+    }
+  }
+  stbi_image_free(px);
+  if (anyClear) BleedIntoTransparent(rec);
+  return rec;
+}
+
+namespace {
+
+ImageRec* LoadRecord(const char* path, bool applyColorKey) {
+  if (!path) return nullptr;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
+  return DecodeImage(bytes.data(), static_cast<int>(bytes.size()), applyColorKey);
+}
+
+}  // namespace
+
+}  // namespace render
+
+using namespace render;
+
+int SetTransparentColor(int r, int g, int b) {
+  TRACE_CALL("SetTransparentColor", "%d,%d,%d", r, g, b);
+  g_colorKey = MakeColor(r, g, b) & 0x00FFFFFFu;
+  g_colorKeyOn = true;
+  return 0;
+}
+
+Handle LoadImageFile(const char* path, int /*flags*/) {
+  TRACE_CALL("LoadImageFile", "%s", path ? path : "");
+  return RegisterImage(LoadRecord(path, true), HandleKind::Image);
+}
+
+int LoadImageGrid(const char* path, int totalCells, int cellsPerRow, int rows, int cellW, int cellH,
+                  Handle* handles) {
+  TRACE_CALL("LoadImageGrid", "%s,%d,%d,%d,%d,%d", path ? path : "", totalCells, cellsPerRow, rows, cellW, cellH);
+  if (!handles || totalCells <= 0 || cellsPerRow <= 0 || rows <= 0 || cellW <= 0 || cellH <= 0) return -1;
+  if (totalCells > cellsPerRow * rows) return -1;
+  ImageRec* sheet = LoadRecord(path, true);
+  if (!sheet) return -1;
+  // A sheet smaller than the grid fails as a whole.
+  if (cellsPerRow * cellW > sheet->width || rows * cellH > sheet->height) {
+    FreeImageRecord(sheet);
+    return -1;
+  }
+  for (int j = 0; j < totalCells; ++j) {
+    auto* cell = new ImageRec;
+    cell->store = sheet->store;
+    sheet->store->refs++;
+    cell->x = cellW * (j % cellsPerRow);
+    cell->y = cellH * (j / cellsPerRow);
+    cell->width = cellW;
+    cell->height = cellH;
+    handles[j] = RegisterImage(cell, HandleKind::Image);
+  }
+  FreeImageRecord(sheet);  // the cells hold the pixels now
+  return 0;
+}
+
+Handle LoadTransitionMask(const char* path) {
+  TRACE_CALL("LoadTransitionMask", "%s", path ? path : "");
+  ImageRec* rec = LoadRecord(path, false);
+  if (!rec) return -1;
+  // Keep the grey level in the low byte of each pixel.
+  for (int y = 0; y < rec->height; ++y) {
+    uint32_t* row = rec->Row(y);
+    for (int x = 0; x < rec->width; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t grey = (((p >> 16) & 0xFF) * 77 + ((p >> 8) & 0xFF) * 151 + (p & 0xFF) * 28 + 128) >> 8;
+      row[x] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+    }
+  }
+  return RegisterImage(rec, HandleKind::Mask);
+}

@@ -1,0 +1,599 @@
+// Image draws and shapes: every draw is a convex polygon on the target whose
+// spans are inverse-mapped into the texture, sampled and blended.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render.h"
+#include "platform/render_internal.h"
+#include "platform/render_pixel.h"
+#include "platform/render_raster.h"
+#include "platform/trace.h"
+
+namespace render {
+
+// ---------------------------------------------------------------------------
+// Picking the specialised loops
+// ---------------------------------------------------------------------------
+
+BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha,
+                      BlendConsts* k) {
+  const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
+  k->scale = _mm_set_epi16(255, static_cast<int16_t>(scaleR), static_cast<int16_t>(scaleG),
+                           static_cast<int16_t>(scaleB), 255, static_cast<int16_t>(scaleR),
+                           static_cast<int16_t>(scaleG), static_cast<int16_t>(scaleB));
+  k->amount = _mm_set1_epi16(static_cast<int16_t>(amount));
+  k->alphaOr = _mm_set1_epi32(ignoreAlpha ? static_cast<int>(0xFF000000u) : 0);
+  k->amountScalar = amount;
+  if (mode != BLEND_NONE && amount == 0) return nullptr;
+#define RENDER_PICK(M) return scaled ? BlendSpan<M, true> : BlendSpan<M, false>
+  switch (mode) {
+    case BLEND_NONE: RENDER_PICK(BLEND_NONE);
+    case BLEND_ALPHA: RENDER_PICK(BLEND_ALPHA);
+    case BLEND_ADD: RENDER_PICK(BLEND_ADD);
+    case BLEND_SUB: RENDER_PICK(BLEND_SUB);
+    case BLEND_MUL: RENDER_PICK(BLEND_MUL);
+    case BLEND_MUL_ALPHA: RENDER_PICK(BLEND_MUL_ALPHA);
+    case BLEND_INV_DEST: RENDER_PICK(BLEND_INV_DEST);
+    case BLEND_INV_SRC: RENDER_PICK(BLEND_INV_SRC);
+    default: return nullptr;
+  }
+#undef RENDER_PICK
+}
+
+SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {
+  const bool ru = wrapU == TEXTURE_WRAP_REPEAT, rv = wrapV == TEXTURE_WRAP_REPEAT;
+  if (bilinear) {
+    if (ru) return rv ? SampleBilinear<kRepeat, kRepeat> : SampleBilinear<kRepeat, kClamp>;
+    return rv ? SampleBilinear<kClamp, kRepeat> : SampleBilinear<kClamp, kClamp>;
+  }
+  if (ru) return rv ? SampleNearest<kRepeat, kRepeat> : SampleNearest<kRepeat, kClamp>;
+  return rv ? SampleNearest<kClamp, kRepeat> : SampleNearest<kClamp, kClamp>;
+}
+
+bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate) {
+  job->target = CurrentTarget();
+  if (!DrawArea(job->target, &job->clip)) return false;
+  const DrawState& s = State();
+  int amount = s.amount, sr = s.scaleR, sg = s.scaleG, sb = s.scaleB;
+  if (modulate != 0xFFFFFFFFu) {
+    auto mul = [](int a, uint32_t b) { return (a * static_cast<int>(b & 0xFF) + 127) / 255; };
+    amount = mul(amount, modulate >> 24);
+    sr = mul(sr, modulate >> 16);
+    sg = mul(sg, modulate >> 8);
+    sb = mul(sb, modulate);
+  }
+  job->blend = PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, &job->k);
+  if (!job->blend) return false;
+  const bool scaled = sr != 255 || sg != 255 || sb != 255;
+  job->direct = s.blendMode == BLEND_NONE && sourceOpaque && !scaled;
+  return true;
+}
+
+void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV) {
+  t->tex = Texture{img->Row(sy) + sx, img->Pitch(), sw, sh};
+  t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
+  t->sample = PickSampler(t->bilinear, wrapU, wrapV);
+  t->nearest = PickSampler(false, wrapU, wrapV);
+}
+
+namespace {
+
+constexpr int kChunk = 256;
+
+inline int32_t ToFixed(double v) {
+  v *= 65536.0;
+  if (v > 2.0e9) v = 2.0e9;
+  if (v < -2.0e9) v = -2.0e9;
+  return static_cast<int32_t>(std::lround(v));
+}
+
+}  // namespace
+
+void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
+                  double dv) {
+  SampleFn sample = t.sample;
+  if (t.bilinear) {
+    u -= 0.5;
+    v -= 0.5;
+  }
+  int32_t fu = ToFixed(u), fv = ToFixed(v);
+  const int32_t fdu = ToFixed(du), fdv = ToFixed(dv);
+  // Spans that land on texel centres need no interpolation.
+  if (t.bilinear && ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0) sample = t.nearest;
+  uint32_t* dst = job.target->Row(y) + x0;
+  alignas(16) uint32_t buf[kChunk];
+  for (int x = x0; x < x1;) {
+    const int n = std::min(kChunk, x1 - x);
+    if (job.direct) {
+      sample(t.tex, fu, fv, fdu, fdv, n, dst);
+    } else {
+      sample(t.tex, fu, fv, fdu, fdv, n, buf);
+      job.blend(dst, buf, n, job.k);
+    }
+    fu += fdu * n;
+    fv += fdv * n;
+    dst += n;
+    x += n;
+  }
+}
+
+void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1) {
+  uint32_t* dst = job.target->Row(y) + x0;
+  const int n = x1 - x0;
+  if (job.direct) {
+    std::fill_n(dst, n, color);
+    return;
+  }
+  alignas(16) uint32_t buf[kChunk];
+  std::fill_n(buf, std::min(n, kChunk), color);
+  for (int x = 0; x < n; x += kChunk) job.blend(dst + x, buf, std::min(kChunk, n - x), job.k);
+}
+
+// ---------------------------------------------------------------------------
+// Mapped image draws
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool SourceOpaque(const ImageRec* img, int transp) { return transp == 0 || !img->hasAlpha; }
+
+// Draws the source rectangle (sx, sy, sw, sh) of img onto the parallelogram
+// whose corners are p0 (source top-left), p1 (source top-right) and p3
+// (source bottom-left).
+int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double y0, double x1, double y1,
+               double x3, double y3, int transp) {
+  if (sw <= 0 || sh <= 0) return 0;
+  DrawJob job;
+  if (!BeginDraw(&job, transp == 0, SourceOpaque(img, transp))) return 0;
+  if (img == job.target) return -1;  // a target is never drawn onto itself
+  // Screen = p0 + s * ex + t * ey with s in 0..sw, t in 0..sh.
+  const double ax = (x1 - x0) / sw, ay = (y1 - y0) / sw;  // per source x
+  const double bx = (x3 - x0) / sh, by = (y3 - y0) / sh;  // per source y
+  const double det = ax * by - ay * bx;
+  if (!(std::fabs(det) > 1e-12)) return 0;
+  // Inverse: s = (by * dx - bx * dy) / det, t = (-ay * dx + ax * dy) / det.
+  const double dsdx = by / det, dsdy = -bx / det;
+  const double dtdx = -ay / det, dtdy = ax / det;
+  const double px[4] = {x0, x1, x1 + x3 - x0, x3};
+  const double py[4] = {y0, y1, y1 + y3 - y0, y3};
+  TexJob tex;
+  SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  RasterConvex(px, py, 4, job.clip, [&](int y, int xs, int xe) {
+    const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
+    const double s = dsdx * dx + dsdy * dy;
+    const double t = dtdx * dx + dtdy * dy;
+    TexturedSpan(job, tex, y, xs, xe, s, t, dsdx, dtdx);
+  });
+  return 0;
+}
+
+// Clips a source rectangle to the image; returns false when nothing is left.
+// The offsets removed at the left and top are returned so the caller can move
+// the destination by the same amount.
+bool ClipSource(const ImageRec* img, int* sx, int* sy, int* w, int* h, int* cutLeft, int* cutTop, int* cutRight,
+                int* cutBottom) {
+  *cutLeft = std::max(0, -*sx);
+  *cutTop = std::max(0, -*sy);
+  *cutRight = std::max(0, *sx + *w - img->width);
+  *cutBottom = std::max(0, *sy + *h - img->height);
+  *sx += *cutLeft;
+  *sy += *cutTop;
+  *w -= *cutLeft + *cutRight;
+  *h -= *cutTop + *cutBottom;
+  return *w > 0 && *h > 0;
+}
+
+// Image point (px, py) of the drawn (already mirrored) image lands on (x, y);
+// the image is scaled and turned about it.
+int DrawRotatedImpl(double x, double y, double pivotX, double pivotY, double scale, double angle, Handle image,
+                    int transp, int mirror) {
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  if (!(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
+  const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+  const double w = img->width, h = img->height;
+  auto map = [&](double qx, double qy, double* ox, double* oy) {
+    const double dx = qx - pivotX, dy = qy - pivotY;
+    *ox = x + dx * c - dy * s;
+    *oy = y + dx * s + dy * c;
+  };
+  double x0, y0, x1, y1, x3, y3;
+  if (mirror) {
+    map(w, 0, &x0, &y0);
+    map(0, 0, &x1, &y1);
+    map(w, h, &x3, &y3);
+  } else {
+    map(0, 0, &x0, &y0);
+    map(w, 0, &x1, &y1);
+    map(0, h, &x3, &y3);
+  }
+  return DrawMapped(img, 0, 0, img->width, img->height, x0, y0, x1, y1, x3, y3, transp);
+}
+
+int DrawPartImpl(double x, double y, int srcX, int srcY, int w, int h, Handle image, int transp, int mirror) {
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  int cl, ct, cr, cb;
+  if (!ClipSource(img, &srcX, &srcY, &w, &h, &cl, &ct, &cr, &cb)) return 0;
+  // The destination keeps the place the unclipped rectangle would have had.
+  const double left = x + (mirror ? cr : cl);
+  const double top = y + ct;
+  if (mirror)
+    return DrawMapped(img, srcX, srcY, w, h, left + w, top, left, top, left + w, top + h, transp);
+  return DrawMapped(img, srcX, srcY, w, h, left, top, left + w, top, left, top + h, transp);
+}
+
+int DrawStretchedImpl(double x1, double y1, double x2, double y2, int srcX, int srcY, int w, int h, ImageRec* img,
+                      int transp) {
+  int cl, ct, cr, cb;
+  const int fullW = w, fullH = h;
+  if (fullW <= 0 || fullH <= 0) return 0;
+  if (!ClipSource(img, &srcX, &srcY, &w, &h, &cl, &ct, &cr, &cb)) return 0;
+  const double kx = (x2 - x1) / fullW, ky = (y2 - y1) / fullH;
+  const double nx1 = x1 + cl * kx, nx2 = x2 - cr * kx;
+  const double ny1 = y1 + ct * ky, ny2 = y2 - cb * ky;
+  return DrawMapped(img, srcX, srcY, w, h, nx1, ny1, nx2, ny1, nx1, ny2, transp);
+}
+
+}  // namespace
+
+}  // namespace render
+
+using namespace render;
+
+int DrawImage(int x, int y, Handle image, int transp) {
+  TRACE_CALL("DrawImage", "%d,%d,%d,%d", x, y, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawMapped(img, 0, 0, img->width, img->height, x, y, x + img->width, y, x, y + img->height, transp);
+}
+
+int DrawImageFloat(float x, float y, Handle image, int transp) {
+  TRACE_CALL("DrawImageFloat", "%g,%g,%d,%d", x, y, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawMapped(img, 0, 0, img->width, img->height, x, y, x + img->width, y, x, y + img->height, transp);
+}
+
+int DrawImageMirrored(int x, int y, Handle image, int transp) {
+  TRACE_CALL("DrawImageMirrored", "%d,%d,%d,%d", x, y, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  const int w = img->width, h = img->height;
+  return DrawMapped(img, 0, 0, w, h, x + w, y, x, y, x + w, y + h, transp);
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, Handle image, int transp) {
+  TRACE_CALL("DrawImageStretched", "%d,%d,%d,%d,%d,%d", x1, y1, x2, y2, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawMapped(img, 0, 0, img->width, img->height, x1, y1, x2, y1, x1, y2, transp);
+}
+
+int DrawImageStretchedFloat(float x1, float y1, float x2, float y2, Handle image, int transp) {
+  TRACE_CALL("DrawImageStretchedFloat", "%g,%g,%g,%g,%d,%d", x1, y1, x2, y2, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawMapped(img, 0, 0, img->width, img->height, x1, y1, x2, y1, x1, y2, transp);
+}
+
+int DrawImagePart(int x, int y, int srcX, int srcY, int w, int h, Handle image, int transp, int mirror) {
+  TRACE_CALL("DrawImagePart", "%d,%d,%d,%d,%d,%d,%d,%d,%d", x, y, srcX, srcY, w, h, image, transp, mirror);
+  return DrawPartImpl(x, y, srcX, srcY, w, h, image, transp, mirror);
+}
+
+int DrawImagePartFloat(float x, float y, int srcX, int srcY, int w, int h, Handle image, int transp, int mirror) {
+  TRACE_CALL("DrawImagePartFloat", "%g,%g,%d,%d,%d,%d,%d,%d,%d", x, y, srcX, srcY, w, h, image, transp, mirror);
+  return DrawPartImpl(x, y, srcX, srcY, w, h, image, transp, mirror);
+}
+
+int DrawImagePartStretched(int x1, int y1, int x2, int y2, int srcX, int srcY, int w, int h, Handle image,
+                           int transp) {
+  TRACE_CALL("DrawImagePartStretched", "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", x1, y1, x2, y2, srcX, srcY, w, h, image,
+             transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawStretchedImpl(x1, y1, x2, y2, srcX, srcY, w, h, img, transp);
+}
+
+int DrawImageRotated(int cx, int cy, double scale, double angle, Handle image, int transp, int mirror) {
+  TRACE_CALL("DrawImageRotated", "%d,%d,%g,%g,%d,%d,%d", cx, cy, scale, angle, image, transp, mirror);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, image, transp, mirror);
+}
+
+int DrawImageRotatedFloat(float cx, float cy, double scale, double angle, Handle image, int transp, int mirror) {
+  TRACE_CALL("DrawImageRotatedFloat", "%g,%g,%g,%g,%d,%d,%d", cx, cy, scale, angle, image, transp, mirror);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, image, transp, mirror);
+}
+
+int DrawImageRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, Handle image,
+                          int transp, int mirror) {
+  TRACE_CALL("DrawImageRotatedAbout", "%d,%d,%d,%d,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle, image,
+             transp, mirror);
+  return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, image, transp, mirror);
+}
+
+int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, double scale, double angle,
+                               Handle image, int transp, int mirror) {
+  TRACE_CALL("DrawImageRotatedAboutFloat", "%g,%g,%g,%g,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle,
+             image, transp, mirror);
+  return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, image, transp, mirror);
+}
+
+namespace render {
+
+// Draws one textured triangle: screen points p[3] with texel positions t[3].
+void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, const double* py, const double* tu,
+                      const double* tv) {
+  const double e1x = px[1] - px[0], e1y = py[1] - py[0];
+  const double e2x = px[2] - px[0], e2y = py[2] - py[0];
+  const double det = e1x * e2y - e1y * e2x;
+  if (!(std::fabs(det) > 1e-9)) return;
+  // Solve u = A x + B y + C from the three points.
+  const double du1 = tu[1] - tu[0], du2 = tu[2] - tu[0];
+  const double dv1 = tv[1] - tv[0], dv2 = tv[2] - tv[0];
+  const double dudx = (du1 * e2y - du2 * e1y) / det, dudy = (du2 * e1x - du1 * e2x) / det;
+  const double dvdx = (dv1 * e2y - dv2 * e1y) / det, dvdy = (dv2 * e1x - dv1 * e2x) / det;
+  RasterConvex(px, py, 3, job.clip, [&](int y, int xs, int xe) {
+    const double dx = xs + 0.5 - px[0], dy = y + 0.5 - py[0];
+    TexturedSpan(job, tex, y, xs, xe, tu[0] + dudx * dx + dudy * dy, tv[0] + dvdx * dx + dvdy * dy, dudx, dvdx);
+  });
+}
+
+}  // namespace render
+
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, Handle image, int transp) {
+  TRACE_CALL("DrawImageQuad", "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", x1, y1, x2, y2, x3, y3, x4, y4, image, transp);
+  return DrawImageQuadFloat(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                            static_cast<float>(y2), static_cast<float>(x3), static_cast<float>(y3),
+                            static_cast<float>(x4), static_cast<float>(y4), image, transp);
+}
+
+int DrawImageQuadFloat(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, Handle image,
+                       int transp) {
+  TRACE_CALL("DrawImageQuadFloat", "%g,%g,%g,%g,%g,%g,%g,%g,%d,%d", x1, y1, x2, y2, x3, y3, x4, y4, image, transp);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  // A parallelogram is one affine map; any other quad is two triangles.
+  if (std::fabs(x1 + x3 - x2 - x4) < 1e-3 && std::fabs(y1 + y3 - y2 - y4) < 1e-3)
+    return DrawMapped(img, 0, 0, img->width, img->height, x1, y1, x2, y2, x4, y4, transp);
+  DrawJob job;
+  if (!BeginDraw(&job, transp == 0, SourceOpaque(img, transp))) return 0;
+  if (img == job.target) return -1;
+  TexJob tex;
+  SetUpTexture(&tex, img, 0, 0, img->width, img->height, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  const double w = img->width, h = img->height;
+  const double ax[3] = {x1, x2, x3}, ay[3] = {y1, y2, y3}, au[3] = {0, w, w}, av[3] = {0, 0, h};
+  const double bx[3] = {x1, x3, x4}, by[3] = {y1, y3, y4}, bu[3] = {0, w, 0}, bv[3] = {0, h, h};
+  TexturedTriangle(job, tex, ax, ay, au, av);
+  TexturedTriangle(job, tex, bx, by, bu, bv);
+  return 0;
+}
+
+int DrawImagePieGauge(int x, int y, double percent, Handle image) {
+  TRACE_CALL("DrawImagePieGauge", "%d,%d,%g,%d", x, y, percent, image);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  if (!(percent > 0)) return 0;
+  if (percent > 100) percent = 100;
+  DrawJob job;
+  if (!BeginDraw(&job, false, SourceOpaque(img, 1))) return 0;
+  if (img == job.target) return -1;
+  TexJob tex;
+  SetUpTexture(&tex, img, 0, 0, img->width, img->height, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  const double w = img->width, h = img->height, hw = w * 0.5, hh = h * 0.5;
+  const double left = x - hw, top = y - hh;
+  // Angles clockwise from twelve o'clock; the sweep is split at the corners
+  // of the image so each piece is a triangle from the centre to one edge.
+  const double kTurn = 2 * M_PI;
+  const double end = percent / 100.0 * kTurn;
+  double cuts[8];
+  int n = 0;
+  cuts[n++] = 0;
+  const double corners[4] = {std::atan2(hw, hh), M_PI - std::atan2(hw, hh), M_PI + std::atan2(hw, hh),
+                             kTurn - std::atan2(hw, hh)};
+  for (double c : corners)
+    if (c > 0 && c < end) cuts[n++] = c;
+  cuts[n++] = end;
+  auto boundary = [&](double a, double* bx, double* by) {
+    const double dx = std::sin(a), dy = -std::cos(a);
+    const double tx = std::fabs(dx) > 1e-12 ? hw / std::fabs(dx) : 1e300;
+    const double ty = std::fabs(dy) > 1e-12 ? hh / std::fabs(dy) : 1e300;
+    const double t = std::min(tx, ty);
+    *bx = hw + dx * t;
+    *by = hh + dy * t;
+  };
+  for (int i = 0; i + 1 < n; ++i) {
+    double ux[3], uy[3];
+    ux[0] = hw;
+    uy[0] = hh;
+    boundary(cuts[i], &ux[1], &uy[1]);
+    boundary(cuts[i + 1], &ux[2], &uy[2]);
+    const double px[3] = {left + ux[0], left + ux[1], left + ux[2]};
+    const double py[3] = {top + uy[0], top + uy[1], top + uy[2]};
+    TexturedTriangle(job, tex, px, py, ux, uy);
+  }
+  return 0;
+}
+
+int DrawImageWithTransitionMask(int x, int y, Handle image, int transp, Handle mask, int border, int range) {
+  TRACE_CALL("DrawImageWithTransitionMask", "%d,%d,%d,%d,%d,%d,%d", x, y, image, transp, mask, border, range);
+  ImageRec* img = FindImage(image);
+  ImageRec* m = FindMask(mask);
+  if (!img || !m) return -1;
+  if (border <= 0) return DrawImage(x, y, image, transp);
+  if (border >= 255) return 0;
+  if (range < 1) range = 1;
+  DrawJob job;
+  if (!BeginDraw(&job, false, false)) return 0;
+  if (img == job.target) return -1;
+  // A mask pixel of grey m shows the image with the weight
+  //   f = clamp((m + range - border * (255 + range) / 255) * 255 / range, 0, 255),
+  // so border 0 shows everything, 255 nothing, and dark mask pixels go first.
+  const int threshold = border * (255 + range) / 255;
+  int lut[256];
+  for (int g = 0; g < 256; ++g) lut[g] = std::clamp((g + range - threshold) * 255 / range, 0, 255);
+  const int x1 = std::max(x, job.clip.x1), x2 = std::min(x + img->width, job.clip.x2);
+  const int y1 = std::max(y, job.clip.y1), y2 = std::min(y + img->height, job.clip.y2);
+  alignas(16) uint32_t buf[1024];
+  for (int row = y1; row < y2; ++row) {
+    const uint32_t* src = img->Row(row - y);
+    const uint32_t* mrow = m->Row((row - y) % m->height);
+    uint32_t* dst = job.target->Row(row);
+    for (int cx = x1; cx < x2; cx += 1024) {
+      const int n = std::min(1024, x2 - cx);
+      for (int i = 0; i < n; ++i) {
+        const int ix = cx + i - x;
+        uint32_t p = src[ix];
+        const uint32_t sa = (transp == 0 || !img->hasAlpha) ? 255u : (p >> 24);
+        const uint32_t f = static_cast<uint32_t>(lut[mrow[ix % m->width] & 0xFF]);
+        const uint32_t na = (sa * f + 127) / 255;
+        buf[i] = (p & 0x00FFFFFFu) | (na << 24);
+      }
+      job.blend(dst + cx, buf, n, job.k);
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void FillPolygon(const double* px, const double* py, int n, ScreenColor color) {
+  DrawJob job;
+  if (!BeginDraw(&job, true, true)) return;
+  const uint32_t c = color | 0xFF000000u;
+  RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) { ColorSpan(job, c, y, xs, xe); });
+}
+
+void FillRect(int x1, int y1, int x2, int y2, ScreenColor color) {
+  const double px[4] = {double(x1), double(x2), double(x2), double(x1)};
+  const double py[4] = {double(y1), double(y1), double(y2), double(y2)};
+  FillPolygon(px, py, 4, color);
+}
+
+// A segment between pixel centres, as a polygon of the given width.
+void ThickLine(double x1, double y1, double x2, double y2, double width, ScreenColor color) {
+  double dx = x2 - x1, dy = y2 - y1;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (len < 1e-9) {
+    FillRect(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
+             static_cast<int>(std::floor(x1)) + 1, static_cast<int>(std::floor(y1)) + 1, color);
+    return;
+  }
+  dx /= len;
+  dy /= len;
+  const double nx = -dy * width * 0.5, ny = dx * width * 0.5;
+  // Extend by half a pixel at both ends so the end pixels are covered.
+  const double ex = dx * 0.5, ey = dy * 0.5;
+  const double px[4] = {x1 - ex + nx, x2 + ex + nx, x2 + ex - nx, x1 - ex - nx};
+  const double py[4] = {y1 - ey + ny, y2 + ey + ny, y2 + ey - ny, y1 - ey - ny};
+  FillPolygon(px, py, 4, color);
+}
+
+}  // namespace
+
+int DrawRectangle(int x1, int y1, int x2, int y2, ScreenColor color, int filled) {
+  TRACE_CALL("DrawRectangle", "%d,%d,%d,%d,0x%08X,%d", x1, y1, x2, y2, color, filled);
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x2 == x1 || y2 == y1) return 0;
+  if (filled || x2 - x1 <= 2 || y2 - y1 <= 2) {
+    FillRect(x1, y1, x2, y2, color);
+    return 0;
+  }
+  FillRect(x1, y1, x2, y1 + 1, color);
+  FillRect(x1, y2 - 1, x2, y2, color);
+  FillRect(x1, y1 + 1, x1 + 1, y2 - 1, color);
+  FillRect(x2 - 1, y1 + 1, x2, y2 - 1, color);
+  return 0;
+}
+
+int DrawLine(int x1, int y1, int x2, int y2, ScreenColor color, int thickness) {
+  TRACE_CALL("DrawLine", "%d,%d,%d,%d,0x%08X,%d", x1, y1, x2, y2, color, thickness);
+  if (thickness < 1) thickness = 1;
+  if (x1 == x2 || y1 == y2) {  // axis-aligned: exact pixels, end pixel included
+    const int h = thickness / 2;
+    if (y1 == y2)
+      FillRect(std::min(x1, x2), y1 - h, std::max(x1, x2) + 1, y1 - h + thickness, color);
+    else
+      FillRect(x1 - h, std::min(y1, y2), x1 - h + thickness, std::max(y1, y2) + 1, color);
+    return 0;
+  }
+  ThickLine(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5, thickness, color);
+  return 0;
+}
+
+int DrawCircleShape(int x, int y, int radius, ScreenColor color, int filled, int thickness) {
+  TRACE_CALL("DrawCircleShape", "%d,%d,%d,0x%08X,%d,%d", x, y, radius, color, filled, thickness);
+  if (radius < 0) return 0;
+  DrawJob job;
+  if (!BeginDraw(&job, true, true)) return 0;
+  const uint32_t c = color | 0xFF000000u;
+  // Pixels whose offset (dx, dy) from the centre pixel has dx^2 + dy^2 <= r^2;
+  // the outline keeps those outside the radius r - thickness.
+  const int inner = filled ? -1 : radius - std::max(thickness, 1);
+  const long long r2 = static_cast<long long>(radius) * radius;
+  const long long i2 = inner >= 0 ? static_cast<long long>(inner) * inner : -1;
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int row = y + dy;
+    if (row < job.clip.y1 || row >= job.clip.y2) continue;
+    const long long rest = r2 - static_cast<long long>(dy) * dy;
+    const int half = static_cast<int>(std::sqrt(static_cast<double>(rest)));
+    int innerHalf = -1;
+    if (i2 >= 0 && static_cast<long long>(dy) * dy <= i2)
+      innerHalf = static_cast<int>(std::sqrt(static_cast<double>(i2 - static_cast<long long>(dy) * dy)));
+    auto span = [&](int a, int b) {  // inclusive a..b
+      a = std::max(a, job.clip.x1);
+      b = std::min(b + 1, job.clip.x2);
+      if (a < b) ColorSpan(job, c, row, a, b);
+    };
+    if (innerHalf < 0) {
+      span(x - half, x + half);
+    } else {
+      span(x - half, x - innerHalf - 1);
+      span(x + innerHalf + 1, x + half);
+    }
+  }
+  return 0;
+}
+
+int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, ScreenColor color, int filled) {
+  TRACE_CALL("DrawTriangleShape", "%d,%d,%d,%d,%d,%d,0x%08X,%d", x1, y1, x2, y2, x3, y3, color, filled);
+  if (filled) {
+    const double px[3] = {double(x1), double(x2), double(x3)}, py[3] = {double(y1), double(y2), double(y3)};
+    FillPolygon(px, py, 3, color);
+  } else {
+    DrawLine(x1, y1, x2, y2, color, 1);
+    DrawLine(x2, y2, x3, y3, color, 1);
+    DrawLine(x3, y3, x1, y1, color, 1);
+  }
+  return 0;
+}
+
+int DrawQuadrilateral(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ScreenColor color,
+                      int filled) {
+  TRACE_CALL("DrawQuadrilateral", "%d,%d,%d,%d,%d,%d,%d,%d,0x%08X,%d", x1, y1, x2, y2, x3, y3, x4, y4, color,
+             filled);
+  if (filled) {
+    // Two triangles, so a quad that is not convex is still filled sensibly.
+    const double ax[3] = {double(x1), double(x2), double(x3)}, ay[3] = {double(y1), double(y2), double(y3)};
+    const double bx[3] = {double(x1), double(x3), double(x4)}, by[3] = {double(y1), double(y3), double(y4)};
+    FillPolygon(ax, ay, 3, color);
+    FillPolygon(bx, by, 3, color);
+  } else {
+    DrawLine(x1, y1, x2, y2, color, 1);
+    DrawLine(x2, y2, x3, y3, color, 1);
+    DrawLine(x3, y3, x4, y4, color, 1);
+    DrawLine(x4, y4, x1, y1, color, 1);
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+// Rasterising for the renderer: convex polygons cut into row spans, and the
+// span routines that sample a texture or a colour and blend it onto the
+// current target.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render_internal.h"
+#include "platform/render_pixel.h"
+
+namespace render {
+
+// Everything a draw needs once it has been set up.
+struct DrawJob {
+  ImageRec* target = nullptr;
+  ClipRect clip{};
+  BlendSpanFn blend = nullptr;
+  BlendConsts k{};
+  bool direct = false;  // the sampled pixels are the result: no blending needed
+};
+
+// Sets up a draw onto the current target with the drawing state in force.
+// ignoreAlpha: the source is drawn as if opaque. modulate: a colour whose RGB
+// multiplies the colour scale and whose alpha multiplies the amount.
+// sourceOpaque: every source pixel has alpha 255.
+// Returns false when the draw would change nothing.
+bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate = 0xFFFFFFFFu);
+
+// Calls span(y, x0, x1) for every row of the convex polygon, the pixel
+// centres (x + 0.5, y + 0.5) inside it: left and top edges inclusive, right and
+// bottom exclusive, so polygons sharing an edge never draw a pixel twice.
+template <class F>
+void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, F&& span) {
+  double ymin = py[0], ymax = py[0];
+  for (int i = 1; i < n; ++i) {
+    ymin = std::min(ymin, py[i]);
+    ymax = std::max(ymax, py[i]);
+  }
+  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
+  const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
+  const int yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
+  for (int y = yStart; y < yEnd; ++y) {
+    const double yc = y + 0.5;
+    double left = 1e300, right = -1e300;
+    for (int i = 0; i < n; ++i) {
+      const int j = i + 1 == n ? 0 : i + 1;
+      const double y0 = py[i], y1 = py[j];
+      if ((y0 <= yc && y1 > yc) || (y1 <= yc && y0 > yc)) {
+        const double x = px[i] + (yc - y0) * (px[j] - px[i]) / (y1 - y0);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (!(right > left)) continue;
+    const double xs = std::max(static_cast<double>(c.x1), std::ceil(left - 0.5));
+    const double xe = std::min(static_cast<double>(c.x2), std::ceil(right - 0.5));
+    if (xs < xe) span(y, static_cast<int>(xs), static_cast<int>(xe));
+  }
+}
+
+// A texture and its sampler for one draw.
+struct TexJob {
+  Texture tex{};
+  SampleFn sample = nullptr;
+  SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
+  bool bilinear = false;
+};
+
+void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
+
+// Draws the pixels x0..x1-1 of row y; (u, v) is the texel position (in texel
+// units) at the centre of pixel x0 and (du, dv) its step per pixel.
+void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
+                  double dv);
+
+// Draws a span of one colour (already opaque; blended with the state in force).
+void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1);
+
+}  // namespace render
