@@ -1,0 +1,24 @@
+// The screens of the front end that the main loop runs, one per game state,
+// and the key bindings they manage. Each screen draws on the cleared
+// screenMain and changes state by writing gameState (and G_TIME := 0).
+#pragma once
+
+void RunTitleScreen();
+void RunRetireScene();
+void RunEndingScene();
+void RunStaffRoll();
+void RunLogoScene();
+void RunClearStatistics();
+void RunModeMenu();
+void RunStageRecords();
+void RunEnbuResults();
+void RunBossRushResults();
+void RunExtraRecords();
+void RunGallery();
+void RunStageResults();
+// fromMainLoop 0: opened as a screen of the main loop.
+void RunSoundOptions(int fromMainLoop);
+void RunKeyConfig(int fromMainLoop);
+
+// Maps the configured keyboard keys onto the pad bits of their actions.
+void ApplyKeyBindings();
