@@ -264,11 +264,13 @@ int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const uint
 // Filters and image blending
 // ======================================================================
 
-// In place, on any image or target (also the current one).
-int FilterImage(Handle image, int kind, int p0 = 0, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0);
+// In place, on any image or target (also the current one). The parameters are
+// those of the kind, in order; an omitted fifth one is 255 (the fill alpha of
+// FILTER_BRIGHT_CLIP).
+int FilterImage(Handle image, int kind, int p0 = 0, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 255);
 // From src into dst (dst may be smaller for FILTER_DOWN_SCALE).
 int FilterImageInto(Handle src, Handle dst, int kind, int p0 = 0, int p1 = 0, int p2 = 0, int p3 = 0,
-                    int p4 = 0);
+                    int p4 = 255);
 // Combines blend into base, in place; ratio 0 leaves base unchanged, 255 gives
 // the full result. For IMAGE_BLEND_SELECT, s0..s3 pick the output R, G, B, A
 // from channel 0..3 (base R, G, B, A) or 4..7 (blend R, G, B, A).
@@ -292,7 +294,7 @@ Handle LoadModelFile(const char* path);
 int DeleteModel(Handle model);
 int SetModelDepthTest(Handle model, int on);
 int SetModelPosition(Handle model, Vector3 position);
-// Radians about x, y and z; applied z, then x, then y.
+// Radians about x, y and z; the model turns about x, then y, then z.
 int SetModelRotation(Handle model, Vector3 radians);
 int SetModelScale(Handle model, Vector3 scale);
 int DrawModel(Handle model);

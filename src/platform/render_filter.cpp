@@ -1,0 +1,363 @@
+// Image filters and image blending. Filters work on whole images (the clip
+// does not apply); in place or from one image into another.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/render_internal.h"
+#include "platform/trace.h"
+
+namespace render {
+namespace {
+
+inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline uint32_t Pack(uint32_t a, int r, int g, int b) {
+  return (a << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+}
+
+// Scratch rows for the blur, kept between calls so filtering allocates only
+// when an image larger than any before comes along.
+std::vector<uint32_t>& Scratch() {
+  static std::vector<uint32_t> s;
+  return s;
+}
+std::vector<__m128i>& Accumulators() {
+  static std::vector<__m128i> a;
+  return a;
+}
+
+// Applies fn(srcPixel) -> dstPixel over the common area of two images.
+template <class F>
+void PointFilter(const ImageRec* src, ImageRec* dst, F&& fn) {
+  const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
+  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* s = src->Row(y);
+    uint32_t* d = dst->Row(y);
+    for (int x = 0; x < w; ++x) d[x] = fn(s[x] | alphaOr) | dstOr;
+  }
+}
+
+// ---- FILTER_MONO ------------------------------------------------------------
+// Luma Y = (299 R + 587 G + 114 B + 500) / 1000; the colour is then rebuilt
+// from Y with the fixed chroma (Cb, Cr): R = Y + 1.402 Cr,
+// G = Y - 0.344136 Cb - 0.714136 Cr, B = Y + 1.772 Cb (rounded, clamped).
+// Pure red with chroma (0, 0) becomes grey 76.
+void Mono(const ImageRec* src, ImageRec* dst, int cb, int cr) {
+  const int dr = static_cast<int>(std::lround(1.402 * cr));
+  const int dg = static_cast<int>(std::lround(-0.344136 * cb - 0.714136 * cr));
+  const int db = static_cast<int>(std::lround(1.772 * cb));
+  PointFilter(src, dst, [&](uint32_t p) {
+    const int y = (static_cast<int>((p >> 16) & 0xFF) * 299 + static_cast<int>((p >> 8) & 0xFF) * 587 +
+                   static_cast<int>(p & 0xFF) * 114 + 500) / 1000;
+    return Pack(p >> 24, Clamp255(y + dr), Clamp255(y + dg), Clamp255(y + db));
+  });
+}
+
+// ---- FILTER_GAUSS -----------------------------------------------------------
+// A Gaussian of sigma = pixelWidth * strength / 800 (so width 8 at strength
+// 100 is sigma 1, width 16 at 400 is sigma 8), made of three box blurs in each
+// direction; edges repeat the border pixels. Strength 0 copies.
+
+void BoxSizes(double sigma, int radii[3]) {
+  const double ideal = std::sqrt(12.0 * sigma * sigma / 3 + 1);
+  int wl = static_cast<int>(std::floor(ideal));
+  if (wl % 2 == 0) wl--;
+  if (wl < 1) wl = 1;
+  const int wu = wl + 2;
+  const double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9) / (-4.0 * wl - 4);
+  const int m = static_cast<int>(std::lround(mIdeal));
+  for (int i = 0; i < 3; ++i) radii[i] = ((i < m ? wl : wu) - 1) / 2;
+}
+
+inline __m128i Widen(uint32_t p) {
+  const __m128i z = _mm_setzero_si128();
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), z), z);
+}
+inline uint32_t Narrow(__m128i sum, __m128 inv) {
+  const __m128i v = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(sum), inv));
+  const __m128i p16 = _mm_packs_epi32(v, v);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p16, p16)));
+}
+
+// Box blur of one row (n pixels) from in to out, radius r.
+void BoxRow(const uint32_t* in, uint32_t* out, int n, int r) {
+  const __m128 inv = _mm_set1_ps(1.0f / (2 * r + 1));
+  __m128i sum = _mm_setzero_si128();
+  for (int k = -r; k <= r; ++k) sum = _mm_add_epi32(sum, Widen(in[std::clamp(k, 0, n - 1)]));
+  for (int x = 0; x < n; ++x) {
+    out[x] = Narrow(sum, inv);
+    const int add = std::min(x + r + 1, n - 1), sub = std::max(x - r, 0);
+    sum = _mm_sub_epi32(_mm_add_epi32(sum, Widen(in[add])), Widen(in[sub]));
+  }
+}
+
+// Box blur of the columns of an image (w x h, rows at img with pitch), in place
+// through a scratch copy of the rows.
+void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint32_t>& copy) {
+  const size_t need = static_cast<size_t>(w) * h;
+  if (copy.size() < need) copy.resize(need);
+  for (int y = 0; y < h; ++y) std::memcpy(copy.data() + static_cast<size_t>(y) * w, img + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(w) * 4);
+  std::vector<__m128i>& acc = Accumulators();
+  if (acc.size() < static_cast<size_t>(w)) acc.resize(static_cast<size_t>(w));
+  auto row = [&](int y) { return copy.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
+  for (int x = 0; x < w; ++x) acc[x] = _mm_setzero_si128();
+  for (int k = -r; k <= r; ++k) {
+    const uint32_t* s = row(k);
+    for (int x = 0; x < w; ++x) acc[x] = _mm_add_epi32(acc[x], Widen(s[x]));
+  }
+  const __m128 inv = _mm_set1_ps(1.0f / (2 * r + 1));
+  for (int y = 0; y < h; ++y) {
+    uint32_t* d = img + static_cast<intptr_t>(y) * pitch;
+    const uint32_t* add = row(y + r + 1);
+    const uint32_t* sub = row(y - r);
+    for (int x = 0; x < w; ++x) {
+      d[x] = Narrow(acc[x], inv);
+      acc[x] = _mm_sub_epi32(_mm_add_epi32(acc[x], Widen(add[x])), Widen(sub[x]));
+    }
+  }
+}
+
+void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
+  const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
+  // Start from a copy of the source in dst.
+  if (src != dst)
+    PointFilter(src, dst, [](uint32_t p) { return p; });
+  const double sigma = std::max(0, pixelWidth) * std::clamp(strength, 0, 4000) / 800.0;
+  if (sigma <= 0.0) return;
+  int radii[3];
+  BoxSizes(sigma, radii);
+  std::vector<uint32_t>& tmp = Scratch();
+  const size_t need = static_cast<size_t>(std::max(w, h)) * 2;
+  if (tmp.size() < need) tmp.resize(need);
+  static std::vector<uint32_t> copy;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = dst->Row(y);
+    uint32_t* a = tmp.data();
+    uint32_t* b = tmp.data() + w;
+    std::memcpy(a, row, static_cast<size_t>(w) * 4);
+    BoxRow(a, b, w, radii[0]);
+    BoxRow(b, a, w, radii[1]);
+    BoxRow(a, row, w, radii[2]);
+  }
+  for (int i = 0; i < 3; ++i) BoxColumns(dst->Row(0), dst->Pitch(), w, h, radii[i], copy);
+  if (!dst->hasAlpha)
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = dst->Row(y);
+      for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+    }
+}
+
+// ---- FILTER_DOWN_SCALE --------------------------------------------------------
+// Each destination pixel is the average of a factor x factor block of the
+// source (a block cut by the source's edge averages what it has).
+void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
+  if (factor < 1) factor = 1;
+  if (src == dst && factor != 1) return;
+  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+  for (int y = 0; y < dst->height; ++y) {
+    const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
+    if (y0 >= src->height) break;
+    uint32_t* d = dst->Row(y);
+    for (int x = 0; x < dst->width; ++x) {
+      const int x0 = x * factor, x1 = std::min(x0 + factor, src->width);
+      if (x0 >= src->width) break;
+      uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+      for (int yy = y0; yy < y1; ++yy) {
+        const uint32_t* s = src->Row(yy);
+        for (int xx = x0; xx < x1; ++xx) {
+          const uint32_t p = s[xx] | alphaOr;
+          sa += p >> 24;
+          sr += (p >> 16) & 0xFF;
+          sg += (p >> 8) & 0xFF;
+          sb += p & 0xFF;
+        }
+      }
+      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      d[x] = Pack((sa + n / 2) / n, static_cast<int>((sr + n / 2) / n), static_cast<int>((sg + n / 2) / n),
+                  static_cast<int>((sb + n / 2) / n)) | dstOr;
+    }
+  }
+}
+
+// ---- FILTER_BRIGHT_CLIP -------------------------------------------------------
+// Brightness is max(R, G, B). Comparison 2 clips pixels darker than the
+// threshold, 1 pixels brighter. A clipped pixel becomes the fill colour (with
+// the fill alpha) when the fill flag is 1, and is not written at all when it
+// is 0. Kept pixels are copied.
+void BrightClip(const ImageRec* src, ImageRec* dst, int comparison, int threshold, int fillFlag, uint32_t fill,
+                int fillAlpha) {
+  const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
+  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+  const uint32_t fillPixel = (fill & 0x00FFFFFFu) | (static_cast<uint32_t>(Clamp255(fillAlpha)) << 24) | dstOr;
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* s = src->Row(y);
+    uint32_t* d = dst->Row(y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = s[x] | alphaOr;
+      const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                   static_cast<int>(p & 0xFF)});
+      const bool clipped = comparison == BRIGHT_CLIP_LESS ? bright < threshold : bright > threshold;
+      if (!clipped)
+        d[x] = p | dstOr;
+      else if (fillFlag)
+        d[x] = fillPixel;
+    }
+  }
+}
+
+// ---- FILTER_HSB -----------------------------------------------------------------
+// In hue (0..359), saturation and brightness (0..255, as HSV): hueMode 0 turns
+// the hue by `hue` degrees, 1 sets it to `hue`; saturation and brightness are
+// added and clamped.
+void Hsb(const ImageRec* src, ImageRec* dst, int hueMode, int hue, int sat, int bright) {
+  PointFilter(src, dst, [&](uint32_t p) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const int delta = mx - mn;
+    int h = 0;
+    if (delta > 0) {
+      if (mx == r)
+        h = 60 * (g - b) / delta;
+      else if (mx == g)
+        h = 120 + 60 * (b - r) / delta;
+      else
+        h = 240 + 60 * (r - g) / delta;
+    }
+    int s = mx > 0 ? delta * 255 / mx : 0;
+    int v = mx;
+    h = hueMode == 1 ? hue : h + hue;
+    h %= 360;
+    if (h < 0) h += 360;
+    s = Clamp255(s + sat);
+    v = Clamp255(v + bright);
+    // Back to RGB.
+    const int c = v * s / 255;
+    const int hp = h / 60, rem = h % 60;
+    const int xval = c * (hp % 2 == 0 ? rem : 60 - rem) / 60;
+    const int m = v - c;
+    int rr = 0, gg = 0, bb = 0;
+    switch (hp) {
+      case 0: rr = c; gg = xval; break;
+      case 1: rr = xval; gg = c; break;
+      case 2: gg = c; bb = xval; break;
+      case 3: gg = xval; bb = c; break;
+      case 4: rr = xval; bb = c; break;
+      default: rr = c; bb = xval; break;
+    }
+    return Pack(p >> 24, rr + m, gg + m, bb + m);
+  });
+}
+
+// ---- FILTER_INVERT ----------------------------------------------------------------
+void Invert(const ImageRec* src, ImageRec* dst) {
+  PointFilter(src, dst, [](uint32_t p) { return p ^ 0x00FFFFFFu; });
+}
+
+// ---- FILTER_LEVEL -------------------------------------------------------------------
+// Per channel: t = (x - inMin) / (inMax - inMin) clamped to 0..1 (with
+// inMin == inMax a step: 1 from inMin on), then out = outMin + (outMax -
+// outMin) * t^(100 / gamma100), rounded. Gamma above 100 brightens.
+void Level(const ImageRec* src, ImageRec* dst, int inMin, int inMax, int gamma100, int outMin, int outMax) {
+  uint8_t lut[256];
+  const double exponent = gamma100 > 0 ? 100.0 / gamma100 : 1.0;
+  for (int x = 0; x < 256; ++x) {
+    double t;
+    if (inMax == inMin)
+      t = x >= inMin ? 1.0 : 0.0;
+    else
+      t = std::clamp((x - inMin) / static_cast<double>(inMax - inMin), 0.0, 1.0);
+    const double out = outMin + (outMax - outMin) * std::pow(t, exponent);
+    lut[x] = static_cast<uint8_t>(Clamp255(static_cast<int>(std::lround(out))));
+  }
+  PointFilter(src, dst, [&](uint32_t p) {
+    return Pack(p >> 24, lut[(p >> 16) & 0xFF], lut[(p >> 8) & 0xFF], lut[p & 0xFF]);
+  });
+}
+
+int RunFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p1, int p2, int p3, int p4) {
+  switch (kind) {
+    case FILTER_MONO: Mono(src, dst, p0, p1); return 0;
+    case FILTER_GAUSS: Gauss(src, dst, p0, p1); return 0;
+    case FILTER_DOWN_SCALE: DownScale(src, dst, p0); return 0;
+    case FILTER_BRIGHT_CLIP: BrightClip(src, dst, p0, p1, p2, static_cast<uint32_t>(p3), p4); return 0;
+    case FILTER_HSB: Hsb(src, dst, p0, p1, p2, p3); return 0;
+    case FILTER_INVERT: Invert(src, dst); return 0;
+    case FILTER_LEVEL: Level(src, dst, p0, p1, p2, p3, p4); return 0;
+    default: return -1;
+  }
+}
+
+}  // namespace
+}  // namespace render
+
+using namespace render;
+
+int FilterImage(Handle image, int kind, int p0, int p1, int p2, int p3, int p4) {
+  TRACE_CALL("FilterImage", "%d,%d,%d,%d,%d,%d,%d", image, kind, p0, p1, p2, p3, p4);
+  ImageRec* img = FindImage(image);
+  if (!img) return -1;
+  return RunFilter(img, img, kind, p0, p1, p2, p3, p4);
+}
+
+int FilterImageInto(Handle src, Handle dst, int kind, int p0, int p1, int p2, int p3, int p4) {
+  TRACE_CALL("FilterImageInto", "%d,%d,%d,%d,%d,%d,%d,%d", src, dst, kind, p0, p1, p2, p3, p4);
+  ImageRec* s = FindImage(src);
+  ImageRec* d = FindImage(dst);
+  if (!s || !d) return -1;
+  return RunFilter(s, d, kind, p0, p1, p2, p3, p4);
+}
+
+// Overlay:    b < 128 ? 2 b l / 255 : 255 - 2 (255 - b)(255 - l) / 255
+// Soft light: ((255 - 2 l) b^2 / 255 + 2 l b) / 255   (b the base, l the blend)
+// The result r is then mixed with the base by the ratio: b + (r - b) * ratio / 255.
+int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, int s2, int s3) {
+  TRACE_CALL("BlendImages", "%d,%d,%d,%d,%d,%d,%d,%d", base, blend, ratio, kind, s0, s1, s2, s3);
+  ImageRec* b = FindImage(base);
+  ImageRec* l = FindImage(blend);
+  if (!b || !l) return -1;
+  if (kind != IMAGE_BLEND_SELECT && kind != IMAGE_BLEND_OVERLAY && kind != IMAGE_BLEND_SOFT_LIGHT) return -1;
+  ratio = Clamp255(ratio);
+  if (ratio == 0) return 0;
+  const int sel[4] = {s0, s1, s2, s3};
+  for (int s : sel)
+    if (s < 0 || s > 7) return -1;
+  const int w = std::min(b->width, l->width), h = std::min(b->height, l->height);
+  const uint32_t bOr = b->hasAlpha ? 0u : 0xFF000000u, lOr = l->hasAlpha ? 0u : 0xFF000000u;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* br = b->Row(y);
+    const uint32_t* lr = l->Row(y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t bp = br[x] | bOr, lp = lr[x] | lOr;
+      // Channels R, G, B, A of base then blend.
+      const int ch[8] = {static_cast<int>((bp >> 16) & 0xFF), static_cast<int>((bp >> 8) & 0xFF),
+                         static_cast<int>(bp & 0xFF),         static_cast<int>(bp >> 24),
+                         static_cast<int>((lp >> 16) & 0xFF), static_cast<int>((lp >> 8) & 0xFF),
+                         static_cast<int>(lp & 0xFF),         static_cast<int>(lp >> 24)};
+      int out[4];
+      if (kind == IMAGE_BLEND_SELECT) {
+        for (int c = 0; c < 4; ++c) out[c] = ch[sel[c]];
+      } else {
+        for (int c = 0; c < 3; ++c) {
+          const int bv = ch[c], lv = ch[4 + c];
+          if (kind == IMAGE_BLEND_OVERLAY)
+            out[c] = bv < 128 ? (2 * bv * lv + 127) / 255 : 255 - (2 * (255 - bv) * (255 - lv) + 127) / 255;
+          else
+            out[c] = Clamp255((((255 - 2 * lv) * bv * bv) / 255 + 2 * lv * bv + 127) / 255);
+        }
+        out[3] = ch[3];
+      }
+      int r[4];
+      for (int c = 0; c < 4; ++c) r[c] = ch[c] + ((out[c] - ch[c]) * ratio + (out[c] >= ch[c] ? 127 : -127)) / 255;
+      br[x] = (Pack(static_cast<uint32_t>(Clamp255(r[3])), Clamp255(r[0]), Clamp255(r[1]), Clamp255(r[2]))) | bOr;
+    }
+  }
+  return 0;
+}
