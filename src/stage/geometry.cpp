@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "frame/frame_state.h"
+
 float cosTable[ANGLE_STEPS];
 float negSinTable[ANGLE_STEPS];
 float atanTable[ATAN_TABLE_SIZE];
@@ -57,6 +59,10 @@ float ApproachValueSteps(int k, float v, float t, int steps) {
   float div = static_cast<float>(k + 1);
   for (int i = 0; i < steps; ++i) v = (v * fk + t) / div;
   return v;
+}
+
+float ApproachValue(int k, float v, float t) {
+  return ApproachValueSteps(k, v, t, slowMotionFrames > 0 ? 1 : 4);
 }
 
 int BoxesOverlap(int w1, int h1, float x1, float y1, float x2, float y2, int w2, int h2) {

@@ -1,0 +1,78 @@
+// The pictures, sounds and the sky-dome model that a screen needs, loaded all
+// at once when the program moves between the menus and stage play.
+//
+// Every table is a fixed-size global of ImageEntry. An entry whose image was
+// deleted and not loaded again holds no image: drawing it draws nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/handles.h"
+#include "stage/catalogue.h"
+
+// One cell of a loaded image: its platform handle and its size in pixels.
+struct ImageEntry {
+  int32_t handle;
+  int32_t width;
+  int32_t height;
+};
+
+// The handle an entry holds while it has no image.
+constexpr int32_t NO_IMAGE = -1;
+
+constexpr int PLAYER_SHEET_COUNT = 96;
+constexpr int PLAYER_SHEETS_LOADED = 50;
+constexpr int PLAYER_SHEET_CELLS = 64;
+constexpr int CUT_IN_COUNT = 16;
+constexpr int STAGE_CUT_COUNT = 16;
+constexpr int ENEMY_SHEET_SLOTS = 16;
+constexpr int ENEMY_SHEET_ACTIONS = 32;
+constexpr int ENEMY_SHEET_FRAMES = 32;
+constexpr int BG_LAYER_COUNT = 16;
+constexpr int CHIP_COUNT = 256;
+constexpr int BLEND_MASK_COUNT = 3;
+
+extern ImageEntry catalogueImages[CATALOGUE_ROWS_MAX][CATALOGUE_CELLS_MAX];
+extern ImageEntry playerSheetImages[PLAYER_SHEET_COUNT][PLAYER_SHEET_CELLS];
+extern ImageEntry cutInImages[CUT_IN_COUNT];
+extern ImageEntry stageCutImages[STAGE_CUT_COUNT];  // filled by LoadStageEnemies
+extern ImageEntry enemySheetImages[ENEMY_SHEET_SLOTS][ENEMY_SHEET_ACTIONS][ENEMY_SHEET_FRAMES];  // likewise
+extern ImageEntry bgLayerImages[BG_LAYER_COUNT];
+extern ImageEntry chipImages[CHIP_COUNT];  // tile value v draws chip v - 1
+
+extern Handle blendImages[BLEND_MASK_COUNT];  // transition masks bld00..bld02
+extern Handle skyDomeModel;
+
+// Movement constants of the character, set at every load: the walk and flight
+// speed, the fall-speed limit, the gravity per quarter step and a fourth value.
+extern float playerFlightSpeed;
+extern float fallSpeedCap;
+extern float gravity;
+extern float playerMoveConstant4;
+
+// Set by LoadStageBackgrounds on stages 0..6; nothing clears it.
+extern uint8_t foregroundLayersOn;
+
+enum ResourceMode : int32_t {
+  RESOURCE_MODE_MENUS = 0,  // title, menus, scenes, result screens
+  RESOURCE_MODE_STAGE = 1,  // stage play (only the stage entry passes it)
+};
+
+// Throws away what the previous screen loaded and loads what the next one
+// needs. The caller sets gameState to the state it enters first.
+void LoadResources(int mode);
+
+// The stage's background layers and map chips; called by LoadResources.
+void LoadStageBackgrounds();
+
+// Whether a catalogue row with these flags is loaded in the mode, for the
+// game state, stage and character in force.
+bool CatalogueRowWanted(int loadFlags, int mode, int state, int stage, int character);
+
+// The data folder name of a folder number for a language: "Resource",
+// "Resource%d" or "Resource5\JP" and the like.
+void FormatDataFolder(char* out, int outSize, int folder, int language);
+
+// Cell `cell` of catalogue row `row`; outside the table an entry without
+// image, so a stray lookup draws nothing.
+const ImageEntry& CatalogueImage(int row, int cell);
