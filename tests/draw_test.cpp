@@ -471,3 +471,95 @@ TEST_F(Draw, GridsDrawWithTheirFixedCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Pixels ---------------------------------------------------------------------
+
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+// A small scene: a 64 x 64 black target and a 16 x 16 texture whose top half
+// is red and bottom half blue, so v = 0 shows red and v = 1 blue.
+struct Pixels : ::testing::Test {
+  Handle target = -1, texture = -1;
+  void SetUp() override {
+    BuildTrigTables();
+    cameraX = cameraY = 0;
+    frameCounter = 0;
+    target = CreateRenderTarget(64, 64);
+    ASSERT_GT(target, 0);
+    uint32_t px[16 * 16];
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) px[y * 16 + x] = y < 8 ? kRed : kBlue;
+    texture = CreateImageFromPixels(px, 16, 16, 16);
+    ASSERT_GT(texture, 0);
+    SetDrawTarget(target);
+    ClearDrawTarget();
+    SetBlendMode(BLEND_NONE, 255);
+    SetColorScale(255, 255, 255);
+    SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  }
+  void TearDown() override {
+    SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+    DeleteImage(texture);
+    DeleteImage(target);
+  }
+  uint32_t At(int x, int y) {
+    int w, h, pitch;
+    uint32_t* p = LockImagePixels(target, &w, &h, &pitch);
+    return p ? (p[y * pitch + x] | 0xFF000000u) : 0;
+  }
+};
+
+TEST_F(Pixels, RibbonCoversItsBandWithTheTextureAcross) {
+  AttackObject obj{};
+  for (int i = 0; i < 16; ++i) {
+    obj.trailX[i] = static_cast<int16_t>(54 - 3 * (i + 1));
+    obj.trailY[i] = 32;
+  }
+  obj.posX = 54;
+  obj.posY = 32;
+  DrawRibbonFromHistory(obj, 0, 6, ImageEntry{texture, 16, 16});
+  EXPECT_EQ(At(30, 28), kRed);    // side A (above the heading) holds the top of the image
+  EXPECT_EQ(At(30, 35), kBlue);
+  EXPECT_EQ(At(30, 24), 0xFF000000u);  // beyond the half-width
+  EXPECT_EQ(At(30, 40), 0xFF000000u);
+  EXPECT_EQ(At(2, 32), 0xFF000000u);   // before the oldest entry
+  EXPECT_EQ(At(60, 32), 0xFF000000u);  // past the object
+}
+
+TEST_F(Pixels, RingCoversTheAnnulusTopEdgeOutside) {
+  DrawRing(0, 32, 32, 10, 22, 1.0f, ImageEntry{texture, 16, 16}, 0, 0);
+  for (int a = 0; a < 720; a += 45) {
+    const float c = cosTable[a], s = negSinTable[a];
+    EXPECT_EQ(At(static_cast<int>(32 + 19 * c), static_cast<int>(32 + 19 * s)), kRed) << a;
+    EXPECT_EQ(At(static_cast<int>(32 + 13 * c), static_cast<int>(32 + 13 * s)), kBlue) << a;
+    EXPECT_EQ(At(static_cast<int>(32 + 5 * c), static_cast<int>(32 + 5 * s)), 0xFF000000u) << a;
+    EXPECT_EQ(At(static_cast<int>(32 + 26 * c), static_cast<int>(32 + 26 * s)), 0xFF000000u) << a;
+  }
+}
+
+TEST_F(Pixels, OrthographicSquareLandsOnItsScreenSquare) {
+  // The 3-D camera spans the 800 x 450 screen.
+  Handle screen = CreateRenderTarget(800, 450);
+  ASSERT_GT(screen, 0);
+  SetDrawTarget(screen);
+  ClearDrawTarget();
+  SetCameraLookAt({400, 225, -400}, {400, 225, 1}, {0, 1, 0});
+  SetCameraClipRange(5, 10000);
+  cameraEyePosition = {400, 225, -400};
+  DrawSquare3D(0, 10, 100, 100, 0, 0, 0, ImageEntry{texture, 16, 16}, 0, 1);
+  int w, h, pitch;
+  const uint32_t* p = LockImagePixels(screen, &w, &h, &pitch);
+  ASSERT_NE(p, nullptr);
+  auto at = [&](int x, int y) { return p[y * pitch + x] | 0xFF000000u; };
+  EXPECT_EQ(at(91, 91), kRed);
+  EXPECT_EQ(at(108, 108), kBlue);
+  EXPECT_EQ(at(88, 100), 0xFF000000u);
+  EXPECT_EQ(at(111, 100), 0xFF000000u);
+  EXPECT_EQ(at(100, 88), 0xFF000000u);
+  EXPECT_EQ(at(100, 111), 0xFF000000u);
+  DeleteImage(screen);
+}
+
+}  // namespace
