@@ -1,0 +1,155 @@
+// Fuzzes the three map readers, then runs the terrain routines and the tile
+// drawing over whatever they loaded.
+//
+// Input: byte 0 picks the mode (low two bits), the current area (next three)
+// and stage 4 for the terrain pass (bit 5).
+//   mode 0, 1, 2: the rest is the area, enemy or gimmick file; the other two
+//                 files are well-formed sample files;
+//   mode 3:       the rest is a list of 5-byte patches on the three sample files:
+//                 file (low bits mod 3; bit 7 = cut the file there), a 24-bit
+//                 offset and a value.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "stage/map.h"
+#include "stage/map_writer.h"
+#include "stage/stage_state.h"
+#include "stage/terrain.h"
+#include "stage/tilemap.h"
+
+namespace {
+
+std::vector<uint8_t> sampleFiles[3];
+std::vector<uint8_t> onDisk[3];  // what each file holds now
+bool written[3];
+const char* const kSuffixes[3] = {"", "a", "b"};
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void BuildSamples() {
+  std::vector<AreaMap> areas(3);
+  for (int i = 0; i < 3; ++i) {
+    AreaMap& a = areas[i];
+    a.widthTiles = 40;
+    a.heightTiles = 20;
+    for (int c = 0; c < 40; ++c) a.tiles[c + 256 * 14] = static_cast<uint8_t>(c % 3 ? 2 : 143);
+    AddTerrainLine(a, TERRAIN_TOP, 0, 448, 400, 448, 0, 0, 255, 1);
+    AddTerrainLine(a, TERRAIN_UP, 400, 448, 600, 348, 0, 0, 0, 2);
+    AddTerrainLine(a, TERRAIN_DOWN, 600, 348, 800, 448, 0, 0, 1, 3);
+    AddTerrainLine(a, TERRAIN_BRIDGE, 800, 448, 1000, 448, 0, 100, 2, 4);
+    AddTerrainLine(a, TERRAIN_FLOAT, 1000, 448, 1200, 440, 300, 0, 3, 255);
+    AddTerrainLine(a, TERRAIN_SEESAW, 600, 300, 900, 280, 60, 128, 100, 9);
+    AddTerrainLine(a, TERRAIN_RIGHT, 0, 0, 0, 448);
+    AddTerrainLine(a, TERRAIN_LEFT, 1280, 0, 1280, 448);
+    AddTerrainLine(a, TERRAIN_BUTTOM, 0, 64, 1280, 64);
+    AddTerrainLine(a, TERRAIN_EVENT, 700, 0, 700, 448, 0, 0, 7);
+    AddTerrainLine(a, TERRAIN_CIRCLE, 300, 300, 340, 340);
+  }
+  sampleFiles[0] = EncodeAreaMapFile(areas.data(), 3);
+  EnemyPlacement e{};
+  e.kind = 5;
+  e.x = 320;
+  e.y = 400;
+  e.appearDistance = 600;
+  sampleFiles[1] = EncodeEnemyPlacementFile({{e, e}, {}, {e}});
+  GimmickPlacement g{};
+  g.type = 9;
+  g.x = 640;
+  sampleFiles[2] = EncodeGimmickPlacementFile({{g}, {g, g}, {}});
+}
+
+void ExerciseTerrain() {
+  const float xs[] = {-50, 10, 300, 500, 700, 900, 1100, 1270, 5000};
+  for (float x : xs) {
+    for (float dy : {-12.0f, 0.0f, 9.0f}) {
+      TerrainContact c{};
+      SweepBoxAgainstTerrain(24, 64, x + 3, 420 + dy, x, 420, &c, SWEEP_ALL_LINES, 0);
+      SweepBoxAgainstTerrain(32, 32, x - 3, 420 + dy, x, 420, &c, SWEEP_ALL_LINES, 1);
+      float px = x + 2, py = 420 + dy;
+      uint8_t onGround = 0;
+      uint16_t ground = static_cast<int>(x) % 4 == 0 ? NO_GROUND_LINE : 1;
+      int32_t wall = 0;
+      CollideWithTerrainLines(px, py, x, 420, 24, 64, 1, 0, onGround, ground, wall, 0);
+      Check(wall == NO_GROUND_LINE || (wall >= 0 && wall < currentLineCount));
+    }
+  }
+  for (int line = 0; line < MAX_TERRAIN_LINES + 2; ++line) {
+    for (float x : xs) {
+      float y = 0;
+      uint16_t ground = static_cast<uint16_t>(line);
+      FollowGroundLine(y, 24, x, 64, 1, ground);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetLogToStderr(0);
+  char dir[] = "/tmp/map_fuzz_XXXXXX";
+  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  BuildSamples();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const int mode = data[0] & 3;
+  std::vector<uint8_t> files[3] = {sampleFiles[0], sampleFiles[1], sampleFiles[2]};
+  if (mode < 3) {
+    files[mode].assign(data + 1, data + size);
+  } else {
+    for (size_t i = 1; i + 5 <= size; i += 5) {
+      std::vector<uint8_t>& f = files[(data[i] & 0x7f) % 3];
+      size_t offset = (data[i + 1] | (data[i + 2] << 8) | (data[i + 3] << 16)) % (f.size() + 1);
+      if (data[i] & 0x80)
+        f.resize(offset);
+      else if (offset < f.size())
+        f[offset] = data[i + 4];
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (written[k] && files[k] == onDisk[k]) continue;
+    WriteMapFile(MapFilePath("", 0, kSuffixes[k]), files[k]);
+    onDisk[k] = files[k];
+    written[k] = true;
+  }
+
+  stageNumber = 0;
+  areaNumber = (data[0] >> 2) & 7;
+  ReadMapFile();
+  ReadEnemyPlacements();
+  ReadGimmickPlacements();
+
+  Check(areaCount >= 1 && areaCount <= MAX_AREAS);
+  for (int a = 0; a < MAX_AREAS; ++a) {
+    const AreaMap& m = areaMaps[a];
+    Check(m.widthTiles >= 0 && m.widthTiles <= MAP_TILE_SIDE);
+    Check(m.heightTiles >= 0 && m.heightTiles <= MAP_TILE_SIDE);
+    Check(m.lineCount >= 0 && m.lineCount <= MAX_TERRAIN_LINES);
+    Check(enemyPlacementCounts[a] >= 0 && enemyPlacementCounts[a] <= MAX_PLACEMENTS);
+    Check(gimmickPlacementCounts[a] >= 0 && gimmickPlacementCounts[a] <= MAX_PLACEMENTS);
+    for (int i = 0; i < MAX_PLACEMENTS; ++i) {
+      const EnemyPlacement& p = enemyPlacements[a * MAX_PLACEMENTS + i];
+      Check(p.kind <= 40 && (p.kind != 0 || p.appearDistance == 0));
+    }
+  }
+  Check(currentLineCount == areaMaps[areaNumber].lineCount);
+  Check(mapWidthPx == areaMaps[areaNumber].widthTiles * 32);
+
+  stageNumber = (data[0] & 0x20) ? 4 : 0;  // stage 4 has its own seesaw rules
+  ExerciseTerrain();
+  for (int cam : {-100, 0, 1000, 8000}) {
+    DrawTileMap(cam, cam / 2, 1, 0);
+    DrawTileMap(cam, cam / 2, 0, 1);
+  }
+  return 0;
+}
