@@ -15,6 +15,7 @@
 #include "archive/file_access.h"
 #include "platform/handles.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/sound.h"
 #include "platform/sound_decode.h"
 
@@ -360,10 +361,10 @@ TEST_F(SoundPlatform, PlayTypesBuffersStopAndResume) {
 
 TEST_F(SoundPlatform, DeletingAPlayingSoundStopsAndFreesIt) {
   const std::vector<uint8_t> file = StereoWav(20000, [](int) { return 5000; });
-  enum Way { kSoundCall, kGeneralDeletion, kDeleteAll };
+  enum Way { kSoundCall, kImageDeletion, kGeneralDeletion, kDeleteAll };
   for (int mode : {SOUND_LOAD_DECODED, SOUND_LOAD_COMPRESSED}) {
     SetSoundLoadMode(mode);
-    for (Way way : {kSoundCall, kGeneralDeletion, kDeleteAll}) {
+    for (Way way : {kSoundCall, kImageDeletion, kGeneralDeletion, kDeleteAll}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " way " << way);
       const Handle h = LoadSoundFromMemory(file.data(), file.size(), 3);
       ASSERT_NE(h, -1);
@@ -371,6 +372,7 @@ TEST_F(SoundPlatform, DeletingAPlayingSoundStopsAndFreesIt) {
       StartSound(h, PLAY_LOOP, 1);
       EXPECT_EQ(Render(50)[0], 10000);
       if (way == kSoundCall) DeleteSoundHandle(h);
+      if (way == kImageDeletion) EXPECT_EQ(DeleteImage(h), 0);
       if (way == kGeneralDeletion) EXPECT_EQ(DeleteHandle(h), 0);
       if (way == kDeleteAll) DeleteAllSounds(0);
       EXPECT_EQ(CountLiveHandles(HandleKind::Sound), 0);
