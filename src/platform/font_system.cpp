@@ -7,9 +7,17 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
+
+constexpr int kMaxExtraFaces = 8;
 
 struct SystemFont {
   FT_Face face = nullptr;
+  // Faces found for characters the main face lacks, and codes no face has.
+  FT_Face extra[kMaxExtraFaces] = {};
+  std::string extraFile[kMaxExtraFaces];
+  int extraCount = 0;
+  std::unordered_set<uint32_t> missing;
   int pixelSize = 0;
   int thickness = 0;
   int italic = 0;
@@ -58,6 +66,58 @@ bool MatchFace(const char* name, std::string* file, int* index, std::string* fam
   return ok;
 }
 
+// Opens a face of the given file at the font's size and style.
+FT_Face OpenFace(const std::string& file, int index, int pixelSize) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) return nullptr;
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return face;
+}
+
+// A face that has a glyph for the code: one already opened for the font, or
+// the one fontconfig finds for the code; nullptr when none has it.
+FT_Face FaceFor(SystemFont* font, uint32_t code, FT_UInt* index) {
+  if ((*index = FT_Get_Char_Index(font->face, code)) != 0) return font->face;
+  for (int i = 0; i < font->extraCount; ++i)
+    if ((*index = FT_Get_Char_Index(font->extra[i], code)) != 0) return font->extra[i];
+  if (font->missing.count(code) || font->extraCount >= kMaxExtraFaces || !FcInit()) return nullptr;
+  FT_Face found = nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* chars = FcCharSetCreate();
+  if (pattern && chars && FcCharSetAddChar(chars, code)) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font->family.c_str()));
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+      FcChar8* path = nullptr;
+      int faceIndex = 0;
+      FcCharSet* has = nullptr;
+      if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path &&
+          FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, code)) {
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
+        const std::string file = reinterpret_cast<const char*>(path);
+        if (file != font->file) {
+          if (FT_Face face = OpenFace(file, faceIndex, font->pixelSize)) {
+            font->extra[font->extraCount] = face;
+            font->extraFile[font->extraCount++] = file;
+            if ((*index = FT_Get_Char_Index(face, code)) != 0) found = face;
+          }
+        }
+      }
+      FcPatternDestroy(match);
+    }
+  }
+  if (chars) FcCharSetDestroy(chars);
+  if (pattern) FcPatternDestroy(pattern);
+  if (!found) font->missing.insert(code);
+  return found;
+}
+
 int Ceil26(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 int Floor26(FT_Pos v) { return static_cast<int>(v >> 6); }
 
@@ -69,12 +129,8 @@ SystemFont* OpenSystemFont(const char* name, int pixelSize, int thickness, int i
   int index = 0;
   std::lock_guard<std::mutex> lock(LibraryMutex());
   if (!Library() || !MatchFace(name, &file, &index, &family)) return nullptr;
-  FT_Face face = nullptr;
-  if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) return nullptr;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-    FT_Done_Face(face);
-    return nullptr;
-  }
+  FT_Face face = OpenFace(file, index, pixelSize);
+  if (!face) return nullptr;
   SystemFont* font = new SystemFont;
   font->face = face;
   font->pixelSize = pixelSize;
@@ -94,6 +150,7 @@ void CloseSystemFont(SystemFont* font) {
   if (!font) return;
   std::lock_guard<std::mutex> lock(LibraryMutex());
   FT_Done_Face(font->face);
+  for (int i = 0; i < font->extraCount; ++i) FT_Done_Face(font->extra[i]);
   delete font;
 }
 
@@ -108,9 +165,9 @@ bool RenderSystemGlyph(SystemFont* font, uint32_t code, SystemGlyph* out) {
   *out = SystemGlyph{};
   if (!font) return false;
   std::lock_guard<std::mutex> lock(LibraryMutex());
-  FT_Face face = font->face;
-  const FT_UInt index = FT_Get_Char_Index(face, code);
-  if (index == 0) return false;
+  FT_UInt index = 0;
+  FT_Face face = FaceFor(font, code, &index);
+  if (!face) return false;
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string FindCaseless(const std::string& dir, const std::string& name) {
   while (dirent* e = ::readdir(d)) {
     if (::strcasecmp(e->d_name, name.c_str()) == 0) {
       found = e->d_name;
-      if (found == name) break;  // an exact match wins over a caseless one
+      if (found == name) break;
     }
   }
   ::closedir(d);
@@ -36,34 +37,51 @@ std::string ResolvePlainPath(const char* gamePath) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  if (path.empty() || Exists(path)) return path;
+  if (path.empty()) return path;
+  const bool absolute = path[0] == '/';
+  const bool trailingSlash = path.back() == '/';
 
-  // Walk component by component, keeping what exists and matching the rest caselessly.
-  std::string result;
-  size_t pos = 0;
-  if (path[0] == '/') {
-    result = "/";
-    pos = 1;
-  }
-  bool matching = true;
+  // "." and ".." are folded on the text, as the game's file system did.
+  std::vector<std::string> parts;
+  size_t pos = absolute ? 1 : 0;
   while (pos <= path.size()) {
     size_t slash = path.find('/', pos);
     if (slash == std::string::npos) slash = path.size();
     std::string part = path.substr(pos, slash - pos);
     pos = slash + 1;
-    if (part.empty()) continue;
-    std::string dirForSearch = result.empty() ? std::string(".") : result;
-    std::string candidate = result.empty() || result.back() == '/' ? result + part : result + "/" + part;
-    if (matching && !Exists(candidate) && part != "." && part != "..") {
-      std::string match = FindCaseless(dirForSearch, part);
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    if (part == ".." && absolute) continue;
+    parts.push_back(part);
+  }
+  std::string joined = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) joined += '/';
+    joined += parts[i];
+  }
+  if (joined.empty()) joined = ".";
+  if (Exists(joined)) return trailingSlash && joined.back() != '/' ? joined + "/" : joined;
+
+  // Walk component by component, matching what does not exist without regard to case.
+  std::string result = absolute ? "/" : "";
+  bool matching = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const std::string prefix = result.empty() || result.back() == '/' ? result : result + "/";
+    std::string candidate = prefix + part;
+    if (matching && part != ".." && !Exists(candidate)) {
+      const std::string match = FindCaseless(result.empty() ? "." : result, part);
       if (!match.empty()) {
-        candidate = result.empty() || result.back() == '/' ? result + match : result + "/" + match;
+        candidate = prefix + match;
       } else {
         matching = false;
       }
     }
     result = candidate;
   }
-  if (!path.empty() && path.back() == '/' && (result.empty() || result.back() != '/')) result += '/';
+  if (trailingSlash && (result.empty() || result.back() != '/')) result += '/';
   return result;
 }

@@ -106,7 +106,7 @@ Mixer& GetMixer() {
   return *mixer;
 }
 
-// ---- decoding streamed sounds (stream lock held) ----
+// ---- decoding streamed sounds (stream lock held unless said otherwise) ----
 
 void CloseStream(Stream& s) {
   if (s.decoderOpen) CloseSoundDecoder(s.decoder);
@@ -174,8 +174,11 @@ void FillStream(Mixer& m, Stream& s) {
   }
 }
 
+// Takes the stream lock once per stream, so the game thread never waits for
+// more than one stream's decoding.
 void RefillStreams(Mixer& m) {
   for (Stream& s : m.streams) {
+    std::lock_guard<std::mutex> lock(m.streamLock);
     const int state = s.state.load(std::memory_order_acquire);
     if (state == STREAM_ACTIVE) FillStream(m, s);
     else if (state == STREAM_DONE) CloseStream(s);
@@ -333,10 +336,7 @@ void SoundThreadMain(Mixer* m) {
   std::unique_lock<std::mutex> wakeLock(m->wakeLock);
   while (!m->stopThread) {
     wakeLock.unlock();
-    {
-      std::lock_guard<std::mutex> lock(m->streamLock);
-      RefillStreams(*m);
-    }
+    RefillStreams(*m);
     wakeLock.lock();
     // The device takes kMixChunk frames about every 23 ms; a refill every 5 ms
     // keeps the ring far ahead of it.
@@ -540,10 +540,7 @@ void ShutdownSoundDevice() {
 void RenderSoundMix(int16_t* out, int frames) {
   Mixer& m = GetMixer();
   for (int at = 0; at < frames; at += kMixChunk) {
-    {
-      std::lock_guard<std::mutex> lock(m.streamLock);
-      RefillStreams(m);
-    }
+    RefillStreams(m);
     MixInto(m, out + at * 2, std::min(kMixChunk, frames - at));
   }
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "archive/archive.h"
+#include "archive/file_access.h"
 #include "platform/input_backend.h"
 #include "platform/render.h"
 #include "platform/sound.h"
@@ -269,6 +271,8 @@ int ShutdownKit() {
     StopVideo();
   }
   settings.initialized = 0;
+  EndReadFileHandles();
+  EndArchiveLayer();
   return 0;
 }
 

@@ -1,0 +1,713 @@
+// Pixel tests of the software renderer on small targets with worked-out
+// expectations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/model.h"
+#include "platform/render.h"
+#include "platform/trace.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu,
+                   kBlack = 0xFF000000u;
+
+uint32_t Rgb(int r, int g, int b, int a = 255) {
+  return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+         static_cast<uint32_t>(b);
+}
+
+class Render : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteAllImages(0);
+    SetBlendMode(BLEND_NONE, 255);
+    SetColorScale(255, 255, 255);
+    SetTextureFilter(TEXTURE_FILTER_NEAREST);
+    SetTextureWrap(3, 3, -1);
+    SetClipRect(0, 0, 4096, 4096);
+    SetCreateWithAlphaFlag(0);
+  }
+  void TearDown() override {
+    SetDrawTraceEnabled(false);
+    DeleteAllImages(0);
+    DeleteAllMasks();
+  }
+
+  // A new opaque (or alpha) target, made current and filled with `fill`.
+  Handle Target(int w, int h, uint32_t fill = kBlack, bool alpha = false) {
+    SetCreateWithAlphaFlag(alpha ? 1 : 0);
+    const Handle t = CreateRenderTarget(w, h);
+    SetCreateWithAlphaFlag(0);
+    EXPECT_GT(t, 0);
+    SetDrawTarget(t);
+    int pw, ph, pitch;
+    uint32_t* p = LockImagePixels(t, &pw, &ph, &pitch);
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) p[y * pitch + x] = fill;
+    return t;
+  }
+  Handle Image(int w, int h, std::vector<uint32_t> px) { return CreateImageFromPixels(px.data(), w, h, w); }
+  uint32_t Pixel(Handle img, int x, int y) {
+    int w, h, pitch;
+    const uint32_t* p = LockImagePixels(img, &w, &h, &pitch);
+    return p[y * pitch + x];
+  }
+  int CountNot(Handle img, uint32_t value) {
+    int w, h, pitch, n = 0;
+    const uint32_t* p = LockImagePixels(img, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += p[y * pitch + x] != value;
+    return n;
+  }
+};
+
+// ---- Blend modes --------------------------------------------------------------
+
+struct BlendCase {
+  int mode, amount;
+  uint32_t expected;
+};
+
+// Source (200, 100, 50) opaque over destination (40, 80, 160).
+const BlendCase kBlendCases[] = {
+    {BLEND_NONE, 255, Rgb(200, 100, 50)},     {BLEND_NONE, 128, Rgb(200, 100, 50)},
+    {BLEND_NONE, -1, Rgb(40, 80, 160)},       {BLEND_ALPHA, 255, Rgb(200, 100, 50)},
+    {BLEND_ALPHA, 128, Rgb(120, 90, 105)},    {BLEND_ALPHA, 0, Rgb(40, 80, 160)},
+    {BLEND_ALPHA, -1, Rgb(40, 80, 160)},      {BLEND_ALPHA, 999, Rgb(200, 100, 50)},
+    {BLEND_ADD, 255, Rgb(240, 180, 210)},     {BLEND_ADD, 128, Rgb(140, 130, 185)},
+    {BLEND_ADD, 0, Rgb(40, 80, 160)},         {BLEND_ADD, -1, Rgb(40, 80, 160)},
+    {BLEND_SUB, 255, Rgb(0, 0, 110)},         {BLEND_SUB, 128, Rgb(0, 30, 135)},
+    {BLEND_SUB, 0, Rgb(40, 80, 160)},         {BLEND_SUB, -1, Rgb(40, 80, 160)},
+    {BLEND_MUL_ALPHA, 255, Rgb(31, 31, 31)},  {BLEND_MUL_ALPHA, 128, Rgb(36, 56, 95)},
+    {BLEND_MUL_ALPHA, 0, Rgb(40, 80, 160)},   {BLEND_MUL_ALPHA, -1, Rgb(40, 80, 160)},
+    {BLEND_MUL, 255, Rgb(31, 31, 31)},        {BLEND_INV_DEST, 255, Rgb(169, 69, 19)},
+    {BLEND_INV_DEST, 128, Rgb(105, 74, 89)},  {BLEND_INV_DEST, 0, Rgb(40, 80, 160)},
+    {BLEND_INV_DEST, -1, Rgb(40, 80, 160)},   {BLEND_INV_SRC, 255, Rgb(55, 155, 205)},
+    {BLEND_INV_SRC, 128, Rgb(48, 118, 183)},  {BLEND_INV_SRC, 0, Rgb(40, 80, 160)},
+    {BLEND_INV_SRC, -1, Rgb(40, 80, 160)},
+};
+
+TEST_F(Render, EachBlendModeAtEachAmountGivesTheWorkedOutColour) {
+  const Handle src = Image(1, 1, {Rgb(200, 100, 50)});
+  for (const BlendCase& c : kBlendCases) {
+    // Images (all 6 pixels of a span, so the vector path and the tail both run)
+    // and rectangles must agree.
+    const Handle t = Target(6, 2, Rgb(40, 80, 160));
+    SetBlendMode(c.mode, c.amount);
+    DrawImageStretched(0, 0, 6, 1, src, 1);
+    DrawRectangle(0, 1, 6, 2, Rgb(200, 100, 50), 1);
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(Pixel(t, x, 0), c.expected) << "image, mode " << c.mode << " amount " << c.amount << " x " << x;
+      EXPECT_EQ(Pixel(t, x, 1), c.expected) << "rect, mode " << c.mode << " amount " << c.amount << " x " << x;
+    }
+    DeleteImage(t);
+  }
+}
+
+TEST_F(Render, InvertDestinationWithWhiteInvertsTheScreen) {
+  const Handle t = Target(2, 1, Rgb(10, 128, 250));
+  SetBlendMode(BLEND_INV_DEST, 255);
+  DrawRectangle(0, 0, 2, 1, kWhite, 1);
+  EXPECT_EQ(Pixel(t, 0, 0), Rgb(245, 127, 5));
+}
+
+TEST_F(Render, SourceAlphaAndTransparentFlag) {
+  const Handle src = Image(2, 1, {Rgb(255, 255, 255, 0), Rgb(255, 255, 255, 128)});
+  const Handle t = Target(2, 2, kBlack);
+  SetBlendMode(BLEND_ALPHA, 255);
+  DrawImage(0, 0, src, 1);  // honours alpha
+  DrawImage(0, 1, src, 0);  // drawn as if opaque
+  EXPECT_EQ(Pixel(t, 0, 0), kBlack);
+  EXPECT_EQ(Pixel(t, 1, 0), Rgb(128, 128, 128));
+  EXPECT_EQ(Pixel(t, 0, 1), kWhite);
+  EXPECT_EQ(Pixel(t, 1, 1), kWhite);
+  // BLEND_NONE still honours transparency with the flag set.
+  SetBlendMode(BLEND_NONE, 255);
+  const Handle t2 = Target(2, 1, kBlack);
+  DrawImage(0, 0, src, 1);
+  EXPECT_EQ(Pixel(t2, 0, 0), kBlack);
+}
+
+TEST_F(Render, AlphaTargetsCollectCoverageAndClearToTransparent) {
+  const Handle t = Target(2, 1, kWhite, /*alpha=*/true);
+  ClearDrawTarget();
+  EXPECT_EQ(Pixel(t, 0, 0), 0u);
+  const Handle src = Image(1, 1, {Rgb(255, 0, 0, 128)});
+  SetBlendMode(BLEND_ALPHA, 255);
+  DrawImage(0, 0, src, 1);
+  EXPECT_EQ(Pixel(t, 0, 0) >> 24, 128u);
+  // An opaque target clears to black and stays opaque.
+  const Handle o = Target(1, 1, kWhite);
+  ClearDrawTarget();
+  EXPECT_EQ(Pixel(o, 0, 0), kBlack);
+  DrawImage(0, 0, src, 1);
+  EXPECT_EQ(Pixel(o, 0, 0) >> 24, 255u);
+}
+
+TEST_F(Render, ColorScaleAppliesToImagesAndRectangles) {
+  const Handle t = Target(2, 1, kBlack);
+  SetColorScale(128, 64, 300);  // out of range clamps to 255
+  DrawRectangle(0, 0, 1, 1, kWhite, 1);
+  DrawImage(1, 0, Image(1, 1, {Rgb(255, 255, 128)}), 1);
+  EXPECT_EQ(Pixel(t, 0, 0), Rgb(128, 64, 255));
+  EXPECT_EQ(Pixel(t, 1, 0), Rgb(128, 64, 128));
+}
+
+// ---- Sampling and placement ---------------------------------------------------
+
+TEST_F(Render, NearestAndBilinearAgreeOnTexelCentresAndDifferBetween) {
+  const Handle tex = Image(2, 2, {kWhite, kBlack, kBlack, kWhite});
+  // Scaled by 2, nearest: every texel becomes a 2x2 block.
+  const Handle t = Target(4, 4);
+  DrawImageStretched(0, 0, 4, 4, tex, 0);
+  EXPECT_EQ(Pixel(t, 1, 1), kWhite);
+  EXPECT_EQ(Pixel(t, 2, 1), kBlack);
+  EXPECT_EQ(Pixel(t, 2, 2), kWhite);
+  // Half a pixel to the right: nearest picks a texel, bilinear the mean.
+  for (int filter : {TEXTURE_FILTER_NEAREST, TEXTURE_FILTER_BILINEAR}) {
+    SetTextureFilter(filter);
+    const Handle u = Target(3, 2, Rgb(0, 0, 255));
+    DrawImageFloat(0.5f, 0.0f, tex, 0);
+    EXPECT_EQ(Pixel(u, 0, 0), kWhite);  // its centre lies on the image's left edge
+    const uint32_t mid = Pixel(u, 1, 0);
+    if (filter == TEXTURE_FILTER_NEAREST) {
+      EXPECT_EQ(mid, kBlack);
+    } else {
+      EXPECT_NEAR(static_cast<int>(mid & 0xFF), 127, 1);
+      EXPECT_EQ(mid >> 24, 255u);
+    }
+  }
+  // Whole-pixel placement under bilinear copies texels exactly.
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+  const Handle v = Target(3, 3);
+  DrawImage(1, 1, tex, 0);
+  EXPECT_EQ(Pixel(v, 1, 1), kWhite);
+  EXPECT_EQ(Pixel(v, 2, 1), kBlack);
+  EXPECT_EQ(Pixel(v, 0, 0), kBlack);
+}
+
+struct PlacementCase {
+  const char* name;
+  int kind;
+  uint32_t expect[4];  // pixels (1,1), (2,1), (1,2), (2,2) of a 4x4 target
+};
+
+TEST_F(Render, MirroredRotatedAndStretchedDrawsLandOnTheExpectedPixels) {
+  // R G
+  // B W
+  const Handle img = Image(2, 2, {kRed, kGreen, kBlue, kWhite});
+  const PlacementCase cases[] = {
+      {"plain", 0, {kRed, kGreen, kBlue, kWhite}},
+      {"mirrored", 1, {kGreen, kRed, kWhite, kBlue}},
+      {"rotated a quarter turn clockwise", 2, {kBlue, kRed, kWhite, kGreen}},
+      {"mirrored, then rotated", 3, {kWhite, kGreen, kBlue, kRed}},
+      {"stretched with reversed x", 4, {kGreen, kRed, kWhite, kBlue}},
+      {"stretched with reversed y", 5, {kBlue, kWhite, kRed, kGreen}},
+      {"rotated about the mirrored pivot", 6, {kGreen, kRed, kWhite, kBlue}},
+      {"quad corners 2, 1, 4, 3", 7, {kGreen, kRed, kWhite, kBlue}},
+      {"half a turn", 8, {kWhite, kBlue, kGreen, kRed}},
+  };
+  for (const PlacementCase& c : cases) {
+    for (int filter : {TEXTURE_FILTER_NEAREST, TEXTURE_FILTER_BILINEAR}) {
+      SetTextureFilter(filter);
+      const Handle t = Target(4, 4);
+      switch (c.kind) {
+        case 0: DrawImage(1, 1, img, 0); break;
+        case 1: DrawImageMirrored(1, 1, img, 0); break;
+        case 2: DrawImageRotated(2, 2, 1.0, M_PI / 2, img, 0, 0); break;
+        case 3: DrawImageRotated(2, 2, 1.0, M_PI / 2, img, 0, 1); break;
+        case 4: DrawImageStretched(3, 1, 1, 3, img, 0); break;
+        case 5: DrawImageStretched(1, 3, 3, 1, img, 0); break;
+        case 6: DrawImageRotatedAbout(1, 1, 0, 0, 1.0, 0.0, img, 0, 1); break;
+        case 7: DrawImageQuad(3, 1, 1, 1, 1, 3, 3, 3, img, 0); break;
+        case 8: DrawImageRotatedFloat(2.0f, 2.0f, 1.0, M_PI, img, 0, 0); break;
+      }
+      const uint32_t got[4] = {Pixel(t, 1, 1), Pixel(t, 2, 1), Pixel(t, 1, 2), Pixel(t, 2, 2)};
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], c.expect[i]) << c.name << " filter " << filter << " #" << i;
+      EXPECT_EQ(CountNot(t, kBlack), 4) << c.name;
+      DeleteImage(t);
+    }
+  }
+}
+
+TEST_F(Render, ScaledRotationCoversTheScaledArea) {
+  const Handle img = Image(2, 2, {kWhite, kWhite, kWhite, kWhite});
+  const Handle t = Target(16, 16);
+  DrawImageRotated(8, 8, 3.0, 0.0, img, 0, 0);  // 6x6 centred on (8, 8)
+  EXPECT_EQ(CountNot(t, kBlack), 36);
+  EXPECT_EQ(Pixel(t, 5, 5), kWhite);
+  EXPECT_EQ(Pixel(t, 10, 10), kWhite);
+  EXPECT_EQ(Pixel(t, 4, 5), kBlack);
+  DrawImageRotated(8, 8, 0.0, 1.0, img, 0, 0);  // scale 0 draws nothing and does not fail
+}
+
+TEST_F(Render, SourceRectanglePartlyOutsideTheImageIsClipped) {
+  std::vector<uint32_t> px(4 * 4, kWhite);
+  const Handle img = Image(4, 4, px);
+  const Handle t = Target(8, 12);
+  // A source y of -4 with height 8: only the image's 4 rows are drawn, where
+  // they would have landed.
+  DrawImagePart(2, 2, 0, -4, 4, 8, img, 0, 0);
+  EXPECT_EQ(CountNot(t, kBlack), 16);
+  EXPECT_EQ(Pixel(t, 2, 6), kWhite);
+  EXPECT_EQ(Pixel(t, 2, 5), kBlack);
+  // Wholly outside: nothing.
+  DrawImagePart(0, 0, 10, 10, 4, 4, img, 0, 0);
+  DrawImagePartStretched(0, 0, 8, 8, -8, 0, 4, 4, img, 0);
+  EXPECT_EQ(CountNot(t, kBlack), 16);
+}
+
+TEST_F(Render, PartStretchedAndMirroredPart) {
+  const Handle img = Image(4, 1, {kRed, kGreen, kBlue, kWhite});
+  const Handle t = Target(4, 2);
+  DrawImagePart(0, 0, 1, 0, 2, 1, img, 0, 1);  // green, blue mirrored
+  EXPECT_EQ(Pixel(t, 0, 0), kBlue);
+  EXPECT_EQ(Pixel(t, 1, 0), kGreen);
+  DrawImagePartStretched(0, 1, 4, 2, 2, 0, 2, 1, img, 0);  // blue, white doubled
+  EXPECT_EQ(Pixel(t, 1, 1), kBlue);
+  EXPECT_EQ(Pixel(t, 2, 1), kWhite);
+}
+
+// ---- Clip and handles ---------------------------------------------------------
+
+TEST_F(Render, ClipRectangleLimitsEveryDrawAndAnEmptyOneDrawsNothing) {
+  const Handle img = Image(1, 1, {kWhite});
+  const Handle t = Target(8, 8);
+  SetClipRect(2, 2, 4, 4);
+  DrawRectangle(0, 0, 8, 8, kWhite, 1);
+  DrawImageStretched(0, 0, 8, 8, img, 0);
+  DrawCircleShape(4, 4, 4, kWhite, 1);
+  EXPECT_EQ(CountNot(t, kBlack), 4);
+  ClearDrawTarget();  // the clip does not limit a clear
+  EXPECT_EQ(CountNot(t, kBlack), 0);
+  for (int y2 : {2, 0, -30}) {
+    SetClipRect(0, 2, 8, y2);
+    DrawRectangle(0, 0, 8, 8, kWhite, 1);
+    DrawImageRotated(4, 4, 4.0, 0.5, img, 0, 0);
+    DrawLine(0, 0, 7, 7, kWhite);
+    EXPECT_EQ(CountNot(t, kBlack), 0) << y2;
+  }
+}
+
+TEST_F(Render, ZeroMissingAndDeletedHandlesDrawNothing) {
+  const Handle img = Image(1, 1, {kWhite});
+  const Handle t = Target(4, 4);
+  DeleteImage(img);
+  for (Handle h : {Handle{0}, Handle{-1}, img}) {
+    EXPECT_EQ(DrawImage(0, 0, h, 0), -1);
+    EXPECT_EQ(DrawImageRotated(2, 2, 1.0, 0.0, h, 0, 0), -1);
+    EXPECT_EQ(FilterImage(h, FILTER_INVERT), -1);
+    EXPECT_EQ(DeleteImage(h), -1);
+    int w = 7, hh = 7;
+    EXPECT_EQ(GetImageSize(h, &w, &hh), -1);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(hh, 0);
+  }
+  EXPECT_EQ(CountNot(t, kBlack), 0);
+  const Handle again = Image(1, 1, {kWhite});
+  EXPECT_NE(again, img);
+  // After everything is deleted the frame still runs on dead targets.
+  DeleteAllImages(0);
+  EXPECT_EQ(SetDrawTarget(t), -1);
+  ClearDrawTarget();
+  DrawRectangle(0, 0, 4, 4, kWhite, 1);
+  SetDrawTarget(BACK_BUFFER);
+  EXPECT_EQ(PresentBackBuffer(), 0);
+}
+
+TEST_F(Render, SubImagesAndTargetsAsTextures) {
+  const Handle img = Image(3, 1, {kRed, kGreen, kBlue});
+  const Handle sub = CreateSubImage(img, 1, 0, 5, 1);  // clipped to the image: 2 wide
+  int w, h;
+  ASSERT_EQ(GetImageSize(sub, &w, &h), 0);
+  EXPECT_EQ(w, 2);
+  DeleteImage(img);  // the sub-image keeps its pixels
+  const Handle a = Target(2, 1);
+  DrawImage(0, 0, sub, 0);
+  EXPECT_EQ(Pixel(a, 0, 0), kGreen);
+  // One target drawn into another.
+  const Handle b = Target(2, 1);
+  DrawImageMirrored(0, 0, a, 0);
+  EXPECT_EQ(Pixel(b, 0, 0), kBlue);
+  // Copying the current target into an image.
+  const Handle cap = CreateImage(2, 1, 0);
+  CopyDrawTargetToImage(0, 0, 2, 1, cap);
+  EXPECT_EQ(Pixel(cap, 1, 0), kGreen);
+}
+
+// ---- Shapes ---------------------------------------------------------------------
+
+TEST_F(Render, RectanglesLinesCirclesTrianglesAndQuads) {
+  const Handle t = Target(16, 16);
+  DrawRectangle(2, 2, 6, 5, kWhite, 0);  // outline 4x3 -> 10 pixels
+  EXPECT_EQ(CountNot(t, kBlack), 10);
+  EXPECT_EQ(Pixel(t, 3, 3), kBlack);
+  ClearDrawTarget();
+  DrawRectangle(6, 5, 2, 2, kWhite, 1);  // reversed corners are normalised
+  EXPECT_EQ(CountNot(t, kBlack), 12);
+  ClearDrawTarget();
+  DrawLine(1, 3, 10, 3, kWhite);  // both ends included
+  EXPECT_EQ(CountNot(t, kBlack), 10);
+  ClearDrawTarget();
+  DrawLine(0, 0, 15, 15, kWhite);
+  EXPECT_EQ(Pixel(t, 7, 7), kWhite);
+  EXPECT_EQ(Pixel(t, 8, 7), kBlack);
+  ClearDrawTarget();
+  DrawCircleShape(8, 8, 3, kWhite, 1);
+  EXPECT_EQ(CountNot(t, kBlack), 29);  // offsets with dx^2 + dy^2 <= 9
+  ClearDrawTarget();
+  DrawCircleShape(8, 8, 3, kWhite, 0, 1);
+  EXPECT_EQ(CountNot(t, kBlack), 29 - 13);  // minus the disc of radius 2
+  ClearDrawTarget();
+  DrawQuadrilateral(0, 0, 8, 0, 8, 8, 0, 8, kWhite, 1);
+  EXPECT_EQ(CountNot(t, kBlack), 64);
+  ClearDrawTarget();
+  // Two triangles sharing an edge never touch a pixel twice.
+  SetBlendMode(BLEND_ADD, 255);
+  DrawTriangleShape(0, 0, 10, 0, 0, 10, Rgb(100, 0, 0), 1);
+  DrawTriangleShape(10, 0, 10, 10, 0, 10, Rgb(100, 0, 0), 1);
+  EXPECT_EQ(CountNot(t, Rgb(100, 0, 0)), 256 - 100);
+}
+
+TEST_F(Render, TexturedTrianglesWrapAndShareEdges) {
+  const Handle img = Image(2, 1, {kRed, kGreen});
+  const Handle t = Target(8, 2);
+  SetTextureWrap(1, 3, -1);
+  // u runs 0..2 over 8 pixels: red, green, red, green in blocks of 2.
+  const PolyVertex2D v[6] = {{0, 0, 0, 0, kWhite}, {8, 0, 2, 0, kWhite}, {0, 2, 0, 1, kWhite},
+                             {8, 2, 2, 1, kWhite}, {0, 2, 0, 1, kWhite}, {8, 0, 2, 0, kWhite}};
+  DrawTexturedTriangles2D(v, 2, img, 1, 0);
+  const uint32_t row[8] = {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(t, x, 1), row[x]) << x;
+  // Indexed meshes with an index past the vertex count skip that triangle.
+  const Vertex2D mv[3] = {{0, 0, 0, 1, kWhite, 0, 0}, {8, 0, 0, 1, kWhite, 1, 0}, {0, 8, 0, 1, kWhite, 0, 1}};
+  const uint16_t idx[6] = {0, 1, 2, 0, 1, 9};
+  EXPECT_EQ(DrawIndexedPrimitive2D(mv, 3, idx, 6, TRIANGLE_LIST, img, 0), 0);
+}
+
+TEST_F(Render, PieGaugeSweepsClockwiseFromTwelve) {
+  std::vector<uint32_t> px(10 * 10, kWhite);
+  const Handle img = Image(10, 10, px);
+  const Handle t = Target(20, 20);
+  SetBlendMode(BLEND_ALPHA, 255);
+  DrawImagePieGauge(10, 10, 25, img);  // the top-right quarter
+  EXPECT_EQ(CountNot(t, kBlack), 25);
+  EXPECT_EQ(Pixel(t, 12, 7), kWhite);
+  EXPECT_EQ(Pixel(t, 7, 7), kBlack);
+  ClearDrawTarget();
+  DrawImagePieGauge(10, 10, 100, img);
+  EXPECT_EQ(CountNot(t, kBlack), 100);
+  ClearDrawTarget();
+  DrawImagePieGauge(10, 10, 0, img);
+  EXPECT_EQ(CountNot(t, kBlack), 0);
+}
+
+// ---- Filters and image blending -------------------------------------------------
+
+TEST_F(Render, FiltersOnSmallKnownImages) {
+  const std::vector<uint32_t> mixed = {kRed, Rgb(10, 20, 30), Rgb(200, 100, 0), kWhite};
+  Handle a = Image(2, 2, mixed);
+  FilterImage(a, FILTER_INVERT);
+  EXPECT_EQ(Pixel(a, 1, 0), Rgb(245, 235, 225));
+  FilterImage(a, FILTER_INVERT);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(a, i % 2, i / 2), mixed[static_cast<size_t>(i)]);
+
+  Handle red = Image(1, 1, {kRed});
+  FilterImage(red, FILTER_MONO, 0, 0);
+  EXPECT_EQ(Pixel(red, 0, 0), Rgb(76, 76, 76));
+
+  std::vector<uint32_t> flat(16 * 16, Rgb(90, 140, 30));
+  Handle f = Image(16, 16, flat);
+  FilterImage(f, FILTER_GAUSS, 16, 400);
+  EXPECT_EQ(CountNot(f, Rgb(90, 140, 30)), 0);
+
+  // A single white dot spreads and keeps its total roughly.
+  std::vector<uint32_t> dot(15 * 15, kBlack);
+  dot[7 * 15 + 7] = kWhite;
+  Handle d = Image(15, 15, dot);
+  FilterImage(d, FILTER_GAUSS, 8, 100);
+  EXPECT_LT(Pixel(d, 7, 7) & 0xFF, 255u);
+  EXPECT_GT(Pixel(d, 8, 7) & 0xFF, 0u);
+  FilterImage(d, FILTER_GAUSS, 8, 0);  // strength 0 changes nothing
+
+  // Down-scale into a smaller image: block averages, the cut row dropped.
+  std::vector<uint32_t> big(4 * 3, kWhite);
+  big[0] = kBlack;
+  Handle b = Image(4, 3, big);
+  Handle small = CreateImage(2, 1, 0);
+  FilterImageInto(b, small, FILTER_DOWN_SCALE, 2);
+  EXPECT_EQ(Pixel(small, 0, 0), Rgb(191, 191, 191));
+  EXPECT_EQ(Pixel(small, 1, 0), kWhite);
+
+  // Bright clip, "less than" threshold 1: only pure black is clipped; fill flag
+  // 0 leaves the destination's pixel as it was, fill flag 1 writes the fill.
+  Handle src = Image(3, 1, {kBlack, Rgb(0, 0, 1), kWhite});
+  Handle dst = Image(3, 1, {kRed, kRed, kRed});
+  FilterImageInto(src, dst, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 1, 0, 0);
+  EXPECT_EQ(Pixel(dst, 0, 0), kRed);
+  EXPECT_EQ(Pixel(dst, 1, 0), Rgb(0, 0, 1));
+  EXPECT_EQ(Pixel(dst, 2, 0), kWhite);
+  FilterImageInto(src, dst, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 200, 1, static_cast<int>(kBlue));
+  EXPECT_EQ(Pixel(dst, 0, 0), kBlue);
+  EXPECT_EQ(Pixel(dst, 1, 0), kBlue);
+  EXPECT_EQ(Pixel(dst, 2, 0), kWhite);
+
+  // Levels with an empty input range are a step at inMin.
+  Handle l = Image(2, 1, {Rgb(63, 64, 200), Rgb(0, 0, 0)});
+  FilterImage(l, FILTER_LEVEL, 64, 64, 100, 64, 255);
+  EXPECT_EQ(Pixel(l, 0, 0), Rgb(64, 255, 255));
+  Handle g = Image(1, 1, {Rgb(0, 128, 255)});
+  FilterImage(g, FILTER_LEVEL, 0, 255, 100, 0, 255);  // identity
+  EXPECT_EQ(Pixel(g, 0, 0), Rgb(0, 128, 255));
+
+  // Hue turned by 120 degrees: red becomes green; hue set to 240: blue.
+  Handle h = Image(1, 1, {kRed});
+  FilterImage(h, FILTER_HSB, 0, 120, 0, 0);
+  EXPECT_EQ(Pixel(h, 0, 0), kGreen);
+  FilterImage(h, FILTER_HSB, 1, 240, 0, 0);
+  EXPECT_EQ(Pixel(h, 0, 0), kBlue);
+  FilterImage(h, FILTER_HSB, 0, 0, -255, 0);  // no saturation: grey of the brightness
+  EXPECT_EQ(Pixel(h, 0, 0), kWhite);
+}
+
+TEST_F(Render, BlendImagesWritesIntoItsFirstArgument) {
+  Handle base = Image(2, 1, {Rgb(10, 20, 30, 255), Rgb(100, 100, 100, 255)});
+  Handle blend = Image(2, 1, {Rgb(77, 0, 0, 255), Rgb(200, 0, 0, 255)});
+  BlendImages(base, blend, 255, IMAGE_BLEND_SELECT, 0, 1, 2, 4);  // alpha := blend red
+  EXPECT_EQ(Pixel(base, 0, 0), Rgb(10, 20, 30, 77));
+  EXPECT_EQ(Pixel(base, 1, 0), Rgb(100, 100, 100, 200));
+  EXPECT_EQ(Pixel(blend, 0, 0), Rgb(77, 0, 0, 255));
+
+  Handle o = Image(2, 1, {Rgb(64, 200, 128), Rgb(64, 200, 128)});
+  Handle layer = Image(2, 1, {Rgb(128, 128, 255), Rgb(128, 128, 255)});
+  BlendImages(o, layer, 0, IMAGE_BLEND_OVERLAY);
+  EXPECT_EQ(Pixel(o, 0, 0), Rgb(64, 200, 128));  // ratio 0: unchanged
+  BlendImages(o, layer, 255, IMAGE_BLEND_OVERLAY);
+  // b < 128: 2bl/255; else 255 - 2(255-b)(255-l)/255.
+  EXPECT_EQ(Pixel(o, 0, 0), Rgb(64, 200, 255));
+  Handle s = Image(1, 1, {Rgb(128, 0, 255)});
+  BlendImages(s, Image(1, 1, {Rgb(128, 255, 0)}), 255, IMAGE_BLEND_SOFT_LIGHT);
+  EXPECT_EQ(Pixel(s, 0, 0), Rgb(128, 0, 255));
+}
+
+// ---- Transition mask --------------------------------------------------------------
+
+TEST_F(Render, TransitionMaskDissolvesDarkMaskPixelsFirst) {
+  // The mask is loaded from a file: write one (dark left, bright right).
+  const Handle m = Target(2, 1);
+  const Handle grey = Image(2, 1, {Rgb(0, 0, 0), Rgb(255, 255, 255)});
+  DrawImage(0, 0, grey, 0);
+  const std::string path = std::string(::testing::TempDir()) + "render_mask.png";
+  ASSERT_EQ(SaveDrawTargetAsPng(path.c_str(), 0, 0, 2, 1), 0);
+  const Handle mask = LoadTransitionMask(path.c_str());
+  ASSERT_GT(mask, 0);
+  const Handle img = Image(2, 1, {kWhite, kWhite});
+  SetBlendMode(BLEND_ALPHA, 255);
+  struct {
+    int border;
+    bool left, right;
+  } cases[] = {{0, true, true}, {128, false, true}, {255, false, false}};
+  for (auto c : cases) {
+    const Handle t = Target(2, 1);
+    DrawImageWithTransitionMask(0, 0, img, 1, mask, c.border, 128);
+    EXPECT_EQ(Pixel(t, 0, 0) == kWhite, c.left) << c.border;
+    EXPECT_EQ(Pixel(t, 1, 0) == kWhite, c.right) << c.border;
+  }
+  DeleteImage(m);
+  std::remove(path.c_str());
+}
+
+// ---- Loading ----------------------------------------------------------------------
+
+TEST_F(Render, GridCellsShareTheSheetAndTheColourKeyIsTransparent) {
+  // A 4x2 sheet: green (the key) in cell 0, other colours elsewhere.
+  const Handle sheetTarget = Target(4, 2);
+  const Handle src = Image(4, 2, {kGreen, kRed, kBlue, kWhite, kGreen, kRed, kBlue, kWhite});
+  DrawImage(0, 0, src, 0);
+  const std::string path = std::string(::testing::TempDir()) + "render_sheet.png";
+  ASSERT_EQ(SaveDrawTargetAsPng(path.c_str(), 0, 0, 4, 2), 0);
+  SetTransparentColor(0, 255, 0);
+  Handle cells[4] = {0, 0, 0, 0};
+  ASSERT_EQ(LoadImageGrid(path.c_str(), 3, 2, 2, 2, 1, cells), 0);
+  EXPECT_EQ(cells[3], 0);  // only the first totalCells are filled
+  int w, h;
+  GetImageSize(cells[1], &w, &h);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 1);
+  int p0, p1;
+  uint32_t* a = LockImagePixels(cells[0], nullptr, nullptr, &p0);
+  uint32_t* b = LockImagePixels(cells[1], nullptr, nullptr, &p1);
+  EXPECT_EQ(b, a + 2);  // cell 1 starts two pixels into the same sheet
+  EXPECT_EQ(a[0] >> 24, 0u);  // the key colour is transparent
+  DeleteImage(cells[0]);
+  const Handle t = Target(2, 1);
+  DrawImage(0, 0, cells[1], 1);
+  EXPECT_EQ(Pixel(t, 0, 0), kBlue);
+  // A grid larger than the sheet fails; a missing file fails with size 0x0.
+  EXPECT_EQ(LoadImageGrid(path.c_str(), 4, 4, 1, 2, 1, cells), -1);
+  const Handle missing = LoadImageFile("no\\such\\file.png", 0);
+  EXPECT_EQ(missing, -1);
+  GetImageSize(missing, &w, &h);
+  EXPECT_EQ(w, 0);
+  DeleteImage(sheetTarget);
+  std::remove(path.c_str());
+}
+
+// ---- 3-D ------------------------------------------------------------------------------
+
+class Render3D : public Render {
+ protected:
+  void SetUp() override {
+    Render::SetUp();
+    SetCameraLookAt({400, 225, -400}, {400, 225, 1}, {0, 1, 0});
+    SetCameraClipRange(5, 10000);
+    SetPerspectiveCamera(1.0472f);
+  }
+  void TearDown() override {
+    SetPerspectiveCamera(1.0472f);
+    Render::TearDown();
+  }
+};
+
+TEST_F(Render3D, OrthographicQuadCoversExactlyTheScreenSquare) {
+  std::vector<uint32_t> px(4 * 4, kWhite);
+  const Handle img = Image(4, 4, px);
+  const Handle t = Target(800, 450);
+  SetOrthographicCamera(450.0f);
+  // The square of half size 10 at (100, 100), world y written as 450 - y.
+  Vertex3D v[4] = {};
+  const float xs[4] = {90, 110, 90, 110}, ys[4] = {90, 90, 110, 110};
+  for (int k = 0; k < 4; ++k) {
+    v[k].position = {xs[k], 450 - ys[k], 0};
+    v[k].diffuse = kWhite;
+    v[k].u = static_cast<float>(k % 2);
+    v[k].v = static_cast<float>(k / 2);
+  }
+  const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+  EXPECT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, 1), 0);
+  EXPECT_EQ(CountNot(t, kBlack), 400);
+  EXPECT_EQ(Pixel(t, 90, 90), kWhite);
+  EXPECT_EQ(Pixel(t, 109, 109), kWhite);
+  EXPECT_EQ(Pixel(t, 89, 95), kBlack);
+  EXPECT_EQ(Pixel(t, 110, 95), kBlack);
+  // A diffuse alpha of 0 fades the quad away entirely (under alpha blending).
+  ClearDrawTarget();
+  SetBlendMode(BLEND_ALPHA, 255);
+  for (auto& e : v) e.diffuse = 0x00FFFFFFu;
+  DrawIndexedTriangles3D(v, 4, idx, 2, img, 1);
+  EXPECT_EQ(CountNot(t, kBlack), 0);
+}
+
+TEST_F(Render3D, PerspectiveTexturingIsCorrectAndTheNearPlaneClips) {
+  const Handle img = Image(2, 1, {kRed, kBlue});
+  const Handle t = Target(800, 450);
+  // A quad receding to the right: x 200..600 with z 0..400, y 175..275.
+  Vertex3D v[4] = {};
+  const float xs[4] = {200, 600, 200, 600}, zs[4] = {0, 400, 0, 400}, ys[4] = {275, 275, 175, 175};
+  for (int k = 0; k < 4; ++k) {
+    v[k].position = {xs[k], ys[k], zs[k]};
+    v[k].diffuse = kWhite;
+    v[k].u = static_cast<float>(k % 2);
+    v[k].v = static_cast<float>(k / 2);
+  }
+  const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+  DrawIndexedTriangles3D(v, 4, idx, 2, img, 1);
+  // The texture's middle (u = 0.5) is at x 400, z 200, straight ahead: screen
+  // x 400. An affine mapping would put it near x 351.
+  EXPECT_EQ(Pixel(t, 390, 225), kRed);
+  EXPECT_EQ(Pixel(t, 410, 225), kBlue);
+  EXPECT_EQ(Pixel(t, 340, 225), kRed);
+  // A triangle reaching behind the eye is cut at the near plane, not mirrored.
+  ClearDrawTarget();
+  Vertex3D w[3] = {};
+  w[0].position = {300, 225, 100};
+  w[1].position = {500, 225, 100};
+  w[2].position = {400, 225, -1000};
+  for (auto& e : w) e.diffuse = kWhite;
+  const uint16_t tri[3] = {0, 1, 2};
+  EXPECT_EQ(DrawIndexedTriangles3D(w, 3, tri, 1, img, 1), 0);
+}
+
+TEST_F(Render3D, SkyDomeModelLoadsAndDraws) {
+  const std::string text = MakeDomeModelText("sky.png", 100, 12, 4);
+  ModelMesh mesh;
+  ASSERT_TRUE(ParseModelText(text.data(), text.size(), &mesh));
+  EXPECT_EQ(mesh.positions.size(), static_cast<size_t>(3 * (12 + 2 * 12 * 3)));
+  EXPECT_EQ(mesh.texture, "sky.png");
+  const char* bad = "Object \"x\" { vertex 1 { 0 0 0 } face 1 { 3 V(0 1 2) } }";
+  EXPECT_FALSE(ParseModelText(bad, std::strlen(bad), &mesh));
+
+  const std::string dir = ::testing::TempDir();
+  const Handle texTarget = Target(4, 4, kBlue);
+  ASSERT_EQ(SaveDrawTargetAsPng((dir + "sky.png").c_str(), 0, 0, 4, 4), 0);
+  FILE* f = std::fopen((dir + "dome.mqo").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  const Handle model = LoadModelFile((dir + "dome.mqo").c_str());
+  ASSERT_GT(model, 0);
+  SetModelDepthTest(model, 0);
+  const Handle t = Target(800, 450);
+  SetModelPosition(model, {400, -500, -200});
+  SetModelRotation(model, {-0.10471976f, 1.0f, 0.2f});
+  SetModelScale(model, {12, 12, 12});
+  EXPECT_EQ(DrawModel(model), 0);
+  EXPECT_GT(CountNot(t, kBlack), 1000);
+  EXPECT_EQ(DeleteModel(model), 0);
+  EXPECT_EQ(DrawModel(model), -1);
+  DeleteImage(texTarget);
+  std::remove((dir + "sky.png").c_str());
+  std::remove((dir + "dome.mqo").c_str());
+}
+
+// ---- Presentation and trace ---------------------------------------------------------
+
+int g_presented = 0;
+uint32_t g_presentedPixel = 0;
+int g_presentedW = 0;
+
+TEST_F(Render, PresentHandsTheBackBufferToTheHook) {
+  SetBackBufferSize(16, 9);
+  SetPresentHook([](const uint32_t* px, int w, int, int, int) {
+    ++g_presented;
+    g_presentedW = w;
+    g_presentedPixel = px[0];
+  });
+  SetDrawTarget(BACK_BUFFER);
+  DrawRectangle(0, 0, 1, 1, kRed, 1);
+  PresentBackBuffer();
+  EXPECT_EQ(g_presented, 1);
+  EXPECT_EQ(g_presentedW, 16);
+  EXPECT_EQ(g_presentedPixel, kRed);
+  SetPresentHook(nullptr);
+  SetBackBufferSize(800, 450);
+}
+
+TEST_F(Render, TraceRecordsCallsWithTheStateInForceOnlyWhenOn) {
+  const Handle t = Target(4, 4);
+  DrawRectangle(0, 0, 1, 1, kWhite, 1);
+  EXPECT_TRUE(GetDrawTrace().empty());
+  SetDrawTraceEnabled(true);
+  SetBlendMode(BLEND_ADD, 300);
+  SetColorScale(1, 2, 3);
+  DrawImage(1, 2, 0, 1);
+  ASSERT_EQ(CountDrawTrace("DrawImage"), 1);
+  const DrawTraceEntry& e = GetDrawTrace().back();
+  EXPECT_STREQ(e.args, "1,2,0,1");
+  EXPECT_EQ(e.target, t);
+  EXPECT_EQ(e.blendMode, BLEND_ADD);
+  EXPECT_EQ(e.amount, 255);
+  EXPECT_EQ(e.scaleG, 2);
+  SetDrawTraceEnabled(false);
+  DrawImage(1, 2, 0, 1);
+  EXPECT_TRUE(GetDrawTrace().empty());
+}
+
+}  // namespace
