@@ -213,6 +213,12 @@ TEST_F(SoundPlatform, MissingFilesGiveMinusOne) {
   EXPECT_EQ(LoadIntroLoopSound("a.wav", "missing.wav"), -1);
   EXPECT_EQ(LoadIntroLoopSound("missing.wav", "a.wav"), -1);
   EXPECT_EQ(LoadSoundFile(nullptr), -1);
+  Write("empty.wav", {});
+  for (int mode : {SOUND_LOAD_DECODED, SOUND_LOAD_COMPRESSED}) {
+    SetSoundLoadMode(mode);
+    EXPECT_EQ(LoadSoundFile("empty.wav"), -1);
+    EXPECT_EQ(LoadIntroLoopSound("a.wav", "empty.wav"), -1);
+  }
   EXPECT_EQ(CountLiveHandles(HandleKind::Sound), 0);
 }
 
