@@ -90,8 +90,16 @@ TEST(GameSoundVolume, LevelsFollowTheSquareLaw) {
   for (const auto& [level, volume] : expected) EXPECT_EQ(SoundLevelVolume(level), volume) << "level " << level;
 }
 
+TEST(GameSoundIds, NamesMatchTheEffectFiles) {
+  const std::pair<int, const char*> rows[] = {
+      {SE_SELECT, "select"},     {SE_EDEAD, "edead"},         {SE_ACT08, "act08"},   {SE_ACT25, "act25"},
+      {SE_HIT01, "hit01"},       {SE_SHOT21, "shot21"},       {SE_SHOT22, "shot22"}, {SE_SPEL01, "spel01"},
+      {SE_AMU_BREAK, "amu_break"}, {SE_STYLE_SEL, "style_sel"}, {SE_THUNDER, "thunder"}};
+  for (const auto& [id, name] : rows) EXPECT_STREQ(soundEffectNames[id], name) << id;
+}
+
 TEST_F(GameSound, AnEffectStartsAtMostOncePerFrameAndRestartsInTheNext) {
-  constexpr int kHit00 = 36;
+  constexpr int kHit00 = SE_HIT00;
   const std::vector<uint8_t> ramp = Wav(5000, [](int i) { return i; });
   seHandles[kHit00] = LoadSoundFromMemory(ramp.data(), ramp.size(), 3);
   ASSERT_NE(seHandles[kHit00], -1);
