@@ -1,0 +1,123 @@
+// The LZ packer: greedy parsing over hash chains of 4-byte prefixes.
+#include <algorithm>
+#include <cstring>
+
+#include "archive/lz.h"
+#include "common/bytes.h"
+
+namespace {
+
+constexpr int kHashBits = 17;
+constexpr uint32_t kWindowBits = 22;  // 4 MiB of history is searched
+constexpr uint32_t kWindow = 1u << kWindowBits;
+constexpr int kChainDepth = 48;
+constexpr size_t kMinMatch = 4;
+
+uint32_t Hash4(const uint8_t* p) {
+  return (LoadLE32(p) * 2654435761u) >> (32 - kHashBits);
+}
+
+// Bytes a match of this distance value costs (escape, code, length byte, distance).
+size_t MatchCost(size_t length, uint32_t d) {
+  size_t cost = 2 + (length - 4 >= 32 ? 1 : 0);
+  return cost + (d < 0x100 ? 1 : d < 0x10000 ? 2 : 3);
+}
+
+struct Emitter {
+  std::vector<uint8_t>& out;
+  uint8_t escape;
+
+  void Literal(uint8_t b) {
+    out.push_back(b);
+    if (b == escape) out.push_back(b);
+  }
+  void Match(size_t length, uint32_t d) {
+    const uint32_t lenValue = static_cast<uint32_t>(length - 4);  // up to 8191
+    const uint32_t type = d < 0x100 ? 0 : d < 0x10000 ? 1 : 2;
+    uint32_t cc = ((lenValue & 31) << 3) | type;
+    const bool extra = lenValue >= 32;
+    if (extra) cc |= 4;
+    // Codes at or above the escape are shifted up by one so E itself stays free.
+    const uint8_t c = static_cast<uint8_t>(cc >= escape ? cc + 1 : cc);
+    out.push_back(escape);
+    out.push_back(c);
+    if (extra) out.push_back(static_cast<uint8_t>(lenValue >> 5));
+    out.push_back(static_cast<uint8_t>(d));
+    if (type >= 1) out.push_back(static_cast<uint8_t>(d >> 8));
+    if (type >= 2) out.push_back(static_cast<uint8_t>(d >> 16));
+  }
+};
+
+}  // namespace
+
+std::vector<uint8_t> LzPack(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> out;
+  out.reserve(kLzHeaderSize + size + size / 64 + 16);
+  out.resize(kLzHeaderSize);
+
+  size_t counts[256] = {};
+  for (size_t i = 0; i < size; ++i) counts[data[i]]++;
+  uint8_t escape = 0;
+  for (int b = 1; b < 256; ++b) {
+    if (counts[b] < counts[escape]) escape = static_cast<uint8_t>(b);
+  }
+  Emitter emit{out, escape};
+
+  std::vector<int64_t> head(size_t{1} << kHashBits, -1);
+  std::vector<int64_t> chain(std::min<size_t>(size, kWindow), -1);
+  const size_t chainMask = kWindow - 1;
+  // chain.size() is a power of two only when the input is long; index through a helper.
+  auto chainAt = [&](size_t pos) -> int64_t& {
+    return chain.size() == kWindow ? chain[pos & chainMask] : chain[pos];
+  };
+
+  size_t pos = 0;
+  while (pos < size) {
+    size_t bestLen = 0;
+    size_t bestDist = 0;
+    if (pos + kMinMatch <= size) {
+      const uint32_t h = Hash4(data + pos);
+      int64_t cand = head[h];
+      const size_t maxLen = std::min(kLzMaxMatchLength, size - pos);
+      for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth) {
+        const size_t c = static_cast<size_t>(cand);
+        const size_t dist = pos - c;
+        if (dist > kWindow || dist > kLzMaxDistance) break;
+        if (data[c + bestLen] == data[pos + bestLen] || bestLen == 0) {
+          size_t len = 0;
+          while (len < maxLen && data[c + len] == data[pos + len]) ++len;
+          if (len > bestLen && len >= kMinMatch && MatchCost(len, static_cast<uint32_t>(dist - 1)) < len) {
+            bestLen = len;
+            bestDist = dist;
+            if (len == maxLen) break;
+          }
+        }
+        const int64_t next = chainAt(c);
+        if (next >= cand) break;
+        cand = next;
+      }
+      chainAt(pos) = head[h];
+      head[h] = static_cast<int64_t>(pos);
+    }
+    if (bestLen == 0) {
+      emit.Literal(data[pos]);
+      ++pos;
+      continue;
+    }
+    emit.Match(bestLen, static_cast<uint32_t>(bestDist - 1));
+    for (size_t i = 1; i < bestLen; ++i) {
+      const size_t p = pos + i;
+      if (p + kMinMatch <= size) {
+        const uint32_t h = Hash4(data + p);
+        chainAt(p) = head[h];
+        head[h] = static_cast<int64_t>(p);
+      }
+    }
+    pos += bestLen;
+  }
+
+  StoreLE32(out.data(), static_cast<uint32_t>(size));
+  StoreLE32(out.data() + 4, static_cast<uint32_t>(out.size()));
+  out[8] = escape;
+  return out;
+}
