@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_set>
 
@@ -42,9 +43,19 @@ FT_Library Library() {
   return library;
 }
 
+// fontconfig keeps its configuration until it is finished at exit.
+bool StartFontconfig() {
+  static const bool ok = [] {
+    if (!FcInit()) return false;
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  return ok;
+}
+
 // Asks fontconfig for the best installed face; false when there is none.
 bool MatchFace(const char* name, std::string* file, int* index, std::string* family) {
-  if (!FcInit()) return false;
+  if (!StartFontconfig()) return false;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name && *name ? name : "sans-serif"));
   if (!pattern) return false;
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -83,7 +94,7 @@ FT_Face FaceFor(SystemFont* font, uint32_t code, FT_UInt* index) {
   if ((*index = FT_Get_Char_Index(font->face, code)) != 0) return font->face;
   for (int i = 0; i < font->extraCount; ++i)
     if ((*index = FT_Get_Char_Index(font->extra[i], code)) != 0) return font->extra[i];
-  if (font->missing.count(code) || font->extraCount >= kMaxExtraFaces || !FcInit()) return nullptr;
+  if (font->missing.count(code) || font->extraCount >= kMaxExtraFaces || !StartFontconfig()) return nullptr;
   FT_Face found = nullptr;
   FcPattern* pattern = FcPatternCreate();
   FcCharSet* chars = FcCharSetCreate();

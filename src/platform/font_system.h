@@ -39,5 +39,7 @@ void GetSystemFontMetrics(const SystemFont* font, SystemFontMetrics* out);
 std::string GetSystemFontFile(const SystemFont* font);
 std::string GetSystemFontFamily(const SystemFont* font);
 
-// Renders the glyph of a code point; false when the face has no glyph for it.
+// Renders the glyph of a code point. A code the face lacks is taken from
+// another installed face that fontconfig finds for it (kept open with the
+// font); false when no installed face has it.
 bool RenderSystemGlyph(SystemFont* font, uint32_t code, SystemGlyph* out);
