@@ -50,6 +50,7 @@ struct Loading : ::testing::Test {
     SetDrawTraceEnabled(true);
   }
   void TearDown() override {
+    DeleteAllImages(0);  // nothing loaded here outlives the test
     SetDrawTraceEnabled(false);
     SetLogSink(nullptr, nullptr);
     SetLogToStderr(1);
