@@ -105,6 +105,21 @@ TEST_F(FontTest, MeasuredWidthsOfLayoutEdgeCases) {
   EXPECT_EQ(MeasureFormattedText(f, "%s%d", "a", 7), 12);  // '7' has no glyph
 }
 
+TEST_F(FontTest, StringsOfAUtf16FontAreReadAsUtf16) {
+  const FontHandle f = MakeFont(kMain);
+  ASSERT_EQ(SetFontEncoding(CODE_FORMAT_UTF16LE, f), 0);
+  EXPECT_EQ(GetFontEncoding(f), CODE_FORMAT_UTF16LE);
+  const char le[] = {'a', 0, 0x3D, static_cast<char>(0xD8), 0x00, static_cast<char>(0xDE), 'b', 0, 0, 0};
+  FontRecord* rec = ResolveFont(f);
+  ASSERT_NE(rec, nullptr);
+  // Measuring formats in the platform's char format; drawing reads the font's.
+  EXPECT_EQ(DrawTextWithFont(0, 0, le, 0xFFFFFFFF, f, 0, 0), 0);
+  EXPECT_GE(FindCachedSlot(rec, 0x1F600), 0);  // the pair became one character
+  EXPECT_GE(FindCachedSlot(rec, 'b'), 0);
+  ASSERT_EQ(SetFontEncoding(CODE_FORMAT_UTF8, f), 0);
+  EXPECT_EQ(GetFontEncoding(f), CODE_FORMAT_UTF8);
+}
+
 TEST_F(FontTest, FormattedTextIsCutAtACharacterBoundary) {
   const FontHandle f = MakeFont(kMain);
   std::string text;
@@ -396,6 +411,30 @@ TEST_F(FontDrawTest, MoreDistinctCharactersThanCellsStillDrawRight) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+TEST_F(FontDrawTest, EdgeFontsDrawTheEdgeUnderTheBody) {
+  if (!canDraw_) GTEST_SKIP() << "the renderer does not draw image parts yet";
+  const std::vector<uint8_t> file = FontFile({{'a', 2, 2, 0, 0, 10}}, 10, 0, 8, GLYPH_BITS_1);
+  const FontHandle f = LoadFontDataFromMemory(file.data(), static_cast<int64_t>(file.size()), 1);
+  ASSERT_GT(f, 0);
+  FontRecord* rec = ResolveFont(f);
+  EXPECT_EQ(rec->fontType, FONT_TYPE_EDGE);
+  EXPECT_EQ(rec->cache.cellSize, 16);  // 8 + 2 raised to 16, 10 + 2 = 12
+  EXPECT_EQ(MeasureFormattedText(f, "%s", "aa"), 24);  // advances grow by twice the edge
+  ASSERT_EQ(DrawTextWithFont(50, 50, "a", MakeColor(255, 255, 255), f, MakeColor(0, 0, 255), 0), 0);
+  int white = 0, blue = 0, other = 0;
+  for (int y = 40; y < 70; ++y) {
+    for (int x = 40; x < 70; ++x) {
+      const uint32_t c = Pixel(x, y);
+      if (c == 0xFFFFFFu) white += (x == 51 || x == 52) && (y == 51 || y == 52);
+      else if (c == 0x0000FFu) blue += x >= 50 && x < 54 && y >= 50 && y < 54;
+      else other += c != 0;
+    }
+  }
+  EXPECT_EQ(white, 4);  // the body, one pixel in
+  EXPECT_EQ(blue, 8);   // the plus-shaped marks around it, corners left out
+  EXPECT_EQ(other, 0);
 }
 
 TEST_F(FontDrawTest, VerticalTextTurnsGlyphsAQuarterTurnClockwise) {

@@ -213,7 +213,7 @@ int ConvertLevel4(int n, int topLevel) {
 
 int ConvertLevel8(int v, int topLevel) { return topLevel == 15 ? v / 16 : v; }
 
-bool CreateFontCache(FontRecord* f) {
+int CreateFontToHandle(FontRecord* f) {
   CharCache& c = f->cache;
   c = CharCache{};
   const int e = EdgeOf(f);
@@ -226,7 +226,7 @@ bool CreateFontCache(FontRecord* f) {
   const int C = std::max({maxW, cellH, 8});
   if (C > MAX_TEXTURE_SIZE) {
     WriteLog("フォントのキャッシュ用メモリの確保に失敗しました in CreateFontToHandle\n");
-    return false;
+    return -1;
   }
 
   // The texture grows until most of the screen can be covered by distinct
@@ -267,7 +267,7 @@ bool CreateFontCache(FontRecord* f) {
     WriteLog("テクスチャ文字キャッシュの作成に失敗しました\n");
   }
   ResetFontCache(f);
-  return true;
+  return 0;
 }
 
 void DestroyFontCache(FontRecord* f) {

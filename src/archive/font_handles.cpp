@@ -116,7 +116,7 @@ FontRecord* MakeFontDataRecord(const uint8_t* image, size_t size, int edgeSize) 
   }
   f->metrics = f->data.metrics;
   Utf16ToUtf8(f->data.fontName, &f->faceName);
-  if (!CreateFontCache(f)) {
+  if (CreateFontToHandle(f) != 0) {
     FreeRecord(f);
     return nullptr;
   }
@@ -147,7 +147,7 @@ FontRecord* MakeSystemFontRecord(const char* faceName, int size, int thickness, 
   f->metrics.italic = italic ? 1 : 0;
   f->metrics.baseline = static_cast<int16_t>(sm.ascent);
   f->metrics.codePage = 0xFFFF;
-  if (!CreateFontCache(f)) {
+  if (CreateFontToHandle(f) != 0) {
     FreeRecord(f);
     return nullptr;
   }

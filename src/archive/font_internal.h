@@ -84,8 +84,9 @@ struct FontRecord {
 // font, made on first use. nullptr otherwise.
 FontRecord* ResolveFont(FontHandle font);
 
-// Sizes and creates the cache of a font whose metrics, type and edge are set.
-bool CreateFontCache(FontRecord* f);
+// Sizes and creates the cache of a new font whose metrics, type and edge are
+// set. 0, or -1 when the cells cannot be made.
+int CreateFontToHandle(FontRecord* f);
 void DestroyFontCache(FontRecord* f);
 // Forgets every cached glyph.
 void ResetFontCache(FontRecord* f);
