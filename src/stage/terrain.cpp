@@ -78,6 +78,10 @@ struct Sweep {
   float newLeft, newRight, newBottom;
   int sx, sy;
   uint8_t motionCorners;  // corners the motion allows
+  // Everything any tested point can reach: the old and new boxes and the
+  // floating-line probe; and the size of the numbers involved.
+  float minX, maxX, minY, maxY;
+  float magnitude;
   bool allLines;
   uint8_t eventOnly;
   bool seesawFallbackArea;  // stage 4, area 4
@@ -92,6 +96,18 @@ int MotionAngle(const Sweep& s) {
   double a = std::atan2(static_cast<double>(ddy), static_cast<double>(ddx)) * 360.0 / std::numbers::pi;
   int ai = static_cast<int>(a);  // |a| <= 360
   return ((720 - ai) % 720 + 720) % 720;
+}
+
+// True when the line lies so far from everything the sweep moves that no
+// segment test can find it. The margin covers the tolerance of the tests and
+// the rounding of float arithmetic at the size of the numbers involved, so this
+// only saves work and never changes a result.
+inline bool FarFromSweep(const Sweep& s, float x1, float y1, float x2, float y2) {
+  const float lx0 = x1 < x2 ? x1 : x2, lx1 = x1 < x2 ? x2 : x1;
+  const float ly0 = y1 < y2 ? y1 : y2, ly1 = y1 < y2 ? y2 : y1;
+  const float margin = 4.0f + 1e-4f * (lx1 + ly1 + (lx1 - lx0) + (ly1 - ly0) + s.magnitude);
+  return lx0 > s.maxX + margin || lx1 < s.minX - margin || ly0 > s.maxY + margin ||
+         ly1 < s.minY - margin;
 }
 
 // Is the line left out of this sweep?
@@ -153,6 +169,8 @@ int SweepLine(Sweep& s, TerrainLine& l, int index, float& pushX, float& pushY) {
     return 0;
   }
 
+  if (FarFromSweep(s, x1, y1, static_cast<float>(l.x2), static_cast<float>(l.y2))) return 0;
+
   if (type == TERRAIN_FLOAT) {
     // A probe from 32 pixels above the new bottom down to it.
     const float px = s.ox, py = s.newBottom - 32.0f;
@@ -198,22 +216,8 @@ int SweepLine(Sweep& s, TerrainLine& l, int index, float& pushX, float& pushY) {
   }
 }
 
-}  // namespace
-
-int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy,
-                           TerrainContact* contact, int startLine, uint8_t eventOnly) {
-  int count;
-  TerrainLine* lines = CurrentLines(count);
-  const bool allLines = startLine == SWEEP_ALL_LINES;
-  int first = 0, end = count;
-  if (!allLines) {
-    if (startLine < 0 || startLine >= count) return TERRAIN_HIT_NONE;
-    first = startLine;
-    end = startLine + 1;
-  }
-  if (first >= end) return TERRAIN_HIT_NONE;
-
-  Sweep s;
+void PrepareSweep(Sweep& s, int w, int h, float nx, float ny, float ox, float oy, bool allLines,
+                  uint8_t eventOnly) {
   const float hw = static_cast<float>(w / 2), hh = static_cast<float>(h / 2);
   s.ox = ox;
   s.oy = oy;
@@ -235,10 +239,37 @@ int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy,
   if (s.sx < 0 && s.sy > 0) s.motionCorners &= ~TOP_RIGHT;
   if (s.sx < 0 && s.sy < 0) s.motionCorners &= ~BOTTOM_RIGHT;
   if (s.sx > 0 && s.sy < 0) s.motionCorners &= ~BOTTOM_LEFT;
+  const float newTop = ny - hh;
+  s.minX = s.oldLeft < s.newLeft ? s.oldLeft : s.newLeft;
+  s.maxX = s.oldRight > s.newRight ? s.oldRight : s.newRight;
+  s.minY = s.oldTop < newTop ? s.oldTop : newTop;
+  if (s.newBottom - 32.0f < s.minY) s.minY = s.newBottom - 32.0f;
+  s.maxY = s.oldBottom > s.newBottom ? s.oldBottom : s.newBottom;
+  s.magnitude = std::fabs(ox) + std::fabs(oy) + std::fabs(nx) + std::fabs(ny) + hw + hh + 32.0f;
   s.allLines = allLines;
   s.eventOnly = eventOnly;
   s.seesawNextLine9Rule = stageNumber == 4;
   s.seesawFallbackArea = stageNumber == 4 && areaNumber == 4;
+  s.upAngle = -1;
+}
+
+}  // namespace
+
+int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy,
+                           TerrainContact* contact, int startLine, uint8_t eventOnly) {
+  int count;
+  TerrainLine* lines = CurrentLines(count);
+  const bool allLines = startLine == SWEEP_ALL_LINES;
+  int first = 0, end = count;
+  if (!allLines) {
+    if (startLine < 0 || startLine >= count) return TERRAIN_HIT_NONE;
+    first = startLine;
+    end = startLine + 1;
+  }
+  if (first >= end) return TERRAIN_HIT_NONE;
+
+  Sweep s;
+  PrepareSweep(s, w, h, nx, ny, ox, oy, allLines, eventOnly);
 
   int result = TERRAIN_HIT_NONE;
   for (int i = first; i < end; ++i) {
@@ -267,6 +298,9 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
   TerrainLine* lines = CurrentLines(count);
   if (count == 0) return TERRAIN_HIT_NONE;
 
+  // The sweep is set up again only when a line moved the actor.
+  Sweep s;
+  PrepareSweep(s, w, h, x, y, ox, oy, false, 0);
   int result = TERRAIN_HIT_NONE;
   bool landedFlat = false;
   for (int i = 0; i < count; ++i) {
@@ -278,8 +312,8 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
       if (i == ground.prevLine || i == ground.nextLine) continue;
     }
     TerrainContact c = {0.0f, 0.0f, 0.0f};
-    int kind = SweepBoxAgainstTerrain(w, h, x, y, ox, oy, &c, i, 0);
-    if (kind == TERRAIN_HIT_NONE) continue;
+    int kind = SweepLine(s, lines[i], i, c.pushX, c.pushY);
+    if (kind <= 0) continue;
     if (bridgeFlag == 1 && kind == TERRAIN_HIT_FLOOR && l.type == TERRAIN_BRIDGE) continue;
     if (c.pushX == 0.0f && c.pushY == 0.0f) continue;
     switch (kind) {
@@ -308,6 +342,7 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
         break;
     }
     result = kind;
+    PrepareSweep(s, w, h, x, y, ox, oy, false, 0);
   }
   return landedFlat ? TERRAIN_HIT_FLOOR : result;
 }
