@@ -281,6 +281,21 @@ TEST_F(FontTest, CacheReplacementReusesTheOldestCells) {
   EXPECT_EQ(rec->cache.nextSlot, 1);
 }
 
+TEST_F(FontTest, GlyphsLargerThanTheCellAreCutToIt) {
+  // Cells of 10; a 20 x 20 glyph keeps to its own cell (9 x 9 after the border).
+  const FontHandle f = MakeFont({{'i', 2, 2, 0, 0, 3}, {'W', 20, 20, 0, 0, 21}}, 10, 0, 8);
+  FontRecord* rec = ResolveFont(f);
+  ASSERT_EQ(rec->cache.cellSize, 10);
+  EXPECT_EQ(MeasureFormattedText(f, "%s", "iW"), 24);  // the advance is kept
+  const int w = FindCachedSlot(rec, 'W');
+  ASSERT_GE(w, 0);
+  EXPECT_EQ(rec->cache.slots[w].width, 9);
+  EXPECT_EQ(rec->cache.slots[w].height, 9);
+  int lit = 0;
+  for (uint8_t level : rec->cache.levels) lit += level != 0;
+  EXPECT_EQ(lit, 4 + 81);
+}
+
 // ---- Drawing on a target ----
 
 class FontDrawTest : public FontTest {
