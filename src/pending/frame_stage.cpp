@@ -5,5 +5,3 @@
 
 void RunStage() {}
 void LoadMessageFonts() {}
-// Weak, so that the resource loader replaces it as soon as it is built.
-__attribute__((weak)) void LoadResources(int) {}
