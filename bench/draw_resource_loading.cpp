@@ -1,0 +1,118 @@
+// How long LoadResources takes on the test data set, for the menus and for
+// each stage, from plain folders and from archives, with the peak memory.
+// The data set is written first by the gendata program (found beside this
+// program's build folder, or given as the first argument).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "archive/archive.h"
+#include "frame/frame_state.h"
+#include "frame/save.h"
+#include "platform/handles.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/trace.h"
+#include "stage/resources.h"
+#include "stage/stage_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long PeakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+struct Step {
+  const char* name;
+  int mode, state, stage;
+};
+
+const Step kSteps[] = {
+    {"menus", RESOURCE_MODE_MENUS, STATE_TITLE, 0},  {"stage 0", RESOURCE_MODE_STAGE, STATE_STAGE, 0},
+    {"stage 1", RESOURCE_MODE_STAGE, STATE_STAGE, 1}, {"stage 2", RESOURCE_MODE_STAGE, STATE_STAGE, 2},
+    {"stage 3", RESOURCE_MODE_STAGE, STATE_STAGE, 3}, {"stage 4", RESOURCE_MODE_STAGE, STATE_STAGE, 4},
+    {"stage 5", RESOURCE_MODE_STAGE, STATE_STAGE, 5}, {"stage 6", RESOURCE_MODE_STAGE, STATE_STAGE, 6},
+    {"stage 9", RESOURCE_MODE_STAGE, STATE_STAGE, 9}, {"menus", RESOURCE_MODE_MENUS, STATE_ENDING, 6},
+};
+
+double Load(const Step& s) {
+  gameState = s.state;
+  stageNumber = s.stage;
+  const auto t0 = std::chrono::steady_clock::now();
+  LoadResources(s.mode);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Files asked for by one load, and whether any was asked for twice.
+void CountFiles(const Step& s, int* files, int* repeats) {
+  SetDrawTraceEnabled(true);
+  Load(s);
+  std::set<std::string> seen;
+  *files = 0;
+  *repeats = 0;
+  for (const DrawTraceEntry& e : GetDrawTrace()) {
+    const std::string op = e.op;
+    if (op != "LoadImageGrid" && op != "LoadImageFile" && op != "LoadTransitionMask" && op != "LoadModelFile") continue;
+    std::string a = e.args;
+    a = a.substr(0, a.find(','));
+    ++*files;
+    if (!seen.insert(a).second) ++*repeats;
+  }
+  SetDrawTraceEnabled(false);
+}
+
+void Run(const char* label, const fs::path& folder) {
+  fs::current_path(folder);
+  std::printf("%s (%s)\n", label, folder.c_str());
+  std::printf("  %-8s %10s %8s %8s %12s %12s\n", "load", "ms", "files", "twice", "images", "peak MB");
+  for (const Step& s : kSteps) {
+    const double ms = Load(s);
+    int files = 0, repeats = 0;
+    CountFiles(s, &files, &repeats);
+    std::printf("  %-8s %10.1f %8d %8d %12d %12.1f\n", s.name, ms, files, repeats,
+                CountLiveHandles(HandleKind::Image), PeakKb() / 1024.0);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path gendata = argc > 1 ? fs::path(argv[1])
+                              : fs::absolute(fs::path(argv[0])).parent_path().parent_path() / "tools/gendata/gendata";
+  if (!fs::exists(gendata)) {
+    std::fprintf(stderr, "gendata not found at %s (build it, or pass its path)\n", gendata.c_str());
+    return 1;
+  }
+  char tmpl[] = "/tmp/resource_bench_XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const fs::path root = tmpl;
+  const fs::path plain = root / "plain", packed = root / "archives";
+  const std::string makePlain = "\"" + gendata.string() + "\" \"" + plain.string() + "\" > /dev/null";
+  const std::string makePacked = "\"" + gendata.string() + "\" \"" + packed.string() + "\" --archives > /dev/null";
+  if (std::system(makePlain.c_str()) != 0 || std::system(makePacked.c_str()) != 0) {
+    std::fprintf(stderr, "gendata failed\n");
+    return 1;
+  }
+  SetLogToStderr(0);
+  SetArchiveKeyString(kGameArchiveKeyString);
+  SetArchiveExtension(kGameArchiveExtension);
+  language = 1;
+  configData.seLevel = 20;
+  std::printf("LoadResources on the test data set (peak MB is the process's peak so far)\n");
+  Run("plain folders", plain);
+  DeleteAllImages(0);
+  Run("archives", packed);
+  fs::current_path("/");
+  fs::remove_all(root);
+  return 0;
+}
