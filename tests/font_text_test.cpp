@@ -55,7 +55,7 @@ FontHandle MakeFont(const std::vector<GlyphSpec>& glyphs, int cellHeight = 10, i
 // character, a CJK character and one above 0xFFFF.
 const std::vector<GlyphSpec> kMain = {
     {'a', 6, 8, 1, 1, 10}, {'b', 6, 8, 1, 1, 10}, {'c', 6, 8, 1, 1, 10}, {' ', 2, 2, 0, 0, 4},
-    {0xFFFD, 3, 3, 0, 0, 7}, {0x4E00, 8, 8, 0, 0, 16}, {0x1F600, 8, 8, 0, 0, 12},
+    {0xFFFD, 3, 3, 0, 0, 7}, {0x4E00, 8, 8, 0, 0, 16}, {0x1F600, 8, 8, 0, 0, 12}, {0x3000, 0, 0, 0, 0, 16},
 };
 
 std::vector<std::string> g_logLines;
@@ -93,6 +93,7 @@ TEST_F(FontTest, MeasuredWidthsOfLayoutEdgeCases) {
       {"ab\nc", 22},                         // the wider of 22 and 11
       {"\na", 11},                           // a leading line feed only moves down
       {" ", 5},                              // a space advances by its glyph plus spacing
+      {"\xE3\x80\x80", 17},                  // so does an ideographic space without pixels
       {"q", 1},                              // no glyph: spacing only
       {"\xE4\xB8\x80" "a", 28},              // U+4E00 (16 + 1) then a (11)
       {"\xF0\x9F\x98\x80", 13},              // U+1F600 as one four-byte character

@@ -175,7 +175,8 @@ const FontGlyphRecord* FindFontGlyph(const FontData& font, uint32_t code) {
 const uint8_t* GetFontGlyphBitmap(FontData& font, const FontGlyphRecord& glyph) {
   if (!glyph.usable) return nullptr;
   const uint32_t bytes = BitmapBytes(glyph.pitch, glyph.height);
-  if (bytes == 0) return font.unpackBuffer.data();
+  static const uint8_t kEmpty[1] = {0};
+  if (bytes == 0) return kEmpty;  // a glyph without pixels, such as a space
   if (!glyph.packed) return font.image.data() + glyph.fileOffset;
   if (!UnpackBlock(font.image.data() + glyph.fileOffset, font.image.size() - glyph.fileOffset,
                    font.unpackBuffer.data(), bytes)) {
