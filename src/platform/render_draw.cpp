@@ -16,7 +16,25 @@ namespace render {
 // Picking the specialised loops
 // ---------------------------------------------------------------------------
 
-BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha,
+namespace {
+
+template <int Mode>
+BlendSpanFn PickFlags(int flags) {
+  switch (flags) {
+    case 0: return BlendSpan<Mode, 0>;
+    case 1: return BlendSpan<Mode, 1>;
+    case 2: return BlendSpan<Mode, 2>;
+    case 3: return BlendSpan<Mode, 3>;
+    case 4: return BlendSpan<Mode, 4>;
+    case 5: return BlendSpan<Mode, 5>;
+    case 6: return BlendSpan<Mode, 6>;
+    default: return BlendSpan<Mode, 7>;
+  }
+}
+
+}  // namespace
+
+BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha, bool dstOpaque,
                       BlendConsts* k) {
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   k->scale = _mm_set_epi16(255, static_cast<int16_t>(scaleR), static_cast<int16_t>(scaleG),
@@ -26,19 +44,18 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->alphaOr = _mm_set1_epi32(ignoreAlpha ? static_cast<int>(0xFF000000u) : 0);
   k->amountScalar = amount;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
-#define RENDER_PICK(M) return scaled ? BlendSpan<M, true> : BlendSpan<M, false>
+  const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
   switch (mode) {
-    case BLEND_NONE: RENDER_PICK(BLEND_NONE);
-    case BLEND_ALPHA: RENDER_PICK(BLEND_ALPHA);
-    case BLEND_ADD: RENDER_PICK(BLEND_ADD);
-    case BLEND_SUB: RENDER_PICK(BLEND_SUB);
-    case BLEND_MUL: RENDER_PICK(BLEND_MUL);
-    case BLEND_MUL_ALPHA: RENDER_PICK(BLEND_MUL_ALPHA);
-    case BLEND_INV_DEST: RENDER_PICK(BLEND_INV_DEST);
-    case BLEND_INV_SRC: RENDER_PICK(BLEND_INV_SRC);
+    case BLEND_NONE: return PickFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickFlags<BLEND_INV_SRC>(flags);
     default: return nullptr;
   }
-#undef RENDER_PICK
 }
 
 SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {
@@ -63,7 +80,7 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
     sg = mul(sg, modulate >> 8);
     sb = mul(sb, modulate);
   }
-  job->blend = PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, &job->k);
+  job->blend = PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, !job->target->hasAlpha, &job->k);
   if (!job->blend) return false;
   const bool scaled = sr != 255 || sg != 255 || sb != 255;
   job->direct = s.blendMode == BLEND_NONE && sourceOpaque && !scaled;
@@ -85,7 +102,7 @@ inline int32_t ToFixed(double v) {
   v *= 65536.0;
   if (v > 2.0e9) v = 2.0e9;
   if (v < -2.0e9) v = -2.0e9;
-  return static_cast<int32_t>(std::lround(v));
+  return _mm_cvtsd_si32(_mm_set_sd(v));  // rounds to nearest
 }
 
 }  // namespace

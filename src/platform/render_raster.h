@@ -32,10 +32,21 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
 // bottom exclusive, so polygons sharing an edge never draw a pixel twice.
 template <class F>
 void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, F&& span) {
+  struct Edge {
+    double yTop, yBottom, xTop, dxdy;
+  };
+  Edge edges[16];
+  int count = 0;
   double ymin = py[0], ymax = py[0];
-  for (int i = 1; i < n; ++i) {
+  for (int i = 0; i < n && count < 16; ++i) {
+    const int j = i + 1 == n ? 0 : i + 1;
     ymin = std::min(ymin, py[i]);
     ymax = std::max(ymax, py[i]);
+    if (py[i] == py[j]) continue;  // horizontal edges bound no row
+    const bool down = py[j] > py[i];
+    const double x0 = down ? px[i] : px[j], y0 = down ? py[i] : py[j];
+    const double x1 = down ? px[j] : px[i], y1 = down ? py[j] : py[i];
+    edges[count++] = Edge{y0, y1, x0, (x1 - x0) / (y1 - y0)};
   }
   if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
   const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
@@ -43,14 +54,12 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
   for (int y = yStart; y < yEnd; ++y) {
     const double yc = y + 0.5;
     double left = 1e300, right = -1e300;
-    for (int i = 0; i < n; ++i) {
-      const int j = i + 1 == n ? 0 : i + 1;
-      const double y0 = py[i], y1 = py[j];
-      if ((y0 <= yc && y1 > yc) || (y1 <= yc && y0 > yc)) {
-        const double x = px[i] + (yc - y0) * (px[j] - px[i]) / (y1 - y0);
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
+    for (int i = 0; i < count; ++i) {
+      const Edge& e = edges[i];
+      if (yc < e.yTop || yc >= e.yBottom) continue;
+      const double x = e.xTop + (yc - e.yTop) * e.dxdy;
+      left = std::min(left, x);
+      right = std::max(right, x);
     }
     if (!(right > left)) continue;
     const double xs = std::max(static_cast<double>(c.x1), std::ceil(left - 0.5));
