@@ -58,7 +58,7 @@ FontHandle RegisterFont(FontRecord* f) {
   for (int i = 0; i < MAX_FONT_HANDLES && slot < 0; ++i)
     if (!g_fonts[i]) slot = i;
   if (slot < 0) {
-    WriteLog("フォントハンドルの数が上限に達しました\n");
+    WriteLog("Font Handle Error : all %d font handles are in use\n", MAX_FONT_HANDLES);
     FreeRecord(f);
     return -1;
   }
@@ -231,7 +231,7 @@ FontHandle CreateFontHandle(const char* faceName, int size, int thickness, int f
                             int italic) {
   FontRecord* f = MakeSystemFontRecord(faceName, size, thickness, fontType, edgeSize, italic);
   if (!f) {
-    WriteLog("フォントの作成に失敗しました : %s\n", faceName ? faceName : "");
+    WriteLog("Font Create Error : no installed face for %s\n", faceName ? faceName : "");
     return -1;
   }
   return RegisterFont(f);
