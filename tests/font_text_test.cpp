@@ -195,6 +195,19 @@ TEST_F(FontTest, CacheCellAndTextureSizes) {
   EXPECT_EQ(ResolveFont(d)->cache.topLevel, 15);
 }
 
+TEST_F(FontTest, AtMostFortyFontsLiveAtOnce) {
+  const std::vector<uint8_t> file = FontFile(kMain);
+  std::vector<FontHandle> made;
+  for (int i = 0; i < MAX_FONT_HANDLES; ++i)
+    made.push_back(LoadFontDataFromMemory(file.data(), static_cast<int64_t>(file.size()), 0));
+  for (FontHandle h : made) EXPECT_GT(h, 0);
+  EXPECT_EQ(LoadFontDataFromMemory(file.data(), static_cast<int64_t>(file.size()), 0), -1);
+  ASSERT_EQ(DeleteHandle(made[7]), 0);
+  const FontHandle again = LoadFontDataFromMemory(file.data(), static_cast<int64_t>(file.size()), 0);
+  EXPECT_GT(again, 0);
+  EXPECT_NE(again, made[7]);  // handle values are not reused
+}
+
 TEST_F(FontTest, FallbackListLimitsAndRemoval) {
   const FontHandle f = MakeFont(kMain);
   const FontHandle g = MakeFont({{'x', 2, 2, 0, 0, 3}});
