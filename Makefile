@@ -4,7 +4,7 @@
 
 PACKAGES := cmake ninja-build pkg-config clang libclang-rt-14-dev \
             libsdl2-dev libstb-dev libvorbis-dev libfreetype-dev libfontconfig-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+            zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
 
 JOBS      ?= $(shell nproc)
 CXX_TOOL  ?= clang++

@@ -12,8 +12,11 @@
 
 #include "archive/file_access.h"
 #include "common/bytes.h"
+#include "frontend/frontend_state.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "player/player.h"
+#include "stage/stage_state.h"
 
 LaunchConfig launchConfig;
 ConfigData configData;
@@ -375,6 +378,31 @@ int WriteDataFile(const char* path, const uint8_t* bytes, size_t size) {
 
 // ---------------------------------------------------------------------------
 // Folds.
+
+RunTotals CurrentRunTotals() {
+  RunTotals run{};
+  run.stageSelectRun = stageSelectRun;
+  run.gameMode = gameMode;
+  run.freshRunFlag = freshRunFlag;
+  run.stageNumber = stageNumber;
+  run.difficulty = difficulty;
+  run.power = static_cast<int16_t>(power);
+  run.score = static_cast<uint32_t>(score);
+  run.allTime = ALL_TIME;
+  run.allCredit = ALL_CREDIT;
+  run.allScore = ALL_SCORE;
+  run.enbuResultDamage = enbuResultDamage;
+  run.enbuHitCount = enbuHitCount;
+  for (int d = 0; d < 2; ++d) {
+    run.bossRushStage[d] = bossRushStage[d];
+    run.bossRushPhase[d] = bossRushPhase[d];
+    run.bossRushSpellTime[d] = bossRushSpellTime[d];
+    run.bossRushDamageTaken[d] = bossRushDamageTaken[d];
+    run.bossRushBonus[d] = bossRushBonus[d];
+    run.bossRushPerfectPhases[d] = bossRushPerfectPhases[d];
+  }
+  return run;
+}
 
 void FoldRunIntoPlayData(PlayData& p, const RunTotals& run) {
   if (!IsStoryRun(run)) return;

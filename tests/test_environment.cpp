@@ -1,0 +1,29 @@
+// Linked into every test program: the tests run headless, and leaks inside
+// system libraries the platform layer does not own are not ours to report.
+#include <cstdlib>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libSDL2\n"
+         "leak:libdbus\n"
+         "leak:libfontconfig\n"
+         "leak:libX11\n"
+         "leak:libpulse\n"
+         "leak:libasound\n";
+}
+
+namespace {
+
+struct HeadlessEnvironment {
+  HeadlessEnvironment() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef GAME_SOURCE_DIR
+    setenv("GAME_SOURCE_DIR", GAME_SOURCE_DIR, 0);
+#endif
+#ifdef GAME_BUILD_DIR
+    setenv("GAME_BUILD_DIR", GAME_BUILD_DIR, 0);
+#endif
+  }
+} headlessEnvironment;
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The test data set: complete game data in the game's own formats, made of
+// placeholder pictures, generated sounds and hand-described maps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GenDataOptions {
+  bool packArchives = false;  // also pack each data folder into "<folder>.lhd" and remove the folder
+  bool saveFiles = false;     // also write config.dat, key2.dat and the three saves
+  int language = 1;           // the language written into cnf2.dat
+};
+
+// Writes the whole set below `folder`; returns false (and says why on stderr)
+// when a file could not be written.
+bool GenerateDataSet(const std::string& folder, const GenDataOptions& options);
+
+// Pieces of the set, for tests that need only part of it.
+bool WriteDataFolder(const std::string& folder, const GenDataOptions& options);
+bool WriteImages(const std::string& folder);
+bool WriteSounds(const std::string& folder);
+bool WriteMaps(const std::string& folder);
+
+// A placeholder sheet: `columns` × `rows` cells of cellW × cellH, each with a
+// shape in a colour taken from `name`, a 1-pixel outline and its cell number.
+std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW,
+                                           int cellH, int cellCount);
+
+// Writes 0xAARRGGBB pixels as a PNG file (creating the folders on the way).
+bool WritePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height);
+
+// Writes a whole file (creating the folders on the way).
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,36 @@
+// gendata FOLDER [--archives] [--saves] [--language N]
+// Writes the complete test data set into FOLDER.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gendata.h"
+
+int main(int argc, char** argv) {
+  GenDataOptions options;
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--archives") == 0) {
+      options.packArchives = true;
+    } else if (std::strcmp(argv[i], "--saves") == 0) {
+      options.saveFiles = true;
+    } else if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc) {
+      options.language = std::atoi(argv[++i]);
+    } else if (folder.empty() && argv[i][0] != '-') {
+      folder = argv[i];
+    } else {
+      folder.clear();
+      break;
+    }
+  }
+  if (folder.empty()) {
+    std::fprintf(stderr, "usage: gendata FOLDER [--archives] [--saves] [--language N]\n");
+    return 2;
+  }
+  if (!GenerateDataSet(folder, options)) {
+    std::fprintf(stderr, "gendata: the data set in %s is incomplete\n", folder.c_str());
+    return 1;
+  }
+  return 0;
+}
