@@ -19,3 +19,9 @@ extern int32_t phaseHitsTaken;          // hits taken in the running phase
 extern int32_t phaseResult;             // last broken phase: 0 failed, 1 after a hit, 2 clean
 extern int32_t phaseBonusShown;         // amount of the bonus banner
 extern uint8_t auraQuipShown;           // the stage-4 boss's aura remark was made
+
+// Clears the slot and places the current stage's boss there (9: the stage-6
+// second boss into slot 0).
+void PlaceStageBoss(int slot);
+// Draws the whole frame of the boss appearance.
+void DrawBossIntro();

@@ -109,3 +109,21 @@ struct TrailPoints {
 };
 
 static_assert(sizeof(TrailPoints) == 900);
+
+// ---------------------------------------------------------------------------
+// Effect routines that the stage frame calls
+// ---------------------------------------------------------------------------
+
+void UpdateOrbs();
+void GenerateAmbientParticles();
+void UpdateEffects();
+void UpdateStageEffects();
+// High-layer effect: kind, life, position, param, angle, trail length.
+void SpawnHighEffect(int kind, int life, float x, float y, int param, uint16_t angle, int trail);
+// Stage-effect layer 0 (samples screenStage) or 1 (samples screenFxA).
+void DrawStageEffects(int layer);
+void DrawLowEffects();
+void DrawHighEffects();
+void DrawPowerOrbs();
+// Ambient particle pass 1 (behind the tile map) or 2 (in front of it).
+void DrawAmbientParticles(int pass);

@@ -215,3 +215,22 @@ extern EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
 // Sets up the current stage's enemy kinds and motion slots and loads their
 // sheets into enemySheetImages and the stage's cut-ins into stageCutImages.
 void LoadStageEnemies();
+
+// ---------------------------------------------------------------------------
+// The enemy routines that the stage frame calls
+// ---------------------------------------------------------------------------
+
+struct AttackObject;
+
+// The enemy pass of one frame: spawning, counting, dispatch, falling out.
+void UpdateEnemies();
+// Places an enemy in the first free slot; returns the slot, or -1 when all are
+// in use. direct: stands at (x, y); otherwise from spawn point spawnPoint.
+int SpawnEnemy(int kind, int direct, float x, float y, int spawnPoint, int variant, int trackIndex,
+               int quiet);
+// silent != 0 clears every slot quietly; 0 spares breakable rocks and bursts the rest.
+void ClearEnemies(int silent);
+// Draws every live enemy slot.
+void DrawEnemies();
+// Draws one attack object of the enemies' side.
+void DrawEnemyAttackObject(AttackObject& object);

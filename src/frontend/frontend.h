@@ -22,3 +22,16 @@ void RunKeyConfig(int fromMainLoop);
 
 // Maps the configured keyboard keys onto the pad bits of their actions.
 void ApplyKeyBindings();
+
+// ---------------------------------------------------------------------------
+// Front-end routines that stage play calls
+// ---------------------------------------------------------------------------
+
+// The opening picture pages over the prologue stage.
+void RunOpeningScene();
+// 0 opens the pause menu, 1 closes it and restores what opening changed.
+void SetPauseMenu(int mode);
+// Runs and draws the pause menu while the stage is paused.
+void RunPauseMenu();
+// Opens tutorial notice `id` on a channel (channel 0 only while tutorials are on).
+void OpenTutorialPopup(int channel, int id);

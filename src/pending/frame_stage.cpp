@@ -1,7 +1,5 @@
 // Stand-ins for the stage runtime's routines that start-up and the main loop call.
 #include "stage/message.h"
 #include "stage/resources.h"
-#include "stage/stage.h"
 
-void RunStage() {}
 void LoadMessageFonts() {}

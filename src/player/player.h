@@ -317,3 +317,26 @@ extern AttackObject attackObjects[ATTACK_OBJECT_COUNT];
 void FillPlayerActionHeaders(PlayerRecord& record);
 void FillPlayerFrameTable(PlayerRecord& record);
 void FillPlayerSpecialRecords();
+
+// ---------------------------------------------------------------------------
+// The character's routines that the stage frame calls
+// ---------------------------------------------------------------------------
+
+// One frame of the character: input, state and action, movement, attacks.
+void UpdatePlayer(PlayerRecord& record);
+// One pass over all attack objects, then a pending slow-motion request.
+void UpdateAttackObjects();
+// Per-tick countdowns of the running specials; also during a hit-stop.
+void UpdateSpecialTimers();
+// Pushes the held direction into the command buffer (runs during a hit-stop).
+void RecordDirectionInput(PlayerRecord& record);
+// The hit zoom after a finishing hit (runs during a hit-stop).
+void UpdateHitZoom(PlayerRecord& record);
+// Starts attack n as action n + 8 from frame 0.
+void StartPlayerAttack(PlayerRecord& record, int attackNo);
+// Starts phase row n of the boss in the given slot.
+void StartBossPhase(EnemySlot& boss, int row);
+// Draws one of the character's attack objects.
+void DrawPlayerAttackObject(AttackObject& object);
+// Draws the cut-in of a running super or declaration.
+void DrawCutIn();

@@ -85,5 +85,6 @@ int32_t waterSplitY;
 
 int32_t shakeOffset;
 uint8_t silhouetteMode;
+uint8_t tileMapDrop;
 
 GimmickInstance gimmicks[GIMMICK_COUNT];

@@ -156,6 +156,7 @@ extern int32_t waterSplitY;           // surface below it is drawn as a middle l
 // Frame-wide values of the stage drawing.
 extern int32_t shakeOffset;           // shake y offset taken at the top of the frame
 extern uint8_t silhouetteMode;        // the knocked-out character shows as a silhouette
+extern uint8_t tileMapDrop;           // a lift event lowers the tile map with EVENT_TIME
 
 // ---------------------------------------------------------------------------
 // Gimmicks

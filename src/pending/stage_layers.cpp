@@ -1,0 +1,17 @@
+// Stand-ins for the stage renderer's layer passes and the HUD.
+#include "pending/stage_calls.h"
+#include "stage/hud.h"
+#include "stage/renderer.h"
+
+void DrawFarBackground() { NotePendingCall("DrawFarBackground"); }
+void DrawMarkedEventTint() { NotePendingCall("DrawMarkedEventTint"); }
+void DrawSpecialBackdrops() { NotePendingCall("DrawSpecialBackdrops"); }
+void DrawMiddleLayers() { NotePendingCall("DrawMiddleLayers"); }
+void DrawAurasBehindActors() { NotePendingCall("DrawAurasBehindActors"); }
+void DrawPlayer() { NotePendingCall("DrawPlayer"); }
+void DrawForegroundLayers() { NotePendingCall("DrawForegroundLayers"); }
+void DrawTargetBarAndFlash() { NotePendingCall("DrawTargetBarAndFlash"); }
+void DrawRadialScreenEffects() { NotePendingCall("DrawRadialScreenEffects"); }
+void DrawScreenFilters() { NotePendingCall("DrawScreenFilters"); }
+void DrawStageOverlays() { NotePendingCall("DrawStageOverlays"); }
+void DrawHud() { NotePendingCall("DrawHud"); }
