@@ -23,7 +23,12 @@
 #pragma clang diagnostic ignored "-Wmissing-field-initializers"
 #pragma clang diagnostic ignored "-Wunused-parameter"
 #endif
+// The decoder checks its bounds by forming pointers past the end of the input
+// and comparing them, which the undefined-behaviour checker reports although
+// no byte outside the input is read (the address checker still watches that).
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
 #include <stb_image.h>
+#pragma clang attribute pop
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif

@@ -1,0 +1,25 @@
+// Feeds arbitrary bytes to the image decoder, then draws whatever decoded
+// with rotation and filtering onto a small target.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/render.h"
+#include "platform/render_internal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1u << 20)) return 0;
+  render::ImageRec* rec = render::DecodeImage(data, static_cast<int>(size), true);
+  if (!rec) return 0;
+  SetCreateWithAlphaFlag(1);
+  const Handle target = CreateRenderTarget(64, 64);
+  SetCreateWithAlphaFlag(0);
+  const Handle img = render::RegisterImage(rec, HandleKind::Image);
+  SetDrawTarget(target);
+  SetBlendMode(BLEND_ALPHA, 200);
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+  DrawImageRotated(32, 32, 0.7, 0.4, img, 1, 1);
+  FilterImage(img, FILTER_GAUSS, 8, 100);
+  DeleteImage(img);
+  DeleteImage(target);
+  return 0;
+}
