@@ -4,8 +4,9 @@
 //   2. the same with additive blending;
 //   3. five full-screen image layers with alpha;
 //   4. a full-screen Gaussian blur.
-// Prints the time per frame of each and the ratios ours/pixman, ours/SDL2
-// (below 1 means ours is faster).
+// Prints the time per frame of each (the best of five batches) and the ratios
+// ours/pixman, ours/SDL2 (below 1 means ours is faster). The argument is the
+// number of frames per batch (default 10).
 #include <SDL.h>
 
 #include <algorithm>
@@ -78,13 +79,18 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px) {
   return out;
 }
 
+// The best of five batches, so other work on a shared machine disturbs less.
 template <class F>
 double MsPerFrame(int frames, F&& frame) {
   frame();  // warm up
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) frame();
-  const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  double best = 1e300;
+  for (int batch = 0; batch < 5; ++batch) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
+  }
+  return best;
 }
 
 struct Result {
@@ -252,7 +258,7 @@ void RunSdl(Result r[4], const std::vector<Sprite>& sprites, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 30;
+  int frames = 10;
   if (argc > 1) frames = std::max(1, std::atoi(argv[1]));
   const std::vector<Sprite> sprites = MakeSprites();
   Result r[4];

@@ -2,6 +2,7 @@
 // spans are inverse-mapped into the texture, sampled and blended.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/render.h"
@@ -16,46 +17,18 @@ namespace render {
 // Picking the specialised loops
 // ---------------------------------------------------------------------------
 
-namespace {
-
-template <int Mode>
-BlendSpanFn PickFlags(int flags) {
-  switch (flags) {
-    case 0: return BlendSpan<Mode, 0>;
-    case 1: return BlendSpan<Mode, 1>;
-    case 2: return BlendSpan<Mode, 2>;
-    case 3: return BlendSpan<Mode, 3>;
-    case 4: return BlendSpan<Mode, 4>;
-    case 5: return BlendSpan<Mode, 5>;
-    case 6: return BlendSpan<Mode, 6>;
-    default: return BlendSpan<Mode, 7>;
-  }
-}
-
-}  // namespace
-
 BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha, bool dstOpaque,
                       BlendConsts* k) {
-  const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
-  k->scale = _mm_set_epi16(255, static_cast<int16_t>(scaleR), static_cast<int16_t>(scaleG),
-                           static_cast<int16_t>(scaleB), 255, static_cast<int16_t>(scaleR),
-                           static_cast<int16_t>(scaleG), static_cast<int16_t>(scaleB));
-  k->amount = _mm_set1_epi16(static_cast<int16_t>(amount));
-  k->alphaOr = _mm_set1_epi32(ignoreAlpha ? static_cast<int>(0xFF000000u) : 0);
-  k->amountScalar = amount;
+  k->scaleR = scaleR;
+  k->scaleG = scaleG;
+  k->scaleB = scaleB;
+  k->amount = amount;
+  k->ignoreAlpha = ignoreAlpha;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
+  const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
-  switch (mode) {
-    case BLEND_NONE: return PickFlags<BLEND_NONE>(flags);
-    case BLEND_ALPHA: return PickFlags<BLEND_ALPHA>(flags);
-    case BLEND_ADD: return PickFlags<BLEND_ADD>(flags);
-    case BLEND_SUB: return PickFlags<BLEND_SUB>(flags);
-    case BLEND_MUL: return PickFlags<BLEND_MUL>(flags);
-    case BLEND_MUL_ALPHA: return PickFlags<BLEND_MUL_ALPHA>(flags);
-    case BLEND_INV_DEST: return PickFlags<BLEND_INV_DEST>(flags);
-    case BLEND_INV_SRC: return PickFlags<BLEND_INV_SRC>(flags);
-    default: return nullptr;
-  }
+  static const bool haveAvx2 = __builtin_cpu_supports("avx2") && std::getenv("GAME_RENDER_NO_AVX2") == nullptr;
+  return haveAvx2 ? avx2::PickBlendAvx2(mode, flags) : sse2::PickBlendSse2(mode, flags);
 }
 
 SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {
@@ -119,6 +92,14 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   // Spans that land on texel centres need no interpolation.
   if (t.bilinear && ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0) sample = t.nearest;
   uint32_t* dst = job.target->Row(y) + x0;
+  // An unscaled span on whole texels blends straight from the texture's row.
+  if (!job.direct && fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0)) {
+    const int tx = fu >> 16, ty = fv >> 16;
+    if (tx >= 0 && ty >= 0 && ty < t.tex.height && tx + (x1 - x0) <= t.tex.width) {
+      job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
+      return;
+    }
+  }
   alignas(16) uint32_t buf[kChunk];
   for (int x = x0; x < x1;) {
     const int n = std::min(kChunk, x1 - x);

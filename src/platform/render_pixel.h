@@ -39,22 +39,12 @@ namespace render {
 // The colour scale multiplies each source colour channel: s = [s * scale / 255].
 // With a = 0 every mode leaves the destination as it was.
 
+// What a blend loop needs of the drawing state (0..255 each).
 struct BlendConsts {
-  __m128i scale;     // 16-bit lanes: scaleB, scaleG, scaleR, 255 (twice)
-  __m128i amount;    // 16-bit lanes: the amount (all eight)
-  __m128i alphaOr;   // 0xFF000000 per pixel when the draw ignores transparency
-  int amountScalar;
+  int scaleR = 255, scaleG = 255, scaleB = 255;
+  int amount = 255;
+  bool ignoreAlpha = false;  // every source pixel counts as opaque
 };
-
-// Round-to-nearest division by 255 of 16-bit lanes holding 0..65025.
-inline __m128i Div255(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-inline __m128i BroadcastAlpha(__m128i p16) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p16, 0xFF), 0xFF);
-}
 
 constexpr bool IsSourceOver(int mode) {
   return mode == BLEND_NONE || mode == BLEND_ALPHA || mode == BLEND_ADD || mode == BLEND_INV_SRC;
@@ -67,98 +57,20 @@ enum BlendFlags : int {
   kDstOpaque = 4,   // the destination has no alpha: it stays 255
 };
 
-template <int Mode, int Flags>
-inline __m128i Blend2(__m128i s, __m128i d, const BlendConsts& k) {
-  const __m128i c255 = _mm_set1_epi16(255);
-  if constexpr ((Flags & kScaled) != 0) s = Div255(_mm_mullo_epi16(s, k.scale));
-  const __m128i sa = BroadcastAlpha(s);
-  __m128i a;
-  if constexpr (Mode == BLEND_NONE || (Flags & kFullAmount) != 0) {
-    a = sa;
-  } else {
-    a = Div255(_mm_mullo_epi16(sa, k.amount));
-  }
-  const __m128i ia = _mm_sub_epi16(c255, a);
-  __m128i c;
-  if constexpr (Mode == BLEND_NONE || Mode == BLEND_ALPHA) {
-    c = Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
-  } else if constexpr (Mode == BLEND_ADD) {
-    c = _mm_min_epi16(_mm_add_epi16(d, Div255(_mm_mullo_epi16(s, a))), c255);
-  } else if constexpr (Mode == BLEND_SUB) {
-    c = _mm_subs_epu16(d, Div255(_mm_mullo_epi16(s, a)));
-  } else if constexpr (Mode == BLEND_MUL || Mode == BLEND_MUL_ALPHA) {
-    const __m128i m = Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(c255, ia)));
-    c = Div255(_mm_mullo_epi16(d, m));
-  } else if constexpr (Mode == BLEND_INV_DEST) {
-    const __m128i r = Div255(_mm_mullo_epi16(s, _mm_sub_epi16(c255, d)));
-    c = Div255(_mm_add_epi16(_mm_mullo_epi16(r, a), _mm_mullo_epi16(d, ia)));
-  } else {  // BLEND_INV_SRC
-    c = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, s), a), _mm_mullo_epi16(d, ia)));
-  }
-  if constexpr ((Flags & kDstOpaque) != 0) {
-    return c;  // the alpha lane is forced to 255 after packing
-  } else {
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    __m128i outA;
-    if constexpr (IsSourceOver(Mode)) {
-      outA = _mm_add_epi16(a, Div255(_mm_mullo_epi16(BroadcastAlpha(d), ia)));
-    } else {
-      outA = d;
-    }
-    return _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, outA));
-  }
-}
-
-template <int Mode, int Flags>
-inline __m128i Blend4(__m128i s, __m128i d, const BlendConsts& k) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = Blend2<Mode, Flags>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k);
-  const __m128i hi = Blend2<Mode, Flags>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k);
-  const __m128i r = _mm_packus_epi16(lo, hi);
-  if constexpr ((Flags & kDstOpaque) != 0) return _mm_or_si128(r, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-  return r;
-}
-
 // Blends n source pixels onto dst.
-template <int Mode, int Flags>
-void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendConsts& k) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), k.alphaOr);
-    const __m128i sAlpha = _mm_and_si128(s, alphaMask);
-    // Four fully transparent source pixels change nothing in any mode.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sAlpha, zero)) == 0xFFFF) continue;
-    if constexpr ((Mode == BLEND_NONE || Mode == BLEND_ALPHA) && (Flags & kScaled) == 0 &&
-                  (Mode == BLEND_NONE || (Flags & kFullAmount) != 0)) {
-      // Four opaque source pixels replace the destination.
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sAlpha, alphaMask)) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-        continue;
-      }
-    }
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Blend4<Mode, Flags>(s, d, k));
-  }
-  if (i < n) {
-    alignas(16) uint32_t sb[4] = {0, 0, 0, 0};
-    alignas(16) uint32_t db[4] = {0, 0, 0, 0};
-    const int rest = n - i;
-    std::memcpy(sb, src + i, static_cast<size_t>(rest) * 4);
-    std::memcpy(db, dst + i, static_cast<size_t>(rest) * 4);
-    const __m128i s = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(sb)), k.alphaOr);
-    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(db));
-    _mm_store_si128(reinterpret_cast<__m128i*>(db), Blend4<Mode, Flags>(s, d, k));
-    std::memcpy(dst + i, db, static_cast<size_t>(rest) * 4);
-  }
-}
-
 using BlendSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const BlendConsts& k);
 
-// The blend routine and constants for a draw. scale* and amount are 0..255;
-// modulate is an extra colour (0xAARRGGBB) multiplied into the scale and the
-// amount (vertex colours). Returns nullptr when the draw changes nothing.
+// The loops of each instruction set (render_blend_*.cpp); nullptr for an
+// unknown mode.
+namespace sse2 {
+BlendSpanFn PickBlendSse2(int mode, int flags);
+}
+namespace avx2 {
+BlendSpanFn PickBlendAvx2(int mode, int flags);
+}
+
+// The blend routine and constants for a draw. scale* and amount are 0..255.
+// Returns nullptr when the draw changes nothing.
 BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha,
                       bool dstOpaque, BlendConsts* k);
 

@@ -1,0 +1,52 @@
+// The blend loops for AVX2: four pixels per 16-bit vector. Chosen at run time
+// when the processor has AVX2.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "platform/render_pixel.h"
+
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+
+namespace render::avx2 {
+namespace {
+
+using V = __m256i;
+constexpr int kPixels = 8;
+
+inline V Zero() { return _mm256_setzero_si256(); }
+inline V Set16(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+inline V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+inline V Set64(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
+  const int64_t q = static_cast<int64_t>(b) | (static_cast<int64_t>(g) << 16) | (static_cast<int64_t>(r) << 32) |
+                    (static_cast<int64_t>(a) << 48);
+  return _mm256_set1_epi64x(q);
+}
+inline V Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline V And(V a, V b) { return _mm256_and_si256(a, b); }
+inline V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+inline V Or(V a, V b) { return _mm256_or_si256(a, b); }
+inline V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+inline V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+inline V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+inline V Min16(V a, V b) { return _mm256_min_epi16(a, b); }
+inline V SubSat16(V a, V b) { return _mm256_subs_epu16(a, b); }
+inline V Shr8(V a) { return _mm256_srli_epi16(a, 8); }
+inline V BroadcastAlpha(V p) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF); }
+// Unpacking and packing work within each 128-bit half, so the pixel order
+// survives the round trip.
+inline V WidenLo(V p) { return _mm256_unpacklo_epi8(p, _mm256_setzero_si256()); }
+inline V WidenHi(V p) { return _mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
+inline V Narrow(V lo, V hi) { return _mm256_packus_epi16(lo, hi); }
+inline bool AllEqual32(V a, V b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
+
+#include "platform/render_blend.inc"
+
+}  // namespace
+
+BlendSpanFn PickBlendAvx2(int mode, int flags) { return PickBlendLoop(mode, flags); }
+
+}  // namespace render::avx2
+
+#pragma clang attribute pop
