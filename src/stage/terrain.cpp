@@ -94,6 +94,7 @@ int MotionAngle(const Sweep& s) {
   float ddy = std::trunc(s.ny) - std::trunc(s.oy);
   float ddx = std::trunc(s.nx) - std::trunc(s.ox);
   double a = std::atan2(static_cast<double>(ddy), static_cast<double>(ddx)) * 360.0 / std::numbers::pi;
+  if (std::isnan(a)) return 0;  // a position that is not a number points nowhere
   int ai = static_cast<int>(a);  // |a| <= 360
   return ((720 - ai) % 720 + 720) % 720;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 
 namespace {
 
+std::string scratchFolder;
 std::vector<uint8_t> sampleFiles[3];
 std::vector<uint8_t> onDisk[3];  // what each file holds now
 bool written[3];
@@ -96,6 +98,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetLogToStderr(0);
   char dir[] = "/tmp/map_fuzz_XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  scratchFolder = dir;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(scratchFolder, ec);
+  });
   BuildSamples();
   return 0;
 }
