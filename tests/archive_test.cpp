@@ -277,7 +277,10 @@ std::vector<ArchivePackItem> SampleTree() {
 
 TEST_F(ArchiveTest, EveryVersionAndKeyModeRoundTrips) {
   std::vector<ArchivePackItem> items = SampleTree();
-  items.push_back(Item("big/Large.bin", Prose(5 * 1024 * 1024, 99)));
+  // 5 MB: a 100 KB block of noise over and over (long matches at distances over 64 KiB).
+  Bytes large = Noise(100 * 1024, 99);
+  while (large.size() < 5 * 1024 * 1024) large.insert(large.end(), large.begin(), large.begin() + 100 * 1024);
+  items.push_back(Item("big/Large.bin", large));
   struct Mode {
     ArchiveKeyMode mode;
     const char* readerKey;

@@ -8,10 +8,10 @@
 namespace {
 
 constexpr int kHashBits = 17;
-constexpr uint32_t kWindowBits = 22;  // 4 MiB of history is searched
-constexpr uint32_t kWindow = 1u << kWindowBits;
+constexpr size_t kWindow = size_t{1} << 22;  // 4 MiB of history is searched
 constexpr int kChainDepth = 48;
 constexpr size_t kMinMatch = 4;
+constexpr size_t kGoodEnough = 256;  // a match this long ends the chain search
 
 uint32_t Hash4(const uint8_t* p) {
   return (LoadLE32(p) * 2654435761u) >> (32 - kHashBits);
@@ -63,15 +63,21 @@ std::vector<uint8_t> LzPack(const uint8_t* data, size_t size) {
   }
   Emitter emit{out, escape};
 
-  std::vector<int64_t> head(size_t{1} << kHashBits, -1);
-  std::vector<int64_t> chain(std::min<size_t>(size, kWindow), -1);
-  const size_t chainMask = kWindow - 1;
-  // chain.size() is a power of two only when the input is long; index through a helper.
-  auto chainAt = [&](size_t pos) -> int64_t& {
-    return chain.size() == kWindow ? chain[pos & chainMask] : chain[pos];
+  // Hash heads and a ring of chain links (a power of two, at most the window).
+  std::vector<int64_t> headTable(size_t{1} << kHashBits, -1);
+  size_t ringSize = 1;
+  while (ringSize < size && ringSize < kWindow) ringSize <<= 1;
+  std::vector<int64_t> ring(ringSize, -1);
+  int64_t* head = headTable.data();
+  int64_t* chain = ring.data();
+  const size_t ringMask = ringSize - 1;
+  auto insert = [&](size_t p, uint32_t h) {
+    chain[p & ringMask] = head[h];
+    head[h] = static_cast<int64_t>(p);
   };
 
   size_t pos = 0;
+  size_t misses = 0;  // positions in a row without a match: data that does not pack is skimmed
   while (pos < size) {
     size_t bestLen = 0;
     size_t bestDist = 0;
@@ -79,39 +85,37 @@ std::vector<uint8_t> LzPack(const uint8_t* data, size_t size) {
       const uint32_t h = Hash4(data + pos);
       int64_t cand = head[h];
       const size_t maxLen = std::min(kLzMaxMatchLength, size - pos);
+      const uint8_t* here = data + pos;
       for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth) {
         const size_t c = static_cast<size_t>(cand);
         const size_t dist = pos - c;
-        if (dist > kWindow || dist > kLzMaxDistance) break;
-        if (data[c + bestLen] == data[pos + bestLen] || bestLen == 0) {
-          size_t len = 0;
-          while (len < maxLen && data[c + len] == data[pos + len]) ++len;
-          if (len > bestLen && len >= kMinMatch && MatchCost(len, static_cast<uint32_t>(dist - 1)) < len) {
+        if (dist > ringSize || dist > kLzMaxDistance) break;
+        const uint8_t* there = data + c;
+        if (there[bestLen] == here[bestLen] && LoadLE32(there) == LoadLE32(here)) {
+          size_t len = 4;
+          while (len < maxLen && there[len] == here[len]) ++len;
+          if (len > bestLen && MatchCost(len, static_cast<uint32_t>(dist - 1)) < len) {
             bestLen = len;
             bestDist = dist;
-            if (len == maxLen) break;
+            if (len == maxLen || len >= kGoodEnough) break;
           }
         }
-        const int64_t next = chainAt(c);
+        const int64_t next = chain[c & ringMask];
         if (next >= cand) break;
         cand = next;
       }
-      chainAt(pos) = head[h];
-      head[h] = static_cast<int64_t>(pos);
+      insert(pos, h);
     }
     if (bestLen == 0) {
-      emit.Literal(data[pos]);
-      ++pos;
+      const size_t step = 1 + (++misses >> 7);
+      for (size_t i = 0; i < step && pos < size; ++i) emit.Literal(data[pos++]);
       continue;
     }
+    misses = 0;
     emit.Match(bestLen, static_cast<uint32_t>(bestDist - 1));
     for (size_t i = 1; i < bestLen; ++i) {
       const size_t p = pos + i;
-      if (p + kMinMatch <= size) {
-        const uint32_t h = Hash4(data + p);
-        chainAt(p) = head[h];
-        head[h] = static_cast<int64_t>(p);
-      }
+      if (p + kMinMatch <= size) insert(p, Hash4(data + p));
     }
     pos += bestLen;
   }
