@@ -127,6 +127,20 @@ void RunOurs(Result r[4], const std::vector<Sprite>& sprites, int frames) {
     for (Handle l : layers) DrawImage(0, 0, l, 1);
   });
   r[3].ours = MsPerFrame(frames, [&] { FilterImage(target, FILTER_GAUSS, 16, 200); });
+  // The window's present: the 800x450 picture doubled onto a 1600x900 back buffer.
+  SetBackBufferSize(1600, 900);
+  SetBlendMode(BLEND_NONE, 255);
+  SetClipRect(0, 0, kW, kH);  // as the game leaves it: the back buffer is not clipped
+  for (int filter : {TEXTURE_FILTER_NEAREST, TEXTURE_FILTER_BILINEAR}) {
+    SetTextureFilter(filter);
+    const double ms = MsPerFrame(frames, [&] {
+      SetDrawTarget(BACK_BUFFER);
+      DrawImageStretched(0, 0, 1600, 900, target, 0);
+    });
+    std::printf("ours only: present 800x450 -> 1600x900, %s: %.3f ms\n",
+                filter == TEXTURE_FILTER_NEAREST ? "nearest " : "bilinear", ms);
+  }
+  SetBackBufferSize(800, 450);
   DeleteAllImages(0);
 }
 

@@ -184,6 +184,13 @@ TEST_F(Render, NearestAndBilinearAgreeOnTexelCentresAndDifferBetween) {
       EXPECT_EQ(mid >> 24, 255u);
     }
   }
+  // Doubled under bilinear (the window's present): texel centres fall between
+  // output pixels, so the ramp is 0, 1/4, 3/4, 1 with the edges clamped.
+  const Handle ramp = Image(2, 1, {kBlack, kWhite});
+  const Handle r = Target(4, 1);
+  DrawImageStretched(0, 0, 4, 1, ramp, 0);
+  const int expect[4] = {0, 63, 191, 255};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(static_cast<int>(Pixel(r, x, 0) & 0xFF), expect[x]) << x;
   // Whole-pixel placement under bilinear copies texels exactly.
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   const Handle v = Target(3, 3);
@@ -686,6 +693,14 @@ TEST_F(Render, PresentHandsTheBackBufferToTheHook) {
   EXPECT_EQ(g_presented, 1);
   EXPECT_EQ(g_presentedW, 16);
   EXPECT_EQ(g_presentedPixel, kRed);
+  // The picture's clip (set for 800x450 targets) does not cut the stretched
+  // present on a larger back buffer.
+  SetBackBufferSize(1600, 900);
+  SetClipRect(0, 0, 800, 450);
+  const Handle pic = Target(800, 450, kBlue);
+  SetDrawTarget(BACK_BUFFER);
+  DrawImageStretched(0, 0, 1600, 900, pic, 0);
+  EXPECT_EQ(Pixel(BACK_BUFFER, 1599, 899), kBlue);
   SetPresentHook(nullptr);
   SetBackBufferSize(800, 450);
 }

@@ -200,6 +200,8 @@ int SetTextureFilter(int filter);
 int GetTextureFilter();
 int SetTextureWrap(int uMode, int vMode, int sampler);
 // Right and bottom edges exclusive; an empty or inverted rectangle clips everything.
+// It limits draws into draw targets, not into BACK_BUFFER (which only receives
+// the finished picture, stretched to the screen mode).
 int SetClipRect(int x1, int y1, int x2, int y2);
 void GetClipRect(int* x1, int* y1, int* x2, int* y2);
 // Clips a rectangle to the clip rectangle in force; false when nothing is left.

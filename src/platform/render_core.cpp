@@ -113,7 +113,10 @@ bool DrawArea(const ImageRec* target, ClipRect* out) {
   const DrawState& s = G().state;
   if (s.drawNothing) return false;
   ClipRect c{0, 0, target->width, target->height};
-  if (s.clipSet) {
+  // The back buffer only receives the finished picture, stretched to the
+  // screen mode (up to 1920x1080): the game's clip, set in 800x450 picture
+  // coordinates, does not apply to it.
+  if (s.clipSet && target != G().backBuffer) {
     c.x1 = std::max(c.x1, s.clip.x1);
     c.y1 = std::max(c.y1, s.clip.y1);
     c.x2 = std::min(c.x2, s.clip.x2);

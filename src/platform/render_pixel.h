@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -155,6 +156,54 @@ inline uint32_t Bilerp(__m128i top, __m128i bot, int fx, int fy) {
 template <int WrapU, int WrapV>
 void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
+  if (dv == 0 && WrapU == kClamp && n > 0) {
+    // A span along a texture row (scaled but not turned, as the window's
+    // present): mix the two rows once into a line, then only across.
+    const int64_t uLast = static_cast<int64_t>(u) + static_cast<int64_t>(du) * (n - 1);
+    const int xMin = static_cast<int>(std::min<int64_t>(u, uLast) >> 16);
+    const int xMax = static_cast<int>(std::max<int64_t>(u, uLast) >> 16) + 1;
+    constexpr int kLine = 1024;
+    if (xMax - xMin < kLine) {
+      alignas(16) uint32_t line[kLine + 4];
+      const int y0 = v >> 16, fy = (v >> 8) & 0xFF;
+      const uint32_t* ra = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
+      const uint32_t* rb = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
+      const __m128i iwy = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+      auto mix = [&](__m128i a, __m128i b) {
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), iwy),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wy)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), iwy),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wy)), 8);
+        return _mm_packus_epi16(lo, hi);
+      };
+      auto mixOne = [&](int x) {
+        const int cx = WrapIndex<kClamp>(x, t.width);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(
+            mix(_mm_cvtsi32_si128(static_cast<int>(ra[cx])), _mm_cvtsi32_si128(static_cast<int>(rb[cx])))));
+      };
+      int x = xMin;
+      for (; x <= xMax && x < 0; ++x) line[x - xMin] = mixOne(x);  // left of the texture: its edge
+      for (; x + 3 <= xMax && x + 4 <= t.width; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + (x - xMin)),
+                         mix(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + x)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + x))));
+      for (; x <= xMax; ++x) line[x - xMin] = mixOne(x);
+      for (int i = 0; i < n; ++i, u += du) {
+        const int fx = (u >> 8) & 0xFF;
+        const __m128i two =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((u >> 16) - xMin))), zero);
+        __m128i wx = _mm_cvtsi32_si128((256 - fx) | (fx << 16));
+        wx = _mm_shufflelo_epi16(wx, 0x50);
+        wx = _mm_unpacklo_epi32(wx, wx);
+        const __m128i prod = _mm_mullo_epi16(two, wx);
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(prod, _mm_srli_si128(prod, 8)), 8);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+      }
+      return;
+    }
+  }
   for (int i = 0; i < n; ++i, u += du, v += dv) {
     const int x0 = u >> 16, y0 = v >> 16;
     const int fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
