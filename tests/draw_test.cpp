@@ -269,6 +269,25 @@ TEST(Ribbon, TrailRibbonCountScrollAndDegenerateSamples) {
   }
 }
 
+TEST_F(Draw, RibbonsAndRingsDrawTheirTriangleLists) {
+  const ImageEntry img{kFake, 64, 32};
+  AttackObject obj{};
+  PowerOrb orb{};
+  TrailPoints pts{};
+  DrawRibbonFromHistory(obj, 0, 4, img);
+  DrawOrbTrail(orb, 0, img);
+  DrawTrailRibbon(pts, 0, 4, 6, img, 0);
+  DrawRing(0, 10, 10, 5, 9, 1.0f, img, 1, 0);
+  auto c = Calls({"DrawTexturedTriangles2D", "SetTextureWrap"});
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_EQ(c[0], H("DrawTexturedTriangles2D(32,%d,1,0)"));
+  EXPECT_EQ(c[1], H("DrawTexturedTriangles2D(32,%d,1,0)"));
+  EXPECT_EQ(c[2], "SetTextureWrap(1,3)");  // u wraps along the trail ribbon, then clamp again
+  EXPECT_EQ(c[3], H("DrawTexturedTriangles2D(6,%d,1,0)"));
+  EXPECT_EQ(c[4], "SetTextureWrap(3,3)");
+  EXPECT_EQ(c[5], H("DrawTexturedTriangles2D(72,%d,1,0)"));
+}
+
 // ---- Rings -----------------------------------------------------------------------
 
 TEST(Ring, RadiiUVsAndClosure) {
