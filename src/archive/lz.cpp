@@ -1,5 +1,7 @@
 #include "archive/lz.h"
 
+#include <cstring>
+
 #include "common/bytes.h"
 #include "platform/log.h"
 
@@ -86,8 +88,12 @@ int64_t LzUnpack(const uint8_t* block, size_t size, uint8_t* out, size_t outSize
     if (length > outEnd - op) goto overflow;
     const uint8_t* from = out + op - distance;
     uint8_t* to = out + op;
-    // Byte by byte on purpose: a distance below the length repeats the last bytes.
-    for (size_t i = 0; i < length; ++i) to[i] = from[i];
+    if (distance >= length) {
+      std::memcpy(to, from, length);
+    } else {
+      // Byte by byte on purpose: a distance below the length repeats the last bytes.
+      for (size_t i = 0; i < length; ++i) to[i] = from[i];
+    }
     op += length;
   }
   if (op != outEnd) {
