@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
 #include "platform/trace.h"
@@ -297,8 +298,7 @@ int SaveDrawTargetAsPng(const char* path, int x1, int y1, int x2, int y2, int /*
       d[4 * i + 3] = t->hasAlpha ? static_cast<uint8_t>(p >> 24) : 255;
     }
   }
-  std::string plain(path);
-  std::replace(plain.begin(), plain.end(), '\\', '/');
+  const std::string plain = ResolvePlainPath(path);
   return stbi_write_png(plain.c_str(), w, h, 4, rgba.data(), w * 4) ? 0 : -1;
 }
 

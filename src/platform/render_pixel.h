@@ -204,23 +204,67 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
       return;
     }
   }
-  for (int i = 0; i < n; ++i, u += du, v += dv) {
-    const int x0 = u >> 16, y0 = v >> 16;
-    const int fx = (u >> 8) & 0xFF, fy = (v >> 8) & 0xFF;
+  const __m128i zero = _mm_setzero_si128();
+  auto weightsX = [](int fx) {  // 256 - fx in lanes 0..3, fx in lanes 4..7
+    const __m128i w = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fx) | (fx << 16)), 0x50);
+    return _mm_unpacklo_epi32(w, w);
+  };
+  // One pixel, its texels clamped or wrapped where they leave the texture.
+  auto one = [&](int32_t pu, int32_t pv) {
+    const int x0 = pu >> 16, y0 = pv >> 16;
+    const int fx = (pu >> 8) & 0xFF, fy = (pv >> 8) & 0xFF;
     if (static_cast<unsigned>(x0) < lastX && static_cast<unsigned>(y0) < lastY) {
-      // All four texels inside: two 8-byte loads.
       const uint32_t* r0 = t.pixels + static_cast<intptr_t>(y0) * t.pitch + x0;
-      out[i] = Bilerp(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
-                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + t.pitch)), fx, fy);
-      continue;
+      return Bilerp(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + t.pitch)), fx, fy);
     }
     const int xa = WrapIndex<WrapU>(x0, t.width), xb = WrapIndex<WrapU>(x0 + 1, t.width);
     const uint32_t* r0 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
     const uint32_t* r1 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
-    out[i] = Bilerp(
+    return Bilerp(
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[xa])), _mm_cvtsi32_si128(static_cast<int>(r0[xb]))),
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[xa])), _mm_cvtsi32_si128(static_cast<int>(r1[xb]))),
         fx, fy);
+  };
+  int i = 0;
+  while (i < n) {
+    if (i + 2 <= n) {
+      // Two pixels at once when both lie wholly inside the texture.
+      const int xa = u >> 16, ya = v >> 16;
+      const int xb = (u + du) >> 16, yb = (v + dv) >> 16;
+      if (static_cast<unsigned>(xa) < lastX && static_cast<unsigned>(ya) < lastY &&
+          static_cast<unsigned>(xb) < lastX && static_cast<unsigned>(yb) < lastY) {
+        const uint32_t* pa = t.pixels + static_cast<intptr_t>(ya) * t.pitch + xa;
+        const uint32_t* pb = t.pixels + static_cast<intptr_t>(yb) * t.pitch + xb;
+        const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)));
+        const __m128i bot = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + t.pitch)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + t.pitch)));
+        const int fya = (v >> 8) & 0xFF, fyb = ((v + dv) >> 8) & 0xFF;
+        const __m128i colA = _mm_srli_epi16(
+            _mm_add_epi16(
+                _mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), _mm_set1_epi16(static_cast<int16_t>(256 - fya))),
+                _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), _mm_set1_epi16(static_cast<int16_t>(fya)))),
+            8);
+        const __m128i colB = _mm_srli_epi16(
+            _mm_add_epi16(
+                _mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), _mm_set1_epi16(static_cast<int16_t>(256 - fyb))),
+                _mm_mullo_epi16(_mm_unpackhi_epi8(bot, zero), _mm_set1_epi16(static_cast<int16_t>(fyb)))),
+            8);
+        const __m128i pA = _mm_mullo_epi16(colA, weightsX((u >> 8) & 0xFF));
+        const __m128i pB = _mm_mullo_epi16(colB, weightsX(((u + du) >> 8) & 0xFF));
+        const __m128i sum =
+            _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
+        i += 2;
+        u += 2 * du;
+        v += 2 * dv;
+        continue;
+      }
+    }
+    out[i++] = one(u, v);
+    u += du;
+    v += dv;
   }
 }
 
