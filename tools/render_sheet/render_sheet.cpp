@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kCellW = 200, kCellH = 150, kCols = 6, kRows = 6;
+constexpr int kCellW = 200, kCellH = 150, kCols = 6, kRows = 5;
 
 // A test picture: a colour gradient with a soft round alpha edge and a
 // pure-green corner (the colour key for loaded images).
