@@ -485,6 +485,53 @@ TEST_F(ArchiveTest, NameLimitsAndDirectorySearch) {
   EXPECT_EQ(FileFindFirst("Res\\nothere\\*", &info), -1);
 }
 
+TEST_F(ArchiveTest, NamesInEveryCodePage) {
+  struct Case {
+    int codePage;
+    const char* name;  // a name of that code page's script
+  };
+  const Case cases[] = {{932, "データ.txt"},   {936, "数据.txt"},  {949, "데이터.txt"}, {950, "數據.txt"},
+                        {1200, "データ.txt"},  {1201, "数据.txt"}, {1252, "Café.txt"},   {32764, "raw€.txt"},
+                        {32766, "데이터.txt"}, {32767, "Ωmega.txt"}, {65001, "データ.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    ArchivePackOptions o;
+    o.version = c.codePage % 2 ? 6 : 5;
+    o.codePage = c.codePage;
+    Pack("Cp.lhd", {Item(std::string("Folder/") + c.name, Text(c.name)), Item("Folder/Plain.txt", Text("ascii"))}, o);
+    Bytes got;
+    ASSERT_TRUE(ReadByHandle(std::string("cp\\FOLDER\\") + c.name, 64, got));
+    EXPECT_EQ(got, Text(c.name));
+    ASSERT_TRUE(ReadByHandle("CP\\folder\\plain.TXT", 64, got));
+    EXPECT_EQ(got, Text("ascii"));
+    FileInfo info;
+    const FileSearch s = FileFindFirst("Cp\\Folder\\*", &info);
+    ASSERT_GE(s, 0);
+    bool listed = false;  // names come back as stored, in UTF-8
+    do {
+      listed = listed || std::string(info.name) == c.name;
+    } while (FileFindNext(s, &info) == 0);
+    EXPECT_TRUE(listed);
+    FileFindClose(s);
+  }
+}
+
+TEST_F(ArchiveTest, HandlesUseWhateverTableIsInstalled) {
+  Pack("T.lhd", {Item("a.txt", Text("packed"))}, ArchivePackOptions{});
+  WriteFile(dir_ / "T/a.txt", Text("plain"));
+  Bytes got;
+  ASSERT_TRUE(ReadByHandle("T\\a.txt", 16, got));
+  EXPECT_EQ(got, Text("packed"));
+  SetNoArchiveMode(1);
+  SetFileAccessOps(nullptr);  // the no-archive switch installs the plain set
+  ASSERT_TRUE(ReadByHandle("T\\a.txt", 16, got));
+  EXPECT_EQ(got, Text("plain"));
+  SetNoArchiveMode(0);
+  SetFileAccessOps(nullptr);
+  ASSERT_TRUE(ReadByHandle("T\\a.txt", 16, got));
+  EXPECT_EQ(got, Text("packed"));
+}
+
 TEST_F(ArchiveTest, PackerRefusesNamesThatDifferOnlyInCase) {
   Bytes out;
   std::string error;

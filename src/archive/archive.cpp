@@ -632,6 +632,24 @@ bool FindArchiveFileEntry(ArchiveState* st, const std::string& path, ArchiveFile
 }
 
 bool MatchArchiveWildcard(const std::string& name, const std::string& pattern) {
+  return MatchArchiveWildcardIn(65001, name, pattern);
+}
+
+bool MatchArchiveWildcardIn(int codePage, const std::string& nameBytes, const std::string& patternBytes) {
+  // Compare whole characters of the code page, not bytes.
+  auto decode = [codePage](const std::string& s) {
+    std::vector<uint32_t> chars;
+    size_t pos = 0;
+    uint32_t v;
+    while (size_t n = CharAt(codePage, s, pos, &v)) {
+      if (n == 2 && !IsUnitCodePage(codePage)) v = 0x10000u | (static_cast<uint8_t>(s[pos]) << 8) | static_cast<uint8_t>(s[pos + 1]);
+      chars.push_back(v);
+      pos += n;
+    }
+    return chars;
+  };
+  const std::vector<uint32_t> name = decode(nameBytes);
+  const std::vector<uint32_t> pattern = decode(patternBytes);
   size_t n = 0;
   size_t p = 0;
   while (n < name.size() && p < pattern.size()) {
@@ -687,7 +705,7 @@ int FindNextArchiveEntry(ArchiveSearch* search, FileInfo* out) {
     uint16_t packCount, parity;
     const uint8_t *upper, *stored;
     if (!ReadNameAt(st, e.nameOffset, &packCount, &parity, &upper, &stored)) continue;
-    if (!MatchArchiveWildcard(StoredName(st, upper, packCount), search->pattern)) continue;
+    if (!MatchArchiveWildcardIn(st->codePage, StoredName(st, upper, packCount), search->pattern)) continue;
     if (out) FillInfoFromEntry(st, e, out);
     search->index = i + 1;
     return 0;

@@ -132,7 +132,8 @@ int MakeArchiveNameKey(const ArchiveState* state, const std::string& name, size_
 int ChangeArchiveDirectory(ArchiveState* state, const std::string& path, int restore, ArchiveNameKey* keyOut);
 int FindArchiveSubdirectory(ArchiveState* state, const ArchiveNameKey& key);
 bool FindArchiveFileEntry(ArchiveState* state, const std::string& path, ArchiveFileEntry* out);
-bool MatchArchiveWildcard(const std::string& name, const std::string& pattern);
+bool MatchArchiveWildcard(const std::string& name, const std::string& pattern);  // single-byte names
+bool MatchArchiveWildcardIn(int codePage, const std::string& name, const std::string& pattern);
 
 // Directory search: FindFirst gives the first match in `out`; -1 when none.
 int FindFirstArchiveEntry(ArchiveState* state, const std::string& pattern, FileInfo* out, ArchiveSearch* search);
