@@ -19,6 +19,7 @@
 #include "archive/lz.h"
 #include "common/bytes.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -137,9 +138,10 @@ TEST(LzTest, HandMadeBlocksUnpack) {
          for (int i = 0; i < 35; ++i) b.insert(b.end(), {'p', 'q'});
          return b;
        }()},
-      // Code 3 repeats the previous distance value: 0 -> distance 1 again.
-      {"repeat-distance code", {'z', 0x80, 0x00, 0x00, 'y', 0x80, 0x03}, 0x80,
-       Bytes{'z', 'z', 'z', 'z', 'z', 'y', 'y', 'y', 'y', 'y'}},
+      // Code 3 takes the previous match's distance plus one: 1 -> 2. At the start it gives 1.
+      {"previous distance plus one", {'z', 0x80, 0x00, 0x00, 'y', 0x80, 0x03}, 0x80,
+       Bytes{'z', 'z', 'z', 'z', 'z', 'y', 'z', 'y', 'z', 'y'}},
+      {"code 3 first", {'q', 0x80, 0x03}, 0x80, Bytes(5, 'q')},
   };
   for (const Case& c : cases) {
     Bytes block(9);
@@ -648,6 +650,23 @@ TEST_F(ArchiveTest, ReadFileHandlesFollowTheContract) {
   Bytes whole;
   EXPECT_TRUE(ReadWholeFile("DATA/eight.bin", whole));
   EXPECT_EQ(whole, Text("12345678"));
+}
+
+TEST_F(ArchiveTest, PlainPathsMatchWithoutRegardToCase) {
+  WriteFile(dir_ / "Resource/SE/Jump.wav", Text("j"));
+  WriteFile(dir_ / "Resource/se2/x.wav", Text("x"));
+  struct Case {
+    const char* game;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"Resource\\SE\\Jump.wav", "Resource/SE/Jump.wav"},
+      {"RESOURCE\\se\\JUMP.WAV", "Resource/SE/Jump.wav"},
+      {"resource/SE2/X.wav", "Resource/se2/x.wav"},
+      {"Resource\\SE\\..\\se2\\.\\x.wav", "Resource/se2/x.wav"},
+      {"RESOURCE\\new\\file.dat", "Resource/new/file.dat"},  // the rest is kept as given
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolvePlainPath(c.game), c.plain) << c.game;
 }
 
 TEST_F(ArchiveTest, ThreadedPlainFilesReadTheSameBytes) {

@@ -34,7 +34,7 @@ int64_t LzUnpack(const uint8_t* block, size_t size, uint8_t* out, size_t outSize
   const size_t outEnd = h.unpackedSize;
   size_t ip = 0;
   size_t op = 0;
-  uint64_t previous = 0;  // the previous match's distance value
+  uint64_t previous = 0;  // the previous match's distance
 
   while (ip < inSize) {
     uint8_t b = in[ip++];
@@ -74,12 +74,12 @@ int64_t LzUnpack(const uint8_t* block, size_t size, uint8_t* out, size_t outSize
         ip += 3;
         break;
       default:
-        // Repeats the previous match's distance value (distance one further back).
+        // The previous match's distance, which the +1 below moves one byte further back.
         d = previous;
         break;
     }
-    previous = d;
     const uint64_t distance = d + 1;
+    previous = distance;
     if (distance > op) {
       WriteLog("LZ match reaches %llu bytes back from %zu\n",
                static_cast<unsigned long long>(distance), op);
