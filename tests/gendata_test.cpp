@@ -1,0 +1,111 @@
+// The generated data set holds every file the loaders ask for, at the grid
+// each loader cuts it into: loaded through the real file layer and loaders.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frame/frame_state.h"
+#include "gendata.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/sound.h"
+#include "stage/catalogue.h"
+#include "stage/resources.h"
+#include "stage/stage_state.h"
+
+namespace {
+
+std::vector<std::string> loadErrors;
+
+void CollectLoadErrors(const char* line, void*) {
+  if (std::strstr(line, "LoadError")) loadErrors.push_back(line);
+}
+
+class GeneratedData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/gendataXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder_ = tmpl;
+    ASSERT_TRUE(GenerateDataSet(folder_, GenDataOptions{}));
+    ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
+    ASSERT_EQ(chdir(folder_.c_str()), 0);
+    SetLogSink(CollectLoadErrors, nullptr);
+  }
+  static void TearDownTestSuite() {
+    SetLogSink(nullptr, nullptr);
+    DeleteAllImages(0);
+    DeleteAllMasks();
+    DeleteModel(skyDomeModel);
+    DeleteAllSounds();
+    ASSERT_EQ(chdir(oldCwd_), 0);
+    ASSERT_EQ(std::system(("rm -rf " + folder_).c_str()), 0);
+  }
+
+  // Loads as the game does for a state and stage, and checks every catalogue
+  // row the rules admit holds all its cells at the row's cell size.
+  static void CheckLoad(int mode, int state, int stage) {
+    loadErrors.clear();
+    gameState = state;
+    stageNumber = stage;
+    LoadResources(mode);
+    for (const std::string& e : loadErrors) ADD_FAILURE() << "mode " << mode << " stage " << stage << ": " << e;
+    const int rows = CountCatalogueRows();
+    for (int i = 0; i < rows; ++i) {
+      const CatalogueDef& d = catalogueDefs[i];
+      if (!CatalogueRowWanted(d.loadFlags, mode, state, stage, 0)) continue;
+      const std::string name = d.name;
+      // Per-stage rows that the stage leaves empty.
+      if (stage == 9 && name != "fade02" &&
+          (name == "spn" || name == "bossface00" || name == "bossname00" || name == "bosshuta00" || name == "fade01"))
+        continue;
+      if (stage == 6 && name == "fade02") continue;
+      for (int j = 0; j < d.frameCount; ++j) {
+        const ImageEntry& e = catalogueImages[i][j];
+        EXPECT_EQ(e.width, d.cellWidth) << name << " cell " << j << " stage " << stage;
+        EXPECT_EQ(e.height, d.cellHeight) << name << " cell " << j << " stage " << stage;
+      }
+    }
+    if (mode == RESOURCE_MODE_STAGE && stage != 9) {
+      for (int c = 0; c < CHIP_COUNT; ++c) {
+        EXPECT_EQ(chipImages[c].width, 32) << "chip " << c << " stage " << stage;
+        EXPECT_EQ(chipImages[c].height, 32);
+      }
+    }
+    EXPECT_GT(bgLayerImages[0].width, 0) << "stage " << stage;
+  }
+
+  static std::string folder_;
+  static char oldCwd_[4096];
+};
+
+std::string GeneratedData::folder_;
+char GeneratedData::oldCwd_[4096];
+
+TEST_F(GeneratedData, MenusLoadCompletely) {
+  language = 1;
+  CheckLoad(RESOURCE_MODE_MENUS, 0, 0);
+  CheckLoad(RESOURCE_MODE_MENUS, 8, 3);  // entering the ending: the scene rows too
+}
+
+TEST_F(GeneratedData, EveryStageLoadsCompletelyInEveryLanguage) {
+  for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
+    language = stage % 4;
+    CheckLoad(RESOURCE_MODE_STAGE, 4, stage);
+  }
+}
+
+TEST(GeneratedDataBytes, TheSetIsDeterministic) {
+  const std::vector<uint32_t> a = MakePlaceholderSheet("p_ef_04", 3, 2, 64, 48, 6);
+  const std::vector<uint32_t> b = MakePlaceholderSheet("p_ef_04", 3, 2, 64, 48, 6);
+  EXPECT_EQ(a, b);
+  const std::vector<uint32_t> other = MakePlaceholderSheet("p_ef_05", 3, 2, 64, 48, 6);
+  EXPECT_NE(a, other);  // colours follow the file name
+}
+
+}  // namespace
