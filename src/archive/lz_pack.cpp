@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int kHashBits = 17;
+constexpr int kMaxHashBits = 17;
 constexpr size_t kWindow = size_t{1} << 22;  // 4 MiB of history is searched
 constexpr int kChainDepth = 48;
 constexpr size_t kMinMatch = 4;
 constexpr size_t kGoodEnough = 256;  // a match this long ends the chain search
 
-uint32_t Hash4(const uint8_t* p) {
-  return (LoadLE32(p) * 2654435761u) >> (32 - kHashBits);
+uint32_t Hash4(const uint8_t* p, int bits) {
+  return (LoadLE32(p) * 2654435761u) >> (32 - bits);
 }
 
 // Bytes a match of this distance value costs (escape, code, length byte, distance).
@@ -64,7 +64,9 @@ std::vector<uint8_t> LzPack(const uint8_t* data, size_t size) {
   Emitter emit{out, escape};
 
   // Hash heads and a ring of chain links (a power of two, at most the window).
-  std::vector<int64_t> headTable(size_t{1} << kHashBits, -1);
+  int hashBits = 8;  // small inputs get a small table
+  while (hashBits < kMaxHashBits && (size_t{1} << hashBits) < size) ++hashBits;
+  std::vector<int64_t> headTable(size_t{1} << hashBits, -1);
   size_t ringSize = 1;
   while (ringSize < size && ringSize < kWindow) ringSize <<= 1;
   std::vector<int64_t> ring(ringSize, -1);
@@ -82,7 +84,7 @@ std::vector<uint8_t> LzPack(const uint8_t* data, size_t size) {
     size_t bestLen = 0;
     size_t bestDist = 0;
     if (pos + kMinMatch <= size) {
-      const uint32_t h = Hash4(data + pos);
+      const uint32_t h = Hash4(data + pos, hashBits);
       int64_t cand = head[h];
       const size_t maxLen = std::min(kLzMaxMatchLength, size - pos);
       const uint8_t* here = data + pos;
@@ -115,7 +117,7 @@ std::vector<uint8_t> LzPack(const uint8_t* data, size_t size) {
     emit.Match(bestLen, static_cast<uint32_t>(bestDist - 1));
     for (size_t i = 1; i < bestLen; ++i) {
       const size_t p = pos + i;
-      if (p + kMinMatch <= size) insert(p, Hash4(data + p));
+      if (p + kMinMatch <= size) insert(p, Hash4(data + p, hashBits));
     }
     pos += bestLen;
   }
