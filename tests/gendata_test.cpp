@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive.h"
 #include "frame/frame_state.h"
 #include "gendata.h"
 #include "platform/log.h"
@@ -98,6 +99,40 @@ TEST_F(GeneratedData, EveryStageLoadsCompletelyInEveryLanguage) {
     language = stage % 4;
     CheckLoad(RESOURCE_MODE_STAGE, 4, stage);
   }
+}
+
+// The same set packed into archives loads the same way through the archive layer.
+TEST(GeneratedArchives, MenusLoadFromArchives) {
+  char tmpl[] = "/tmp/gendatalhdXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string folder = tmpl;
+  GenDataOptions options;
+  options.packArchives = true;
+  ASSERT_TRUE(GenerateDataSet(folder, options));
+  char oldCwd[4096];
+  ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  EXPECT_NE(access("Resource", F_OK), 0);  // only the archive is left
+  SetArchiveKeyString(kGameArchiveKeyString);
+  SetArchiveExtension(kGameArchiveExtension);
+  loadErrors.clear();
+  SetLogSink(CollectLoadErrors, nullptr);
+  language = 1;
+  gameState = 0;
+  stageNumber = 0;
+  LoadResources(RESOURCE_MODE_MENUS);
+  SetLogSink(nullptr, nullptr);
+  EXPECT_TRUE(loadErrors.empty()) << loadErrors.front();
+  const int title = FindCatalogueRow("tit00");
+  ASSERT_GE(title, 0);
+  EXPECT_EQ(catalogueImages[title][0].width, catalogueDefs[title].cellWidth);
+  DeleteAllImages(0);
+  DeleteAllMasks();
+  DeleteModel(skyDomeModel);
+  DeleteAllSounds();
+  EndArchiveLayer();
+  ASSERT_EQ(chdir(oldCwd), 0);
+  ASSERT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
 }
 
 TEST(GeneratedDataBytes, TheSetIsDeterministic) {

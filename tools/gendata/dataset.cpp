@@ -40,5 +40,7 @@ bool GenerateDataSet(const std::string& root, const GenDataOptions& options) {
   if (!WriteImages(root)) return false;
   if (!WriteSounds(root)) return false;
   if (!WriteMaps(root)) return false;
+  if (!WriteFontsAndModels(root)) return false;
+  if (options.packArchives && !PackDataFolders(root)) return false;
   return true;
 }

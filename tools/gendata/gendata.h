@@ -21,6 +21,11 @@ bool WriteDataFolder(const std::string& folder, const GenDataOptions& options);
 bool WriteImages(const std::string& folder);
 bool WriteSounds(const std::string& folder);
 bool WriteMaps(const std::string& folder);
+bool WriteFontsAndModels(const std::string& folder);
+
+// Packs each data folder below `folder` into "<name>.lhd" with the game's key
+// string, and removes the folder.
+bool PackDataFolders(const std::string& folder);
 
 // A placeholder sheet: `columns` × `rows` cells of cellW × cellH, each with a
 // shape in a colour taken from `name`, a 1-pixel outline and its cell number.
