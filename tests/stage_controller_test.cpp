@@ -1,0 +1,354 @@
+// The stage controller driven headless on the test data set: the update
+// order of each variant, the area start, pause, the boss appearance, the
+// stage clear, the boss-down sequence, the exhibition countdown and the
+// defeat counter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
+#include "frontend/frontend_state.h"
+#include "bosses/boss.h"
+#include "player/player.h"
+#include "stage/camera.h"
+#include "stage/map.h"
+#include "stage/stage.h"
+#include "stage/stage_state.h"
+#include "support/stage_harness.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+const Calls kUpdates = {"RunStageEvent",   "UpdateMarkedEnemyEvent", "UpdatePlayer",
+                        "UpdateAttackObjects", "UpdateGimmicks",     "UpdateSpecialTimers",
+                        "UpdateEnemies",   "UpdateOrbs",             "GenerateAmbientParticles",
+                        "UpdateEffects",   "UpdateStageEffects",     "RecordDirectionInput",
+                        "UpdateHitZoom"};
+
+class StageController : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void TearDown() override {
+    StopCallLog();
+    stagePaused = 0;
+  }
+
+  // Enters the stage and runs the two frames that start its area.
+  static void EnterAndStart(int stage, int area, int mode, int retry) {
+    EnterStageDirect(stage, area, mode, retry);
+    RunStageFrames(2);
+  }
+
+  // Calls of one frame.
+  static Calls OneFrame(uint32_t pad = 0) {
+    StartCallLog();
+    RunStageFrames(1, pad);
+    StopCallLog();
+    return CallLog();
+  }
+};
+
+TEST_F(StageController, UpdateOrderOfEachVariant) {
+  const Calls settling = {"UpdatePlayer",  "UpdateAttackObjects",      "UpdateGimmicks", "UpdateSpecialTimers",
+                          "UpdateEnemies", "GenerateAmbientParticles", "UpdateEffects"};
+  const Calls full = {"RunStageEvent",  "UpdateMarkedEnemyEvent",   "UpdatePlayer",  "UpdateAttackObjects",
+                      "UpdateGimmicks", "UpdateSpecialTimers",      "UpdateEnemies", "UpdateOrbs",
+                      "GenerateAmbientParticles", "UpdateEffects", "UpdateStageEffects"};
+  const Calls hitStop = {"RecordDirectionInput", "UpdateHitZoom", "UpdateSpecialTimers", "UpdateEffects"};
+
+  EnterAndStart(2, 0, GAME_MODE_STORY, 1);
+  ASSERT_LT(G_TIME, 32);
+  OneFrame();
+  EXPECT_EQ(CallLogOf(kUpdates), settling);
+
+  freezeFrames = 2;  // a hit-stop in the settling frames holds everything
+  OneFrame();
+  EXPECT_EQ(CallLogOf(kUpdates), Calls{});
+
+  RunStageFrames(40);
+  ASSERT_GT(G_TIME, 32);
+  const Calls frame = OneFrame();
+  EXPECT_EQ(CallLogOf(kUpdates), full);
+  // The update runs before the scenario tick, and both before the drawing.
+  const auto at = [&](const char* name) { return std::find(frame.begin(), frame.end(), name) - frame.begin(); };
+  EXPECT_LT(at("UpdateStageEffects"), at("TickScenario"));
+  EXPECT_LT(at("TickScenario"), at("DrawFarBackground"));
+
+  freezeFrames = 3;
+  OneFrame();
+  EXPECT_EQ(CallLogOf(kUpdates), hitStop);
+}
+
+TEST_F(StageController, AreaStartsExactlyOnceAlsoInSlowMotion) {
+  for (int slow : {0, 60}) {
+    EnterStageDirect(1, 0, GAME_MODE_STORY);
+    slowMotionFrames = slow;
+    StartCallLog();
+    RunStageFrames(12);
+    StopCallLog();
+    EXPECT_EQ(CallCount("SpawnAreaGimmicks"), 1) << "slow motion " << slow;
+    EXPECT_EQ(CallCount("LoadScenario"), 1) << "slow motion " << slow;
+  }
+  slowMotionFrames = 0;
+}
+
+TEST_F(StageController, PauseIsRefusedWhereTheFrameSaysSo) {
+  struct Case {
+    const char* name;
+    int framesBefore;
+    void (*situation)();
+    bool opens;
+  };
+  const Case cases[] = {
+      {"ordinary play", 40, [] {}, true},
+      {"first frames of the area", 10, [] { inputMode = INPUT_GAME; }, false},
+      {"boss appearance", 40, [] { bossIntroFrames = 5; }, false},
+      {"stage clear", 40, [] { stageClearFrames = 5; }, false},
+      {"boss down", 40, [] { bossDownFrames = 5; }, false},
+      {"bounce", 40, [] { player.state = PSTATE_BOUNCE; }, false},
+      {"message running", 40, [] { inputMode = INPUT_MESSAGE; }, false},
+  };
+  for (const Case& c : cases) {
+    EnterAndStart(2, 0, GAME_MODE_STORY, 1);
+    RunStageFrames(c.framesBefore);
+    c.situation();
+    const Calls frame = OneFrame(kPadButton7);
+    EXPECT_EQ(CallCount("SetPauseMenu"), c.opens ? 1 : 0) << c.name;
+    EXPECT_EQ(stagePaused, c.opens ? 1 : 0) << c.name;
+    if (c.opens) {
+      // Opening the menu is all that happens in that frame.
+      EXPECT_EQ(CallCount("UpdatePlayer"), 0);
+      EXPECT_EQ(CallCount("DrawFarBackground"), 0);
+    }
+    stagePaused = 0;
+    RunStageFrames(1, 0);
+  }
+}
+
+TEST_F(StageController, BossAppearanceEndsAt376WithTheFightSetUp) {
+  EnterStageDirect(1, 4, GAME_MODE_BOSS_RUSH);
+  RunStageFrames(3);  // area start, then the boss appearance starts on the second tick
+  ASSERT_EQ(bossIntroFrames, 2);
+  EnemySlot& boss = enemySlots[0];
+  boss.airborne = 1;
+  boss.hidden = 1;
+  boss.pattern = 7;
+  attackObjects[300].state = ATTACK_ACTIVE;
+  lastEnemyTarget = 999;
+  player.state = PSTATE_AIR;
+
+  RunStageFrames(40);
+  // Held update and the appearance picture in place of the stage frame.
+  const Calls frame = OneFrame();
+  EXPECT_EQ(CallCount("UpdatePlayer"), 0);
+  EXPECT_EQ(CallCount("DrawBossIntro"), 1);
+  EXPECT_EQ(CallCount("DrawFarBackground"), 0);
+
+  while (bossIntroFrames < 375) RunStageFrames(1);
+  EXPECT_EQ(bossIntroFrames, 375);
+  RunStageFrames(1);
+  EXPECT_EQ(bossIntroFrames, 0);
+  EXPECT_EQ(BOSS_BATTLETIME, 2);  // 1 when the fight begins, +1 on that frame's tick
+  EXPECT_EQ(inputMode, INPUT_GAME);
+  EXPECT_EQ(cameraMode, CAMERA_FOLLOW_PLAYER);
+  EXPECT_EQ(player.state, PSTATE_STAND);
+  EXPECT_EQ(focusMode, 1);
+  EXPECT_EQ(focusEnemySlot, 0);
+  EXPECT_EQ(screenEffectKind, SCREEN_FX_FOCUS_TARGET);
+  EXPECT_EQ(screenEffectFrames, 31);  // 32, counted down once in the same frame
+  EXPECT_EQ(cinematicMode, 0);
+  EXPECT_EQ(perfectPhaseCount, 0);
+  EXPECT_EQ(boss.state, ENEMY_AIRBORNE);
+  EXPECT_EQ(boss.pattern, 0);
+  EXPECT_EQ(boss.hidden, 0);
+  EXPECT_EQ(attackObjects[300].state, ATTACK_FREE);
+
+  // Outside the boss rush the appearance waits for its script.
+  EnterStageDirect(1, 4, GAME_MODE_STORY);
+  RunStageFrames(3);
+  EXPECT_EQ(bossIntroFrames, 0);
+}
+
+TEST_F(StageController, StageClearFrameNumbersAndTheNextStage) {
+  struct Case {
+    int stage;
+    int nextStage;
+    int nextArea;
+    int state;
+  };
+  const Case cases[] = {
+      {2, 3, 5, STATE_STAGE},   // stages 1 to 4 begin in area 5
+      {5, 6, 6, STATE_STAGE},   // the final arena
+      {6, 6, 0, STATE_ENDING},
+  };
+  for (const Case& c : cases) {
+    EnterAndStart(c.stage, 0, GAME_MODE_STORY, 1);
+    RunStageFrames(40);
+    stageClearFrames = 1;
+    std::vector<int> captures;
+    int resultsAt = 0;
+    for (int i = 0; i < 400 && stageClearFrames < 500; ++i) {
+      captureZoomFrames = 0;
+      RunStageFrames(1);
+      if (captureZoomFrames == 60) captures.push_back(stageClearFrames);
+      if (resultsAt == 0 && gameState == STATE_STAGE_RESULTS) resultsAt = stageClearFrames;
+      if (i == 350) stageClearFrames = 500;  // the results screen hands back
+    }
+    EXPECT_EQ(inputMode, INPUT_MENU);
+    EXPECT_EQ(resultsAt, 310) << "stage " << c.stage;
+    int guard = 0;
+    while (stageClearFrames > 0 && stageClearFrames < 720 && guard++ < 300) {
+      captureZoomFrames = 0;
+      RunStageFrames(1);
+      if (captureZoomFrames == 60) captures.push_back(stageClearFrames);
+    }
+    EXPECT_EQ(captures, (std::vector<int>{309, 719})) << "stage " << c.stage;
+    EXPECT_EQ(gameState, c.state) << "stage " << c.stage;
+    if (c.state == STATE_STAGE) {
+      EXPECT_EQ(stageNumber, c.nextStage);
+      EXPECT_EQ(areaNumber, c.nextArea);
+      EXPECT_EQ(CHAPTER_TIME, 300);
+      RunStageFrames(1);  // the next stage's area starts
+      EXPECT_EQ(stageClearFrames, 0);
+    }
+  }
+}
+
+TEST_F(StageController, BossDownWaitsForTheLandingButNotForEver) {
+  struct Case {
+    uint8_t state;
+    float y;
+    int framesToScene;
+  };
+  const Case cases[] = {
+      {PSTATE_STAND, 448, 239},
+      {PSTATE_AIR, 2000, 239},  // fell out of the map
+      {PSTATE_AIR, 300, 239 + BOSS_DOWN_LANDING_WAIT_MAX},
+  };
+  for (const Case& c : cases) {
+    EnterAndStart(1, 4, GAME_MODE_STORY, 1);
+    RunStageFrames(40);
+    player.state = c.state;
+    player.y = c.y;
+    bossDownFrames = 1;
+    StartCallLog();
+    int frames = 0;
+    while (bossDownFrames > 0 && frames < 2000) {
+      RunStageFrames(1);
+      ++frames;
+      player.state = c.state;  // nothing in the frame makes the character land
+    }
+    StopCallLog();
+    EXPECT_EQ(frames, c.framesToScene) << "y " << c.y;
+    EXPECT_EQ(CallCount("StartPlayerAttack"), 1);
+    EXPECT_EQ(scenarioPart, SCENARIO_AFTER_BOSS);
+    EXPECT_EQ(inputMode, INPUT_MESSAGE);
+    EXPECT_EQ(cameraMode, CAMERA_LOCK_X);
+    EXPECT_EQ(cameraTargetX, 400);
+    EXPECT_EQ(player.LIFE, 500);
+    EXPECT_EQ(BOSS_BATTLETIME, 0);
+  }
+}
+
+TEST_F(StageController, BossRushHandsOverToTheNextBoss) {
+  struct Case {
+    int stage;
+    int nextArea;
+    int state;
+  };
+  const Case cases[] = {{1, 6, STATE_STAGE}, {5, 0, STATE_BOSS_RUSH_RESULTS}};
+  for (const Case& c : cases) {
+    EnterStageDirect(c.stage, bossAreaByStage[c.stage], GAME_MODE_BOSS_RUSH);
+    RunStageFrames(40);
+    bossRushDamageTaken[0] = 10;
+    damageTaken = 5;
+    bossDownFrames = 1;
+    StartCallLog();
+    int frames = 0;
+    while (bossDownFrames > 0 && frames < 1000) {
+      RunStageFrames(1);
+      ++frames;
+    }
+    StopCallLog();
+    EXPECT_EQ(frames, 359);
+    EXPECT_GT(CallCount("SpawnHighEffect"), 0);  // the fireworks
+    EXPECT_EQ(stageNumber, c.stage + 1);
+    EXPECT_EQ(bossRushStage[0], c.stage + 1);
+    EXPECT_EQ(bossRushDamageTaken[0], 15u);
+    EXPECT_EQ(gameState, c.state);
+    if (c.state == STATE_STAGE) EXPECT_EQ(areaNumber, c.nextArea);
+  }
+}
+
+TEST_F(StageController, ExhibitionCountdown) {
+  EnterStageDirect(1, 4, GAME_MODE_ENBU);
+  RunStageFrames(40);
+  ENBU = 900;
+  StartCallLog();
+  RunStageFrames(1);
+  StopCallLog();
+  EXPECT_EQ(ENBU, 899);
+  EXPECT_EQ(CallCount("StartPlayerAttack"), 1);
+  EXPECT_EQ(focusMode, 4);
+  EXPECT_EQ(enemySlots[0].action, 17);
+  EXPECT_DOUBLE_EQ(zoom, 1.0 + 99.0 * 99.0 / 10000.0);
+
+  ENBU = -295;
+  EDAMAGE_SUM = 1234;
+  RunStageFrames(5);
+  EXPECT_EQ(gameState, STATE_ENBU_RESULTS);
+  EXPECT_EQ(enbuResultDamage, 1234u);
+}
+
+TEST_F(StageController, DefeatCounter) {
+  struct Case {
+    const char* name;
+    int mode;
+    uint8_t cause;
+    int category4Lines;
+    int quips;
+    int state;
+  };
+  const Case cases[] = {
+      {"story, random line of an empty category", GAME_MODE_STORY, 0, 0, 0, STATE_STAGE},
+      {"story, random line", GAME_MODE_STORY, 0, 2, 1, STATE_STAGE},
+      {"story, cause 3", GAME_MODE_STORY, 3, 0, 1, STATE_STAGE},
+      {"practice: no quip", GAME_MODE_PRACTICE, 3, 2, 0, STATE_STAGE},
+      {"boss rush: the results", GAME_MODE_BOSS_RUSH, 3, 2, 0, STATE_BOSS_RUSH_RESULTS},
+  };
+  for (const Case& c : cases) {
+    EnterAndStart(2, 0, c.mode, 1);
+    RunStageFrames(40);
+    quipCounts[4] = c.category4Lines;
+    quipTable[4][0] = 70;
+    quipTable[4][1] = 71;
+    player.defeatCause = c.cause;
+    player.hitKind = 16;  // the delayed knock-out holds the counter
+    defeatFrames = 1;
+    RunStageFrames(10);
+    EXPECT_EQ(defeatFrames, 1) << c.name;
+    player.hitKind = 0;
+    StartCallLog();
+    RunStageFrames(118);
+    EXPECT_EQ(defeatFrames, 119) << c.name;
+    EXPECT_EQ(stagePaused, 0) << c.name;
+    RunStageFrames(1);
+    StopCallLog();
+    EXPECT_EQ(defeatFrames, 120) << c.name;
+    EXPECT_EQ(gameState, c.state) << c.name;
+    EXPECT_EQ(CallCount("StartMessage"), c.quips) << c.name;
+    EXPECT_EQ(CallCount("SetPauseMenu"), 0) << c.name;  // written directly, no capture or sound
+    if (c.state == STATE_STAGE) {
+      EXPECT_EQ(stagePaused, 1) << c.name;
+      EXPECT_EQ(pausePage, 20) << c.name;
+      EXPECT_EQ(pauseItem, 0) << c.name;
+      EXPECT_EQ(pausePageFrames, 0) << c.name;
+    }
+    stagePaused = 0;
+  }
+}
+
+}  // namespace

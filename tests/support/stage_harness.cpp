@@ -1,0 +1,119 @@
+#include "support/stage_harness.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "frame/frame_state.h"
+#include "frame/main_loop.h"
+#include "frame/startup.h"
+#include "../../tools/gendata/gendata.h"
+#include "pending/stage_calls.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/window.h"
+#include "stage/stage.h"
+#include "stage/stage_state.h"
+
+namespace {
+
+std::string folder;
+std::vector<std::string> calls;
+
+void RecordCall(const char* name) { calls.emplace_back(name); }
+
+void RemoveFolder() {
+  if (folder.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
+
+bool StartStageHarness(bool withPictures) {
+  static int started = -1;
+  if (started >= 0) return started == 1;
+  started = 0;
+  char path[] = "/tmp/stage_harness_XXXXXX";
+  if (mkdtemp(path) == nullptr) {
+    std::fprintf(stderr, "stage harness: no temporary folder\n");
+    return false;
+  }
+  folder = path;
+  std::atexit(RemoveFolder);
+  // The maps and settings are enough for the frame; pictures and sounds
+  // make every resource load slow, so only the tests that look at pixels ask for them.
+  const GenDataOptions options{};
+  const bool written = withPictures ? GenerateDataSet(folder, options)
+                                    : WriteDataFolder(folder, options) && WriteMaps(folder);
+  if (!written) {
+    std::fprintf(stderr, "stage harness: the test data set was not written\n");
+    return false;
+  }
+  if (chdir(folder.c_str()) != 0) return false;
+  SetHeadless(1);
+  SetLogToStderr(0);  // the pictures missing from the small data set are expected
+  SetFramePacing(0);
+  if (StartGame() != 0) {
+    std::fprintf(stderr, "stage harness: the game did not start\n");
+    return false;
+  }
+  std::atexit(CleanUpAfterMainLoop);
+  started = 1;
+  return true;
+}
+
+const std::string& StageHarnessFolder() { return folder; }
+
+void EnterStageDirect(int stage, int area, int mode, int retry) {
+  gameMode = static_cast<uint8_t>(mode);
+  difficulty = DIFFICULTY_NORMAL;
+  enemiesInvulnerable = mode == GAME_MODE_PRACTICE || mode == GAME_MODE_ENBU ? 1 : 0;
+  stageNumber = stage;
+  areaNumber = area;
+  stagePaused = 0;
+  freezeFrames = 0;
+  slowMotionFrames = 0;
+  subStep = 0;
+  EnterStage(static_cast<uint8_t>(retry));
+}
+
+void RunStageFrames(int n, uint32_t padBits) {
+  SetScriptedPadBits(padBits);
+  for (int i = 0; i < n; ++i) RunMainLoopIteration();
+}
+
+void StartCallLog() {
+  calls.clear();
+  pendingCallRecorder = RecordCall;
+}
+
+void StopCallLog() { pendingCallRecorder = nullptr; }
+
+const std::vector<std::string>& CallLog() { return calls; }
+
+std::vector<std::string> CallLogOf(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& c : calls)
+    if (std::find(names.begin(), names.end(), c) != names.end()) out.push_back(c);
+  return out;
+}
+
+int CallCount(const std::string& name) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+bool StageTargetFromEnvironment(StageTarget* target) {
+  const char* text = std::getenv("GAME_DEV_STAGE");
+  if (text == nullptr || *text == '\0') return false;
+  StageTarget t;
+  const int n = std::sscanf(text, "%d,%d,%d", &t.stage, &t.area, &t.mode);
+  if (n < 1) return false;
+  const bool stageOk = (t.stage >= 0 && t.stage <= 6) || t.stage == 9;
+  if (!stageOk || t.area < 0 || t.area > 7 || t.mode < 0 || t.mode > 4) return false;
+  *target = t;
+  return true;
+}

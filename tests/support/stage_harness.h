@@ -1,0 +1,45 @@
+// A headless stage harness: enters a stage without the front end and drives
+// whole main-loop iterations with scripted pad bits, recording the order in
+// which the frame reaches the routines of subsystems that are not built yet.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pad bits of the default bindings.
+inline constexpr uint32_t kPadButton7 = 0x400;  // pause
+
+// Writes the test data set once per process into a temporary folder, makes it
+// the working folder and starts the game there, headless and unpaced. Without
+// pictures only the settings and the maps are written (resource loads then
+// find no pictures or sounds and are quick). Returns false (with the reason on
+// stderr) when that fails; the first call decides.
+bool StartStageHarness(bool withPictures = false);
+
+// The folder the harness works in.
+const std::string& StageHarnessFolder();
+
+// Enters `stage` as the title or mode menu would: sets the game mode, the
+// stage and the area, then EnterStage(retry). The area starts on the next frame.
+void EnterStageDirect(int stage, int area, int mode = 0, int retry = 0);
+
+// Runs n whole main-loop iterations with `padBits` held (0 releases all).
+void RunStageFrames(int n, uint32_t padBits = 0);
+
+// Call recording of the stand-ins: Start clears and records, Stop ends it.
+void StartCallLog();
+void StopCallLog();
+const std::vector<std::string>& CallLog();
+// The recorded calls whose names are in `names`, in order.
+std::vector<std::string> CallLogOf(const std::vector<std::string>& names);
+int CallCount(const std::string& name);
+
+// The developer setting: GAME_DEV_STAGE="stage[,area[,mode]]". Returns false
+// when it is not set or malformed.
+struct StageTarget {
+  int stage = 0;
+  int area = 0;
+  int mode = 0;
+};
+bool StageTargetFromEnvironment(StageTarget* target);
