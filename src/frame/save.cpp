@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "archive/file_access.h"
 #include "common/bytes.h"
@@ -29,230 +30,112 @@ uint8_t screenshotKeyBound;
 uint8_t pauseKeyBound;
 
 // ---------------------------------------------------------------------------
-// Record images, field by field.
+// Record images, field by field. One description per record serves both
+// directions: Transfer walks the fields in file order with a reader or a writer.
 
 namespace {
 
-template <size_t N>
-void ReadArray(ByteReader& r, uint8_t (&a)[N]) {
-  r.Bytes(a, N);
-}
-template <size_t N>
-void ReadArray(ByteReader& r, uint32_t (&a)[N]) {
-  for (auto& v : a) v = r.U32();
-}
-template <size_t N>
-void ReadArray(ByteReader& r, int32_t (&a)[N]) {
-  for (auto& v : a) v = r.S32();
-}
-template <size_t N>
-void WriteArray(ByteWriter& w, const uint8_t (&a)[N]) {
-  w.Bytes(a, N);
-}
-template <size_t N>
-void WriteArray(ByteWriter& w, const uint32_t (&a)[N]) {
-  for (auto v : a) w.U32(v);
-}
-template <size_t N>
-void WriteArray(ByteWriter& w, const int32_t (&a)[N]) {
-  for (auto v : a) w.S32(v);
+struct FieldReader {
+  ByteReader in;
+  void operator()(uint8_t& v) { v = in.U8(); }
+  void operator()(int16_t& v) { v = in.S16(); }
+  void operator()(uint16_t& v) { v = in.U16(); }
+  void operator()(int32_t& v) { v = in.S32(); }
+  void operator()(uint32_t& v) { v = in.U32(); }
+  template <typename T, size_t N>
+  void operator()(T (&a)[N]) {
+    for (T& v : a) (*this)(v);
+  }
+};
+
+struct FieldWriter {
+  ByteWriter out;
+  void operator()(const uint8_t& v) { out.U8(v); }
+  void operator()(const int16_t& v) { out.S16(v); }
+  void operator()(const uint16_t& v) { out.U16(v); }
+  void operator()(const int32_t& v) { out.S32(v); }
+  void operator()(const uint32_t& v) { out.U32(v); }
+  template <typename T, size_t N>
+  void operator()(const T (&a)[N]) {
+    for (const T& v : a) (*this)(v);
+  }
+};
+
+template <typename IO, typename R>
+void Transfer(IO& io, R& c) requires std::is_same_v<std::remove_const_t<R>, LaunchConfig> {
+  io(c.setupDone), io(c.language), io(c.windowSize), io(c.fullScreen), io(c.colorDepth16);
+  io(c.vsyncOff), io(c.halfRate), io(c.runSetup), io(c.showFps);
 }
 
-void ReadSkills(ByteReader& r, SkillUnlocks& s) {
-  ReadArray(r, s.stLearned);
-  ReadArray(r, s.skLearned);
-  ReadArray(r, s.spLearned);
-  ReadArray(r, s.stAvailable);
-  ReadArray(r, s.skAvailable);
-  ReadArray(r, s.spAvailable);
-}
-void WriteSkills(ByteWriter& w, const SkillUnlocks& s) {
-  WriteArray(w, s.stLearned);
-  WriteArray(w, s.skLearned);
-  WriteArray(w, s.spLearned);
-  WriteArray(w, s.stAvailable);
-  WriteArray(w, s.skAvailable);
-  WriteArray(w, s.spAvailable);
+template <typename IO, typename R>
+void Transfer(IO& io, R& c) requires std::is_same_v<std::remove_const_t<R>, ConfigData> {
+  io(c.reserved0), io(c.reserved1), io(c.reserved2), io(c.textShadowOff), io(c.reserved4);
+  io(c.reserved5), io(c.reserved6), io(c.bgmLevel), io(c.seLevel), io(c.reserved9), io(c.reserved10);
 }
 
-void ReadStageRecord(ByteReader& r, StageRecord& s) {
-  s.bestPoints = r.U32();
-  s.bestTime = r.U32();
-  s.bestRetries = r.U32();
-  s.bestDamageDealt = r.U32();
-  s.bestDamageTaken = r.U32();
-  s.bestChimyaku = r.U32();
-  s.bestAttackKinds = r.U16();
-  ReadArray(r, s.reserved26);
-  s.bestVariety = r.U32();
-  s.bestEventFinishes = r.U16();
-  s.bestCountC = r.U16();
-  s.bestRatioBA = r.U32();
-  ReadArray(r, s.reserved40);
+template <typename IO, typename R>
+void Transfer(IO& io, R& k) requires std::is_same_v<std::remove_const_t<R>, KeyConfig> {
+  io(k.padMasks), io(k.keyCodes);
 }
-void WriteStageRecord(ByteWriter& w, const StageRecord& s) {
-  w.U32(s.bestPoints);
-  w.U32(s.bestTime);
-  w.U32(s.bestRetries);
-  w.U32(s.bestDamageDealt);
-  w.U32(s.bestDamageTaken);
-  w.U32(s.bestChimyaku);
-  w.U16(s.bestAttackKinds);
-  WriteArray(w, s.reserved26);
-  w.U32(s.bestVariety);
-  w.U16(s.bestEventFinishes);
-  w.U16(s.bestCountC);
-  w.U32(s.bestRatioBA);
-  WriteArray(w, s.reserved40);
+
+template <typename IO, typename R>
+void Transfer(IO& io, R& s) requires std::is_same_v<std::remove_const_t<R>, SkillUnlocks> {
+  io(s.stLearned), io(s.skLearned), io(s.spLearned), io(s.stAvailable), io(s.skAvailable), io(s.spAvailable);
+}
+
+template <typename IO, typename R>
+void Transfer(IO& io, R& s) requires std::is_same_v<std::remove_const_t<R>, StageRecord> {
+  io(s.bestPoints), io(s.bestTime), io(s.bestRetries), io(s.bestDamageDealt), io(s.bestDamageTaken);
+  io(s.bestChimyaku), io(s.bestAttackKinds), io(s.reserved26), io(s.bestVariety);
+  io(s.bestEventFinishes), io(s.bestCountC), io(s.bestRatioBA), io(s.reserved40);
+}
+
+template <typename IO, typename R>
+void Transfer(IO& io, R& p) requires std::is_same_v<std::remove_const_t<R>, PlayData> {
+  io(p.furthestStage), io(p.reserved1), io(p.clearCount), io(p.reserved16);
+  io(p.bestAllScore), io(p.bestAllTime), io(p.bestCredits), io(p.reserved38);
+  for (auto& byDifficulty : p.stageRecords)
+    for (auto& record : byDifficulty) Transfer(io, record);
+  Transfer(io, p.skills);
+  io(p.reserved1748), io(p.suspendPower), io(p.suspendScore), io(p.suspendAllTime), io(p.suspendCredits);
+  io(p.equippedMoves), io(p.equippedSupers), io(p.reserved1865), io(p.suspendAllScore), io(p.reserved1876);
+}
+
+template <typename IO, typename R>
+void Transfer(IO& io, R& e) requires std::is_same_v<std::remove_const_t<R>, ExtraData> {
+  io(e.enbuPlays), io(e.bossRushPlays), io(e.bossRushHardPlays), io(e.bossRushClears);
+  io(e.enbuBestDamage), io(e.enbuBestHits), io(e.bossRushBestBonus), io(e.bossRushBestSpellTime);
+  io(e.bossRushBestDamageTaken), io(e.bossRushBestPerfectPhases), io(e.bossRushBestStage);
+  io(e.bossRushBestPhase), io(e.practiceAttacksUsed), io(e.practiceAttackCount);
+  io(e.practiceDefeatCount), io(e.practiceQuipCount), io(e.awards), io(e.bonusPages), io(e.reserved205);
+}
+
+template <typename R>
+void Encode(const R& record, uint8_t* out, size_t size) {
+  FieldWriter w{ByteWriter(out, size)};
+  Transfer(w, record);
+}
+
+template <typename R>
+void Decode(const uint8_t* in, size_t size, R& record) {
+  FieldReader r{ByteReader(in, size)};
+  Transfer(r, record);
 }
 
 }  // namespace
 
-void EncodeLaunchConfig(const LaunchConfig& c, uint8_t out[kLaunchConfigBytes]) {
-  ByteWriter w(out, kLaunchConfigBytes);
-  for (int32_t v : {c.setupDone, c.language, c.windowSize, c.fullScreen, c.colorDepth16, c.vsyncOff,
-                    c.halfRate, c.runSetup, c.showFps})
-    w.S32(v);
-}
-
-void DecodeLaunchConfig(const uint8_t in[kLaunchConfigBytes], LaunchConfig& c) {
-  ByteReader r(in, kLaunchConfigBytes);
-  for (int32_t* v : {&c.setupDone, &c.language, &c.windowSize, &c.fullScreen, &c.colorDepth16,
-                     &c.vsyncOff, &c.halfRate, &c.runSetup, &c.showFps})
-    *v = r.S32();
-}
-
-void EncodeConfigData(const ConfigData& c, uint8_t out[kConfigDataBytes]) {
-  ByteWriter w(out, kConfigDataBytes);
-  for (int32_t v : {c.reserved0, c.reserved1, c.reserved2, c.textShadowOff, c.reserved4, c.reserved5,
-                    c.reserved6, c.bgmLevel, c.seLevel, c.reserved9, c.reserved10})
-    w.S32(v);
-}
-
-void DecodeConfigData(const uint8_t in[kConfigDataBytes], ConfigData& c) {
-  ByteReader r(in, kConfigDataBytes);
-  for (int32_t* v : {&c.reserved0, &c.reserved1, &c.reserved2, &c.textShadowOff, &c.reserved4,
-                     &c.reserved5, &c.reserved6, &c.bgmLevel, &c.seLevel, &c.reserved9, &c.reserved10})
-    *v = r.S32();
-}
-
-void EncodeKeyConfig(const KeyConfig& k, uint8_t out[kKeyConfigBytes]) {
-  ByteWriter w(out, kKeyConfigBytes);
-  WriteArray(w, k.padMasks);
-  WriteArray(w, k.keyCodes);
-}
-
-void DecodeKeyConfig(const uint8_t in[kKeyConfigBytes], KeyConfig& k) {
-  ByteReader r(in, kKeyConfigBytes);
-  ReadArray(r, k.padMasks);
-  ReadArray(r, k.keyCodes);
-}
-
-void EncodeSkillUnlocks(const SkillUnlocks& s, uint8_t out[kSkillUnlocksBytes]) {
-  ByteWriter w(out, kSkillUnlocksBytes);
-  WriteSkills(w, s);
-}
-
-void DecodeSkillUnlocks(const uint8_t in[kSkillUnlocksBytes], SkillUnlocks& s) {
-  ByteReader r(in, kSkillUnlocksBytes);
-  ReadSkills(r, s);
-}
-
-void EncodePlayData(const PlayData& p, uint8_t out[kPlayDataBytes]) {
-  ByteWriter w(out, kPlayDataBytes);
-  w.U8(p.furthestStage);
-  WriteArray(w, p.reserved1);
-  w.U32(p.clearCount);
-  WriteArray(w, p.reserved16);
-  WriteArray(w, p.bestAllScore);
-  WriteArray(w, p.bestAllTime);
-  WriteArray(w, p.bestCredits);
-  WriteArray(w, p.reserved38);
-  for (auto& byDifficulty : p.stageRecords)
-    for (auto& record : byDifficulty) WriteStageRecord(w, record);
-  WriteSkills(w, p.skills);
-  WriteArray(w, p.reserved1748);
-  w.S16(p.suspendPower);
-  w.U32(p.suspendScore);
-  w.U32(p.suspendAllTime);
-  w.U8(p.suspendCredits);
-  WriteArray(w, p.equippedMoves);
-  WriteArray(w, p.equippedSupers);
-  WriteArray(w, p.reserved1865);
-  WriteArray(w, p.suspendAllScore);
-  WriteArray(w, p.reserved1876);
-}
-
-void DecodePlayData(const uint8_t in[kPlayDataBytes], PlayData& p) {
-  ByteReader r(in, kPlayDataBytes);
-  p.furthestStage = r.U8();
-  ReadArray(r, p.reserved1);
-  p.clearCount = r.U32();
-  ReadArray(r, p.reserved16);
-  ReadArray(r, p.bestAllScore);
-  ReadArray(r, p.bestAllTime);
-  ReadArray(r, p.bestCredits);
-  ReadArray(r, p.reserved38);
-  for (auto& byDifficulty : p.stageRecords)
-    for (auto& record : byDifficulty) ReadStageRecord(r, record);
-  ReadSkills(r, p.skills);
-  ReadArray(r, p.reserved1748);
-  p.suspendPower = r.S16();
-  p.suspendScore = r.U32();
-  p.suspendAllTime = r.U32();
-  p.suspendCredits = r.U8();
-  ReadArray(r, p.equippedMoves);
-  ReadArray(r, p.equippedSupers);
-  ReadArray(r, p.reserved1865);
-  ReadArray(r, p.suspendAllScore);
-  ReadArray(r, p.reserved1876);
-}
-
-void EncodeExtraData(const ExtraData& e, uint8_t out[kExtraDataBytes]) {
-  ByteWriter w(out, kExtraDataBytes);
-  w.U32(e.enbuPlays);
-  w.U32(e.bossRushPlays);
-  w.U32(e.bossRushHardPlays);
-  WriteArray(w, e.bossRushClears);
-  w.U32(e.enbuBestDamage);
-  w.U32(e.enbuBestHits);
-  WriteArray(w, e.bossRushBestBonus);
-  WriteArray(w, e.bossRushBestSpellTime);
-  WriteArray(w, e.bossRushBestDamageTaken);
-  WriteArray(w, e.bossRushBestPerfectPhases);
-  WriteArray(w, e.bossRushBestStage);
-  WriteArray(w, e.bossRushBestPhase);
-  WriteArray(w, e.practiceAttacksUsed);
-  w.U8(e.practiceAttackCount);
-  w.U8(e.practiceDefeatCount);
-  w.U8(e.practiceQuipCount);
-  WriteArray(w, e.awards);
-  WriteArray(w, e.bonusPages);
-  WriteArray(w, e.reserved205);
-}
-
-void DecodeExtraData(const uint8_t in[kExtraDataBytes], ExtraData& e) {
-  ByteReader r(in, kExtraDataBytes);
-  e.enbuPlays = r.U32();
-  e.bossRushPlays = r.U32();
-  e.bossRushHardPlays = r.U32();
-  ReadArray(r, e.bossRushClears);
-  e.enbuBestDamage = r.U32();
-  e.enbuBestHits = r.U32();
-  ReadArray(r, e.bossRushBestBonus);
-  ReadArray(r, e.bossRushBestSpellTime);
-  ReadArray(r, e.bossRushBestDamageTaken);
-  ReadArray(r, e.bossRushBestPerfectPhases);
-  ReadArray(r, e.bossRushBestStage);
-  ReadArray(r, e.bossRushBestPhase);
-  ReadArray(r, e.practiceAttacksUsed);
-  e.practiceAttackCount = r.U8();
-  e.practiceDefeatCount = r.U8();
-  e.practiceQuipCount = r.U8();
-  ReadArray(r, e.awards);
-  ReadArray(r, e.bonusPages);
-  ReadArray(r, e.reserved205);
-}
+void EncodeLaunchConfig(const LaunchConfig& r, uint8_t out[kLaunchConfigBytes]) { Encode(r, out, kLaunchConfigBytes); }
+void DecodeLaunchConfig(const uint8_t in[kLaunchConfigBytes], LaunchConfig& r) { Decode(in, kLaunchConfigBytes, r); }
+void EncodeConfigData(const ConfigData& r, uint8_t out[kConfigDataBytes]) { Encode(r, out, kConfigDataBytes); }
+void DecodeConfigData(const uint8_t in[kConfigDataBytes], ConfigData& r) { Decode(in, kConfigDataBytes, r); }
+void EncodeKeyConfig(const KeyConfig& r, uint8_t out[kKeyConfigBytes]) { Encode(r, out, kKeyConfigBytes); }
+void DecodeKeyConfig(const uint8_t in[kKeyConfigBytes], KeyConfig& r) { Decode(in, kKeyConfigBytes, r); }
+void EncodeSkillUnlocks(const SkillUnlocks& r, uint8_t out[kSkillUnlocksBytes]) { Encode(r, out, kSkillUnlocksBytes); }
+void DecodeSkillUnlocks(const uint8_t in[kSkillUnlocksBytes], SkillUnlocks& r) { Decode(in, kSkillUnlocksBytes, r); }
+void EncodePlayData(const PlayData& r, uint8_t out[kPlayDataBytes]) { Encode(r, out, kPlayDataBytes); }
+void DecodePlayData(const uint8_t in[kPlayDataBytes], PlayData& r) { Decode(in, kPlayDataBytes, r); }
+void EncodeExtraData(const ExtraData& r, uint8_t out[kExtraDataBytes]) { Encode(r, out, kExtraDataBytes); }
+void DecodeExtraData(const uint8_t in[kExtraDataBytes], ExtraData& r) { Decode(in, kExtraDataBytes, r); }
 
 // ---------------------------------------------------------------------------
 // Defaults and the checks applied after reading.
