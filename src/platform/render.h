@@ -131,7 +131,8 @@ int CopyDrawTargetToImage(int x1, int y1, int x2, int y2, Handle image);
 // Writes the rectangle of the current target as a PNG (compression -1 = default).
 int SaveDrawTargetAsPng(const char* path, int x1, int y1, int x2, int y2, int compression = -1);
 
-// Loads an image by its content (PNG, JPEG, BMP, TGA, ...) through the file
+// Loads an image by its content (PNG, JPEG, BMP, TGA, ...; at most 8192 pixels
+// on a side) through the file
 // layer. The transparent colour in force turns matching pixels transparent.
 // Returns -1 on failure, with no log line.
 Handle LoadImageFile(const char* path, int flags = 0);

@@ -129,7 +129,7 @@ bool DrawArea(const ImageRec* target, ClipRect* out) {
 }
 
 ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
   PixelStore* s = NewStore(width, height, fill);
   if (!s) return nullptr;
   auto* rec = new ImageRec;
