@@ -132,9 +132,8 @@ int CopyDrawTargetToImage(int x1, int y1, int x2, int y2, Handle image);
 int SaveDrawTargetAsPng(const char* path, int x1, int y1, int x2, int y2, int compression = -1);
 
 // Loads an image by its content (PNG, JPEG, BMP, TGA, ...; at most 8192 pixels
-// on a side) through the file
-// layer. The transparent colour in force turns matching pixels transparent.
-// Returns -1 on failure, with no log line.
+// on a side) through the file layer. The transparent colour in force turns
+// matching pixels transparent. Returns -1 on failure, with no log line.
 Handle LoadImageFile(const char* path, int flags = 0);
 
 // Cuts a sheet into cells numbered along each row; cells share the sheet's
