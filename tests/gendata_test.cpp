@@ -48,8 +48,9 @@ class GeneratedData : public ::testing::Test {
     ASSERT_EQ(std::system(("rm -rf " + folder_).c_str()), 0);
   }
 
-  // Loads as the game does for a state and stage, and checks every catalogue
-  // row the rules admit holds all its cells at the row's cell size.
+  // Loads as the game does for a state and stage, and checks that every
+  // catalogue row the rules admit holds all its cells at the row's cell size,
+  // and that every other row holds none.
   static void CheckLoad(int mode, int state, int stage) {
     loadErrors.clear();
     gameState = state;
@@ -59,26 +60,40 @@ class GeneratedData : public ::testing::Test {
     const int rows = CountCatalogueRows();
     for (int i = 0; i < rows; ++i) {
       const CatalogueDef& d = catalogueDefs[i];
-      if (!CatalogueRowWanted(d.loadFlags, mode, state, stage, 0)) continue;
+      bool wanted = CatalogueRowWanted(d.loadFlags, mode, state, stage, 0);
       const std::string name = d.name;
       // Per-stage rows that the stage leaves empty.
-      if (stage == 9 && name != "fade02" &&
-          (name == "spn" || name == "bossface00" || name == "bossname00" || name == "bosshuta00" || name == "fade01"))
-        continue;
-      if (stage == 6 && name == "fade02") continue;
+      if (stage == 9 && (name == "spn" || name == "bossface00" || name == "bossname00" || name == "bosshuta00" ||
+                         name == "fade01"))
+        wanted = false;
+      if (stage == 6 && name == "fade02") wanted = false;
       for (int j = 0; j < d.frameCount; ++j) {
         const ImageEntry& e = catalogueImages[i][j];
-        EXPECT_EQ(e.width, d.cellWidth) << name << " cell " << j << " stage " << stage;
-        EXPECT_EQ(e.height, d.cellHeight) << name << " cell " << j << " stage " << stage;
+        if (!wanted) {
+          ASSERT_EQ(e.handle, NO_IMAGE) << name << " stage " << stage;
+          continue;
+        }
+        ASSERT_GT(e.handle, 0) << name << " cell " << j << " stage " << stage;
+        ASSERT_EQ(e.width, d.cellWidth) << name << " cell " << j << " stage " << stage;
+        ASSERT_EQ(e.height, d.cellHeight) << name << " cell " << j << " stage " << stage;
       }
     }
-    if (mode == RESOURCE_MODE_STAGE && stage != 9) {
-      for (int c = 0; c < CHIP_COUNT; ++c) {
-        EXPECT_EQ(chipImages[c].width, 32) << "chip " << c << " stage " << stage;
-        EXPECT_EQ(chipImages[c].height, 32);
+    if (mode == RESOURCE_MODE_STAGE) {
+      // Masks only for stage play, the third only on stage 0; cut-ins except on the prologue.
+      EXPECT_GT(blendImages[1], 0);
+      EXPECT_EQ(blendImages[2] > 0, stage == 0);
+      EXPECT_EQ(cutInImages[14].handle > 0, stage != 9);
+      for (int c = 0; c < CHIP_COUNT && stage != 9; ++c) {
+        ASSERT_EQ(chipImages[c].width, 32) << "chip " << c << " stage " << stage;
+        ASSERT_EQ(chipImages[c].height, 32);
       }
+      static const int kLayers[7] = {11, 8, 14, 14, 12, 7, 7};
+      const int layers = stage <= 6 ? kLayers[stage] : 1;
+      EXPECT_GT(bgLayerImages[layers - 1].width, 0) << "stage " << stage;
+      EXPECT_EQ(bgLayerImages[layers].handle, NO_IMAGE) << "stage " << stage;
+    } else {
+      EXPECT_EQ(blendImages[0], -1);
     }
-    EXPECT_GT(bgLayerImages[0].width, 0) << "stage " << stage;
   }
 
   static std::string folder_;
