@@ -10,7 +10,7 @@ JOBS      ?= $(shell nproc)
 CXX_TOOL  ?= clang++
 C_TOOL    ?= clang
 DATA_DIR  ?= $(CURDIR)/build/data
-FUZZ_SECONDS ?= 10
+FUZZ_SECONDS ?= 60
 
 .PHONY: play test deps release sanitize data bench clean
 
