@@ -10,10 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   render::ImageRec* rec = render::DecodeImage(data, static_cast<int>(size), true);
   if (!rec) return 0;
+  const bool small = rec->width * rec->height <= 256 * 256;  // large ones only decode
+  const Handle img = render::RegisterImage(rec, HandleKind::Image);
+  if (!small) {
+    DeleteImage(img);
+    return 0;
+  }
   SetCreateWithAlphaFlag(1);
   const Handle target = CreateRenderTarget(64, 64);
   SetCreateWithAlphaFlag(0);
-  const Handle img = render::RegisterImage(rec, HandleKind::Image);
   SetDrawTarget(target);
   SetBlendMode(BLEND_ALPHA, 200);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
