@@ -14,7 +14,9 @@
 #include "pending/stage_calls.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/model.h"
 #include "platform/window.h"
+#include "stage/resources.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
 
@@ -24,6 +26,14 @@ std::string folder;
 std::vector<std::string> calls;
 
 void RecordCall(const char* name) { calls.emplace_back(name); }
+
+// The end of the program as the main loop ends it; the sky-dome model is
+// deleted here too, since the main loop's clean-up leaves models alone.
+void CleanUp() {
+  if (skyDomeModel > 0) DeleteModel(skyDomeModel);
+  skyDomeModel = 0;
+  CleanUpAfterMainLoop();
+}
 
 void RemoveFolder() {
   if (folder.empty()) return;
@@ -61,7 +71,7 @@ bool StartStageHarness(bool withPictures) {
     std::fprintf(stderr, "stage harness: the game did not start\n");
     return false;
   }
-  std::atexit(CleanUpAfterMainLoop);
+  std::atexit(CleanUp);
   started = 1;
   return true;
 }

@@ -1,0 +1,45 @@
+// A stage frame with the pictures of the test data set: the tile map of the
+// area reaches screenMain where the camera puts it.
+#include <gtest/gtest.h>
+
+#include "frame/frame_state.h"
+#include "platform/render.h"
+#include "player/player.h"
+#include "stage/camera.h"
+#include "stage/map.h"
+#include "support/stage_harness.h"
+
+namespace {
+
+TEST(StagePicture, TileMapFollowsTheCamera) {
+  ASSERT_TRUE(StartStageHarness(true));
+  EnterStageDirect(2, 0, 0, 1);
+  RunStageFrames(40);
+  for (float x : {300.0f, 1500.0f}) {
+    player.x = x;
+    player.y = 448;  // standing on the floor
+    RunStageFrames(90);  // the camera catches up
+    const int cx = static_cast<int>(cameraX);
+    const int cy = static_cast<int>(cameraY);
+    int w, h, pitch;
+    const uint32_t* pixels = LockImagePixels(screenMain, &w, &h, &pitch);
+    ASSERT_NE(pixels, nullptr);
+    // Every tile of rows 15 and below is filled (the floor); the row above
+    // the floor is empty away from the hill at columns 30..34.
+    int floorLit = 0, skyLit = 0;
+    for (int col = 0; col < 75; ++col) {
+      const int sx = col * 32 + 16 - cx;
+      if (sx < 0 || sx >= 800) continue;
+      const int floorY = 15 * 32 + 4 - cy;
+      const int skyY = 10 * 32 + 16 - cy;
+      if (floorY >= 0 && floorY < 450 && (pixels[floorY * pitch + sx] & 0xFFFFFFu) != 0) ++floorLit;
+      if (col != 0 && (col < 30 || col > 34) && skyY >= 0 && skyY < 450 &&
+          (pixels[skyY * pitch + sx] & 0xFFFFFFu) != 0)
+        ++skyLit;
+    }
+    EXPECT_GT(floorLit, 20) << "camera " << cx << "," << cy;
+    EXPECT_EQ(skyLit, 0) << "camera " << cx << "," << cy;
+  }
+}
+
+}  // namespace
