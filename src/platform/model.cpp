@@ -210,11 +210,31 @@ struct Model {
   Vector3 rotation{0, 0, 0};
   Vector3 scale{1, 1, 1};
   bool depthTest = true;
+  Model* prevLive = nullptr;  // the list of live models (see g_liveModels)
+  Model* nextLive = nullptr;
 };
+
+// Every live model, so a model is reachable from here as long as it lives
+// (leak checkers then see the handle table's objects at exit as in use).
+Model* g_liveModels = nullptr;
+
+void LinkModel(Model* m) {
+  m->nextLive = g_liveModels;
+  if (g_liveModels) g_liveModels->prevLive = m;
+  g_liveModels = m;
+}
+
+void UnlinkModel(Model* m) {
+  if (m->prevLive) m->prevLive->nextLive = m->nextLive;
+  else if (g_liveModels == m) g_liveModels = m->nextLive;
+  if (m->nextLive) m->nextLive->prevLive = m->prevLive;
+  m->prevLive = m->nextLive = nullptr;
+}
 
 void DeleteModelObject(void* object) {
   auto* m = static_cast<Model*>(object);
   if (!m) return;
+  UnlinkModel(m);
   DeleteImage(m->texture);
   delete m;
 }
@@ -323,6 +343,7 @@ Handle LoadModelFile(const char* path) {
   m->indices.resize(batch);
   for (size_t i = 0; i < batch; ++i) m->indices[i] = static_cast<uint16_t>(i);
   SetHandleDeleter(HandleKind::Model, DeleteModelObject);
+  LinkModel(m);
   const Handle h = RegisterHandle(HandleKind::Model, m);
   if (h <= 0) {
     DeleteModelObject(m);

@@ -25,6 +25,8 @@ struct ImageRec {
   bool isTarget = false;
   bool hasAlpha = true;      // false: an opaque target, every pixel has alpha 255
   HandleKind kind = HandleKind::Image;
+  ImageRec* prevLive = nullptr;  // the list of registered records (render_core.cpp)
+  ImageRec* nextLive = nullptr;
 
   uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
   int Pitch() const { return store->pitch; }
