@@ -189,7 +189,6 @@ struct WorldTriangleDrawer {
   }
 };
 
-uint32_t Modulate(uint32_t c) { return c; }
 
 }  // namespace
 
@@ -208,7 +207,7 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
     if (!ready || v[0].color != current) {
       current = v[0].color;
       ready = true;
-      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, Modulate(current));
+      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, current);
       if (!skip && img == job.target) return -1;
       if (!skip) SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
     }
@@ -238,7 +237,7 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
     if (!ready || v[0]->color != current) {
       current = v[0]->color;
       ready = true;
-      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, Modulate(current));
+      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, current);
       if (!skip && img == job.target) return -1;
       if (!skip) SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
     }
