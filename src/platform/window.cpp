@@ -300,7 +300,9 @@ int SetDeviceRestoreCallback(void (*callback)()) {
 
 int PumpMessages() {
   if (windowClosed) return -1;
-  if (window) {
+  // Without a window, SDL's events still carry a quit request (Ctrl+C) once
+  // another part of the platform has started them.
+  if (window || SDL_WasInit(SDL_INIT_EVENTS) != 0) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
