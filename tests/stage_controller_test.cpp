@@ -351,4 +351,120 @@ TEST_F(StageController, DefeatCounter) {
   }
 }
 
+TEST_F(StageController, EndOfScriptWaitsForTheWindowToClose) {
+  struct Case {
+    uint8_t part;
+    int stage;
+    int (*result)();
+    int expected;
+  };
+  const Case cases[] = {
+      {SCENARIO_BOSS_AREA, 2, [] { return bossIntroFrames; }, 2},   // the boss appears (and counts on)
+      {SCENARIO_AFTER_BOSS, 2, [] { return stageClearFrames; }, 2}, // the stage clear begins
+      {SCENARIO_AREA_START, 2, [] { return static_cast<int>(inputMode); }, INPUT_GAME},
+  };
+  for (const Case& c : cases) {
+    EnterAndStart(c.stage, 0, GAME_MODE_STORY, 1);
+    RunStageFrames(40);
+    inputMode = INPUT_MESSAGE;
+    scenarioPart = c.part;
+    scenarioEnded = 1;
+    windowAnim = -12;
+    RunStageFrames(10);
+    EXPECT_EQ(scenarioPart, c.part) << int(c.part);
+    captureZoomFrames = 0;
+    RunStageFrames(1);  // -1: the picture is captured for the area scripts
+    EXPECT_EQ(captureZoomFrames == 60, c.part != SCENARIO_AFTER_BOSS) << int(c.part);
+    EXPECT_EQ(scenarioPart, c.part) << int(c.part);
+    RunStageFrames(1);  // 0: the end-of-script action runs
+    EXPECT_EQ(scenarioPart, SCENARIO_NONE) << int(c.part);
+    EXPECT_EQ(c.result(), c.expected) << int(c.part);
+  }
+  bossIntroFrames = stageClearFrames = 0;
+}
+
+TEST_F(StageController, SkipSequence) {
+  // An area-start script: a wipe, the walk skipped to its end under it, then the end.
+  EnterAndStart(2, 0, GAME_MODE_STORY, 1);
+  RunStageFrames(40);
+  scenarioPart = SCENARIO_AREA_START;
+  AutoMove_R[0] = 50;
+  skipRequest = 1;
+  StartCallLog();
+  RunStageFrames(1);
+  EXPECT_EQ(wipeFrames, 59);
+  EXPECT_EQ(AutoMove_R[0], 0);
+  RunStageFrames(29);
+  EXPECT_EQ(CallCount("WarpPlayer"), 0);
+  RunStageFrames(1);
+  EXPECT_EQ(CallCount("WarpPlayer"), 1);
+  RunStageFrames(28);
+  EXPECT_EQ(skipRequest, 60);
+  RunStageFrames(1);
+  StopCallLog();
+  EXPECT_EQ(skipRequest, 0);
+  EXPECT_EQ(scenarioEnded, 1);
+  EXPECT_EQ(windowAnim, -11);  // -12, and the window starts closing in the same frame
+
+  // Any other script ends at once.
+  scenarioPart = SCENARIO_EVENT;
+  scenarioEnded = 0;
+  windowAnim = 0;
+  skipRequest = 1;
+  RunStageFrames(1);
+  EXPECT_EQ(skipRequest, 0);
+  EXPECT_EQ(scenarioEnded, 1);
+}
+
+TEST_F(StageController, CountdownsOfTheFrame) {
+  EnterAndStart(2, 0, GAME_MODE_STORY, 1);
+  RunStageFrames(40);
+  // A wipe started at 480 jumps from 60 to 30; one started at 60 runs down.
+  std::vector<int> seen;
+  wipeFrames = 62;
+  for (int i = 0; i < 3; ++i) {
+    RunStageFrames(1);
+    seen.push_back(wipeFrames);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{61, 30, 29}));
+  wipeFrames = 60;
+  RunStageFrames(1);
+  EXPECT_EQ(wipeFrames, 59);
+
+  // The second-gauge flash skips from 13 to 0.
+  subGaugeFlashFrames = 13;
+  RunStageFrames(1);
+  EXPECT_EQ(subGaugeFlashFrames, 0);
+
+  // The cinematic bars slide 0..24.
+  cinematicMode = 1;
+  cinemaBarFrames = 23;
+  RunStageFrames(3);
+  EXPECT_EQ(cinemaBarFrames, 24);
+
+  // A channel-0 notice fades out early when a message takes the input.
+  popupActive[0] = 1;
+  popupNumber[0] = 2;
+  popupFrames[0] = 100;
+  inputMode = INPUT_MESSAGE;
+  RunStageFrames(1);
+  EXPECT_EQ(popupFrames[0], 571);
+  popupFrames[0] = 600;
+  RunStageFrames(1);
+  EXPECT_EQ(popupActive[0], 0);
+
+  // The chapter banner shakes the screen on its way out.
+  CHAPTER_TIME = 170;
+  RunStageFrames(1);  // the banner runs before the countdown: 170 is not 1 mod 4
+  // (The drawing of the same frame counts the shake down once.)
+  CHAPTER_TIME = 145;
+  shakeFrames = 0;
+  RunStageFrames(1);
+  EXPECT_EQ(shakeFrames, (180 - 145) / 6 - 1);
+  CHAPTER_TIME = 101;
+  RunStageFrames(1);
+  EXPECT_EQ(shakeFrames, 7 - 1);
+  CHAPTER_TIME = 0;
+}
+
 }  // namespace
