@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ class Startup : public ::testing::Test {
     char folder[] = "/tmp/frame_game_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     ASSERT_EQ(chdir(folder), 0);
+    workFolder = folder;
     ResetWindowSettings();
     SetHeadless(1);
     SetScriptedDisplayModes(nullptr, 0);
@@ -92,7 +94,9 @@ class Startup : public ::testing::Test {
     SetLogToStderr(1);
     SetProgramRunner(nullptr);
     SetTimeSource(nullptr);
+    if (chdir("/tmp") == 0) std::filesystem::remove_all(workFolder);
   }
+  std::string workFolder;
   bool Logged(const std::string& text) {
     for (const std::string& line : logLines)
       if (line.find(text) != std::string::npos) return true;

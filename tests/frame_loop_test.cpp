@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ class MainLoop : public ::testing::Test {
     char folder[] = "/tmp/frame_loop_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     ASSERT_EQ(chdir(folder), 0);
+    workFolder = folder;
     WriteLaunchConfig(0);
     SetHeadless(1);
     SetTimeSource(&kFakeTime);
@@ -77,7 +79,9 @@ class MainLoop : public ::testing::Test {
   static void TearDownTestSuite() {
     CleanUpAfterMainLoop();
     SetTimeSource(nullptr);
+    if (chdir("/tmp") == 0) std::filesystem::remove_all(workFolder);
   }
+  static inline std::string workFolder;
   void SetUp() override {
     ClearScriptedInput();
     gameState = 99;
