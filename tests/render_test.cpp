@@ -191,6 +191,12 @@ TEST_F(Render, NearestAndBilinearAgreeOnTexelCentresAndDifferBetween) {
   DrawImageStretched(0, 0, 4, 1, ramp, 0);
   const int expect[4] = {0, 63, 191, 255};
   for (int x = 0; x < 4; ++x) EXPECT_EQ(static_cast<int>(Pixel(r, x, 0) & 0xFF), expect[x]) << x;
+  // Halved: each pixel is the mean of two texels.
+  const Handle four = Image(4, 1, {Rgb(0, 0, 0), Rgb(100, 100, 100), Rgb(200, 200, 200), Rgb(250, 250, 250)});
+  const Handle h = Target(2, 1);
+  DrawImageStretched(0, 0, 2, 1, four, 0);
+  EXPECT_EQ(Pixel(h, 0, 0), Rgb(50, 50, 50));
+  EXPECT_EQ(Pixel(h, 1, 0), Rgb(225, 225, 225));
   // Whole-pixel placement under bilinear copies texels exactly.
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   const Handle v = Target(3, 3);

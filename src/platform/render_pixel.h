@@ -190,7 +190,42 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
                          mix(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ra + x)),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(rb + x))));
       for (; x <= xMax; ++x) line[x - xMin] = mixOne(x);
-      for (int i = 0; i < n; ++i, u += du) {
+      int i = 0;
+      if (((2 * du) & 0xFFFF) == 0 && n >= 2) {
+        // Every second pixel lands on the same fraction (exactly 2x and the
+        // like): the weights are fixed, only the texels move.
+        const int fa = (u >> 8) & 0xFF, fb = ((u + du) >> 8) & 0xFF;
+        const __m128i wa = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fa) | (fa << 16)), 0x50);
+        const __m128i wb = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fb) | (fb << 16)), 0x50);
+        const __m128i wA = _mm_unpacklo_epi32(wa, wa), wB = _mm_unpacklo_epi32(wb, wb);
+        const uint32_t* pa = line + ((u >> 16) - xMin);
+        const uint32_t* pb = line + (((u + du) >> 16) - xMin);
+        const int step = (2 * du) >> 16;
+        for (; i + 2 <= n; i += 2, pa += step, pb += step) {
+          const __m128i pA = _mm_mullo_epi16(
+              _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)), zero), wA);
+          const __m128i pB = _mm_mullo_epi16(
+              _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)), zero), wB);
+          const __m128i sum =
+              _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
+        }
+        u += i * du;
+      }
+      for (; i + 2 <= n; i += 2, u += 2 * du) {  // two pixels per step
+        const int ub = u + du;
+        const __m128i pairA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((u >> 16) - xMin)));
+        const __m128i pairB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((ub >> 16) - xMin)));
+        const int fa = (u >> 8) & 0xFF, fb = (ub >> 8) & 0xFF;
+        __m128i wa = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fa) | (fa << 16)), 0x50);
+        __m128i wb = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fb) | (fb << 16)), 0x50);
+        const __m128i pA = _mm_mullo_epi16(_mm_unpacklo_epi8(pairA, zero), _mm_unpacklo_epi32(wa, wa));
+        const __m128i pB = _mm_mullo_epi16(_mm_unpacklo_epi8(pairB, zero), _mm_unpacklo_epi32(wb, wb));
+        const __m128i sum =
+            _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
+      }
+      for (; i < n; ++i, u += du) {
         const int fx = (u >> 8) & 0xFF;
         const __m128i two =
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((u >> 16) - xMin))), zero);
