@@ -541,9 +541,10 @@ int DrawCircleShape(int x, int y, int radius, ScreenColor color, int filled, int
   const int inner = filled ? -1 : radius - std::max(thickness, 1);
   const long long r2 = static_cast<long long>(radius) * radius;
   const long long i2 = inner >= 0 ? static_cast<long long>(inner) * inner : -1;
-  for (int dy = -radius; dy <= radius; ++dy) {
+  const int dyFirst = static_cast<int>(std::max<long long>(-radius, static_cast<long long>(job.clip.y1) - y));
+  const int dyLast = static_cast<int>(std::min<long long>(radius, static_cast<long long>(job.clip.y2) - 1 - y));
+  for (int dy = dyFirst; dy <= dyLast; ++dy) {
     const int row = y + dy;
-    if (row < job.clip.y1 || row >= job.clip.y2) continue;
     const long long rest = r2 - static_cast<long long>(dy) * dy;
     const int half = static_cast<int>(std::sqrt(static_cast<double>(rest)));
     int innerHalf = -1;
