@@ -259,6 +259,10 @@ TEST_F(Render, ScaledRotationCoversTheScaledArea) {
   EXPECT_EQ(Pixel(t, 10, 10), kWhite);
   EXPECT_EQ(Pixel(t, 4, 5), kBlack);
   DrawImageRotated(8, 8, 0.0, 1.0, img, 0, 0);  // scale 0 draws nothing and does not fail
+  DrawImageRotated(2, 2, 1e-6, 1.0, img, 0, 0);  // shrunk below a pixel: nothing
+  EXPECT_EQ(CountNot(t, kBlack), 36);
+  DrawImageRotated(8, 8, 1e6, 0.3, img, 0, 0);  // vastly enlarged: covers everything
+  EXPECT_EQ(CountNot(t, kBlack), 256);
 }
 
 TEST_F(Render, SourceRectanglePartlyOutsideTheImageIsClipped) {

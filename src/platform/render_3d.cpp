@@ -116,6 +116,9 @@ struct WorldTriangleDrawer {
   TexJob tex;
 
   void Draw(const Vector3* p, const double* u, const double* v) {
+    // Texel positions must fit the 16.16 spans.
+    for (int i = 0; i < 3; ++i)
+      if (!(std::fabs(u[i]) < 16384 && std::fabs(v[i]) < 16384)) return;
     ViewVertex in[3];
     for (int i = 0; i < 3; ++i) {
       const V3 d = Sub(ToV3(p[i]), view.eye);

@@ -70,6 +70,8 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
 namespace {
 
 constexpr int kChunk = 256;
+constexpr double kMaxStep = 8192;    // texels per pixel
+constexpr double kMaxTexel = 16384;  // texel coordinates of triangle corners
 
 inline int32_t ToFixed(double v) {
   v *= 65536.0;
@@ -153,6 +155,9 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   // Inverse: s = (by * dx - bx * dy) / det, t = (-ay * dx + ax * dy) / det.
   const double dsdx = by / det, dsdy = -bx / det;
   const double dtdx = -ay / det, dtdy = ax / det;
+  // Shrunk below a pixel: nothing to draw (and the texel steps would not fit
+  // the fixed-point spans).
+  if (!(std::fabs(dsdx) + std::fabs(dsdy) + std::fabs(dtdx) + std::fabs(dtdy) < kMaxStep)) return 0;
   const double px[4] = {x0, x1, x1 + x3 - x0, x3};
   const double py[4] = {y0, y1, y1 + y3 - y0, y3};
   TexJob tex;
@@ -337,6 +342,10 @@ void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, c
   const double dv1 = tv[1] - tv[0], dv2 = tv[2] - tv[0];
   const double dudx = (du1 * e2y - du2 * e1y) / det, dudy = (du2 * e1x - du1 * e2x) / det;
   const double dvdx = (dv1 * e2y - dv2 * e1y) / det, dvdy = (dv2 * e1x - dv1 * e2x) / det;
+  // Texel positions and steps must fit the 16.16 spans.
+  if (!(std::fabs(dudx) + std::fabs(dudy) + std::fabs(dvdx) + std::fabs(dvdy) < kMaxStep)) return;
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(tu[i]) < kMaxTexel && std::fabs(tv[i]) < kMaxTexel)) return;
   RasterConvex(px, py, 3, job.clip, [&](int y, int xs, int xe) {
     const double dx = xs + 0.5 - px[0], dy = y + 0.5 - py[0];
     TexturedSpan(job, tex, y, xs, xe, tu[0] + dudx * dx + dudy * dy, tv[0] + dvdx * dx + dvdy * dy, dudx, dvdx);
