@@ -16,4 +16,3 @@ void RunGallery() {}
 void RunStageResults() {}
 void RunSoundOptions(int) {}
 void RunKeyConfig(int) {}
-void ApplyKeyBindings() {}
