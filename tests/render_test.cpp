@@ -577,6 +577,20 @@ TEST_F(Render, GridCellsShareTheSheetAndTheColourKeyIsTransparent) {
   std::remove(path.c_str());
 }
 
+TEST_F(Render, PngWhoseChunkClaimsMoreBytesThanTheFileHasFailsAtOnce) {
+  // A 1x1 header, then a data chunk that claims 2 GB but has 4 bytes.
+  const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                         0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0,
+                         0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T', 1, 2, 3, 4};
+  const std::string path = std::string(::testing::TempDir()) + "render_bad.png";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(png, 1, sizeof png, f);
+  std::fclose(f);
+  EXPECT_EQ(LoadImageFile(path.c_str(), 0), -1);
+  std::remove(path.c_str());
+}
+
 // ---- 3-D ------------------------------------------------------------------------------
 
 class Render3D : public Render {

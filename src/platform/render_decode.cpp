@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/file_access.h"
+#include "common/bytes.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
 #include "platform/trace.h"
@@ -12,10 +13,11 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
-#define STBI_NO_HDR
 #define STBI_NO_LINEAR
-#define STBI_NO_PIC
-#define STBI_NO_PNM
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
 #define STBI_MAX_DIMENSIONS 8192
 #if defined(__clang__)
 #pragma clang diagnostic push
@@ -75,10 +77,35 @@ void BleedIntoTransparent(ImageRec* rec) {
   }
 }
 
+// A PNG's chunks must each fit in the bytes present: the decoder would
+// otherwise reserve whatever a chunk's length field claims (2 GB from a file
+// of fifty bytes) before finding the data missing. Other formats pass.
+bool PngChunksFit(const uint8_t* data, size_t size) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
+  ByteReader r(data, size);
+  r.Skip(8);
+  auto be32 = [&r]() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | r.U8();
+    return v;
+  };
+  while (r.Remaining() > 0) {
+    const uint32_t length = be32();
+    const uint32_t type = be32();
+    if (r.failed) return false;
+    if (length > r.Remaining() || r.Remaining() - length < 4) return false;  // data and CRC
+    r.Skip(static_cast<size_t>(length) + 4);
+    if (type == 0x49454E44u) return true;  // "IEND"
+  }
+  return true;
+}
+
 }  // namespace
 
 ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey) {
   if (!data || size <= 0) return nullptr;
+  if (!PngChunksFit(data, static_cast<size_t>(size))) return nullptr;
   int w = 0, h = 0, channels = 0;
   stbi_uc* px = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
   if (!px) return nullptr;
