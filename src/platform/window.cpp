@@ -32,6 +32,7 @@ WindowSettings DefaultSettings() {
 
 WindowSettings settings = DefaultSettings();
 int forcedHeadless = 0;
+bool eventsStarted = false;  // the event queue started for a headless run
 bool failNextInitialize = false;
 bool windowClosed = false;
 bool videoStarted = false;  // SDL video subsystem running (SDL back end)
@@ -254,6 +255,9 @@ int InitializeKit() {
       return -1;
     }
   }
+  // Without a window, SDL's event queue still carries a quit request when the
+  // process is asked to stop (SIGINT, SIGTERM).
+  if (Headless() && SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) eventsStarted = true;
   settings.initialized = 1;
   SetBackBufferSize(settings.width, settings.height);
   SetPresentHook(PresentToWindow);
@@ -263,6 +267,10 @@ int InitializeKit() {
 
 int ShutdownKit() {
   if (settings.initialized) ShutdownSoundDevice();
+  if (eventsStarted) {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    eventsStarted = false;
+  }
   SetPresentHook(nullptr);
   DestroyWindow();
   InputCloseControllers();
