@@ -1,5 +1,7 @@
 #include "frame/main_loop.h"
 
+#include "archive/font.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -199,6 +201,7 @@ void CleanUpAfterMainLoop() {
   DeleteAllSoftImages();
   DeleteAllSounds(0);
   DeleteAllMasks();
+  DeleteAllFonts();
   ShutdownKit();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "archive/archive.h"
+#include "archive/font.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/save.h"
@@ -170,8 +171,8 @@ int StartGame() {
   LoadMessageFonts();
   LoadResources(RESOURCE_MODE_MENUS);
 
-  // The default font (size 12, thickness 6, smooth edge) draws no text of the
-  // game; only the clip rectangle matters.
+  // The platform's default font: size 12, thickness 6, smooth edges.
+  SetDefaultFontSettings(12, 6, FONT_TYPE_SMOOTH_EDGE);
   SetClipRect(0, 0, 800, 450);
 
   captureImage = CreateImage(800, 450, 0);
