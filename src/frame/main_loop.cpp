@@ -1,11 +1,10 @@
 #include "frame/main_loop.h"
 
-#include "archive/font.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "archive/font.h"
 #include "frame/frame_state.h"
 #include "frame/hold_counters.h"
 #include "frame/quit.h"
