@@ -2,6 +2,7 @@
 // each loader cuts it into: loaded through the real file layer and loaders.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/render.h"
 #include "platform/sound.h"
 #include "stage/catalogue.h"
+#include "stage/map.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 
@@ -113,6 +115,40 @@ TEST_F(GeneratedData, EveryStageLoadsCompletelyInEveryLanguage) {
   for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
     language = stage % 4;
     CheckLoad(RESOURCE_MODE_STAGE, 4, stage);
+  }
+}
+
+// Every area of every stage has a floor under the place the character starts,
+// and walls that keep it inside.
+TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
+  struct Start {
+    int stage, area, x, y;
+  };
+  const Start special[] = {{1, 3, 128, 820},  {3, 1, 820, 120},   {3, 2, 350, 60},  {3, 3, 128, 820},
+                           {4, 0, 128, 500},  {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416},
+                           {5, 0, 32, 416},   {6, 6, 300, 512}};
+  for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
+    for (int area = 0; area < 8; ++area) {
+      Start start{stage, area, 128, 250};
+      for (const Start& s : special)
+        if (s.stage == stage && s.area == area) start = s;
+      stageNumber = stage;
+      areaNumber = area;
+      ReadMapFile();
+      ASSERT_EQ(areaCount, 8);
+      bool floor = false, leftWall = false, rightWall = false;
+      for (int i = 0; i < currentLineCount; ++i) {
+        const TerrainLine& l = areaMaps[area].lines[i];
+        const bool ground = l.type == TERRAIN_TOP || l.type == TERRAIN_UP || l.type == TERRAIN_DOWN;
+        if (ground && static_cast<int>(l.x1) <= start.x && start.x <= static_cast<int>(l.x2) &&
+            static_cast<int>(std::min(l.y1, l.y2)) >= start.y + 32)
+          floor = true;
+        if (l.type == TERRAIN_RIGHT && static_cast<int>(l.x1) < start.x - 12) leftWall = true;
+        if (l.type == TERRAIN_LEFT && static_cast<int>(l.x1) > start.x + 12 && static_cast<int>(l.x1) <= mapWidthPx)
+          rightWall = true;
+      }
+      EXPECT_TRUE(floor && leftWall && rightWall) << "stage " << stage << " area " << area;
+    }
   }
 }
 

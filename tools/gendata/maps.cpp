@@ -1,7 +1,9 @@
 // The stages' map files. Every stage the game enters (0 to 6 and the prologue
-// 9) gets eight areas: walls at both ends, a floor at y 480 (the character,
-// 64 pixels tall, stands there with its centre at y 448), a hill of two slopes,
-// a bridge, a ceiling, and one line of every other terrain type.
+// 9) gets eight areas: walls at both ends, a floor below where the character
+// starts (at y 480 for most areas; the character, 64 pixels tall, stands there
+// with its centre at y 448), a hill of two slopes, a bridge, a ceiling, and one
+// line of every other terrain type. Boss areas are flat arenas.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,60 +13,101 @@
 
 namespace {
 
-constexpr int kFloorY = 480;
-constexpr int kHeightTiles = 20;
+constexpr int kMinFloorY = 480;
 constexpr uint8_t kNone = 255;
 
 // Boss areas by stage (0 to 6); their areas are a flat arena.
 constexpr int kBossArea[7] = {4, 4, 6, 6, 6, 6, 0};
 
+// Where the stage entry places the character in some areas (centre of its
+// 24 x 64 box); every other area starts at (128, 250). Each area is laid out
+// so that the character lands on a floor below its start.
+struct StartPoint {
+  int stage, area, x, y;
+};
+constexpr StartPoint kStarts[] = {
+    {1, 3, 128, 820},  {3, 1, 820, 120},   {3, 2, 350, 60},  {3, 3, 128, 820}, {4, 0, 128, 500},
+    {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416}, {5, 0, 32, 416},  {6, 6, 300, 512},
+};
+
+StartPoint StartOf(int stage, int area) {
+  for (const StartPoint& s : kStarts)
+    if (s.stage == stage && s.area == area) return s;
+  return {stage, area, 128, 250};
+}
+
+struct Layout {
+  int widthTiles, heightTiles, floorY;
+};
+
+// The floor lies on a tile edge at least 32 pixels below the start's feet;
+// the area reaches 800 pixels past the start and 160 below the floor.
+Layout LayoutFor(int stage, int area, int minWidth) {
+  const StartPoint s = StartOf(stage, area);
+  const int feet = s.y + 32;
+  const int floorY = std::max(kMinFloorY, (feet / 32 + 1) * 32);
+  const int widthPx = std::max(minWidth, s.x + 800);
+  return {std::min(256, (widthPx + 31) / 32), std::min(256, (floorY + 160) / 32), floorY};
+}
+
 void FillTiles(AreaMap& a, int col0, int row0, int col1, int row1) {
-  for (int r = row0; r < row1 && r < kHeightTiles; ++r)
+  for (int r = row0; r < row1 && r < a.heightTiles; ++r)
     for (int c = col0; c < col1 && c < a.widthTiles; ++c)
       a.tiles[c + 256 * r] = static_cast<uint8_t>(r == row0 ? 1 + c % 8 : 17 + c % 8);
 }
 
-void Walls(AreaMap& a) {
+// Walls 16 pixels inside both ends, from the top of the area to the floor.
+void Walls(AreaMap& a, uint32_t floorY) {
   const uint32_t w = static_cast<uint32_t>(a.widthTiles * 32);
-  AddTerrainLine(a, TERRAIN_RIGHT, 32, 0, 32, kFloorY, 180);
-  AddTerrainLine(a, TERRAIN_LEFT, w - 32, 0, w - 32, kFloorY, 180);
-  FillTiles(a, 0, 0, 1, kHeightTiles);
-  FillTiles(a, a.widthTiles - 1, 0, a.widthTiles, kHeightTiles);
+  AddTerrainLine(a, TERRAIN_RIGHT, 16, 0, 16, floorY, 180);
+  AddTerrainLine(a, TERRAIN_LEFT, w - 16, 0, w - 16, floorY, 180);
+  FillTiles(a, 0, 0, 1, a.heightTiles);
+  FillTiles(a, a.widthTiles - 1, 0, a.widthTiles, a.heightTiles);
 }
 
-void Arena(AreaMap& a) {
-  a.widthTiles = 50;
-  a.heightTiles = kHeightTiles;
-  Walls(a);
-  AddTerrainLine(a, TERRAIN_TOP, 32, kFloorY, a.widthTiles * 32 - 32, kFloorY);
-  FillTiles(a, 1, kFloorY / 32, a.widthTiles - 1, kHeightTiles);
+// A boss arena: one flat floor. Practice mode places the character at y 448
+// and the exhibition at y 512, so the floor is at 544.
+void Arena(AreaMap& a, int stage, int area) {
+  Layout l = LayoutFor(stage, area, 1600);
+  l.floorY = std::max(l.floorY, 544);
+  l.heightTiles = (l.floorY + 160) / 32;
+  a.widthTiles = l.widthTiles;
+  a.heightTiles = l.heightTiles;
+  const uint32_t floorY = static_cast<uint32_t>(l.floorY);
+  Walls(a, floorY);
+  AddTerrainLine(a, TERRAIN_TOP, 16, floorY, a.widthTiles * 32 - 16, floorY);
+  FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
 // A walking area with a hill in the middle and one line of every type.
-void Course(AreaMap& a, int eventNumber) {
-  a.widthTiles = 75;
-  a.heightTiles = kHeightTiles;
-  Walls(a);
-  const uint32_t right = static_cast<uint32_t>(a.widthTiles * 32 - 32);
+void Course(AreaMap& a, int stage, int area, int eventNumber) {
+  const Layout l = LayoutFor(stage, area, 2400);
+  a.widthTiles = l.widthTiles;
+  a.heightTiles = l.heightTiles;
+  const uint32_t f = static_cast<uint32_t>(l.floorY);
+  Walls(a, f);
+  const uint32_t right = static_cast<uint32_t>(a.widthTiles * 32 - 16);
   // Floor, up slope, plateau, down slope, floor: each hands over to the next.
   const int f0 = a.lineCount;
-  AddTerrainLine(a, TERRAIN_TOP, 32, kFloorY, 800, kFloorY, 0, 0, kNone, static_cast<uint8_t>(f0 + 1));
-  AddTerrainLine(a, TERRAIN_UP, 800, kFloorY, 960, 384, 61, 0, static_cast<uint8_t>(f0), static_cast<uint8_t>(f0 + 2));
-  AddTerrainLine(a, TERRAIN_TOP, 960, 384, 1120, 384, 0, 0, static_cast<uint8_t>(f0 + 1), static_cast<uint8_t>(f0 + 3));
-  AddTerrainLine(a, TERRAIN_DOWN, 1120, 384, 1280, kFloorY, 659, 0, static_cast<uint8_t>(f0 + 2), static_cast<uint8_t>(f0 + 4));
-  AddTerrainLine(a, TERRAIN_TOP, 1280, kFloorY, right, kFloorY, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
-  FillTiles(a, 1, kFloorY / 32, a.widthTiles - 1, kHeightTiles);
-  FillTiles(a, 30, 12, 35, kFloorY / 32);
-  AddTerrainLine(a, TERRAIN_BRIDGE, 400, 352, 560, 352);
-  for (int c = 400 / 32; c < 560 / 32; ++c) a.tiles[c + 256 * (352 / 32)] = 9;
-  AddTerrainLine(a, TERRAIN_BUTTOM, 1400, 256, 1600, 256, 360);
-  FillTiles(a, 1400 / 32, 256 / 32 - 1, 1600 / 32, 256 / 32);
-  AddTerrainLine(a, TERRAIN_CIRCLE, 2000, 200, 2060, 230, 30);
-  AddTerrainLine(a, TERRAIN_FLOAT, 1650, 400, 1750, 400, 0, 0, kNone, kNone);
-  AddTerrainLine(a, TERRAIN_SEESAW, 1900, 420, 2000, 420, 0, 128, 50, kNone);
+  AddTerrainLine(a, TERRAIN_TOP, 16, f, 800, f, 0, 0, kNone, static_cast<uint8_t>(f0 + 1));
+  AddTerrainLine(a, TERRAIN_UP, 800, f, 960, f - 96, 61, 0, static_cast<uint8_t>(f0), static_cast<uint8_t>(f0 + 2));
+  AddTerrainLine(a, TERRAIN_TOP, 960, f - 96, 1120, f - 96, 0, 0, static_cast<uint8_t>(f0 + 1),
+                 static_cast<uint8_t>(f0 + 3));
+  AddTerrainLine(a, TERRAIN_DOWN, 1120, f - 96, 1280, f, 659, 0, static_cast<uint8_t>(f0 + 2),
+                 static_cast<uint8_t>(f0 + 4));
+  AddTerrainLine(a, TERRAIN_TOP, 1280, f, right, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
+  FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+  FillTiles(a, 30, (l.floorY - 96) / 32, 35, l.floorY / 32);
+  AddTerrainLine(a, TERRAIN_BRIDGE, 400, f - 128, 560, f - 128);
+  for (int c = 400 / 32; c < 560 / 32; ++c) a.tiles[c + 256 * ((l.floorY - 128) / 32)] = 9;
+  AddTerrainLine(a, TERRAIN_BUTTOM, 1400, f - 224, 1600, f - 224, 360);
+  FillTiles(a, 1400 / 32, (l.floorY - 224) / 32 - 1, 1600 / 32, (l.floorY - 224) / 32);
+  AddTerrainLine(a, TERRAIN_CIRCLE, 2000, f - 280, 2060, f - 250, 30);
+  AddTerrainLine(a, TERRAIN_FLOAT, 1650, f - 80, 1750, f - 80, 0, 0, kNone, kNone);
+  AddTerrainLine(a, TERRAIN_SEESAW, 1900, f - 60, 2000, f - 60, 0, 128, 50, kNone);
   AddTerrainLine(a, TERRAIN_NONE, 100, 100, 200, 100);
   if (eventNumber > 0)
-    AddTerrainLine(a, TERRAIN_EVENT, 1800, 0, 1800, kFloorY, 180, 0, static_cast<uint8_t>(eventNumber), kNone);
+    AddTerrainLine(a, TERRAIN_EVENT, 1800, 0, 1800, f, 180, 0, static_cast<uint8_t>(eventNumber), kNone);
 }
 
 }  // namespace
@@ -78,9 +121,9 @@ bool WriteMaps(const std::string& root) {
       AreaMap& a = areas[area];
       a = AreaMap{};
       if (stage != 9 && area == kBossArea[stage])
-        Arena(a);
+        Arena(a, stage, area);
       else
-        Course(a, 0);
+        Course(a, stage, area, 0);
     }
     bool ok = WriteMapFile(MapFilePath(root, stage, ""), EncodeAreaMapFile(areas.get(), 8));
     ok = ok && WriteMapFile(MapFilePath(root, stage, "a"), EncodeEnemyPlacementFile(enemies));
