@@ -29,9 +29,11 @@ release: deps
 	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
+# The data set is made again whenever the generator changed; the player's
+# settings in Data/cnf2.dat are kept.
 data: release
-	@if [ ! -f "$(DATA_DIR)/Data/cnf2.dat" ]; then \
-	  build/release/tools/gendata/gendata "$(DATA_DIR)"; \
+	@if [ ! -f "$(DATA_DIR)/.made" ] || [ build/release/tools/gendata/gendata -nt "$(DATA_DIR)/.made" ]; then \
+	  build/release/tools/gendata/gendata "$(DATA_DIR)" --keep-settings && touch "$(DATA_DIR)/.made"; \
 	fi
 
 play: data

@@ -1,10 +1,12 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "frame/save.h"
 #include "gendata.h"
 
 bool WriteDataFolder(const std::string& root, const GenDataOptions& options) {
+  if (options.keepSettings && std::filesystem::exists(root + "/Data/cnf2.dat")) return true;
   LaunchConfig launch{};
   launch.setupDone = 1;
   launch.language = options.language;

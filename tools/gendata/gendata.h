@@ -10,6 +10,7 @@ struct GenDataOptions {
   bool packArchives = false;  // also pack each data folder into "<folder>.lhd" and remove the folder
   bool saveFiles = false;     // also write config.dat, key2.dat and the three saves
   int language = 1;           // the language written into cnf2.dat
+  bool keepSettings = false;  // leave a Data/cnf2.dat that is already there (the player's setup)
 };
 
 // Writes the whole set below `folder`; returns false (and says why on stderr)

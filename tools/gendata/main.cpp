@@ -1,4 +1,4 @@
-// gendata FOLDER [--archives] [--saves] [--language N]
+// gendata FOLDER [--archives] [--saves] [--keep-settings] [--language N]
 // Writes the complete test data set into FOLDER.
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--archives") == 0) {
       options.packArchives = true;
+    } else if (std::strcmp(argv[i], "--keep-settings") == 0) {
+      options.keepSettings = true;
     } else if (std::strcmp(argv[i], "--saves") == 0) {
       options.saveFiles = true;
     } else if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc) {
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) {
-    std::fprintf(stderr, "usage: gendata FOLDER [--archives] [--saves] [--language N]\n");
+    std::fprintf(stderr, "usage: gendata FOLDER [--archives] [--saves] [--keep-settings] [--language N]\n");
     return 2;
   }
   if (!GenerateDataSet(folder, options)) {
