@@ -1,7 +1,6 @@
 #include "platform/handles.h"
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -27,10 +26,11 @@ struct Table {
   int live[static_cast<int>(HandleKind::Count)] = {};
 };
 
-Table& GetTable() {
-  static std::unique_ptr<Table> table = std::make_unique<Table>();
-  return *table;
-}
+// Never destroyed: objects still registered at exit stay reachable through it,
+// and nothing can touch a destroyed table from another static destructor.
+Table* const table = new Table;
+
+Table& GetTable() { return *table; }
 
 Entry* Resolve(Handle h) {
   if (h <= 0) return nullptr;
