@@ -26,11 +26,12 @@ struct Table {
   int live[static_cast<int>(HandleKind::Count)] = {};
 };
 
-// Never destroyed: objects still registered at exit stay reachable through it,
-// and nothing can touch a destroyed table from another static destructor.
-Table* const table = new Table;
-
-Table& GetTable() { return *table; }
+// Made on first use and never destroyed: objects still registered at exit stay
+// reachable through it, and no static destructor can meet a destroyed table.
+Table& GetTable() {
+  static Table* const table = new Table;
+  return *table;
+}
 
 Entry* Resolve(Handle h) {
   if (h <= 0) return nullptr;
