@@ -440,6 +440,13 @@ TEST_F(ArchiveTest, OnlyFoldersBelowTheWorkingFolderAreTried) {
   EXPECT_EQ(got, Text("real"));
   ASSERT_TRUE(ReadByHandle("Data\\a.txt", 16, got));
   EXPECT_EQ(got, Text("real"));
+  // A relative path that leaves the working folder is no file of an archive inside it.
+  Pack("game/Up.lhd", {Item("b.txt", Text("intruder"))}, ArchivePackOptions{});
+  WriteFile(dir_ / "Up/b.txt", Text("outside"));
+  for (const char* path : {"..\\Up\\b.txt", "Data\\..\\..\\Up\\b.txt"}) {
+    ASSERT_TRUE(ReadByHandle(path, 16, got)) << path;
+    EXPECT_EQ(got, Text("outside")) << path;
+  }
   // A file at the top of the working folder never opens an archive named after itself.
   Pack("game/solo.lhd", {Item("x", Text("no"))}, ArchivePackOptions{});
   WriteFile(dir_ / "game/solo", Text("yes"));

@@ -140,9 +140,11 @@ int FindArchiveLocked(const char* path, int* index, std::string* innerPath) {
     if (c == '\\') c = '/';
   }
   // The folders below the working folder that lead to the file. Archives are
-  // tried only at or below the game's working folder.
+  // tried only at or below the game's working folder; a relative path is made
+  // absolute first, so ".." that leaves the working folder leaves the archives too.
+  if (p[0] != '/') p = cwd + "/" + p;
   std::vector<std::string> parts;
-  if (p[0] == '/') {
+  {
     std::vector<std::string> absolute, base;
     AddComponents(p, absolute);
     AddComponents(cwd, base);
@@ -151,8 +153,6 @@ int FindArchiveLocked(const char* path, int* index, std::string* innerPath) {
       if (UpperAscii(absolute[i]) != UpperAscii(base[i])) return -1;
     }
     parts.assign(absolute.begin() + static_cast<long>(base.size()), absolute.end());
-  } else {
-    AddComponents(p, parts);
   }
   if (parts.size() < 2) return -1;  // the file name itself is never an archive
   for (std::string& part : parts) part = UpperAscii(part);
