@@ -484,8 +484,11 @@ TEST_F(Draw, GridsDrawWithTheirFixedCounts) {
   }
   EXPECT_TRUE(seen);
   ClearDrawTrace();
-  DrawDistortionGrid(32, 24, 10, 20, 4, -1, 0);  // no picture: nothing to sample
+  // No picture: nothing to sample, but bilinear sampling is still left on.
+  DrawDistortionGrid(32, 24, 10, 20, 4, -1, 0);
+  DrawDistortionGridFine(32, 24, 64, 48, 1, 4, -1);
   EXPECT_EQ(CountDrawTrace("DrawIndexedPrimitive2D"), 0);
+  EXPECT_EQ(Calls({"SetTextureFilter"}), (std::vector<std::string>{"SetTextureFilter(1)", "SetTextureFilter(1)"}));
   DeleteImage(target);
 }
 

@@ -349,10 +349,11 @@ void BuildDistortionGrid(Vertex2D ring[GRID_VERTICES], Vertex2D disc[GRID_VERTIC
 void DrawDistortionGrid(int x, int y, float radiusA, float radiusB, float shift, Handle image, int jitter) {
   int tw = 0, th = 0;
   GetImageTextureSize(image, &tw, &th);
+  // Bilinear sampling stays on for the caller, with or without a picture.
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   if (tw <= 0 || th <= 0) return;  // no picture to sample
   BuildDistortionGrid(gridRing, gridDisc, gridIndices, x, y, radiusA, radiusB, shift, jitter, tw, th,
                       static_cast<uint32_t>(frameCounter));
-  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   DrawIndexedPrimitive2D(gridRing, GRID_VERTICES, gridIndices, GRID_INDICES, TRIANGLE_LIST, image, 0);
   DrawIndexedPrimitive2D(gridDisc, GRID_VERTICES, gridIndices, GRID_INDICES, TRIANGLE_LIST, image, 0);
 }
@@ -418,9 +419,9 @@ void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t ind
 void DrawDistortionGridFine(int x, int y, float width, float height, int pattern, int amplitude, Handle image) {
   int tw = 0, th = 0;
   GetImageTextureSize(image, &tw, &th);
-  if (tw <= 0 || th <= 0) return;  // no picture to sample
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);  // left on for the caller
+  if (tw <= 0 || th <= 0) return;             // no picture to sample
   BuildDistortionGridFine(fineVertices, fineIndices, x, y, width, height, pattern, amplitude, tw, th,
                           static_cast<uint32_t>(frameCounter), SmoothTime());
-  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   DrawIndexedPrimitive2D(fineVertices, FINE_GRID_VERTICES, fineIndices, FINE_GRID_INDICES, TRIANGLE_LIST, image, 0);
 }
