@@ -226,6 +226,17 @@ TEST_P(AreaFaults, AreRepairedAndLogged) {
   }
   EXPECT_EQ(currentLineCount, areaMaps[0].lineCount);
   EXPECT_EQ(mapWidthPx, areaMaps[0].widthTiles * 32);
+
+  // The reader over the same bytes in memory keeps and logs exactly the same.
+  std::vector<AreaMap> fromFile(areaMaps, areaMaps + MAX_AREAS);
+  const size_t fileLog = log_.size();
+  std::memset(areaMaps, 0xA5, sizeof areaMaps);
+  areaCount = 77;
+  log_.clear();
+  ReadMapFileFromMemory(bytes.data(), bytes.size());
+  EXPECT_EQ(areaCount, f.areaCount);
+  EXPECT_EQ(log_.size(), fileLog);
+  EXPECT_EQ(std::memcmp(areaMaps, fromFile.data(), sizeof areaMaps), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AreaFaults, ::testing::ValuesIn(kAreaFaults),
@@ -278,6 +289,13 @@ TEST_F(MapFilesTest, CutPlacementFileKeepsTheWholeRecords) {
   EXPECT_EQ(enemyPlacementCounts[2], 0);
   EXPECT_EQ(enemyPlacements[65].kind, 3);
   EXPECT_TRUE(IsZero(&enemyPlacements[66], sizeof(EnemyPlacement)));
+  // The reader over the same bytes in memory keeps and logs exactly the same.
+  std::vector<EnemyPlacement> fromFile(enemyPlacements, enemyPlacements + MAX_AREAS * MAX_PLACEMENTS);
+  log_.clear();
+  ReadEnemyPlacementsFromMemory(bytes.data(), bytes.size());
+  EXPECT_EQ(log_.size(), 1u);
+  EXPECT_EQ(enemyPlacementCounts[1], 2);
+  EXPECT_EQ(std::memcmp(enemyPlacements, fromFile.data(), sizeof enemyPlacements), 0);
 
   bytes.resize(4 + 20 + 2);  // the second count is cut
   Write("a", bytes);

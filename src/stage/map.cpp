@@ -45,11 +45,27 @@ void MapLog(const char* path, const char* format, ...) {
   AppendErrorLog("MapDataError!! : %s : %s\n", path, text);
 }
 
+// Where a reader takes its bytes from: a file opened through the archive layer
+// (handle set), or file contents already in memory.
+struct MapSource {
+  Handle handle;
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
 // Reads up to n bytes, going on after short reads; returns the bytes read.
-int ReadUpTo(Handle h, void* buffer, int n) {
+int ReadUpTo(MapSource& src, void* buffer, int n) {
+  if (!src.handle) {
+    const size_t left = src.pos < src.size ? src.size - src.pos : 0;
+    const int take = static_cast<size_t>(n) < left ? n : static_cast<int>(left);
+    if (take > 0) std::memcpy(buffer, src.data + src.pos, static_cast<size_t>(take));
+    src.pos += static_cast<size_t>(take > 0 ? take : 0);
+    return take > 0 ? take : 0;
+  }
   int got = 0;
   while (got < n) {
-    int r = ReadFileData(static_cast<uint8_t*>(buffer) + got, n - got, h);
+    int r = ReadFileData(static_cast<uint8_t*>(buffer) + got, n - got, src.handle);
     if (r <= 0) break;
     got += r;
   }
@@ -57,7 +73,7 @@ int ReadUpTo(Handle h, void* buffer, int n) {
 }
 
 // Reads and drops n bytes; false when the file ends first.
-bool SkipBytes(Handle h, int64_t n) {
+bool SkipBytes(MapSource& h, int64_t n) {
   while (n > 0) {
     int step = n > static_cast<int64_t>(sizeof scratch) ? static_cast<int>(sizeof scratch)
                                                          : static_cast<int>(n);
@@ -68,7 +84,7 @@ bool SkipBytes(Handle h, int64_t n) {
   return true;
 }
 
-bool ReadCount(Handle h, int32_t& out) {
+bool ReadCount(MapSource& h, int32_t& out) {
   uint8_t head[4];
   if (ReadUpTo(h, head, 4) < 4) return false;
   out = static_cast<int32_t>(LoadLE32(head));
@@ -136,16 +152,14 @@ void CheckEnemyPlacement(EnemyPlacement& p, const char* path, int area, int inde
   p.appearDistance = 0;
 }
 
-template <typename Record, typename Parse, typename Check>
-void ReadPlacementFile(const char* suffix, int recordBytes, Record* table, int32_t* counts,
-                       Parse parse, Check check) {
-  std::memset(table, 0, sizeof(Record) * MAX_AREAS * MAX_PLACEMENTS);
-  std::memset(counts, 0, sizeof(int32_t) * MAX_AREAS);
-  char path[40];
+void MapPath(char (&path)[40], const char* suffix) {
   std::snprintf(path, sizeof path, "MapData\\%02d%s.lhm", stageNumber, suffix);
-  Handle h = OpenReadFile(path, 0);
-  if (!h) return;  // no placements in this stage
+}
 
+// Fills a placement table from an open source (the tables are cleared first).
+template <typename Record, typename Parse, typename Check>
+void ParsePlacementFile(MapSource& h, const char* path, int recordBytes, Record* table,
+                        int32_t* counts, Parse parse, Check check) {
   const int areas = areaCount < 0 ? 0 : (areaCount > MAX_AREAS ? MAX_AREAS : areaCount);
   for (int a = 0; a < areas; ++a) {
     int32_t count;
@@ -171,43 +185,62 @@ void ReadPlacementFile(const char* suffix, int recordBytes, Record* table, int32
       break;
     }
   }
-  DeleteHandle(h);
 }
 
-}  // namespace
+template <typename Record, typename Parse, typename Check>
+void ReadPlacements(const char* suffix, const uint8_t* data, size_t size, bool fromFile,
+                    int recordBytes, Record* table, int32_t* counts, Parse parse, Check check) {
+  std::memset(table, 0, sizeof(Record) * MAX_AREAS * MAX_PLACEMENTS);
+  std::memset(counts, 0, sizeof(int32_t) * MAX_AREAS);
+  char path[40];
+  MapPath(path, suffix);
+  MapSource src = {0, data, size, 0};
+  if (fromFile) {
+    src.handle = OpenReadFile(path, 0);
+    if (!src.handle) return;  // no placements in this stage
+  }
+  ParsePlacementFile(src, path, recordBytes, table, counts, parse, check);
+  if (src.handle) DeleteHandle(src.handle);
+}
 
-void ReadMapFile() {
+void NoGimmickCheck(GimmickPlacement&, const char*, int, int) {}
+
+// Fills the area tables from an open source.
+void ParseAreaFile(MapSource& h, const char* path) {
+  int32_t count = 0;
+  if (!ReadCount(h, count)) {
+    MapLog(path, "file ends before the area count");
+    return;
+  }
+  int toRead = count;
+  if (count <= 0) {
+    MapLog(path, "area count %d read as 1, area 0 left empty", count);
+    toRead = 0;
+    areaCount = 1;
+  } else {
+    areaCount = count > MAX_AREAS ? MAX_AREAS : count;
+    if (count > MAX_AREAS) MapLog(path, "area count %d: only %d areas read", count, MAX_AREAS);
+    toRead = areaCount;
+  }
+  for (int a = 0; a < toRead; ++a) {
+    int got = ReadUpTo(h, scratch, AREA_MAP_BYTES);
+    if (got < AREA_MAP_BYTES) {
+      MapLog(path, "area %d cut short at %d of %d bytes, left empty", a, got, AREA_MAP_BYTES);
+      break;
+    }
+    ParseAreaMap(scratch, areaMaps[a], path, a);
+  }
+}
+
+void ReadAreas(const uint8_t* data, size_t size, bool fromFile) {
   std::memset(areaMaps, 0, sizeof areaMaps);
   areaCount = 1;
   char path[40];
-  std::snprintf(path, sizeof path, "MapData\\%02d.lhm", stageNumber);
-  Handle h = OpenReadFile(path, 0);
-  if (h) {
-    int32_t count = 0;
-    if (!ReadCount(h, count)) {
-      MapLog(path, "file ends before the area count");
-    } else {
-      int toRead = count;
-      if (count <= 0) {
-        MapLog(path, "area count %d read as 1, area 0 left empty", count);
-        toRead = 0;
-        areaCount = 1;
-      } else {
-        areaCount = count > MAX_AREAS ? MAX_AREAS : count;
-        if (count > MAX_AREAS) MapLog(path, "area count %d: only %d areas read", count, MAX_AREAS);
-        toRead = areaCount;
-      }
-      for (int a = 0; a < toRead; ++a) {
-        int got = ReadUpTo(h, scratch, AREA_MAP_BYTES);
-        if (got < AREA_MAP_BYTES) {
-          MapLog(path, "area %d cut short at %d of %d bytes, left empty", a, got, AREA_MAP_BYTES);
-          break;
-        }
-        ParseAreaMap(scratch, areaMaps[a], path, a);
-      }
-    }
-    DeleteHandle(h);
-  }
+  MapPath(path, "");
+  MapSource src = {0, data, size, 0};
+  if (fromFile) src.handle = OpenReadFile(path, 0);
+  if (!fromFile || src.handle) ParseAreaFile(src, path);
+  if (src.handle) DeleteHandle(src.handle);
 
   currentLineCount = 0;
   mapWidthPx = mapHeightPx = mapHalfWidthPx = 0;
@@ -220,12 +253,28 @@ void ReadMapFile() {
   }
 }
 
+}  // namespace
+
+void ReadMapFile() { ReadAreas(nullptr, 0, true); }
+
 void ReadEnemyPlacements() {
-  ReadPlacementFile("a", ENEMY_PLACEMENT_BYTES, enemyPlacements, enemyPlacementCounts,
-                    ParseEnemyPlacement, CheckEnemyPlacement);
+  ReadPlacements("a", nullptr, 0, true, ENEMY_PLACEMENT_BYTES, enemyPlacements,
+                 enemyPlacementCounts, ParseEnemyPlacement, CheckEnemyPlacement);
 }
 
 void ReadGimmickPlacements() {
-  ReadPlacementFile("b", GIMMICK_PLACEMENT_BYTES, gimmickPlacements, gimmickPlacementCounts,
-                    ParseGimmickPlacement, [](GimmickPlacement&, const char*, int, int) {});
+  ReadPlacements("b", nullptr, 0, true, GIMMICK_PLACEMENT_BYTES, gimmickPlacements,
+                 gimmickPlacementCounts, ParseGimmickPlacement, NoGimmickCheck);
+}
+
+void ReadMapFileFromMemory(const uint8_t* data, size_t size) { ReadAreas(data, size, false); }
+
+void ReadEnemyPlacementsFromMemory(const uint8_t* data, size_t size) {
+  ReadPlacements("a", data, size, false, ENEMY_PLACEMENT_BYTES, enemyPlacements,
+                 enemyPlacementCounts, ParseEnemyPlacement, CheckEnemyPlacement);
+}
+
+void ReadGimmickPlacementsFromMemory(const uint8_t* data, size_t size) {
+  ReadPlacements("b", data, size, false, GIMMICK_PLACEMENT_BYTES, gimmickPlacements,
+                 gimmickPlacementCounts, ParseGimmickPlacement, NoGimmickCheck);
 }

@@ -6,6 +6,7 @@
 // and event lines rewrote during play.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int MAX_AREAS = 8;              // areas per stage
@@ -112,3 +113,10 @@ void ReadMapFile();
 void ReadEnemyPlacements();
 // "MapData\NNb.lhm": the gimmick placements of the areaCount areas.
 void ReadGimmickPlacements();
+
+// The same three readers over the contents of a file already in memory, with
+// the same checks and log lines (the path named in the log is still the file's).
+// The game reads through the files above; these serve tools and tests.
+void ReadMapFileFromMemory(const uint8_t* data, size_t size);
+void ReadEnemyPlacementsFromMemory(const uint8_t* data, size_t size);
+void ReadGimmickPlacementsFromMemory(const uint8_t* data, size_t size);

@@ -8,13 +8,7 @@
 //   mode 3:       the rest is a list of 5-byte patches on the three sample files:
 //                 file (low bits mod 3; bit 7 = cut the file there), a 24-bit
 //                 offset and a value.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "platform/log.h"
@@ -26,11 +20,7 @@
 
 namespace {
 
-std::string scratchFolder;
 std::vector<uint8_t> sampleFiles[3];
-std::vector<uint8_t> onDisk[3];  // what each file holds now
-bool written[3];
-const char* const kSuffixes[3] = {"", "a", "b"};
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
@@ -96,13 +86,6 @@ void ExerciseTerrain() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetLogToStderr(0);
-  char dir[] = "/tmp/map_fuzz_XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
-  scratchFolder = dir;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(scratchFolder, ec);
-  });
   BuildSamples();
   return 0;
 }
@@ -110,10 +93,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int mode = data[0] & 3;
-  std::vector<uint8_t> files[3] = {sampleFiles[0], sampleFiles[1], sampleFiles[2]};
+  // The readers take the files' contents from memory, through the same parsing
+  // the file readers use; untouched sample files are not copied.
+  const uint8_t* bytes[3];
+  size_t sizes[3];
+  for (int k = 0; k < 3; ++k) {
+    bytes[k] = sampleFiles[k].data();
+    sizes[k] = sampleFiles[k].size();
+  }
+  static std::vector<uint8_t> files[3];
   if (mode < 3) {
-    files[mode].assign(data + 1, data + size);
+    bytes[mode] = data + 1;
+    sizes[mode] = size - 1;
   } else {
+    for (int k = 0; k < 3; ++k) files[k] = sampleFiles[k];
     for (size_t i = 1; i + 5 <= size; i += 5) {
       std::vector<uint8_t>& f = files[(data[i] & 0x7f) % 3];
       size_t offset = (data[i + 1] | (data[i + 2] << 8) | (data[i + 3] << 16)) % (f.size() + 1);
@@ -122,19 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       else if (offset < f.size())
         f[offset] = data[i + 4];
     }
-  }
-  for (int k = 0; k < 3; ++k) {
-    if (written[k] && files[k] == onDisk[k]) continue;
-    WriteMapFile(MapFilePath("", 0, kSuffixes[k]), files[k]);
-    onDisk[k] = files[k];
-    written[k] = true;
+    for (int k = 0; k < 3; ++k) {
+      bytes[k] = files[k].data();
+      sizes[k] = files[k].size();
+    }
   }
 
   stageNumber = 0;
   areaNumber = (data[0] >> 2) & 7;
-  ReadMapFile();
-  ReadEnemyPlacements();
-  ReadGimmickPlacements();
+  ReadMapFileFromMemory(bytes[0], sizes[0]);
+  ReadEnemyPlacementsFromMemory(bytes[1], sizes[1]);
+  ReadGimmickPlacementsFromMemory(bytes[2], sizes[2]);
 
   Check(areaCount >= 1 && areaCount <= MAX_AREAS);
   for (int a = 0; a < MAX_AREAS; ++a) {
