@@ -409,11 +409,21 @@ TEST_F(ArchiveTest, ExtensionAndKeySettings) {
   Pack("Data.lhd", {Item("a.txt", Text("lhd"))}, ArchivePackOptions{});
   Pack("Data.ARC", {Item("a.txt", Text("arc"))}, ArchivePackOptions{});
   const std::string longExtension(64, 'x');
+  // 63 characters that take 126 bytes in UTF-8: still a valid extension.
+  std::string wideExtension;
+  for (int i = 0; i < 63; ++i) wideExtension += "\u00e9";
+  const std::string tooWide = wideExtension + "\u00e9";
+  Pack("Data." + wideExtension, {Item("a.txt", Text("wide"))}, ArchivePackOptions{});
   struct Case {
     const char* extension;
     const char* expect;
   };
-  const Case cases[] = {{"lhd", "lhd"}, {nullptr, "arc"}, {"", "arc"}, {longExtension.c_str(), "arc"}};
+  const Case cases[] = {{"lhd", "lhd"},
+                        {nullptr, "arc"},
+                        {"", "arc"},
+                        {longExtension.c_str(), "arc"},
+                        {wideExtension.c_str(), "wide"},
+                        {tooWide.c_str(), "arc"}};
   for (const Case& c : cases) {
     SetArchiveExtension(c.extension);
     PurgeUnusedArchives();  // the lookup cache would otherwise keep serving the last archive

@@ -214,7 +214,12 @@ int FindArchiveLocked(const char* path, int* index, std::string* innerPath) {
 
 int SetArchiveExtension(const char* extension) {
   std::lock_guard<std::mutex> hold(archiveLock);
-  const size_t length = extension ? std::strlen(extension) : 0;
+  // The limit counts UTF-16 units, not UTF-8 bytes.
+  size_t length = 0;
+  for (const char* c = extension; c && *c; ++c) {
+    const auto b = static_cast<uint8_t>(*c);
+    if ((b & 0xC0) != 0x80) length += b >= 0xF0 ? 2 : 1;
+  }
   if (length == 0 || length > kMaxExtensionChars) {
     archiveExtension.clear();
   } else {
