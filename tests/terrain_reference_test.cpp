@@ -162,7 +162,8 @@ TEST(TerrainReference, FastRoutinesAgreeWithTheRulesBitForBit) {
   std::mt19937 rng(12345);
   auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-  const int sizes[][2] = {{24, 64}, {24, 62}, {8, 8}, {256, 8}, {33, 31}};
+  // Sizes are signed; a negative one turns the box inside out but is still a box.
+  const int sizes[][2] = {{24, 64}, {24, 62}, {8, 8}, {256, 8}, {33, 31}, {-40, 64}, {24, -64}};
   int hits = 0, compared = 0;
   for (int area = 0; area < 300; ++area) {
     std::memset(areaMaps, 0, sizeof areaMaps);
@@ -189,7 +190,7 @@ TEST(TerrainReference, FastRoutinesAgreeWithTheRulesBitForBit) {
     }
     const AreaMap saved = a;
     for (int box = 0; box < 60; ++box) {
-      const int* s = sizes[uni(0, 4)];
+      const int* s = sizes[uni(0, 6)];
       float ox = real(450, 1150), oy = real(150, 650);
       if (box % 4) {
         // Put a corner, the bottom centre or the top of the probe near a point of a line.

@@ -240,13 +240,16 @@ void PrepareSweep(Sweep& s, int w, int h, float nx, float ny, float ox, float oy
   if (s.sx < 0 && s.sy > 0) s.motionCorners &= ~TOP_RIGHT;
   if (s.sx < 0 && s.sy < 0) s.motionCorners &= ~BOTTOM_RIGHT;
   if (s.sx > 0 && s.sy < 0) s.motionCorners &= ~BOTTOM_LEFT;
+  // Bounds over every edge: a negative size puts the "left" edge right of the
+  // "right" one.
   const float newTop = ny - hh;
-  s.minX = s.oldLeft < s.newLeft ? s.oldLeft : s.newLeft;
-  s.maxX = s.oldRight > s.newRight ? s.oldRight : s.newRight;
-  s.minY = s.oldTop < newTop ? s.oldTop : newTop;
+  s.minX = std::fmin(std::fmin(s.oldLeft, s.oldRight), std::fmin(s.newLeft, s.newRight));
+  s.maxX = std::fmax(std::fmax(s.oldLeft, s.oldRight), std::fmax(s.newLeft, s.newRight));
+  s.minY = std::fmin(std::fmin(s.oldTop, s.oldBottom), std::fmin(newTop, s.newBottom));
+  s.maxY = std::fmax(std::fmax(s.oldTop, s.oldBottom), std::fmax(newTop, s.newBottom));
   if (s.newBottom - 32.0f < s.minY) s.minY = s.newBottom - 32.0f;
-  s.maxY = s.oldBottom > s.newBottom ? s.oldBottom : s.newBottom;
-  s.magnitude = std::fabs(ox) + std::fabs(oy) + std::fabs(nx) + std::fabs(ny) + hw + hh + 32.0f;
+  s.magnitude = std::fabs(ox) + std::fabs(oy) + std::fabs(nx) + std::fabs(ny) + std::fabs(hw) +
+                std::fabs(hh) + 32.0f;
   s.allLines = allLines;
   s.eventOnly = eventOnly;
   s.seesawNextLine9Rule = stageNumber == 4;
