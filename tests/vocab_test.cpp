@@ -45,6 +45,11 @@ TEST(Vocabulary, RecordSizesAndOffsets) {
   EXPECT_EQ(offsetof(SpecialAttackRow, bonus), 12u);
   EXPECT_EQ(offsetof(MarkedEnemyEvent, enemySlot), 8u);
   EXPECT_EQ(offsetof(MarkedEnemyEvent, waterDrift), 15u);
+  // The trail-point buffer is a fixed 900-byte layout.
+  EXPECT_EQ(sizeof(TrailPoints), 900u);
+  EXPECT_EQ(offsetof(TrailPoints, x), 4u);
+  EXPECT_EQ(offsetof(TrailPoints, y), 260u);
+  EXPECT_EQ(offsetof(TrailPoints, angle), 772u);
   // The five fields read only by the stage drawing and the events come last.
   EXPECT_GT(offsetof(PlayerRecord, grabbed), offsetof(PlayerRecord, motionFrames));
   EXPECT_GT(offsetof(PlayerRecord, markAura), offsetof(PlayerRecord, intangible));
