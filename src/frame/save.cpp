@@ -62,36 +62,36 @@ struct FieldWriter {
 };
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& c) requires std::is_same_v<std::remove_const_t<R>, LaunchConfig> {
+constexpr void Transfer(IO& io, R& c) requires std::is_same_v<std::remove_const_t<R>, LaunchConfig> {
   io(c.setupDone), io(c.language), io(c.windowSize), io(c.fullScreen), io(c.colorDepth16);
   io(c.vsyncOff), io(c.halfRate), io(c.runSetup), io(c.showFps);
 }
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& c) requires std::is_same_v<std::remove_const_t<R>, ConfigData> {
+constexpr void Transfer(IO& io, R& c) requires std::is_same_v<std::remove_const_t<R>, ConfigData> {
   io(c.reserved0), io(c.reserved1), io(c.reserved2), io(c.textShadowOff), io(c.reserved4);
   io(c.reserved5), io(c.reserved6), io(c.bgmLevel), io(c.seLevel), io(c.reserved9), io(c.reserved10);
 }
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& k) requires std::is_same_v<std::remove_const_t<R>, KeyConfig> {
+constexpr void Transfer(IO& io, R& k) requires std::is_same_v<std::remove_const_t<R>, KeyConfig> {
   io(k.padMasks), io(k.keyCodes);
 }
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& s) requires std::is_same_v<std::remove_const_t<R>, SkillUnlocks> {
+constexpr void Transfer(IO& io, R& s) requires std::is_same_v<std::remove_const_t<R>, SkillUnlocks> {
   io(s.stLearned), io(s.skLearned), io(s.spLearned), io(s.stAvailable), io(s.skAvailable), io(s.spAvailable);
 }
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& s) requires std::is_same_v<std::remove_const_t<R>, StageRecord> {
+constexpr void Transfer(IO& io, R& s) requires std::is_same_v<std::remove_const_t<R>, StageRecord> {
   io(s.bestPoints), io(s.bestTime), io(s.bestRetries), io(s.bestDamageDealt), io(s.bestDamageTaken);
   io(s.bestChimyaku), io(s.bestAttackKinds), io(s.reserved26), io(s.bestVariety);
   io(s.bestEventFinishes), io(s.bestCountC), io(s.bestRatioBA), io(s.reserved40);
 }
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& p) requires std::is_same_v<std::remove_const_t<R>, PlayData> {
+constexpr void Transfer(IO& io, R& p) requires std::is_same_v<std::remove_const_t<R>, PlayData> {
   io(p.furthestStage), io(p.reserved1), io(p.clearCount), io(p.reserved16);
   io(p.bestAllScore), io(p.bestAllTime), io(p.bestCredits), io(p.reserved38);
   for (auto& byDifficulty : p.stageRecords)
@@ -102,13 +102,72 @@ void Transfer(IO& io, R& p) requires std::is_same_v<std::remove_const_t<R>, Play
 }
 
 template <typename IO, typename R>
-void Transfer(IO& io, R& e) requires std::is_same_v<std::remove_const_t<R>, ExtraData> {
+constexpr void Transfer(IO& io, R& e) requires std::is_same_v<std::remove_const_t<R>, ExtraData> {
   io(e.enbuPlays), io(e.bossRushPlays), io(e.bossRushHardPlays), io(e.bossRushClears);
   io(e.enbuBestDamage), io(e.enbuBestHits), io(e.bossRushBestBonus), io(e.bossRushBestSpellTime);
   io(e.bossRushBestDamageTaken), io(e.bossRushBestPerfectPhases), io(e.bossRushBestStage);
   io(e.bossRushBestPhase), io(e.practiceAttacksUsed), io(e.practiceAttackCount);
   io(e.practiceDefeatCount), io(e.practiceQuipCount), io(e.awards), io(e.bonusPages), io(e.reserved205);
 }
+
+// Counts the bytes one walk of a record covers, so that the walks can be
+// checked against the record sizes when the game is built.
+struct FieldCounter {
+  size_t bytes = 0;
+  template <typename T>
+  constexpr void operator()(const T&) {
+    bytes += sizeof(T);
+  }
+  template <typename T, size_t N>
+  constexpr void operator()(const T (&a)[N]) {
+    for (const T& v : a) (*this)(v);
+  }
+};
+
+template <typename R>
+constexpr size_t WalkedBytes() {
+  FieldCounter counter;
+  R record{};
+  Transfer(counter, record);
+  return counter.bytes;
+}
+
+static_assert(WalkedBytes<LaunchConfig>() == kLaunchConfigBytes);
+static_assert(WalkedBytes<ConfigData>() == kConfigDataBytes);
+static_assert(WalkedBytes<KeyConfig>() == kKeyConfigBytes);
+static_assert(WalkedBytes<SkillUnlocks>() == kSkillUnlocksBytes);
+static_assert(WalkedBytes<StageRecord>() == kStageRecordBytes);
+static_assert(WalkedBytes<PlayData>() == kPlayDataBytes);
+static_assert(WalkedBytes<ExtraData>() == kExtraDataBytes);
+
+// The records in memory have the same shape as in their files.
+static_assert(sizeof(LaunchConfig) == kLaunchConfigBytes && offsetof(LaunchConfig, showFps) == 32);
+static_assert(sizeof(ConfigData) == kConfigDataBytes && offsetof(ConfigData, bgmLevel) == 28 &&
+              offsetof(ConfigData, seLevel) == 32);
+static_assert(sizeof(KeyConfig) == kKeyConfigBytes && offsetof(KeyConfig, keyCodes) == 28);
+static_assert(sizeof(SkillUnlocks) == kSkillUnlocksBytes && offsetof(SkillUnlocks, skLearned) == 18 &&
+              offsetof(SkillUnlocks, spLearned) == 30 && offsetof(SkillUnlocks, stAvailable) == 42 &&
+              offsetof(SkillUnlocks, skAvailable) == 60 && offsetof(SkillUnlocks, spAvailable) == 72);
+static_assert(sizeof(StageRecord) == kStageRecordBytes && offsetof(StageRecord, bestAttackKinds) == 24 &&
+              offsetof(StageRecord, bestVariety) == 28 && offsetof(StageRecord, bestEventFinishes) == 32 &&
+              offsetof(StageRecord, bestCountC) == 34 && offsetof(StageRecord, bestRatioBA) == 36 &&
+              offsetof(StageRecord, reserved40) == 40);
+static_assert(sizeof(PlayData) == kPlayDataBytes && offsetof(PlayData, clearCount) == 12 &&
+              offsetof(PlayData, bestAllScore) == 20 && offsetof(PlayData, bestAllTime) == 28 &&
+              offsetof(PlayData, bestCredits) == 36 && offsetof(PlayData, stageRecords) == 40 &&
+              offsetof(PlayData, skills) == 1664 && offsetof(PlayData, suspendPower) == 1846 &&
+              offsetof(PlayData, suspendScore) == 1848 && offsetof(PlayData, suspendAllTime) == 1852 &&
+              offsetof(PlayData, suspendCredits) == 1856 && offsetof(PlayData, equippedMoves) == 1857 &&
+              offsetof(PlayData, equippedSupers) == 1861 && offsetof(PlayData, suspendAllScore) == 1868 &&
+              offsetof(PlayData, reserved1876) == 1876);
+static_assert(sizeof(ExtraData) == kExtraDataBytes && offsetof(ExtraData, bossRushClears) == 12 &&
+              offsetof(ExtraData, enbuBestDamage) == 20 && offsetof(ExtraData, bossRushBestBonus) == 28 &&
+              offsetof(ExtraData, bossRushBestSpellTime) == 36 &&
+              offsetof(ExtraData, bossRushBestDamageTaken) == 44 &&
+              offsetof(ExtraData, bossRushBestPerfectPhases) == 52 && offsetof(ExtraData, bossRushBestStage) == 54 &&
+              offsetof(ExtraData, bossRushBestPhase) == 56 && offsetof(ExtraData, practiceAttacksUsed) == 58 &&
+              offsetof(ExtraData, practiceAttackCount) == 154 && offsetof(ExtraData, awards) == 157 &&
+              offsetof(ExtraData, bonusPages) == 197 && offsetof(ExtraData, reserved205) == 205);
 
 template <typename R>
 void Encode(const R& record, uint8_t* out, size_t size) {
