@@ -266,6 +266,32 @@ TEST_F(Startup, SetupProgramRules) {
   }
 }
 
+// The real runner: a program that ran reports its status, even when a signal
+// ended it; only a program that could not be started gives -1.
+TEST_F(Startup, SetupProgramRunsFromTheWorkingFolder) {
+  SetProgramRunner(nullptr);
+  const struct {
+    const char* name;
+    const char* script;  // nullptr: no such program
+    int result;
+  } cases[] = {
+      {"setup-done", "#!/bin/sh\nexit 0\n", 0},
+      {"setup-fails", "#!/bin/sh\nexit 3\n", 3},
+      {"setup-killed", "#!/bin/sh\nkill -KILL $$\n", 128 + 9},
+      {"setup-missing", nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    if (c.script) {
+      FILE* f = std::fopen(c.name, "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.script, f);
+      std::fclose(f);
+      ASSERT_EQ(chmod(c.name, 0755), 0);
+    }
+    EXPECT_EQ(RunProgramAndWait(c.name), c.result) << c.name;
+  }
+}
+
 TEST_F(Startup, FailedPlatformStartEndsTheProgram) {
   WriteLaunchConfig(Settings(0, 0));
   FailNextInitialize();

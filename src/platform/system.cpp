@@ -85,7 +85,10 @@ int SpawnAndWait(const std::string& path) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // A program that was started but ended by a signal still ran: report it as
+  // the shell does (128 + signal), never as "could not be started".
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ int MakeWritableFolder(const char* gamePath);
 
 // Starts a program of the game and waits for it to end. The program is looked
 // for in the working folder, then beside the game's own executable. Returns its
-// exit status, or -1 when it could not be started. Tests may put a runner of
+// exit status (128 + the signal when a signal ended it), or -1 when it could not
+// be started. Tests may put a runner of
 // their own in its place (nullptr: the real one).
 int RunProgramAndWait(const char* name);
 using ProgramRunner = int (*)(const char* name);
