@@ -49,30 +49,56 @@ bool g_colorKeyOn = true;
 // sampling at a sprite's edge does not pull in the key colour or black.
 void BleedIntoTransparent(ImageRec* rec) {
   const int w = rec->width, h = rec->height;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < h; ++y) {
-      uint32_t* row = rec->Row(y);
-      for (int x = 0; x < w; ++x) {
-        if (row[x] >> 24) continue;
-        uint32_t found = 0;
-        bool have = false;
-        for (int dy = -1; dy <= 1 && !have; ++dy) {
-          const int yy = y + dy;
-          if (yy < 0 || yy >= h) continue;
-          const uint32_t* r = rec->Row(yy);
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int xx = x + dx;
-            if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
-            if (r[xx] >> 24) {
-              found = r[xx];
-              have = true;
-              break;
-            }
+  if (w <= 0 || h <= 0) return;
+  // near[x] of a row: a pixel at x - 1, x or x + 1 of that row is opaque. Only
+  // a transparent pixel with a near flag in its own or an adjacent row has an
+  // opaque neighbour to search for; large empty areas are passed over. Filled
+  // pixels stay transparent, so the flags never change while we fill.
+  std::vector<uint8_t> flags(static_cast<size_t>(w) * 3);
+  auto nearRow = [&](int y) -> uint8_t* { return flags.data() + static_cast<size_t>((y + 3) % 3) * w; };
+  auto computeNear = [&](int y) {
+    uint8_t* out = nearRow(y);
+    if (y < 0 || y >= h) {
+      std::memset(out, 0, static_cast<size_t>(w));
+      return;
+    }
+    const uint32_t* row = rec->Row(y);
+    for (int x = 0; x < w; ++x) {
+      const bool here = (row[x] >> 24) != 0;
+      const bool left = x > 0 && (row[x - 1] >> 24) != 0;
+      const bool right = x + 1 < w && (row[x + 1] >> 24) != 0;
+      out[x] = here || left || right;
+    }
+  };
+  computeNear(-1);
+  computeNear(0);
+  for (int y = 0; y < h; ++y) {
+    computeNear(y + 1);
+    const uint8_t* above = nearRow(y - 1);
+    const uint8_t* level = nearRow(y);
+    const uint8_t* below = nearRow(y + 1);
+    uint32_t* row = rec->Row(y);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) || !(above[x] | level[x] | below[x])) continue;
+      // The first opaque neighbour in reading order gives its colour.
+      uint32_t found = 0;
+      bool have = false;
+      for (int dy = -1; dy <= 1 && !have; ++dy) {
+        const int yy = y + dy;
+        if (yy < 0 || yy >= h) continue;
+        const uint32_t* r = rec->Row(yy);
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx;
+          if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
+          if (r[xx] >> 24) {
+            found = r[xx];
+            have = true;
+            break;
           }
         }
-        // Still fully transparent; the colour only matters to the sampler.
-        if (have) row[x] = found & 0x00FFFFFFu;
       }
+      // Still fully transparent; the colour only matters to the sampler.
+      if (have) row[x] = found & 0x00FFFFFFu;
     }
   }
 }

@@ -57,7 +57,7 @@ bool SkyDomes(const std::string& root) {
   const std::string dir = root + "/Resource4/";
   for (const char* name : {"skydome", "skydome2"}) {
     const std::string texture = std::string(name) + "_tex.dat";
-    const std::string text = MakeDomeModelText(texture.c_str(), 2000.0f, 24, 8);
+    const std::string text = MakeDomeModelText(texture.c_str(), 80.0f, 24, 8);
     if (!WriteBytes(dir + name + ".mqo", std::vector<uint8_t>(text.begin(), text.end()))) return false;
     if (!WritePng(dir + texture, MakePlaceholderSheet(name, 1, 1, 512, 256, 1), 512, 256)) return false;
   }
