@@ -409,6 +409,19 @@ TEST_F(SoundPlatform, OperationsOnHandlesThatAreNotSoundsDoNothing) {
   EXPECT_TRUE(AllZero(Render(10)));
 }
 
+// A program that returns without shutting the device down still ends cleanly
+// (the sound thread is stopped before the statics go).
+TEST(SoundDeviceDeathTest, EndingWithoutShutdownExitsCleanly) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (InitializeSoundDevice() != 0) std::_Exit(3);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // Runs last in this file's order: it opens a device.
 TEST(SoundDevice, MissingDeviceIsLoggedOnceAndDummyDeviceWorks) {
   int lines = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -520,6 +521,13 @@ int InitializeSoundDevice() {
   m.stopThread = false;
   m.thread = std::thread(SoundThreadMain, &m);
   SDL_PauseAudioDevice(m.device, 0);
+  // A program that ends without shutting the device down must not leave the
+  // device mixing and the sound thread running while its statics are torn
+  // down (a running std::thread at destruction aborts the process). The
+  // handler is registered after the mixer was made, so it runs before the
+  // mixer is destroyed.
+  static const bool shutdownAtExit = std::atexit([] { ShutdownSoundDevice(); }) == 0;
+  (void)shutdownAtExit;
   return 0;
 }
 
