@@ -1,8 +1,8 @@
 // Fuzzes the three map readers, then runs the terrain routines and the tile
 // drawing over whatever they loaded.
 //
-// Input: byte 0 picks the mode (low two bits), the current area (next three)
-// and stage 4 for the terrain pass (bit 5).
+// Input: byte 0 picks the mode (low two bits), the current area (next three),
+// stage 4 for the terrain pass (bit 5) and a falling character (bit 6).
 //   mode 0, 1, 2: the rest is the area, enemy or gimmick file; the other two
 //                 files are well-formed sample files;
 //   mode 3:       the rest is a list of 5-byte patches on the three sample files:
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "player/player.h"
 #include "stage/map.h"
 #include "stage/map_writer.h"
 #include "stage/stage_state.h"
@@ -144,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(mapWidthPx == areaMaps[areaNumber].widthTiles * 32);
 
   stageNumber = (data[0] & 0x20) ? 4 : 0;  // stage 4 has its own seesaw rules
+  // A falling character, which the plank of stage 4, area 4 catches below it.
+  player.jumpf = static_cast<uint8_t>((data[0] >> 6) & 1);
+  player.slopef = 0;
+  player.dy = player.jumpf ? 1.0f : 0.0f;
   ExerciseTerrain();
   for (int cam : {-100, 0, 1000, 8000}) {
     DrawTileMap(cam, cam / 2, 1, 0);
