@@ -535,6 +535,36 @@ TEST_F(ArchiveTest, NamesInEveryCodePage) {
   }
 }
 
+TEST_F(ArchiveTest, DirectoryChangesInEveryUnitSize) {
+  for (int codePage : {65001, 1200, 32767}) {
+    SCOPED_TRACE(codePage);
+    ArchivePackOptions o;
+    o.version = 6;
+    o.codePage = codePage;
+    Bytes image;
+    ASSERT_TRUE(PackArchiveItems({Item("Sub/in.txt", Text("in")), Item("top.txt", Text("top"))}, o, image, nullptr));
+    ArchiveState st;
+    ASSERT_EQ(OpenArchiveImage(&st, image.data(), image.size(), 1, 0, kGameArchiveKeyString, nullptr), 0);
+    auto enc = [&](const char* text) {
+      std::string out;
+      EXPECT_TRUE(ConvertToArchiveCodePage(codePage, text, out));
+      return out;
+    };
+    struct Step {
+      const char* path;
+      int result;
+      const char* visible;  // a file of the directory that is current afterwards
+    };
+    const Step steps[] = {{"SUB", 0, "in.txt"},  {".", 0, "in.txt"},    {"..", 0, "top.txt"},
+                          {"..", -1, "top.txt"}, {"sub\\", 0, "in.txt"}, {"\\", 0, "top.txt"}};
+    for (const Step& step : steps) {
+      EXPECT_EQ(ChangeArchiveDirectory(&st, enc(step.path), 1, nullptr), step.result) << step.path;
+      EXPECT_TRUE(FindArchiveFileEntry(&st, enc(step.visible), nullptr)) << step.path;
+    }
+    CloseArchiveState(&st);
+  }
+}
+
 TEST_F(ArchiveTest, HandlesUseWhateverTableIsInstalled) {
   Pack("T.lhd", {Item("a.txt", Text("packed"))}, ArchivePackOptions{});
   WriteFile(dir_ / "T/a.txt", Text("plain"));

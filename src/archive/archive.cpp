@@ -185,12 +185,16 @@ int WalkArchivePath(ArchiveState* st, const std::string& path, int restore, Arch
   if (more) *more = false;
   const uint64_t saved = st->currentDir;
   uint32_t v;
-  if (path == ".") return 0;
-  if (size_t n = CharAt(cp, path, 0, &v); n == path.size() && n > 0 && IsSeparator(v)) {
+  // ".", "..", and a lone separator, compared as characters of the code page.
+  uint32_t first = 0, second = 0;
+  const size_t n0 = CharAt(cp, path, 0, &first);
+  const size_t n1 = n0 ? CharAt(cp, path, n0, &second) : 0;
+  if (n0 > 0 && n0 == path.size() && first == '.') return 0;
+  if (n0 > 0 && n0 == path.size() && IsSeparator(first)) {
     st->currentDir = 0;
     return 0;
   }
-  if (path == "..") {
+  if (n1 > 0 && n0 + n1 == path.size() && first == '.' && second == '.') {
     ArchiveDirEntry d;
     if (!ReadDirEntryAt(st, st->currentDir, &d) || d.parentOffset == kArchiveNoParent) return -1;
     st->currentDir = d.parentOffset;
