@@ -224,10 +224,10 @@ struct AttackObject;
 
 // The enemy pass of one frame: spawning, counting, dispatch, falling out.
 void UpdateEnemies();
-// Places an enemy in the first free slot; returns the slot, or -1 when all are
-// in use. direct: stands at (x, y); otherwise from spawn point pointIndex.
-int SpawnEnemy(int kind, int direct, float x, float y, int pointIndex, int variant, int trackIndex,
-               int quiet);
+// Places an enemy in the first free slot and records the slot in
+// trackedEnemies[trackIndex]. direct: stands at (x, y); otherwise from spawn
+// point pointIndex.
+void SpawnEnemy(int kind, int direct, float x, float y, int pointIndex, int variant, int trackIndex, int quiet);
 // silent != 0 clears every slot quietly; 0 spares breakable rocks and bursts the rest.
 void ClearEnemies(int silent);
 // Draws every live enemy slot.

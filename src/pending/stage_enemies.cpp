@@ -3,10 +3,7 @@
 #include "pending/stage_calls.h"
 
 void UpdateEnemies() { NotePendingCall("UpdateEnemies"); }
-int SpawnEnemy(int, int, float, float, int, int, int, int) {
-  NotePendingCall("SpawnEnemy");
-  return -1;
-}
+void SpawnEnemy(int, int, float, float, int, int, int, int) { NotePendingCall("SpawnEnemy"); }
 void ClearEnemies(int) { NotePendingCall("ClearEnemies"); }
 void DrawEnemies() { NotePendingCall("DrawEnemies"); }
 void DrawEnemyAttackObject(AttackObject&) { NotePendingCall("DrawEnemyAttackObject"); }

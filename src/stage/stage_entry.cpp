@@ -66,9 +66,13 @@ void LockCameraX(float x) {
   cameraX = cameraTargetX = x;
 }
 
-// A story character placed directly; -1 when no slot was free.
+// A story character placed directly; its slot as tracked, or -1 when none was
+// recorded (the area start has just freed every slot, so a spawn finds one).
 int PlaceStoryCharacter(int kind, float x, float y, int track) {
-  const int slot = SpawnEnemy(kind, 1, x, y, 0, 0, track, 0);
+  if (track < 0 || track >= TRACKED_ENEMY_COUNT) return -1;
+  trackedEnemies[track] = -1;
+  SpawnEnemy(kind, 1, x, y, 0, 0, track, 0);
+  const int slot = trackedEnemies[track];
   return slot >= 0 && slot < ENEMY_SLOT_COUNT ? slot : -1;
 }
 
