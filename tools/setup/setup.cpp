@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame/save.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  // The platform's log lines are not for the player: no "Log.txt" in the game's
+  // folder and no noise in the dialogue. Errors are printed below.
+  SetLogFileEnabled(0);
+  SetLogToStderr(0);
 
   // Start from the current settings when there are any.
   launchConfig = LaunchConfig{};
