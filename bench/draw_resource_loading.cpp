@@ -88,7 +88,8 @@ void Run(const char* label, const fs::path& folder) {
 
 int main(int argc, char** argv) {
   fs::path gendata = argc > 1 ? fs::path(argv[1])
-                              : fs::absolute(fs::path(argv[0])).parent_path().parent_path() / "tools/gendata/gendata";
+                              : fs::absolute(fs::path(argv[0])).lexically_normal().parent_path().parent_path() /
+                                    "tools/gendata/gendata";
   if (!fs::exists(gendata)) {
     std::fprintf(stderr, "gendata not found at %s (build it, or pass its path)\n", gendata.c_str());
     return 1;
