@@ -36,8 +36,14 @@ data: release
 	  build/release/tools/gendata/gendata "$(DATA_DIR)" --keep-settings && touch "$(DATA_DIR)/.made"; \
 	fi
 
+# `make play STAGE=3,0` enters stage 3, area 0 straight away (a developer
+# viewer of the stage runtime: the arrow keys move the character).
 play: data
+ifeq ($(STAGE),)
 	cd "$(DATA_DIR)" && $(CURDIR)/build/release/game
+else
+	cd "$(DATA_DIR)" && GAME_DEV_STAGE=$(STAGE) $(CURDIR)/build/release/bench/bench_stage_play
+endif
 
 sanitize: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,7 +10,7 @@
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
-#include "../../tools/gendata/gendata.h"
+#include "gendata.h"
 #include "pending/stage_calls.h"
 #include "platform/input.h"
 #include "platform/log.h"
