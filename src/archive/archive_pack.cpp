@@ -172,10 +172,12 @@ bool PackArchiveItems(const std::vector<ArchivePackItem>& items, const ArchivePa
     Node* node = fileOrder[i];
     if (node->isDirectory) continue;
     const std::vector<uint8_t>& content = node->item->data;
-    bool pack = version >= 2 && options.compression != ArchiveCompression::Never;
+    // An LZ block records its sizes in 32 bits: larger files are stored as they are.
+    bool pack = version >= 2 && options.compression != ArchiveCompression::Never && content.size() < 0xFFFF0000u;
     std::vector<uint8_t> packed;
     if (pack) {
       packed = LzPack(content.data(), content.size());
+      if (packed.size() > 0xFFFFFFFFu) pack = false;
       if (options.compression == ArchiveCompression::WhenSmaller && packed.size() >= content.size()) pack = false;
     }
     const std::vector<uint8_t>& stored = pack ? packed : content;
