@@ -192,7 +192,7 @@ bool MapChips(const std::string& path, int stage) {
   const uint32_t tint = ColorFromName("block" + std::to_string(stage));
   for (int chip = 0; chip < 256; ++chip) {
     const int x0 = (chip % 16) * 32, y0 = (chip / 16) * 32;
-    const uint32_t earth = 0xFF6B4A2Bu + ((tint & 0x1F1F1F) >> 1);
+    const uint32_t earth = 0xFF6B4A2Bu + ((tint >> 1) & 0x0F0F0F);  // brown, tinted per stage
     c.Fill(x0, y0, 32, 32, earth);
     for (int k = 0; k < 12; ++k) {  // speckles
       const uint32_t hsh = HashName(std::to_string(chip * 12 + k));
