@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sound.h"
+#include "../tests/support/wav_builder.h"
 
 namespace {
 
@@ -17,33 +18,10 @@ constexpr int kPeriodFrames = 735;
 constexpr double kPeriodMicros = 1e6 * kPeriodFrames / kSoundOutputRate;
 
 std::vector<uint8_t> ToneWav(int rate, int channels, int frames, double hz) {
-  std::vector<uint8_t> out;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  const uint32_t bytes = static_cast<uint32_t>(frames * channels * 2);
-  tag("RIFF");
-  u32(36 + bytes);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(static_cast<uint16_t>(channels));
-  u32(static_cast<uint32_t>(rate));
-  u32(static_cast<uint32_t>(rate * channels * 2));
-  u16(static_cast<uint16_t>(channels * 2));
-  u16(16);
-  tag("data");
-  u32(bytes);
+  std::vector<int16_t> s;
   for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      u16(static_cast<uint16_t>(static_cast<int16_t>(6000 * std::sin(6.2831853 * hz * i / rate))));
-  return out;
+    s.insert(s.end(), channels, static_cast<int16_t>(6000 * std::sin(6.2831853 * hz * i / rate)));
+  return MakeWav(channels, 16, rate, s);
 }
 
 double MicrosPerPeriod(int periods) {

@@ -15,6 +15,7 @@
 #include "platform/handles.h"
 #include "platform/sound.h"
 #include "stage/sound.h"
+#include "support/wav_builder.h"
 
 namespace {
 
@@ -23,33 +24,9 @@ namespace fs = std::filesystem;
 // A stereo 44.1 kHz 16-bit WAV of `frames` frames; frame i holds f(i) twice.
 template <typename F>
 std::vector<uint8_t> Wav(int frames, F f) {
-  std::vector<uint8_t> out;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  tag("RIFF");
-  u32(36 + frames * 4);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(2);
-  u32(44100);
-  u32(44100 * 4);
-  u16(4);
-  u16(16);
-  tag("data");
-  u32(frames * 4);
-  for (int i = 0; i < frames; ++i) {
-    u16(static_cast<uint16_t>(f(i)));
-    u16(static_cast<uint16_t>(f(i)));
-  }
-  return out;
+  std::vector<int16_t> s;
+  for (int i = 0; i < frames; ++i) s.insert(s.end(), 2, static_cast<int16_t>(f(i)));
+  return MakeWav(2, 16, 44100, s);
 }
 
 std::vector<int16_t> Render(int frames) {
