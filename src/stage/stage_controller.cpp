@@ -380,6 +380,19 @@ void RunZoomPulseAndBanners() {
   if (armorBreakBannerFrames > 0) armorBreakBannerFrames -= 1;
 }
 
+// The boss (slot 0) starts acting: action number actionArg, its clocks at 0.
+void PutBossIntoAction(int actionArg, int pattern) {
+  EnemySlot& boss = enemySlots[0];
+  boss.state = ENEMY_ACTION;
+  boss.actionArg = static_cast<uint8_t>(actionArg);
+  boss.action = static_cast<uint8_t>(actionArg + 6);
+  boss.E_TIME = 0;
+  boss.frame = 0;
+  boss.pattern = static_cast<uint16_t>(pattern);
+  boss.patternArg = 0;
+  boss.step = 0;
+}
+
 void RunExhibitionCountdown() {
   const bool tick = WholeTick();
   EnemySlot& boss = enemySlots[0];
@@ -389,14 +402,7 @@ void RunExhibitionCountdown() {
     zoom = 2.0;
     StartPlayerAttack(player, 41);
     player.tmp1 = 3;
-    boss.state = ENEMY_ACTION;
-    boss.actionArg = 11;
-    boss.action = 17;
-    boss.E_TIME = 0;
-    boss.frame = 0;
-    boss.pattern = 0;
-    boss.patternArg = 0;
-    boss.step = 0;
+    PutBossIntoAction(11, 0);
   }
   if (ENBU >= 801 && ENBU <= 899) zoom = 1.0 + (ENBU - 800) * (ENBU - 800) / 10000.0;
   if (tick && ENBU == 800) {
@@ -486,6 +492,18 @@ void RunTimers() {
     cinemaBarFrames = std::max(0, cinemaBarFrames - 1);
 }
 
+// Leaves the stage for a screen of the menus: the stage's event and clocks
+// stop, the enemies go and the menus' resources are loaded.
+void LeaveStageFor(int32_t state) {
+  gameState = state;
+  inputMode = INPUT_GAME;
+  stageEventId = 0;
+  EVENT_TIME = 0;
+  G_TIME = 0;
+  ClearEnemies(0);
+  LoadResources(RESOURCE_MODE_MENUS);
+}
+
 void RunStageClear() {
   if (stageClearFrames != 310) stageClearFrames += 1;
   inputMode = INPUT_MENU;
@@ -500,16 +518,13 @@ void RunStageClear() {
   }
   if (f == 719) captureZoomRequest = 1;
   if (f < 720) return;
+  if (stageNumber >= 6) {
+    LeaveStageFor(STATE_ENDING);
+    return;
+  }
   stageEventId = 0;
   EVENT_TIME = 0;
   G_TIME = 0;
-  if (stageNumber >= 6) {
-    gameState = STATE_ENDING;
-    inputMode = INPUT_GAME;
-    ClearEnemies(0);
-    LoadResources(RESOURCE_MODE_MENUS);
-    return;
-  }
   const int cleared = stageNumber;
   stageNumber += 1;
   areaNumber = cleared == 5 ? 6 : 0;
@@ -534,18 +549,6 @@ constexpr AfterBossScene kAfterBoss[6] = {
     {300, 512, 0, 0, 0, -1},
 };
 
-void PutBossIntoAction(int actionArg, int pattern) {
-  EnemySlot& boss = enemySlots[0];
-  boss.state = ENEMY_ACTION;
-  boss.actionArg = static_cast<uint8_t>(actionArg);
-  boss.action = static_cast<uint8_t>(actionArg + 6);
-  boss.E_TIME = 0;
-  boss.frame = 0;
-  boss.pattern = static_cast<uint16_t>(pattern);
-  boss.patternArg = 0;
-  boss.step = 0;
-}
-
 // Returns false when the stage ended (the rest of the frame is skipped).
 bool RunAfterBossScene() {
   player.state = 0;
@@ -558,13 +561,7 @@ bool RunAfterBossScene() {
   markedEnemyEvent.active = 0;
   BOSS_BATTLETIME = 0;
   if (stageNumber == 6) {
-    gameState = STATE_ENDING;
-    inputMode = INPUT_GAME;
-    stageEventId = 0;
-    EVENT_TIME = 0;
-    G_TIME = 0;
-    ClearEnemies(0);
-    LoadResources(RESOURCE_MODE_MENUS);
+    LeaveStageFor(STATE_ENDING);
     return false;
   }
   if (stageNumber < 0 || stageNumber > 5) {
@@ -704,12 +701,7 @@ void RunDefeatCounter() {
   if (defeatFrames != 120) return;
   inputMode = INPUT_GAME;
   if (BossRushMode()) {
-    gameState = STATE_BOSS_RUSH_RESULTS;
-    stageEventId = 0;
-    EVENT_TIME = 0;
-    G_TIME = 0;
-    ClearEnemies(0);
-    LoadResources(RESOURCE_MODE_MENUS);
+    LeaveStageFor(STATE_BOSS_RUSH_RESULTS);
   } else {
     OpenContinueQuestion();
   }
