@@ -121,6 +121,14 @@ void FormatBounded(char (&buf)[kFormatBufferBytes], const char* format, va_list 
   buf[end] = 0;
 }
 
+// Formats as FormatBounded does and turns the UTF-8 result into g_codes.
+void FormatToCodes(const char* format, va_list args) {
+  char buf[kFormatBufferBytes];
+  FormatBounded(buf, format, args);
+  Utf8ToUnits(reinterpret_cast<const uint8_t*>(buf), &g_units);
+  UnitsToCodes(g_units, &g_codes);
+}
+
 struct TextColors {
   int r, g, b;     // text
   int er, eg, eb;  // edge
@@ -253,25 +261,19 @@ int DrawFormattedTextWithFont(int x, int y, ScreenColor color, FontHandle font, 
     WriteLog("フォントハンドル値が異常です\n");
     return -1;
   }
-  char buf[kFormatBufferBytes];
   va_list args;
   va_start(args, format);
-  FormatBounded(buf, format, args);
+  FormatToCodes(format, args);
   va_end(args);
-  Utf8ToUnits(reinterpret_cast<const uint8_t*>(buf), &g_units);
-  UnitsToCodes(g_units, &g_codes);
   return DrawCodes(x, y, f, color, edgeColor, vertical);
 }
 
 int MeasureFormattedText(FontHandle font, const char* format, ...) {
   FontRecord* f = ResolveFont(font);
   if (!f) return -1;
-  char buf[kFormatBufferBytes];
   va_list args;
   va_start(args, format);
-  FormatBounded(buf, format, args);
+  FormatToCodes(format, args);
   va_end(args);
-  Utf8ToUnits(reinterpret_cast<const uint8_t*>(buf), &g_units);
-  UnitsToCodes(g_units, &g_codes);
   return static_cast<int>(LayOut(f, g_codes.data(), static_cast<int>(g_codes.size()), 0, 0, 0, 0, false, false));
 }
