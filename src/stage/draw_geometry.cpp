@@ -21,19 +21,29 @@ struct Sample {
   int angle;
 };
 
-// One ribbon segment from P to Q: six vertices, two triangles.
+struct Corner {
+  float x, y;
+};
+
+// One quad of a textured strip as six vertices, two triangles: a0-a1 is the
+// edge at texture v 0, b0-b1 the edge at v 1, from u0 to u1 across.
+void PutStripQuad(PolyVertex2D* v, Corner a0, Corner a1, Corner b0, Corner b1, float u0, float u1) {
+  v[0] = {a0.x, a0.y, u0, 0.0f, WHITE};
+  v[1] = {a1.x, a1.y, u1, 0.0f, WHITE};
+  v[2] = {b0.x, b0.y, u0, 1.0f, WHITE};
+  v[3] = {b1.x, b1.y, u1, 1.0f, WHITE};
+  v[4] = {b0.x, b0.y, u0, 1.0f, WHITE};
+  v[5] = {a1.x, a1.y, u1, 0.0f, WHITE};
+}
+
+// One ribbon segment from P to Q.
 void BuildSegment(PolyVertex2D* v, const Sample& p, const Sample& q, float hw, float yOffset, float u0,
                   float u1) {
-  const float pax = p.x + CosOf(p.angle + 180) * hw, pay = p.y + NegSinOf(p.angle + 180) * hw + yOffset;
-  const float pbx = p.x + CosOf(p.angle + 540) * hw, pby = p.y + NegSinOf(p.angle + 540) * hw + yOffset;
-  const float qax = q.x + CosOf(q.angle + 180) * hw, qay = q.y + NegSinOf(q.angle + 180) * hw + yOffset;
-  const float qbx = q.x + CosOf(q.angle + 540) * hw, qby = q.y + NegSinOf(q.angle + 540) * hw + yOffset;
-  v[0] = {pax, pay, u0, 0.0f, WHITE};
-  v[1] = {qax, qay, u1, 0.0f, WHITE};
-  v[2] = {pbx, pby, u0, 1.0f, WHITE};
-  v[3] = {qbx, qby, u1, 1.0f, WHITE};
-  v[4] = {pbx, pby, u0, 1.0f, WHITE};
-  v[5] = {qax, qay, u1, 0.0f, WHITE};
+  const Corner pa{p.x + CosOf(p.angle + 180) * hw, p.y + NegSinOf(p.angle + 180) * hw + yOffset};
+  const Corner pb{p.x + CosOf(p.angle + 540) * hw, p.y + NegSinOf(p.angle + 540) * hw + yOffset};
+  const Corner qa{q.x + CosOf(q.angle + 180) * hw, q.y + NegSinOf(q.angle + 180) * hw + yOffset};
+  const Corner qb{q.x + CosOf(q.angle + 540) * hw, q.y + NegSinOf(q.angle + 540) * hw + yOffset};
+  PutStripQuad(v, pa, qa, pb, qb, u0, u1);
 }
 
 void SubtractCamera(PolyVertex2D* v, int count) {
@@ -166,18 +176,12 @@ int BuildRing(PolyVertex2D* out, int startAngle, float x, float y, float innerRa
     float j0x, j0y, j1x, j1y;
     jitterAt(static_cast<uint32_t>(i + 1), &j0x, &j0y);
     jitterAt(i == 35 ? 1u : static_cast<uint32_t>(i + 2), &j1x, &j1y);
-    const float o0x = x + j0x + cosTable[a0] * outerRadius, o0y = y + j0y + negSinTable[a0] * outerRadius * verticalScale;
-    const float o1x = x + j1x + cosTable[a1] * outerRadius, o1y = y + j1y + negSinTable[a1] * outerRadius * verticalScale;
-    const float i0x = x + j0x + cosTable[a0] * innerRadius, i0y = y + j0y + negSinTable[a0] * innerRadius * verticalScale;
-    const float i1x = x + j1x + cosTable[a1] * innerRadius, i1y = y + j1y + negSinTable[a1] * innerRadius * verticalScale;
+    const Corner o0{x + j0x + cosTable[a0] * outerRadius, y + j0y + negSinTable[a0] * outerRadius * verticalScale};
+    const Corner o1{x + j1x + cosTable[a1] * outerRadius, y + j1y + negSinTable[a1] * outerRadius * verticalScale};
+    const Corner i0{x + j0x + cosTable[a0] * innerRadius, y + j0y + negSinTable[a0] * innerRadius * verticalScale};
+    const Corner i1{x + j1x + cosTable[a1] * innerRadius, y + j1y + negSinTable[a1] * innerRadius * verticalScale};
     const float u0 = static_cast<float>(i) / 36.0f, u1 = static_cast<float>(i + 1) / 36.0f;
-    PolyVertex2D* v = out + 6 * i;
-    v[0] = {o0x, o0y, u0, 0.0f, WHITE};
-    v[1] = {o1x, o1y, u1, 0.0f, WHITE};
-    v[2] = {i0x, i0y, u0, 1.0f, WHITE};
-    v[3] = {i1x, i1y, u1, 1.0f, WHITE};
-    v[4] = {i0x, i0y, u0, 1.0f, WHITE};
-    v[5] = {o1x, o1y, u1, 0.0f, WHITE};
+    PutStripQuad(out + 6 * i, o0, o1, i0, i1, u0, u1);
   }
   return 72;
 }
