@@ -365,29 +365,28 @@ int SetModelDepthTest(Handle model, int on) {
   return 0;
 }
 
-int SetModelPosition(Handle model, Vector3 position) {
-  TRACE_CALL("SetModelPosition", "%d,%g,%g,%g", model, position.x, position.y, position.z);
+namespace {
+
+// The three placement setters: trace the call, then set one vector of the model.
+int SetModelVector(const char* op, Handle model, Vector3 value, Vector3 Model::*field) {
+  TRACE_CALL(op, "%d,%g,%g,%g", model, value.x, value.y, value.z);
   Model* m = FindModel(model);
   if (!m) return -1;
-  m->position = position;
+  m->*field = value;
   return 0;
+}
+
+}  // namespace
+
+int SetModelPosition(Handle model, Vector3 position) {
+  return SetModelVector("SetModelPosition", model, position, &Model::position);
 }
 
 int SetModelRotation(Handle model, Vector3 radians) {
-  TRACE_CALL("SetModelRotation", "%d,%g,%g,%g", model, radians.x, radians.y, radians.z);
-  Model* m = FindModel(model);
-  if (!m) return -1;
-  m->rotation = radians;
-  return 0;
+  return SetModelVector("SetModelRotation", model, radians, &Model::rotation);
 }
 
-int SetModelScale(Handle model, Vector3 scale) {
-  TRACE_CALL("SetModelScale", "%d,%g,%g,%g", model, scale.x, scale.y, scale.z);
-  Model* m = FindModel(model);
-  if (!m) return -1;
-  m->scale = scale;
-  return 0;
-}
+int SetModelScale(Handle model, Vector3 scale) { return SetModelVector("SetModelScale", model, scale, &Model::scale); }
 
 int DrawModel(Handle model) {
   TRACE_CALL("DrawModel", "%d", model);
