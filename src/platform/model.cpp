@@ -10,6 +10,7 @@
 
 #include "archive/file_access.h"
 #include "platform/handles.h"
+#include "platform/live_list.h"
 #include "platform/render_3d.h"
 #include "platform/trace.h"
 
@@ -218,23 +219,10 @@ struct Model {
 // (leak checkers then see the handle table's objects at exit as in use).
 Model* g_liveModels = nullptr;
 
-void LinkModel(Model* m) {
-  m->nextLive = g_liveModels;
-  if (g_liveModels) g_liveModels->prevLive = m;
-  g_liveModels = m;
-}
-
-void UnlinkModel(Model* m) {
-  if (m->prevLive) m->prevLive->nextLive = m->nextLive;
-  else if (g_liveModels == m) g_liveModels = m->nextLive;
-  if (m->nextLive) m->nextLive->prevLive = m->prevLive;
-  m->prevLive = m->nextLive = nullptr;
-}
-
 void DeleteModelObject(void* object) {
   auto* m = static_cast<Model*>(object);
   if (!m) return;
-  UnlinkModel(m);
+  UnlinkLive(g_liveModels, m);
   DeleteImage(m->texture);
   delete m;
 }
@@ -343,7 +331,7 @@ Handle LoadModelFile(const char* path) {
   m->indices.resize(batch);
   for (size_t i = 0; i < batch; ++i) m->indices[i] = static_cast<uint16_t>(i);
   SetHandleDeleter(HandleKind::Model, DeleteModelObject);
-  LinkModel(m);
+  LinkLive(g_liveModels, m);
   const Handle h = RegisterHandle(HandleKind::Model, m);
   if (h <= 0) {
     DeleteModelObject(m);

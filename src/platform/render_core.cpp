@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/live_list.h"
 #include "platform/paths.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
@@ -68,23 +69,10 @@ void ReleaseStore(PixelStore* s) {
 // live (leak checkers then see the handle table's objects at exit as in use).
 ImageRec* g_liveRecords = nullptr;
 
-void LinkRecord(ImageRec* rec) {
-  rec->nextLive = g_liveRecords;
-  if (g_liveRecords) g_liveRecords->prevLive = rec;
-  g_liveRecords = rec;
-}
-
-void UnlinkRecord(ImageRec* rec) {
-  if (rec->prevLive) rec->prevLive->nextLive = rec->nextLive;
-  else if (g_liveRecords == rec) g_liveRecords = rec->nextLive;
-  if (rec->nextLive) rec->nextLive->prevLive = rec->prevLive;
-  rec->prevLive = rec->nextLive = nullptr;
-}
-
 void DeleteRecord(void* object) {
   auto* rec = static_cast<ImageRec*>(object);
   if (!rec) return;
-  UnlinkRecord(rec);
+  UnlinkLive(g_liveRecords, rec);
   ReleaseStore(rec->store);
   delete rec;
 }
@@ -164,7 +152,7 @@ Handle RegisterImage(ImageRec* rec, HandleKind kind) {
   if (!rec) return -1;
   EnsureDeleters();
   rec->kind = kind;
-  LinkRecord(rec);
+  LinkLive(g_liveRecords, rec);
   const Handle h = RegisterHandle(kind, rec);
   if (h <= 0) {
     DeleteRecord(rec);
