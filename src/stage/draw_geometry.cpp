@@ -36,6 +36,17 @@ void PutStripQuad(PolyVertex2D* v, Corner a0, Corner a1, Corner b0, Corner b1, f
   v[5] = {a1.x, a1.y, u1, 0.0f, WHITE};
 }
 
+// The indices of one grid cell as two triangles, in the strip quads' order:
+// i0-i1 is one edge, i2-i3 the edge opposite.
+void PutQuadIndices(uint16_t* out, uint16_t i0, uint16_t i1, uint16_t i2, uint16_t i3) {
+  out[0] = i0;
+  out[1] = i1;
+  out[2] = i2;
+  out[3] = i3;
+  out[4] = i2;
+  out[5] = i1;
+}
+
 // One ribbon segment from P to Q.
 void BuildSegment(PolyVertex2D* v, const Sample& p, const Sample& q, float hw, float yOffset, float u0,
                   float u1) {
@@ -311,12 +322,8 @@ void BuildDistortionGrid(Vertex2D ring[GRID_VERTICES], Vertex2D disc[GRID_VERTIC
     for (int k = 0; k < 7; ++k) {
       const uint16_t i0 = static_cast<uint16_t>(8 * s + k), i1 = static_cast<uint16_t>(i0 + 1);
       const uint16_t i2 = static_cast<uint16_t>(8 * ((s + 1) % 32) + k), i3 = static_cast<uint16_t>(i2 + 1);
-      indices[n++] = i0;
-      indices[n++] = i1;
-      indices[n++] = i2;
-      indices[n++] = i3;
-      indices[n++] = i2;
-      indices[n++] = i1;
+      PutQuadIndices(indices + n, i0, i1, i2, i3);
+      n += 6;
     }
   }
   const float cx = static_cast<float>(x), cy = static_cast<float>(y);
@@ -370,12 +377,8 @@ void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t ind
     for (int r = 0; r < 23; ++r) {
       const uint16_t i0 = static_cast<uint16_t>(24 * c + r), i1 = static_cast<uint16_t>(i0 + 1);
       const uint16_t i2 = static_cast<uint16_t>(i0 + 24), i3 = static_cast<uint16_t>(i0 + 25);
-      indices[n++] = i0;
-      indices[n++] = i1;
-      indices[n++] = i2;
-      indices[n++] = i3;
-      indices[n++] = i2;
-      indices[n++] = i1;
+      PutQuadIndices(indices + n, i0, i1, i2, i3);
+      n += 6;
     }
   }
   const bool displaced = amplitude > 0 && pattern >= 1 && pattern <= 8;
