@@ -27,13 +27,18 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
+  return UseAvx2() ? avx2::PickBlendAvx2(mode, flags) : sse2::PickBlendSse2(mode, flags);
+}
+
+bool UseAvx2() {
   static const bool haveAvx2 = __builtin_cpu_supports("avx2") && std::getenv("GAME_RENDER_NO_AVX2") == nullptr;
-  return haveAvx2 ? avx2::PickBlendAvx2(mode, flags) : sse2::PickBlendSse2(mode, flags);
+  return haveAvx2;
 }
 
 SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {
   const bool ru = wrapU == TEXTURE_WRAP_REPEAT, rv = wrapV == TEXTURE_WRAP_REPEAT;
   if (bilinear) {
+    if (UseAvx2()) return avx2::PickBilinearAvx2(wrapU, wrapV);
     if (ru) return rv ? SampleBilinear<kRepeat, kRepeat> : SampleBilinear<kRepeat, kClamp>;
     return rv ? SampleBilinear<kClamp, kRepeat> : SampleBilinear<kClamp, kClamp>;
   }

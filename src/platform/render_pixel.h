@@ -153,6 +153,27 @@ inline uint32_t Bilerp(__m128i top, __m128i bot, int fx, int fy) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
 }
 
+// One bilinear pixel at (u, v) (16.16, half texel already subtracted), its
+// texels clamped or wrapped where they leave the texture.
+template <int WrapU, int WrapV>
+inline uint32_t BilinearPixel(const Texture& t, int32_t pu, int32_t pv) {
+  const int x0 = pu >> 16, y0 = pv >> 16;
+  const int fx = (pu >> 8) & 0xFF, fy = (pv >> 8) & 0xFF;
+  if (static_cast<unsigned>(x0) < static_cast<unsigned>(t.width - 1) &&
+      static_cast<unsigned>(y0) < static_cast<unsigned>(t.height - 1)) {
+    const uint32_t* r0 = t.pixels + static_cast<intptr_t>(y0) * t.pitch + x0;
+    return Bilerp(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
+                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + t.pitch)), fx, fy);
+  }
+  const int xa = WrapIndex<WrapU>(x0, t.width), xb = WrapIndex<WrapU>(x0 + 1, t.width);
+  const uint32_t* r0 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
+  const uint32_t* r1 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
+  return Bilerp(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[xa])), _mm_cvtsi32_si128(static_cast<int>(r0[xb]))),
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[xa])), _mm_cvtsi32_si128(static_cast<int>(r1[xb]))),
+      fx, fy);
+}
+
 template <int WrapU, int WrapV>
 void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
@@ -244,23 +265,6 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
     const __m128i w = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fx) | (fx << 16)), 0x50);
     return _mm_unpacklo_epi32(w, w);
   };
-  // One pixel, its texels clamped or wrapped where they leave the texture.
-  auto one = [&](int32_t pu, int32_t pv) {
-    const int x0 = pu >> 16, y0 = pv >> 16;
-    const int fx = (pu >> 8) & 0xFF, fy = (pv >> 8) & 0xFF;
-    if (static_cast<unsigned>(x0) < lastX && static_cast<unsigned>(y0) < lastY) {
-      const uint32_t* r0 = t.pixels + static_cast<intptr_t>(y0) * t.pitch + x0;
-      return Bilerp(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + t.pitch)), fx, fy);
-    }
-    const int xa = WrapIndex<WrapU>(x0, t.width), xb = WrapIndex<WrapU>(x0 + 1, t.width);
-    const uint32_t* r0 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
-    const uint32_t* r1 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
-    return Bilerp(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[xa])), _mm_cvtsi32_si128(static_cast<int>(r0[xb]))),
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[xa])), _mm_cvtsi32_si128(static_cast<int>(r1[xb]))),
-        fx, fy);
-  };
   int i = 0;
   while (i < n) {
     if (i + 2 <= n) {
@@ -297,7 +301,7 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
         continue;
       }
     }
-    out[i++] = one(u, v);
+    out[i++] = BilinearPixel<WrapU, WrapV>(t, u, v);
     u += du;
     v += dv;
   }
@@ -306,5 +310,14 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
 using SampleFn = void (*)(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out);
 
 SampleFn PickSampler(bool bilinear, int wrapU, int wrapV);
+
+// Whether the AVX2 loops are in use (the processor has AVX2 and
+// GAME_RENDER_NO_AVX2 is not set).
+bool UseAvx2();
+
+namespace avx2 {
+// The bilinear sampler of SampleBilinear, four pixels at a time.
+SampleFn PickBilinearAvx2(int wrapU, int wrapV);
+}
 
 }  // namespace render
