@@ -253,6 +253,39 @@ TEST_F(StageController, BossDownWaitsForTheLandingButNotForEver) {
   }
 }
 
+TEST_F(StageController, LastBossDownRunsInSlowMotionToTheEnding) {
+  EnterAndStart(6, 6, GAME_MODE_STORY, 1);
+  RunStageFrames(40);
+  player.state = PSTATE_AIR;  // the last stage does not wait for the landing
+  player.y = 300;
+  bossDownFrames = 1;
+  StartCallLog();
+  int frames = 0, fadeAt = 0, freezeAt = 0;
+  bool slowEveryFrame = true;
+  while (gameState == STATE_STAGE && frames < 1000) {
+    RunStageFrames(1);
+    ++frames;
+    if (gameState != STATE_STAGE) break;
+    slowEveryFrame = slowEveryFrame && slowMotionFrames > 0;
+    if (fadeAt == 0 && bgmFadeFrames > 0) fadeAt = bossDownFrames;
+    if (freezeAt == 0 && freezeFrames > 0) freezeAt = bossDownFrames;
+  }
+  StopCallLog();
+  EXPECT_EQ(frames, 239);
+  EXPECT_EQ(gameState, STATE_ENDING);
+  EXPECT_EQ(inputMode, INPUT_GAME);
+  EXPECT_TRUE(slowEveryFrame);
+  EXPECT_EQ(fadeAt, 180);
+  EXPECT_EQ(freezeAt, 235);
+  EXPECT_EQ(BOSS_BATTLETIME, 0);
+  EXPECT_EQ(player.LIFE, 500);
+  EXPECT_EQ(CallCount("StartPlayerAttack"), 0);
+  EXPECT_EQ(CallCount("WarpPlayer"), 0);
+  EXPECT_EQ(CallCount("LoadScenario"), 0);
+  EXPECT_EQ(CallCount("ClearEnemies"), 1);
+  freezeFrames = slowMotionFrames = subStep = 0;
+}
+
 TEST_F(StageController, BossRushHandsOverToTheNextBoss) {
   struct Case {
     int stage;

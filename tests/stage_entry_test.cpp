@@ -56,12 +56,14 @@ TEST_F(StageEntry, FreshEntryAgainstRetry) {
     frameCounter = 50;
     stageActive = 0;
     BOSS_BATTLETIME = 7;
+    defeatScoreTally = 40;
     EnterStageDirect(c.stage, c.area, c.mode, c.retry);
     const std::string name = "stage " + std::to_string(c.stage) + " retry " + std::to_string(c.retry);
     EXPECT_EQ(gameState, STATE_STAGE) << name;
     EXPECT_EQ(G_TIME, 0) << name;
     EXPECT_EQ(frameCounter, 0) << name;
     EXPECT_EQ(BOSS_BATTLETIME, 0) << name;
+    EXPECT_EQ(defeatScoreTally, 0) << name;
     EXPECT_EQ(inputMode, INPUT_NONE) << name;
     EXPECT_EQ(stageActive, 1) << name;
     EXPECT_EQ(areaNumber, c.areaAfter) << name;
@@ -198,6 +200,59 @@ TEST_F(StageEntry, AreaStartResetsTheArea) {
   EXPECT_EQ(CallCount("LoadScenario"), 1);
   equippedMoves[2] = 0;
   player.style = 0;
+}
+
+// Every per-area value the area start zeroes, left dirty by play.
+TEST_F(StageEntry, AreaStartZeroesEveryPerAreaValue) {
+  struct Field {
+    const char* name;
+    void* at;
+    size_t size;
+  };
+#define FIELD(f) Field{#f, &(f), sizeof(f)}
+  const Field fields[] = {
+      // the character
+      FIELD(player.escape), FIELD(player.markTime), FIELD(player.k_landf), FIELD(player.critical),
+      FIELD(player.criticalTime), FIELD(player.regenTime), FIELD(player.attackBuffTime), FIELD(player.hitStop),
+      FIELD(player.tmp1), FIELD(player.tmp2), FIELD(player.facing), FIELD(player.intangible),
+      FIELD(player.nextAttackQueued), FIELD(player.grabbed), FIELD(player.gimmickFlag), FIELD(player.gimmickTimer),
+      FIELD(player.ignoreTerrain), FIELD(player.flightMode), FIELD(player.downGauge), FIELD(player.gimmickLink),
+      FIELD(player.gimmickLinkB), FIELD(player.bossEffectTime), FIELD(player.time), FIELD(player.ownerId),
+      FIELD(player.state), FIELD(player.launched), FIELD(player.airBoosts), FIELD(player.hitRepeat),
+      FIELD(player.specialOverlayOff), FIELD(player.crouching), FIELD(player.moveActive), FIELD(player.burstFlag),
+      FIELD(player.bossActionFlag), FIELD(player.styleCharge), FIELD(player.styleBuffTime),
+      FIELD(player.styleBuffUsed), FIELD(player.dx), FIELD(player.dy),
+      // gauges and the character code's per-area values
+      FIELD(powerFlashFrames), FIELD(recoverGuardFrames), FIELD(comboDamage), FIELD(lastComboDamage),
+      FIELD(subGaugeMark), FIELD(dropThrough),
+      // stage values
+      FIELD(EDAMAGE_SUM), FIELD(waterLevel), FIELD(waterOffset), FIELD(waterSplitY), FIELD(popupActive),
+      FIELD(endlessScroll), FIELD(leaveStageRequested), FIELD(tileMapDrop), FIELD(mosaicLens), FIELD(skipRequest),
+      FIELD(phaseClockHold), FIELD(focusMode), FIELD(zoomPulseFrames), FIELD(windowAnim), FIELD(msgHoldUp),
+      FIELD(msgHoldRight), FIELD(msgHoldDown), FIELD(msgHoldLeft), FIELD(msgHoldButton1), FIELD(msgHoldButton2),
+      FIELD(msgHoldButton3), FIELD(msgHoldButton4), FIELD(msgHoldButton5), FIELD(msgHoldButton6),
+      FIELD(msgHoldButton7), FIELD(AutoMove_R), FIELD(AutoMove_L),
+      // sequences and timers
+      FIELD(bossIntroFrames), FIELD(perfectPhaseCount), FIELD(stageClearFrames), FIELD(bossDownFrames),
+      FIELD(shakeFrames), FIELD(freezeFrames), FIELD(defeatFrames), FIELD(EVENT_TIME), FIELD(stageEventId),
+      FIELD(wipeFrames), FIELD(whiteFlashFrames), FIELD(whiteFlashDuration), FIELD(screenEffectFrames),
+      FIELD(armorBreakFrames), FIELD(armorBreakDuration), FIELD(armorBreakBannerFrames), FIELD(phaseBreakFrames),
+      FIELD(bossEffectFrames), FIELD(bgmFadeFrames), FIELD(onceFlags), FIELD(ENBU), FIELD(STORY_EVENTTIME),
+      FIELD(scenarioEnded), FIELD(subGaugeFlashFrames), FIELD(phaseBonusBannerFrames), FIELD(openingScene),
+      FIELD(armorBreakTutorialShown), FIELD(techniqueHitTutorialShown), FIELD(attackHitTutorialShown),
+      FIELD(grazeTutorialShown), FIELD(grazeSparkTutorialShown), FIELD(criticalTutorialShown),
+  };
+#undef FIELD
+  EnterStageDirect(2, 0, GAME_MODE_STORY, 1);
+  RunStageFrames(40);
+  for (const Field& f : fields) std::memset(f.at, 0x25, f.size);
+  RestartArea();
+  for (const Field& f : fields) {
+    const auto* bytes = static_cast<const unsigned char*>(f.at);
+    bool zero = true;
+    for (size_t i = 0; i < f.size; ++i) zero = zero && bytes[i] == 0;
+    EXPECT_TRUE(zero) << f.name;
+  }
 }
 
 TEST_F(StageEntry, StartPointsAndStorySetUps) {
