@@ -16,10 +16,10 @@
 namespace render::avx2 {
 namespace {
 
-// Mixes two texels per lane-half by the weight in every 16-bit lane of w.
-inline __m256i Lerp16(__m256i a, __m256i b, __m256i w) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w)),
-                           8);
+// a + [(b - a) * f / 256] in 16-bit lanes, given d7 = (b - a) << 7 and
+// f2 = 2f: the high half of d7 * f2 is exactly that floor.
+inline __m256i Lerp16(__m256i a, __m256i b, __m256i f2) {
+  return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f2));
 }
 
 // The texel pair at p and the pair below it for two pixels (one per 128-bit
@@ -46,50 +46,71 @@ void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int3
   const __m256i limit = _mm256_setr_epi32(t.width - 1, t.width - 1, t.width - 1, t.width - 1, t.height - 1,
                                           t.height - 1, t.height - 1, t.height - 1);
   const __m256i minusOne = _mm256_set1_epi32(-1);
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  const __m256i pitchV = _mm256_set1_epi32(t.pitch);
-  // Fractions of pixels 0, 1 (fx) and 2, 3 and their fy, each spread over a half.
-  const __m256i fx01 = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-  const __m256i fx23 = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+  const __m256i fracMask = _mm256_set1_epi32(0x1FE);
+  const __m128i pitchV = _mm_set1_epi32(t.pitch);
+  // The doubled fractions spread over 16-bit lanes: fy of pixels 0, 1 (one
+  // per half) and of 2, 3; fx of pixels 0, 2 | 1, 3 (their columns side by
+  // side, see below).
   const __m256i fy01 = _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5);
   const __m256i fy23 = _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7);
-  const __m256i order = _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6);
-  int i = 0;
-  while (i + 4 <= n) {
-    const __m256i uv = _mm256_add_epi32(
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1), steps);
+  const __m256i fx = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
+  // Four pixels from uv (the u of each in lanes 0..3, v in 4..7); false
+  // when a texel would lie outside the texture.
+  auto four = [&](__m256i uv, uint32_t* dst) {
     const __m256i xy = _mm256_srai_epi32(uv, 16);
     const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(limit, xy), _mm256_cmpgt_epi32(xy, minusOne));
-    if (_mm256_movemask_epi8(inside) != -1) {
-      out[i++] = BilinearPixel<WrapU, WrapV>(t, u, v);
-      u += du;
-      v += dv;
-      continue;
-    }
+    if (_mm256_movemask_epi8(inside) != -1) return false;
     // Texel offsets y * pitch + x of the four pixels.
-    const __m128i offs = _mm_add_epi32(_mm256_castsi256_si128(xy),
-                                       _mm_mullo_epi32(_mm256_extracti128_si256(xy, 1), _mm256_castsi256_si128(pitchV)));
+    const __m128i offs =
+        _mm_add_epi32(_mm256_castsi256_si128(xy), _mm_mullo_epi32(_mm256_extracti128_si256(xy, 1), pitchV));
     const uint32_t* p0 = t.pixels + _mm_cvtsi128_si32(offs);
     const uint32_t* p1 = t.pixels + _mm_extract_epi32(offs, 1);
     const uint32_t* p2 = t.pixels + _mm_extract_epi32(offs, 2);
     const uint32_t* p3 = t.pixels + _mm_extract_epi32(offs, 3);
-    __m256i f = _mm256_and_si256(_mm256_srli_epi32(uv, 8), byteMask);
-    f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));  // the fraction in both 16-bit lanes
+    __m256i f = _mm256_and_si256(_mm256_srli_epi32(uv, 7), fracMask);
+    f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));  // 2 * fraction in both 16-bit lanes
     __m256i top01, bot01, top23, bot23;
     LoadPairs(p0, p1, pitch, &top01, &bot01);
     LoadPairs(p2, p3, pitch, &top23, &bot23);
     const __m256i col01 = Lerp16(top01, bot01, _mm256_permutevar8x32_epi32(f, fy01));
     const __m256i col23 = Lerp16(top23, bot23, _mm256_permutevar8x32_epi32(f, fy23));
-    const __m256i h01 = Lerp16(col01, _mm256_bsrli_epi128(col01, 8), _mm256_permutevar8x32_epi32(f, fx01));
-    const __m256i h23 = Lerp16(col23, _mm256_bsrli_epi128(col23, 8), _mm256_permutevar8x32_epi32(f, fx23));
-    // Pixels land in 32-bit lanes 0 (p0), 2 (p2), 4 (p1), 6 (p3).
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(h01, h23), order);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
-    i += 4;
-    u += 4 * du;
-    v += 4 * dv;
+    // Left columns of pixels 0, 2 | 1, 3 and their right columns.
+    const __m256i h = Lerp16(_mm256_unpacklo_epi64(col01, col23), _mm256_unpackhi_epi64(col01, col23),
+                             _mm256_permutevar8x32_epi32(f, fx));
+    // 32-bit lanes: p0, p2, p0, p2 | p1, p3, p1, p3.
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(h, h), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
+    return true;
+  };
+  alignas(16) uint32_t last[4];
+  int i = 0;
+  while (i < n) {
+    const int rest = n - i;
+    if (rest >= 4) {
+      const __m256i uv = _mm256_add_epi32(
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1), steps);
+      if (four(uv, out + i)) {
+        i += 4;
+        u += 4 * du;
+        v += 4 * dv;
+        continue;
+      }
+    } else if (rest > 1) {
+      // The last two or three pixels: the unused lanes repeat the last one.
+      const int k2 = rest - 1 < 2 ? rest - 1 : 2;
+      const __m256i tail = _mm256_setr_epi32(0, du, k2 * du, (rest - 1) * du, 0, dv, k2 * dv, (rest - 1) * dv);
+      const __m256i uv = _mm256_add_epi32(
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1), tail);
+      if (four(uv, last)) {
+        for (int k = 0; k < rest; ++k) out[i + k] = last[k];
+        return;
+      }
+    }
+    out[i++] = BilinearPixel<WrapU, WrapV>(t, u, v);
+    u += du;
+    v += dv;
   }
-  for (; i < n; ++i, u += du, v += dv) out[i] = BilinearPixel<WrapU, WrapV>(t, u, v);
 }
 
 }  // namespace
