@@ -11,7 +11,7 @@
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "gendata.h"
-#include "pending/stage_calls.h"
+#include "pending/calls.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/model.h"

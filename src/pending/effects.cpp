@@ -1,6 +1,6 @@
 // Stand-ins for the effect routines that the stage frame calls.
 #include "effects/effects.h"
-#include "pending/stage_calls.h"
+#include "pending/calls.h"
 
 void UpdateOrbs() { NotePendingCall("UpdateOrbs"); }
 void GenerateAmbientParticles() { NotePendingCall("GenerateAmbientParticles"); }

@@ -1,5 +1,5 @@
 // Stand-ins for the gimmicks.
-#include "pending/stage_calls.h"
+#include "pending/calls.h"
 #include "stage/gimmicks.h"
 
 void SpawnAreaGimmicks() { NotePendingCall("SpawnAreaGimmicks"); }

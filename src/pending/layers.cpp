@@ -1,5 +1,5 @@
 // Stand-ins for the stage renderer's layer passes and the HUD.
-#include "pending/stage_calls.h"
+#include "pending/calls.h"
 #include "stage/hud.h"
 #include "stage/renderer.h"
 

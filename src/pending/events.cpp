@@ -1,5 +1,5 @@
 // Stand-ins for the stage events, warps and marked-enemy events.
-#include "pending/stage_calls.h"
+#include "pending/calls.h"
 #include "stage/events.h"
 #include "stage/marked_event.h"
 

@@ -1,5 +1,5 @@
 // Stand-ins for the story text: scripts, interpreter, tick and quips.
-#include "pending/stage_calls.h"
+#include "pending/calls.h"
 #include "stage/scenario.h"
 
 uint8_t speaker;

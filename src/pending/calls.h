@@ -1,9 +1,9 @@
-// The stand-ins of the stage frame report each call here, so a test can see
+// The stand-ins report each call here, so a test can see
 // in which order the frame reached them. No recorder: nothing is reported.
 #pragma once
 
 using PendingCallRecorder = void (*)(const char* name);
-extern PendingCallRecorder pendingCallRecorder;
+inline PendingCallRecorder pendingCallRecorder = nullptr;
 
 inline void NotePendingCall(const char* name) {
   if (pendingCallRecorder != nullptr) pendingCallRecorder(name);

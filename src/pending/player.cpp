@@ -1,8 +1,6 @@
-// Stand-ins for the character's routines that the stage frame calls.
-#include "pending/stage_calls.h"
+// Stand-ins for the character: its update, attacks, drawing and data fillers.
+#include "pending/calls.h"
 #include "player/player.h"
-
-PendingCallRecorder pendingCallRecorder = nullptr;
 
 void UpdatePlayer(PlayerRecord&) { NotePendingCall("UpdatePlayer"); }
 void UpdateAttackObjects() { NotePendingCall("UpdateAttackObjects"); }
@@ -13,3 +11,7 @@ void StartPlayerAttack(PlayerRecord&, int) { NotePendingCall("StartPlayerAttack"
 void StartBossPhase(EnemySlot&, int) { NotePendingCall("StartBossPhase"); }
 void DrawPlayerAttackObject(AttackObject&) { NotePendingCall("DrawPlayerAttackObject"); }
 void DrawCutIn() { NotePendingCall("DrawCutIn"); }
+
+void FillPlayerActionHeaders(PlayerRecord&) {}
+void FillPlayerFrameTable(PlayerRecord&) {}
+void FillPlayerSpecialRecords() {}

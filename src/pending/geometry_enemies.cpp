@@ -1,4 +1,0 @@
-// Stand-in for the stage's enemy loader until the enemies are built.
-#include "enemies/enemy.h"
-
-void LoadStageEnemies() {}
