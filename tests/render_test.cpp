@@ -2,6 +2,7 @@
 // expectations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -634,6 +635,51 @@ TEST_F(Render3D, OrthographicQuadCoversExactlyTheScreenSquare) {
   for (auto& e : v) e.diffuse = 0x00FFFFFFu;
   DrawIndexedTriangles3D(v, 4, idx, 2, img, 1);
   EXPECT_EQ(CountNot(t, kBlack), 0);
+}
+
+// A quad turned away fades at its far corners only: the corners' alphas are
+// blended across it, the same on every row, with no seam along the diagonal
+// that splits it into two triangles. Orthographic and perspective alike.
+TEST_F(Render3D, CornerFadesBlendAcrossTheQuadWithoutASeam) {
+  std::vector<uint32_t> px(4 * 4, kWhite);
+  const Handle img = Image(4, 4, px);
+  const Handle t = Target(800, 450);
+  for (int ortho = 0; ortho < 2; ++ortho) {
+    SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+    if (ortho)
+      SetOrthographicCamera(450.0f);
+    else
+      SetPerspectiveCamera(1.0472f);
+    ClearDrawTarget();
+    SetBlendMode(BLEND_ALPHA, 255);
+    // Screen square (200, 100)-(400, 300) at depth 0: left corners opaque,
+    // right corners faded out.
+    Vertex3D v[4] = {};
+    const float xs[4] = {200, 400, 200, 400}, ys[4] = {100, 100, 300, 300};
+    for (int k = 0; k < 4; ++k) {
+      v[k].position = {xs[k], 450 - ys[k], 0};
+      v[k].diffuse = k % 2 == 0 ? kWhite : 0x00FFFFFFu;
+      v[k].u = static_cast<float>(k % 2);
+      v[k].v = static_cast<float>(k / 2);
+    }
+    const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+    ASSERT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, 1), 0);
+    // Where a column lands depends on the camera; its grey must not depend on the row.
+    int rowMin = 450, rowMax = -1;
+    for (int y = 0; y < 450; ++y)
+      if (Pixel(t, 300, y) != kBlack) rowMin = std::min(rowMin, y), rowMax = std::max(rowMax, y);
+    ASSERT_LT(rowMin, rowMax);
+    int left = 800, right = -1;
+    for (int x = 0; x < 800; ++x)
+      if (Pixel(t, x, (rowMin + rowMax) / 2) != kBlack) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_LT(left + 20, right);
+    for (int x = left + 2; x < right - 1; x += 7) {
+      const int top = Pixel(t, x, rowMin + 2) & 0xFF, bottom = Pixel(t, x, rowMax - 2) & 0xFF;
+      EXPECT_NEAR(top, bottom, 8) << "x " << x;
+      const int expected = 255 * (right - x) / (right - left);
+      EXPECT_NEAR(top, expected, 20) << "x " << x;
+    }
+  }
 }
 
 TEST_F(Render3D, PerspectiveTexturingIsCorrectAndTheNearPlaneClips) {

@@ -76,15 +76,19 @@ View MakeView(int targetW, int targetH) {
   return v;
 }
 
-// A vertex in view space with its texture position (texel units).
+// A vertex in view space with its texture position (texel units) and its
+// colour (alpha, red, green, blue; 0..255).
 struct ViewVertex {
   double x, y, z;
   double u, v;
+  double c[4];
 };
 
 ViewVertex Lerp(const ViewVertex& a, const ViewVertex& b, double t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.u + (b.u - a.u) * t,
-          a.v + (b.v - a.v) * t};
+  ViewVertex r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.u + (b.u - a.u) * t,
+               a.v + (b.v - a.v) * t, {}};
+  for (int k = 0; k < 4; ++k) r.c[k] = a.c[k] + (b.c[k] - a.c[k]) * t;
+  return r;
 }
 
 // Clips a polygon against z >= limit (keepAbove) or z <= limit.
@@ -115,14 +119,20 @@ struct WorldTriangleDrawer {
   DrawJob job;
   TexJob tex;
 
-  void Draw(const Vector3* p, const double* u, const double* v) {
+  // colors: the three corners' colours when they differ (the triangle is then
+  // shaded: colour and fade are interpolated across it, perspective-correct,
+  // and the draw is blended piece by piece), or nullptr (one colour, set up in
+  // job already).
+  void Draw(const Vector3* p, const double* u, const double* v, const uint32_t* colors) {
     // Texel positions must fit the 16.16 spans.
     for (int i = 0; i < 3; ++i)
       if (!(std::fabs(u[i]) < 16384 && std::fabs(v[i]) < 16384)) return;
     ViewVertex in[3];
     for (int i = 0; i < 3; ++i) {
       const V3 d = Sub(ToV3(p[i]), view.eye);
-      in[i] = {Dot(d, view.right), Dot(d, view.up), Dot(d, view.fwd), u[i], v[i]};
+      in[i] = {Dot(d, view.right), Dot(d, view.up), Dot(d, view.fwd), u[i], v[i], {}};
+      if (colors)
+        for (int k = 0; k < 4; ++k) in[i].c[k] = static_cast<double>((colors[i] >> (24 - 8 * k)) & 0xFF);
     }
     ViewVertex a[8], b[8];
     int n = ClipZ(in, 3, a, view.nearZ, true);
@@ -130,7 +140,7 @@ struct WorldTriangleDrawer {
     n = ClipZ(a, n, b, view.farZ, false);
     if (n < 3) return;
     double px[8], py[8];
-    double iw[8], uw[8], vw[8];
+    double iw[8], uw[8], vw[8], cw[4][8];
     for (int i = 0; i < n; ++i) {
       if (view.ortho) {
         px[i] = view.cx + b[i].x * view.sx;
@@ -144,8 +154,9 @@ struct WorldTriangleDrawer {
       }
       uw[i] = b[i].u * iw[i];
       vw[i] = b[i].v * iw[i];
+      for (int k = 0; k < 4; ++k) cw[k][i] = b[i].c[k] * iw[i];
     }
-    if (view.ortho) {
+    if (view.ortho && !colors) {
       for (int i = 1; i + 1 < n; ++i) {
         const double tx[3] = {px[0], px[i], px[i + 1]}, ty[3] = {py[0], py[i], py[i + 1]};
         const double tu[3] = {b[0].u, b[i].u, b[i + 1].u}, tv[3] = {b[0].v, b[i].v, b[i + 1].v};
@@ -153,37 +164,68 @@ struct WorldTriangleDrawer {
       }
       return;
     }
-    // 1/w, u/w and v/w are planes over the screen; u and v are exact at the
-    // ends of every 16-pixel piece and linear within it.
-    const double e1x = px[1] - px[0], e1y = py[1] - py[0];
-    const double e2x = px[2] - px[0], e2y = py[2] - py[0];
-    const double det = e1x * e2y - e1y * e2x;
+    // 1/w, u/w, v/w (and colour/w) are planes over the screen, measured from
+    // corner 0; the gradients come from the fan triangle (0, j, j + 1) of the
+    // largest area, so a corner that clipping put next to another does not
+    // spoil them. u and v are exact at the ends of every piece of a span and
+    // linear within it; a shaded triangle takes its colour at each piece's
+    // centre.
+    int j = 1;
+    double det = 0;
+    for (int i = 1; i + 1 < n; ++i) {
+      const double d = (px[i] - px[0]) * (py[i + 1] - py[0]) - (py[i] - py[0]) * (px[i + 1] - px[0]);
+      if (std::fabs(d) > std::fabs(det)) {
+        det = d;
+        j = i;
+      }
+    }
     if (!(std::fabs(det) > 1e-9)) return;
+    const double e1x = px[j] - px[0], e1y = py[j] - py[0];
+    const double e2x = px[j + 1] - px[0], e2y = py[j + 1] - py[0];
     auto plane = [&](const double* f, double* gx, double* gy) {
-      const double d1 = f[1] - f[0], d2 = f[2] - f[0];
+      const double d1 = f[j] - f[0], d2 = f[j + 1] - f[0];
       *gx = (d1 * e2y - d2 * e1y) / det;
       *gy = (d2 * e1x - d1 * e2x) / det;
     };
-    double wx, wy, ux, uy, vx, vy;
+    double wx, wy, ux, uy, vx, vy, cx[4] = {}, cy[4] = {};
     plane(iw, &wx, &wy);
     plane(uw, &ux, &uy);
     plane(vw, &vx, &vy);
+    if (colors)
+      for (int k = 0; k < 4; ++k) plane(cw[k], &cx[k], &cy[k]);
+    const DrawState& s = State();
+    const int piece = colors ? 8 : 16;
     RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
       const double dy = y + 0.5 - py[0];
+      auto inverseW = [&](double x) {
+        const double w = iw[0] + wx * (x - px[0]) + wy * dy;
+        return w > 1e-12 ? 1.0 / w : 0.0;
+      };
       auto at = [&](double x, double* u, double* v) {
-        const double dx = x - px[0];
-        const double w = iw[0] + wx * dx + wy * dy;
-        const double inv = w > 1e-12 ? 1.0 / w : 0.0;
+        const double dx = x - px[0], inv = inverseW(x);
         *u = (uw[0] + ux * dx + uy * dy) * inv;
         *v = (vw[0] + vx * dx + vy * dy) * inv;
       };
       double u0, v0;
       at(xs + 0.5, &u0, &v0);
       for (int x = xs; x < xe;) {
-        const int len = std::min(16, xe - x);
+        const int len = std::min(piece, xe - x);
         double u1, v1;
         at(x + len + 0.5, &u1, &v1);
-        TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+        if (!colors) {
+          TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+        } else {
+          const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid);
+          int c[4];
+          for (int k = 0; k < 4; ++k)
+            c[k] = std::clamp(static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255);
+          auto mul = [](int a, int m) { return (a * m + 127) / 255; };
+          DrawJob part = job;
+          part.direct = false;
+          part.blend = PickBlend(s.blendMode, mul(s.amount, c[0]), mul(s.scaleR, c[1]), mul(s.scaleG, c[2]),
+                                 mul(s.scaleB, c[3]), job.k.ignoreAlpha, !job.target->hasAlpha, &part.k);
+          if (part.blend) TexturedSpan(part, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+        }
         u0 = u1;
         v0 = v1;
         x += len;
@@ -270,7 +312,12 @@ int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCou
   for (int t = 0; t < triangleCount; ++t) {
     const int i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-    const uint32_t color = colors ? colors[i0] : 0xFFFFFFFFu;
+    const uint32_t corner[3] = {colors ? colors[i0] : 0xFFFFFFFFu, colors ? colors[i1] : 0xFFFFFFFFu,
+                                colors ? colors[i2] : 0xFFFFFFFFu};
+    // A triangle whose corners differ in colour is shaded: it is set up with
+    // white and takes its colour piece by piece.
+    const bool shaded = corner[0] != corner[1] || corner[0] != corner[2];
+    const uint32_t color = shaded ? 0xFFFFFFFFu : corner[0];
     if (!ready || color != current) {
       current = color;
       ready = true;
@@ -282,7 +329,7 @@ int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCou
     const double u[3] = {uvs[2 * i0] * img->width, uvs[2 * i1] * img->width, uvs[2 * i2] * img->width};
     const double v[3] = {uvs[2 * i0 + 1] * img->height, uvs[2 * i1 + 1] * img->height,
                          uvs[2 * i2 + 1] * img->height};
-    d.Draw(p, u, v);
+    d.Draw(p, u, v, shaded ? corner : nullptr);
   }
   return 0;
 }

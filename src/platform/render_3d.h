@@ -9,7 +9,8 @@ namespace render {
 
 // Draws indexed triangles given in world space through the current camera,
 // with the drawing state in force. uvs holds u, v (0..1) per vertex; colors
-// (optional) tints per triangle by its first vertex.
+// (optional, 0xAARRGGBB per vertex) tint and fade the triangles, interpolated
+// across each triangle whose corners differ.
 int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCount, const uint16_t* indices,
                        int triangleCount, const uint32_t* colors, Handle image, int transp);
 
