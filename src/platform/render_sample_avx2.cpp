@@ -40,14 +40,8 @@ void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int3
     return;
   }
   const intptr_t pitch = t.pitch;
-  // u, u + du, u + 2du, u + 3du | v, ...
-  const __m256i steps = _mm256_setr_epi32(0, du, 2 * du, 3 * du, 0, dv, 2 * dv, 3 * dv);
-  // x may be 0..width-2 and y 0..height-2 for all four texels to lie inside.
-  const __m256i limit = _mm256_setr_epi32(t.width - 1, t.width - 1, t.width - 1, t.width - 1, t.height - 1,
-                                          t.height - 1, t.height - 1, t.height - 1);
-  const __m256i minusOne = _mm256_set1_epi32(-1);
+  const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
   const __m256i fracMask = _mm256_set1_epi32(0x1FE);
-  const __m128i pitchV = _mm_set1_epi32(t.pitch);
   // The doubled fractions spread over 16-bit lanes: fy of pixels 0, 1 (one
   // per half) and of 2, 3; fx of pixels 0, 2 | 1, 3 (their columns side by
   // side, see below).
@@ -55,19 +49,15 @@ void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int3
   const __m256i fy23 = _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7);
   const __m256i fx = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3);
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5);
-  // Four pixels from uv (the u of each in lanes 0..3, v in 4..7); false
-  // when a texel would lie outside the texture.
-  auto four = [&](__m256i uv, uint32_t* dst) {
-    const __m256i xy = _mm256_srai_epi32(uv, 16);
-    const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(limit, xy), _mm256_cmpgt_epi32(xy, minusOne));
-    if (_mm256_movemask_epi8(inside) != -1) return false;
-    // Texel offsets y * pitch + x of the four pixels.
-    const __m128i offs =
-        _mm_add_epi32(_mm256_castsi256_si128(xy), _mm_mullo_epi32(_mm256_extracti128_si256(xy, 1), pitchV));
-    const uint32_t* p0 = t.pixels + _mm_cvtsi128_si32(offs);
-    const uint32_t* p1 = t.pixels + _mm_extract_epi32(offs, 1);
-    const uint32_t* p2 = t.pixels + _mm_extract_epi32(offs, 2);
-    const uint32_t* p3 = t.pixels + _mm_extract_epi32(offs, 3);
+  // Four pixels at the texel positions us[k], vs[k] (also in uv: u in lanes
+  // 0..3, v in 4..7), all inside the texture with their right and lower
+  // neighbours. The addresses come from scalar arithmetic: the vector unit
+  // has enough to do.
+  auto four = [&](const int32_t* us, const int32_t* vs, __m256i uv, uint32_t* dst) {
+    const uint32_t* p0 = t.pixels + static_cast<intptr_t>(vs[0] >> 16) * pitch + (us[0] >> 16);
+    const uint32_t* p1 = t.pixels + static_cast<intptr_t>(vs[1] >> 16) * pitch + (us[1] >> 16);
+    const uint32_t* p2 = t.pixels + static_cast<intptr_t>(vs[2] >> 16) * pitch + (us[2] >> 16);
+    const uint32_t* p3 = t.pixels + static_cast<intptr_t>(vs[3] >> 16) * pitch + (us[3] >> 16);
     __m256i f = _mm256_and_si256(_mm256_srli_epi32(uv, 7), fracMask);
     f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));  // 2 * fraction in both 16-bit lanes
     __m256i top01, bot01, top23, bot23;
@@ -81,36 +71,50 @@ void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int3
     // 32-bit lanes: p0, p2, p0, p2 | p1, p3, p1, p3.
     const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(h, h), order);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
-    return true;
   };
-  alignas(16) uint32_t last[4];
+  // u and v move linearly: the first and last of a run bound the ones between.
+  auto inside = [&](int32_t ua, int32_t va, int32_t ub, int32_t vb) {
+    return static_cast<unsigned>(ua >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
+           static_cast<unsigned>(va >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY;
+  };
+  const __m256i step1 = _mm256_setr_epi32(du, du, du, du, dv, dv, dv, dv);
+  const __m256i step4 = _mm256_slli_epi32(step1, 2);
+  __m256i uv = _mm256_add_epi32(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1),
+      _mm256_setr_epi32(0, du, 2 * du, 3 * du, 0, dv, 2 * dv, 3 * dv));
   int i = 0;
-  while (i < n) {
-    const int rest = n - i;
-    if (rest >= 4) {
-      const __m256i uv = _mm256_add_epi32(
-          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1), steps);
-      if (four(uv, out + i)) {
-        i += 4;
-        u += 4 * du;
-        v += 4 * dv;
-        continue;
-      }
-    } else if (rest > 1) {
-      // The last two or three pixels: the unused lanes repeat the last one.
-      const int k2 = rest - 1 < 2 ? rest - 1 : 2;
-      const __m256i tail = _mm256_setr_epi32(0, du, k2 * du, (rest - 1) * du, 0, dv, k2 * dv, (rest - 1) * dv);
-      const __m256i uv = _mm256_add_epi32(
-          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1), tail);
-      if (four(uv, last)) {
-        for (int k = 0; k < rest; ++k) out[i + k] = last[k];
-        return;
-      }
+  while (n - i >= 4) {
+    const int32_t us[4] = {u, u + du, u + 2 * du, u + 3 * du};
+    const int32_t vs[4] = {v, v + dv, v + 2 * dv, v + 3 * dv};
+    if (inside(us[0], vs[0], us[3], vs[3])) {
+      four(us, vs, uv, out + i);
+      i += 4;
+      u += 4 * du;
+      v += 4 * dv;
+      uv = _mm256_add_epi32(uv, step4);
+    } else {
+      out[i++] = BilinearPixel<WrapU, WrapV>(t, u, v);
+      u += du;
+      v += dv;
+      uv = _mm256_add_epi32(uv, step1);
     }
-    out[i++] = BilinearPixel<WrapU, WrapV>(t, u, v);
-    u += du;
-    v += dv;
   }
+  const int rest = n - i;
+  if (rest > 1) {
+    // The last two or three pixels: the unused lanes repeat the last one.
+    const int k2 = rest - 1 < 2 ? rest - 1 : 2;
+    const int32_t us[4] = {u, u + du, u + k2 * du, u + (rest - 1) * du};
+    const int32_t vs[4] = {v, v + dv, v + k2 * dv, v + (rest - 1) * dv};
+    if (inside(us[0], vs[0], us[3], vs[3])) {
+      alignas(16) uint32_t last[4];
+      four(us, vs, _mm256_setr_epi32(us[0], us[1], us[2], us[3], vs[0], vs[1], vs[2], vs[3]), last);
+      const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(rest), _mm_setr_epi32(0, 1, 2, 3));
+      _mm_maskstore_epi32(reinterpret_cast<int*>(out + i), keep,
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(last)));
+      return;
+    }
+  }
+  for (; i < n; ++i, u += du, v += dv) out[i] = BilinearPixel<WrapU, WrapV>(t, u, v);
 }
 
 }  // namespace
