@@ -495,6 +495,28 @@ TEST_F(Render, FiltersOnSmallKnownImages) {
   EXPECT_EQ(Pixel(h, 0, 0), kWhite);
 }
 
+// HSB on every colour of a coarse cube: turning by 0 with no offsets (the
+// faded-out end of a tint) changes nothing, and turns of a third (which only
+// exchange channels) adding up to a full turn give the picture back.
+TEST_F(Render, NeutralAndFullTurnHsbGiveThePictureBack) {
+  std::vector<uint32_t> px;
+  for (int r = 0; r < 256; r += 17)
+    for (int g = 0; g < 256; g += 17)
+      for (int b = 0; b < 256; b += 17) px.push_back(Rgb(r, g, b));
+  const int w = 16, h = static_cast<int>(px.size()) / w;
+  const Handle img = Image(w, h, px);
+  struct Turn {
+    int first, second;
+  };
+  for (const Turn& t : {Turn{0, 0}, Turn{120, 240}, Turn{-120, 120}}) {
+    FilterImage(img, FILTER_HSB, 0, t.first, 0, 0);
+    FilterImage(img, FILTER_HSB, 0, t.second, 0, 0);
+    int wrong = 0;
+    for (int i = 0; i < w * h; ++i) wrong += Pixel(img, i % w, i / w) != px[static_cast<size_t>(i)];
+    EXPECT_EQ(wrong, 0) << "turns " << t.first << ", " << t.second;
+  }
+}
+
 TEST_F(Render, BlendImagesWritesIntoItsFirstArgument) {
   Handle base = Image(2, 1, {Rgb(10, 20, 30, 255), Rgb(100, 100, 100, 255)});
   Handle blend = Image(2, 1, {Rgb(77, 0, 0, 255), Rgb(200, 0, 0, 255)});

@@ -214,45 +214,58 @@ void BrightClip(const ImageRec* src, ImageRec* dst, int comparison, int threshol
 }
 
 // ---- FILTER_HSB -----------------------------------------------------------------
-// In hue (0..359), saturation and brightness (0..255, as HSV): hueMode 0 turns
+// In hue (degrees), saturation and brightness (0..255, as HSV): hueMode 0 turns
 // the hue by `hue` degrees, 1 sets it to `hue`; saturation and brightness are
-// added and clamped.
+// added and clamped. Worked in floating point and rounded once at the end, so
+// a neutral call (turn 0, offsets 0) leaves every pixel exactly as it was and
+// a turn and its opposite give the picture back.
 void Hsb(const ImageRec* src, ImageRec* dst, int hueMode, int hue, int sat, int bright) {
+  if (hueMode != 1 && hue % 360 == 0 && sat == 0 && bright == 0) {
+    if (src != dst) PointFilter(src, dst, [](uint32_t p) { return p; });
+    return;
+  }
+  // Hue in sixths of a turn (0 <= h < 6); 1 / n for the channel values n.
+  float recip[256];
+  recip[0] = 0;
+  for (int n = 1; n < 256; ++n) recip[n] = 1.0f / static_cast<float>(n);
+  const float hue6 = static_cast<float>(((hue % 360) + 360) % 360) / 60.0f;
+  const float satF = static_cast<float>(sat), brightF = static_cast<float>(bright);
   PointFilter(src, dst, [&](uint32_t p) {
-    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    const int delta = mx - mn;
-    int h = 0;
-    if (delta > 0) {
-      if (mx == r)
-        h = 60 * (g - b) / delta;
-      else if (mx == g)
-        h = 120 + 60 * (b - r) / delta;
-      else
-        h = 240 + 60 * (r - g) / delta;
+    const int ri = (p >> 16) & 0xFF, gi = (p >> 8) & 0xFF, bi = p & 0xFF;
+    const int mxi = std::max({ri, gi, bi}), mni = std::min({ri, gi, bi});
+    const float r = static_cast<float>(ri), g = static_cast<float>(gi), b = static_cast<float>(bi);
+    const float mx = static_cast<float>(mxi), delta = static_cast<float>(mxi - mni);
+    const float inv = recip[mxi - mni];
+    float h;
+    if (mxi == ri)
+      h = (g - b) * inv;
+    else if (mxi == gi)
+      h = 2 + (b - r) * inv;
+    else
+      h = 4 + (r - g) * inv;
+    h = hueMode == 1 ? hue6 : h + hue6;
+    if (h < 0) h += 6;
+    if (h >= 6) h -= 6;
+    if (!(h >= 0 && h < 6)) h = 0;
+    const float s = std::clamp(delta * 255 * recip[mxi] + satF, 0.0f, 255.0f);
+    const float v = std::clamp(mx + brightF, 0.0f, 255.0f);
+    // Back to RGB: chroma c, the middle channel x of the hue's sixth, floor m.
+    const float c = v * s * (1.0f / 255);
+    const int sector = std::min(static_cast<int>(h), 5);
+    const float f = h - static_cast<float>(sector);
+    const float x = c * ((sector & 1) ? 1 - f : f);
+    const float m = v - c;
+    float rr = 0, gg = 0, bb = 0;
+    switch (sector) {
+      case 0: rr = c; gg = x; break;
+      case 1: rr = x; gg = c; break;
+      case 2: gg = c; bb = x; break;
+      case 3: gg = x; bb = c; break;
+      case 4: rr = x; bb = c; break;
+      default: rr = c; bb = x; break;
     }
-    int s = mx > 0 ? delta * 255 / mx : 0;
-    int v = mx;
-    h = hueMode == 1 ? hue : h + hue;
-    h %= 360;
-    if (h < 0) h += 360;
-    s = Clamp255(s + sat);
-    v = Clamp255(v + bright);
-    // Back to RGB.
-    const int c = v * s / 255;
-    const int hp = h / 60, rem = h % 60;
-    const int xval = c * (hp % 2 == 0 ? rem : 60 - rem) / 60;
-    const int m = v - c;
-    int rr = 0, gg = 0, bb = 0;
-    switch (hp) {
-      case 0: rr = c; gg = xval; break;
-      case 1: rr = xval; gg = c; break;
-      case 2: gg = c; bb = xval; break;
-      case 3: gg = xval; bb = c; break;
-      case 4: rr = xval; bb = c; break;
-      default: rr = c; bb = xval; break;
-    }
-    return Pack(p >> 24, rr + m, gg + m, bb + m);
+    auto channel = [m](float e) { return Clamp255(static_cast<int>(e + m + 0.5f)); };
+    return Pack(p >> 24, channel(rr), channel(gg), channel(bb));
   });
 }
 
