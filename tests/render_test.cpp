@@ -398,12 +398,17 @@ TEST_F(Render, TexturedTrianglesWrapAndShareEdges) {
   const Handle img = Image(2, 1, {kRed, kGreen});
   const Handle t = Target(8, 2);
   SetTextureWrap(1, 3, -1);
-  // u runs 0..2 over 8 pixels: red, green, red, green in blocks of 2.
-  const PolyVertex2D v[6] = {{0, 0, 0, 0, kWhite}, {8, 0, 2, 0, kWhite}, {0, 2, 0, 1, kWhite},
-                             {8, 2, 2, 1, kWhite}, {0, 2, 0, 1, kWhite}, {8, 0, 2, 0, kWhite}};
-  DrawTexturedTriangles2D(v, 2, img, 1, 0);
-  const uint32_t row[8] = {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen};
-  for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(t, x, 1), row[x]) << x;
+  // u runs 0..2 over 8 pixels: red, green, red, green in blocks of 2. A
+  // texture scrolled by many whole copies (a beam late in a stage) looks the same.
+  for (const float scroll : {0.0f, 10000.0f}) {
+    ClearDrawTarget();
+    const PolyVertex2D v[6] = {{0, 0, scroll, 0, kWhite},    {8, 0, scroll + 2, 0, kWhite},
+                               {0, 2, scroll, 1, kWhite},    {8, 2, scroll + 2, 1, kWhite},
+                               {0, 2, scroll, 1, kWhite},    {8, 0, scroll + 2, 0, kWhite}};
+    DrawTexturedTriangles2D(v, 2, img, 1, 0);
+    const uint32_t row[8] = {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(t, x, 1), row[x]) << "scroll " << scroll << ", x " << x;
+  }
   // Indexed meshes with an index past the vertex count skip that triangle.
   const Vertex2D mv[3] = {{0, 0, 0, 1, kWhite, 0, 0}, {8, 0, 0, 1, kWhite, 1, 0}, {0, 8, 0, 1, kWhite, 0, 1}};
   const uint16_t idx[6] = {0, 1, 2, 0, 1, 9};

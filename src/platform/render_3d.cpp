@@ -105,6 +105,18 @@ int ClipZ(const ViewVertex* in, int n, ViewVertex* out, double limit, bool keepA
   return m;
 }
 
+// Under a repeating wrap, moves the texel positions of one triangle by whole
+// copies of the texture so the smallest lies in the first copy: a texture
+// scrolled far along (a beam's scroll grows with the stage time) samples the
+// same texels and stays within the fixed-point span range.
+void ShiftIntoFirstCopy(double* t, int size, int wrap) {
+  if (wrap != TEXTURE_WRAP_REPEAT || size <= 0) return;
+  const double lowest = std::min({t[0], t[1], t[2]});
+  if (!std::isfinite(lowest)) return;
+  const double shift = std::floor(lowest / size) * size;
+  for (int i = 0; i < 3; ++i) t[i] -= shift;
+}
+
 }  // namespace
 
 }  // namespace render
@@ -258,8 +270,10 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
     }
     if (skip) continue;
     const double px[3] = {v[0].x, v[1].x, v[2].x}, py[3] = {v[0].y, v[1].y, v[2].y};
-    const double tu[3] = {v[0].u * img->width, v[1].u * img->width, v[2].u * img->width};
-    const double tv[3] = {v[0].v * img->height, v[1].v * img->height, v[2].v * img->height};
+    double tu[3] = {v[0].u * img->width, v[1].u * img->width, v[2].u * img->width};
+    double tv[3] = {v[0].v * img->height, v[1].v * img->height, v[2].v * img->height};
+    ShiftIntoFirstCopy(tu, img->width, s.wrapU);
+    ShiftIntoFirstCopy(tv, img->height, s.wrapV);
     TexturedTriangle(job, tex, px, py, tu, tv);
   }
   return 0;
@@ -288,8 +302,10 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
     }
     if (skip) continue;
     const double px[3] = {v[0]->x, v[1]->x, v[2]->x}, py[3] = {v[0]->y, v[1]->y, v[2]->y};
-    const double tu[3] = {v[0]->u * img->width, v[1]->u * img->width, v[2]->u * img->width};
-    const double tv[3] = {v[0]->v * img->height, v[1]->v * img->height, v[2]->v * img->height};
+    double tu[3] = {v[0]->u * img->width, v[1]->u * img->width, v[2]->u * img->width};
+    double tv[3] = {v[0]->v * img->height, v[1]->v * img->height, v[2]->v * img->height};
+    ShiftIntoFirstCopy(tu, img->width, s.wrapU);
+    ShiftIntoFirstCopy(tv, img->height, s.wrapV);
     TexturedTriangle(job, tex, px, py, tu, tv);
   }
   return 0;
@@ -326,9 +342,10 @@ int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCou
     }
     if (skip) continue;
     const Vector3 p[3] = {positions[i0], positions[i1], positions[i2]};
-    const double u[3] = {uvs[2 * i0] * img->width, uvs[2 * i1] * img->width, uvs[2 * i2] * img->width};
-    const double v[3] = {uvs[2 * i0 + 1] * img->height, uvs[2 * i1 + 1] * img->height,
-                         uvs[2 * i2 + 1] * img->height};
+    double u[3] = {uvs[2 * i0] * img->width, uvs[2 * i1] * img->width, uvs[2 * i2] * img->width};
+    double v[3] = {uvs[2 * i0 + 1] * img->height, uvs[2 * i1 + 1] * img->height, uvs[2 * i2 + 1] * img->height};
+    ShiftIntoFirstCopy(u, img->width, s.wrapU);
+    ShiftIntoFirstCopy(v, img->height, s.wrapV);
     d.Draw(p, u, v, shaded ? corner : nullptr);
   }
   return 0;
