@@ -40,6 +40,38 @@ inline V WidenLo(V p) { return _mm256_unpacklo_epi8(p, _mm256_setzero_si256()); 
 inline V WidenHi(V p) { return _mm256_unpackhi_epi8(p, _mm256_setzero_si256()); }
 inline V Narrow(V lo, V hi) { return _mm256_packus_epi16(lo, hi); }
 inline bool AllEqual32(V a, V b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) == -1; }
+// The first n pixels (n < 8) by plain loads and stores of 1, 2 or 4 pixels:
+// masked moves would stall the next load of the same pixels.
+inline __m128i LoadFew(const uint32_t* p, int n) {  // n = 0..3
+  switch (n) {
+    case 1: return _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    case 2: return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    case 3:
+      return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), static_cast<int>(p[2]), 2);
+    default: return _mm_setzero_si128();
+  }
+}
+inline void StoreFew(uint32_t* p, int n, __m128i v) {  // n = 0..3
+  if (n & 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n & 1) p[2] = static_cast<uint32_t>(_mm_extract_epi32(v, 2));
+  } else if (n & 1) {
+    p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+  }
+}
+inline V LoadFirst(const uint32_t* p, int n) {
+  if (n < 4) return _mm256_castsi128_si256(LoadFew(p, n));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 LoadFew(p + 4, n - 4), 1);
+}
+inline void StoreFirst(uint32_t* p, int n, V v) {
+  if (n < 4) {
+    StoreFew(p, n, _mm256_castsi256_si128(v));
+    return;
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+  StoreFew(p + 4, n - 4, _mm256_extracti128_si256(v, 1));
+}
 
 #include "platform/render_blend.inc"
 

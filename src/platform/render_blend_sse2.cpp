@@ -35,6 +35,16 @@ inline V WidenLo(V p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 inline V WidenHi(V p) { return _mm_unpackhi_epi8(p, _mm_setzero_si128()); }
 inline V Narrow(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
 inline bool AllEqual32(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
+inline V LoadFirst(const uint32_t* p, int n) {
+  alignas(16) uint32_t b[kPixels] = {};
+  for (int j = 0; j < n; ++j) b[j] = p[j];
+  return Load(b);
+}
+inline void StoreFirst(uint32_t* p, int n, V v) {
+  alignas(16) uint32_t b[kPixels];
+  Store(b, v);
+  for (int j = 0; j < n; ++j) p[j] = b[j];
+}
 
 #include "platform/render_blend.inc"
 
