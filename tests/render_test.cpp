@@ -134,6 +134,16 @@ TEST_F(Render, SourceAlphaAndTransparentFlag) {
   const Handle t2 = Target(2, 1, kBlack);
   DrawImage(0, 0, src, 1);
   EXPECT_EQ(Pixel(t2, 0, 0), kBlack);
+  // Without the flag the copy lands opaque, on targets with and without alpha.
+  const Handle mixed = Image(4, 1, {0x00000000u, 0x80FF0000u, 0xFF00FF00u, 0x00123456u});
+  for (bool alpha : {false, true}) {
+    const Handle t3 = Target(4, 1, kBlack, alpha);
+    DrawImage(0, 0, mixed, 0);
+    EXPECT_EQ(Pixel(t3, 0, 0), 0xFF000000u) << alpha;
+    EXPECT_EQ(Pixel(t3, 1, 0), 0xFFFF0000u) << alpha;
+    EXPECT_EQ(Pixel(t3, 2, 0), 0xFF00FF00u) << alpha;
+    EXPECT_EQ(Pixel(t3, 3, 0), 0xFF123456u) << alpha;
+  }
 }
 
 TEST_F(Render, AlphaTargetsCollectCoverageAndClearToTransparent) {
@@ -331,6 +341,14 @@ TEST_F(Render, ZeroMissingAndDeletedHandlesDrawNothing) {
   EXPECT_EQ(CountNot(t, kBlack), 0);
   const Handle again = Image(1, 1, {kWhite});
   EXPECT_NE(again, img);
+  // Selecting a dead target draws nowhere, not onto the target selected before.
+  const Handle live = Target(2, 2);
+  const Handle dead = Target(2, 2);
+  SetDrawTarget(live);
+  DeleteImage(dead);
+  EXPECT_EQ(SetDrawTarget(dead), -1);
+  DrawRectangle(0, 0, 2, 2, kWhite, 1);
+  EXPECT_EQ(CountNot(live, kBlack), 0);
   // After everything is deleted the frame still runs on dead targets.
   DeleteAllImages(0);
   EXPECT_EQ(SetDrawTarget(t), -1);

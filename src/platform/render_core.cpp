@@ -234,8 +234,10 @@ uint32_t* LockImagePixels(Handle image, int* w, int* h, int* pitchPixels) {
 
 int SetDrawTarget(Handle target) {
   TRACE_CALL("SetDrawTarget", "%d", target);
-  if (target != BACK_BUFFER && !LookupHandle(target, HandleKind::RenderTarget)) return -1;
+  // A target that is not live is still selected, so what follows draws nowhere
+  // rather than onto the previous target.
   G().current = target;
+  if (target != BACK_BUFFER && !LookupHandle(target, HandleKind::RenderTarget)) return -1;
   return 0;
 }
 

@@ -62,6 +62,9 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
   if (!job->blend) return false;
   const bool scaled = sr != 255 || sg != 255 || sb != 255;
   job->direct = s.blendMode == BLEND_NONE && sourceOpaque && !scaled;
+  // A source drawn as if opaque, or onto a target without alpha, lands with
+  // alpha 255 even where the image itself is transparent.
+  job->alphaOr = job->direct && (ignoreAlpha || !job->target->hasAlpha) ? 0xFF000000u : 0u;
   return true;
 }
 
@@ -112,6 +115,8 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
     const int n = std::min(kChunk, x1 - x);
     if (job.direct) {
       sample(t.tex, fu, fv, fdu, fdv, n, dst);
+      if (job.alphaOr)
+        for (int i = 0; i < n; ++i) dst[i] |= job.alphaOr;
     } else {
       sample(t.tex, fu, fv, fdu, fdv, n, buf);
       job.blend(dst, buf, n, job.k);
@@ -127,7 +132,7 @@ void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1) {
   uint32_t* dst = job.target->Row(y) + x0;
   const int n = x1 - x0;
   if (job.direct) {
-    std::fill_n(dst, n, color);
+    std::fill_n(dst, n, color | job.alphaOr);
     return;
   }
   alignas(16) uint32_t buf[kChunk];

@@ -18,6 +18,7 @@ struct DrawJob {
   BlendSpanFn blend = nullptr;
   BlendConsts k{};
   bool direct = false;  // the sampled pixels are the result: no blending needed
+  uint32_t alphaOr = 0;  // direct copies that must land opaque set the alpha here
 };
 
 // Sets up a draw onto the current target with the drawing state in force.
