@@ -1,15 +1,13 @@
-#include <sys/stat.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "gendata.h"
-
-#include <zlib.h>
-
-#include <cstdlib>
+#include "stage/map_writer.h"
 
 // PNG deflate through zlib at a fast level: the data set is large and made often.
 static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int /*quality*/) {
@@ -29,31 +27,11 @@ static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLen
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-namespace {
-
-bool MakeParents(const std::string& path) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    const std::string dir = path.substr(0, i);
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-      std::fprintf(stderr, "gendata: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
+// Any file of the set: the folders on the way are made as for the map files.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (!MakeParents(path)) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "gendata: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  if (WriteMapFile(path, bytes)) return true;
+  std::fprintf(stderr, "gendata: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  return false;
 }
 
 namespace {
