@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "common/slots.h"
+#include "stage/geometry.h"
+
+struct EnemySlot;
+struct PlayerRecord;
+
 // One short-lived visual (spark, flash, burst particle, dust, streak with a
 // trail...). Ambient particles use the same record with kind 500 + type.
 struct EffectSlot {
@@ -40,6 +46,11 @@ constexpr int AMBIENT_COUNT = 128;
 extern EffectSlot effects[EFFECT_COUNT];
 extern int32_t EFFECT;                  // records active this frame
 extern EffectSlot ambientParticles[AMBIENT_COUNT];
+
+// The record a slot reference names (a spawner's result, a trail link...);
+// nullptr for 999 and anything outside the table.
+inline EffectSlot* EffectAt(long long slot) { return SlotAt(effects, slot); }
+inline EffectSlot* AmbientParticleAt(long long slot) { return SlotAt(ambientParticles, slot); }
 
 // A power pick-up: drifts, then homes in on the character and fills the gauge.
 struct PowerOrb {
@@ -118,8 +129,6 @@ void UpdateOrbs();
 void GenerateAmbientParticles();
 void UpdateEffects();
 void UpdateStageEffects();
-// High-layer effect: kind, life, position, param, angle, trail length.
-void SpawnHighEffect(int kind, int life, float x, float y, int param, uint16_t angle, int trail);
 // Stage-effect layer 0 (samples screenStage) or 1 (samples screenFxA).
 void DrawStageEffects(int layer);
 void DrawLowEffects();
@@ -127,3 +136,53 @@ void DrawHighEffects();
 void DrawPowerOrbs();
 // Ambient particle pass 1 (behind the tile map) or 2 (in front of it).
 void DrawAmbientParticles(int pass);
+
+// ---------------------------------------------------------------------------
+// Spawners that every subsystem calls
+// ---------------------------------------------------------------------------
+//
+// Each takes the first free record of its range (low layer 0..511, high layer
+// 511..767) and does nothing when there is none; those with a result return
+// the slot they placed, or NO_SLOT. A spawner writes only the fields it names;
+// the rest keep what the slot's previous occupant left.
+
+// An effect at rest: kind, life, position, param, angle; trail >= 1 gives it
+// a trail of that many segments.
+void SpawnEffect(int kind, int life, float x, float y, int param, uint16_t angle, int trail);
+// The same in the high layer (and speed 0).
+void SpawnHighEffect(int kind, int life, float x, float y, int param, uint16_t angle, int trail);
+// An effect moving along `direction` at `speed` per quarter step; `angle` is
+// its own angle field. ahead set: starts one step ahead of (x, y); clear:
+// starts 4 * life steps back so that it reaches (x, y) when its life ends.
+void SpawnMovingEffect(int direction, int kind, float x, float y, float speed, int life, uint8_t ahead, int param,
+                       int angle);
+// The same in the high layer, always starting one step ahead (the byte is ignored).
+void SpawnMovingHighEffect(int direction, int kind, float x, float y, float speed, int life, uint8_t ignored,
+                           int param, int angle);
+// Kind 33 (the aim and warning mark); param2 0 means the life.
+void SpawnEffect33(int life, int param2, float x, float y, int param);
+
+// Recipes (all in the low layer). "Toward" and "between" place the effect at
+// the point 24 px from the first position toward the second.
+void SpawnSparkAt(WorldPoint at, int subtype, int angle);
+int SpawnSparkTowardEnemy(const EnemySlot& enemy, WorldPoint object, int subtype, int angle);
+int SpawnSparkBetween(WorldPoint a, WorldPoint b, int subtype, int angle);
+int SpawnFlashBetween(WorldPoint a, WorldPoint b);
+int SpawnFlashTowardEnemy(const EnemySlot& enemy, WorldPoint object);
+// The 18-particle hit burst thrown around `direction`.
+void SpawnHitBurstAtAngle(WorldPoint at, int direction);
+// stopAfterNine set: ends after particle 8. Result: the slot of its flash.
+int SpawnHitBurstFromEnemy(const EnemySlot& enemy, WorldPoint target, int direction, uint8_t stopAfterNine);
+int SpawnHitBurstBetween(WorldPoint a, WorldPoint b, int direction);
+void SpawnAppearPuff(const EnemySlot& enemy);
+void SpawnDefeatBurst(const EnemySlot& enemy);
+void SpawnPlayerPuff(const PlayerRecord& record);
+
+// One power orb (kind 0 small, 1 large) unless power is 4500 or more.
+void SpawnOrb(int kind, float x, float y);
+// Every enemy shot in flight becomes a small orb (unless noOrbDrop) and is removed.
+void TurnEnemyShotsIntoOrbs();
+// An ambient particle of type t (kind 500 + t); p per type.
+void SpawnAmbientParticle(int type, int param);
+// A stage effect in the first free of the 16 records.
+void SpawnStageEffect(uint8_t type, int32_t timer, float x, float y);

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "common/slots.h"
+#include "stage/geometry.h"
+
 // ---------------------------------------------------------------------------
 // Motion records
 // ---------------------------------------------------------------------------
@@ -194,6 +197,19 @@ extern int32_t trackedEnemies[TRACKED_ENEMY_COUNT];
 // Live enemies of this frame, breakable rocks not counted.
 extern int32_t ENEMY;
 
+// The enemy an enemy-slot reference names (lastEnemyTarget, markedSlot, an
+// attack object's ownerSlot, an effect's value...); nullptr for 999 and for
+// anything outside the table.
+inline EnemySlot* EnemyAt(long long slot) { return SlotAt(enemySlots, slot); }
+// The enemy last spawned under track id `track`; nullptr when the id or the
+// slot it holds lies outside its table.
+inline EnemySlot* TrackedEnemy(long long track) {
+    const int32_t* slot = SlotAt(trackedEnemies, track);
+    return slot != nullptr ? EnemyAt(*slot) : nullptr;
+}
+// An enemy's foot point.
+inline WorldPoint PointOf(const EnemySlot& enemy) { return {enemy.E_X, enemy.E_Y}; }
+
 // Per-kind row: spawn life, score, marked event and the body box.
 struct EnemyKindStats {
     int32_t life;
@@ -234,3 +250,24 @@ void ClearEnemies(int silent);
 void DrawEnemies();
 // Draws one attack object of the enemies' side.
 void DrawEnemyAttackObject(AttackObject& object);
+
+// ---------------------------------------------------------------------------
+// Enemy routines that the other subsystems call
+// ---------------------------------------------------------------------------
+
+// Puts the enemy into the action state: state 6, actionArg a, action a + 6,
+// E_TIME, frame, pattern, patternArg and step 0.
+void EnterEnemyAction(EnemySlot& enemy, int action);
+// Places an enemy-side attack object (slots 256..767, nothing when none is
+// free) from the record's kind, action and frame at its position. The record
+// may be a temporary copy of a slot (a copy spawn) or a blank record with slot
+// 999; pattern goes to the kind's set-up (taken as unsigned 16-bit); harmless
+// non-zero: the object never touches the character.
+void SpawnEnemyAttackObject(const EnemySlot& enemy, int pattern, int harmless);
+// The defeated state (8): throws, bounces and removes a beaten enemy or lets
+// a surviving one get up. Works on any record, not only on a member of
+// enemySlots. simulate: the record is a private copy stepped to predict its
+// flight; the update then changes only the copy's own fields (motion, timers,
+// state) and adds no score, plays no sound, spawns nothing, draws no random
+// number and writes no global or other slot.
+void UpdateDefeatedEnemy(EnemySlot& enemy, bool simulate);

@@ -35,3 +35,5 @@ void SetPauseMenu(int mode);
 void RunPauseMenu();
 // Opens tutorial notice `id` on a channel (channel 0 only while tutorials are on).
 void OpenTutorialPopup(int channel, int id);
+// Draws channel 0's tutorial notice; called by the HUD.
+void DrawTutorialPopup();

@@ -1,4 +1,5 @@
-// Stand-ins for the enemies: their update, spawning, drawing and the stage loader.
+// Stand-ins for the enemies: their update, spawning, actions, attack objects,
+// drawing and the stage loader.
 #include "enemies/enemy.h"
 #include "pending/calls.h"
 
@@ -7,5 +8,8 @@ void SpawnEnemy(int, int, float, float, int, int, int, int) { NotePendingCall("S
 void ClearEnemies(int) { NotePendingCall("ClearEnemies"); }
 void DrawEnemies() { NotePendingCall("DrawEnemies"); }
 void DrawEnemyAttackObject(AttackObject&) { NotePendingCall("DrawEnemyAttackObject"); }
+void EnterEnemyAction(EnemySlot&, int) { NotePendingCall("EnterEnemyAction"); }
+void SpawnEnemyAttackObject(const EnemySlot&, int, int) { NotePendingCall("SpawnEnemyAttackObject"); }
+void UpdateDefeatedEnemy(EnemySlot&, bool) { NotePendingCall("UpdateDefeatedEnemy"); }
 
 void LoadStageEnemies() {}

@@ -11,6 +11,7 @@ void SetPauseMenu(int mode) {
 }
 void RunPauseMenu() { NotePendingCall("RunPauseMenu"); }
 void OpenTutorialPopup(int, int) { NotePendingCall("OpenTutorialPopup"); }
+void DrawTutorialPopup() { NotePendingCall("DrawTutorialPopup"); }
 
 void RunTitleScreen() {}
 void RunRetireScene() {}

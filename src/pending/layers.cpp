@@ -1,6 +1,7 @@
-// Stand-ins for the stage renderer's layer passes and the HUD.
+// Stand-ins for the stage renderer's layer passes, the HUD and the number drawing.
 #include "pending/calls.h"
 #include "stage/hud.h"
+#include "stage/numbers.h"
 #include "stage/renderer.h"
 
 void DrawFarBackground() { NotePendingCall("DrawFarBackground"); }
@@ -15,3 +16,5 @@ void DrawRadialScreenEffects() { NotePendingCall("DrawRadialScreenEffects"); }
 void DrawScreenFilters() { NotePendingCall("DrawScreenFilters"); }
 void DrawStageOverlays() { NotePendingCall("DrawStageOverlays"); }
 void DrawHud() { NotePendingCall("DrawHud"); }
+void DrawNumber(int32_t, int32_t, uint64_t, int32_t, int32_t, int32_t) { NotePendingCall("DrawNumber"); }
+void DrawTime(int32_t, int32_t, uint64_t, int32_t, int32_t) { NotePendingCall("DrawTime"); }

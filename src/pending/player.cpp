@@ -11,6 +11,12 @@ void StartPlayerAttack(PlayerRecord&, int) { NotePendingCall("StartPlayerAttack"
 void StartBossPhase(EnemySlot&, int) { NotePendingCall("StartBossPhase"); }
 void DrawPlayerAttackObject(AttackObject&) { NotePendingCall("DrawPlayerAttackObject"); }
 void DrawCutIn() { NotePendingCall("DrawCutIn"); }
+void SpawnPlayerAttackObject(const PlayerRecord&, int) { NotePendingCall("SpawnPlayerAttackObject"); }
+// Keeps the cell the record shows.
+int SelectPlayerSpriteFrame(PlayerRecord& record) {
+  NotePendingCall("SelectPlayerSpriteFrame");
+  return record.frame;
+}
 
 void FillPlayerActionHeaders(PlayerRecord&) {}
 void FillPlayerFrameTable(PlayerRecord&) {}

@@ -15,3 +15,5 @@ int TickScenario(int) {
   NotePendingCall("TickScenario");
   return 0;
 }
+
+void TriggerQuip(int, int) { NotePendingCall("TriggerQuip"); }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "common/slots.h"
 #include "enemies/enemy.h"
+#include "stage/geometry.h"
 
 // ---------------------------------------------------------------------------
 // Player record
@@ -312,6 +314,14 @@ constexpr int ATTACK_OBJECT_COUNT = 768;
 constexpr int PLAYER_ATTACK_OBJECTS = 256;
 extern AttackObject attackObjects[ATTACK_OBJECT_COUNT];
 
+// The attack object a slot reference names (an effect's value, a rider's
+// pattern, a gimmick's param...); nullptr for 999 and anything outside the table.
+inline AttackObject* AttackObjectAt(long long slot) { return SlotAt(attackObjects, slot); }
+
+// The positions the effect spawners take from a record.
+inline WorldPoint PointOf(const PlayerRecord& record) { return {record.x, record.y}; }
+inline WorldPoint PointOf(const AttackObject& object) { return {object.posX, object.posY}; }
+
 // The character's constant motion data, filled at every resource load: the 96
 // action headers, the frame table and the 12 super rows.
 void FillPlayerActionHeaders(PlayerRecord& record);
@@ -340,3 +350,17 @@ void StartBossPhase(EnemySlot& boss, int row);
 void DrawPlayerAttackObject(AttackObject& object);
 // Draws the cut-in of a running super or declaration.
 void DrawCutIn();
+
+// ---------------------------------------------------------------------------
+// The character's routines that the other subsystems call
+// ---------------------------------------------------------------------------
+
+// Places a character attack object (slots 0..255, nothing when none is free)
+// from the record's action and frame at its position; param goes unchanged to
+// the action's set-up. Callers that spawn elsewhere pass a copy of the record
+// moved to the spawn point with frame and time 0 and the action they want.
+void SpawnPlayerAttackObject(const PlayerRecord& record, int param);
+// Chooses the sprite cell of the current action from the state, action and
+// timers (it may switch the sheet by writing action), stores it in frame and
+// spriteCell and returns it.
+int SelectPlayerSpriteFrame(PlayerRecord& record);

@@ -35,7 +35,9 @@ int DirectionBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void RotatePoint(float& x, float& y, int angle, float offsetX, float offsetY) {
-  int r = WrapAngle(ANGLE_STEPS - WrapAngle(angle));
+  // The remainder keeps its sign here (a rotation, not a table read): 1000
+  // turns by -280, not by 440. Taken in 64 bits so no angle overflows.
+  const int r = static_cast<int>((int64_t{ANGLE_STEPS} - angle) % ANGLE_STEPS);
   float theta = static_cast<float>(r) * 3.14159265f / 360.0f;
   float c = std::cos(theta);
   float s = std::sin(theta);

@@ -4,9 +4,21 @@
 // (y grows downward) 0 points right, 180 up, 360 left and 540 down: moving
 // along angle a by speed s changes x by cosTable[a] * s and y by
 // negSinTable[a] * s.
+//
+// Angle rules that hold everywhere:
+// - Read the tables only through CosOf / NegSinOf: any integer angle (negative,
+//   719, 720, 1439...) is first brought into 0..719 by WrapAngle.
+// - "a mod 720" on an angle is WrapAngle(a) (or Mod from common/arith.h for
+//   other cycles): the result is never negative, so a seesaw tilting below 0
+//   reaches 660 and "base - 120" of base 90 is 690.
+// - A plain `%` keeps the sign of its dividend; use it only where that sign is
+//   meant to stay (RotatePoint below, the tiled background offset, rotations
+//   and values the drawing code says keep it).
 #pragma once
 
 #include <cstdint>
+
+#include "common/arith.h"
 
 constexpr int ANGLE_STEPS = 720;
 
@@ -25,12 +37,17 @@ void BuildTrigTables();
 
 // Any integer angle brought into 0..719 (a mathematical modulo, so negative
 // angles wrap instead of indexing before the table).
-inline int WrapAngle(int angle) {
-  int r = angle % ANGLE_STEPS;
-  return r < 0 ? r + ANGLE_STEPS : r;
-}
+constexpr int WrapAngle(int angle) { return Mod(angle, ANGLE_STEPS); }
 inline float CosOf(int angle) { return cosTable[WrapAngle(angle)]; }
 inline float NegSinOf(int angle) { return negSinTable[WrapAngle(angle)]; }
+
+// A world position, for routines that need only a record's x and y (the
+// character, an attack object, an enemy's foot point: see PointOf in their
+// headers).
+struct WorldPoint {
+  float x;
+  float y;
+};
 
 // The angle from point 1 toward point 2, 0..719 (truncated, not floored).
 int DirectionBetween(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

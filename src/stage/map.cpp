@@ -269,6 +269,11 @@ void ReadGimmickPlacements() {
 
 void ReadMapFileFromMemory(const uint8_t* data, size_t size) { ReadAreas(data, size, false); }
 
+EnemyPlacement* SpawnPointAt(long long point) {
+  if (areaNumber < 0 || areaNumber >= MAX_AREAS || point < 0 || point >= MAX_PLACEMENTS) return nullptr;
+  return &enemyPlacements[areaNumber * MAX_PLACEMENTS + point];
+}
+
 void ReadEnemyPlacementsFromMemory(const uint8_t* data, size_t size) {
   ReadPlacements("a", data, size, false, ENEMY_PLACEMENT_BYTES, enemyPlacements,
                  enemyPlacementCounts, ParseEnemyPlacement, CheckEnemyPlacement);

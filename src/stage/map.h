@@ -100,6 +100,10 @@ extern int32_t enemyPlacementCounts[MAX_AREAS];
 extern GimmickPlacement gimmickPlacements[MAX_AREAS * MAX_PLACEMENTS];
 extern int32_t gimmickPlacementCounts[MAX_AREAS];
 
+// The spawn point `point` of the current area (areaNumber); nullptr for 999
+// (spawned directly) and anything outside the area's 64 points.
+EnemyPlacement* SpawnPointAt(long long point);
+
 // The current area's sizes and number of lines, set by ReadMapFile.
 extern int32_t currentLineCount;
 extern int32_t mapWidthPx;

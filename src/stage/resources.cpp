@@ -2,6 +2,7 @@
 // program moves between the menus and stage play.
 #include "stage/resources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -197,9 +198,22 @@ void FormatDataFolder(char* out, int outSize, int folder, int language) {
 }
 
 const ImageEntry& CatalogueImage(int row, int cell) {
-  static const ImageEntry kNone{NO_IMAGE, 0, 0};
-  if (row < 0 || row >= CATALOGUE_ROWS_MAX || cell < 0 || cell >= CATALOGUE_CELLS_MAX) return kNone;
-  return catalogueImages[row][cell];
+  if (row < 0 || row >= CATALOGUE_ROWS_MAX) return NO_IMAGE_ENTRY;
+  return ImageAt(catalogueImages[row], cell);
+}
+
+const ImageEntry& PlayerSheetCell(int action, int cell) {
+  if (action < 0 || action >= PLAYER_SHEET_COUNT) return NO_IMAGE_ENTRY;
+  return ImageAt(playerSheetImages[action], cell);
+}
+
+const ImageEntry& EnemySheetCell(int motionSlot, int action, int cell) {
+  if (motionSlot < 0 || motionSlot >= ENEMY_SHEET_SLOTS || action < 0 || action >= ENEMY_SHEET_ACTIONS || cell < 0)
+    return NO_IMAGE_ENTRY;
+  const int frames = std::min<int>(enemyMotionHeaders[motionSlot][action].frameCount, ENEMY_SHEET_FRAMES);
+  if (frames == 0) return NO_IMAGE_ENTRY;
+  // A cell past the row's frames draws the row's last cell.
+  return enemySheetImages[motionSlot][action][std::min(cell, frames - 1)];
 }
 
 void LoadResources(int mode) {

@@ -5,6 +5,7 @@
 // deleted and not loaded again holds no image: drawing it draws nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/handles.h"
@@ -73,6 +74,31 @@ bool CatalogueRowWanted(int loadFlags, int mode, int state, int stage, int chara
 // "Resource%d" or "Resource5\JP" and the like.
 void FormatDataFolder(char* out, int outSize, int folder, int language);
 
-// Cell `cell` of catalogue row `row`; outside the table an entry without
-// image, so a stray lookup draws nothing.
+// ---- Lookups ----------------------------------------------------------------
+//
+// Image lookups that hold everywhere: a catalogue, sheet, digit or glyph index
+// outside its table gives NO_IMAGE_ENTRY and draws nothing (an entry inside
+// the table that is not loaded draws nothing already). Index image tables only
+// through these.
+
+// The entry every lookup outside its table returns.
+inline constexpr ImageEntry NO_IMAGE_ENTRY{NO_IMAGE, 0, 0};
+
+// Entry `index` of a one-dimensional image table (digit images, glyph sheets,
+// cut-ins, background layers, map chips...); NO_IMAGE_ENTRY outside it.
+template <std::size_t N>
+const ImageEntry& ImageAt(const ImageEntry (&table)[N], long long index) {
+  return index >= 0 && index < static_cast<long long>(N) ? table[index] : NO_IMAGE_ENTRY;
+}
+
+// Cell `cell` of catalogue row `row`; NO_IMAGE_ENTRY outside the table.
 const ImageEntry& CatalogueImage(int row, int cell);
+
+// Cell `cell` of the character's sheet for `action`; NO_IMAGE_ENTRY outside.
+const ImageEntry& PlayerSheetCell(int action, int cell);
+
+// Cell `cell` of the enemy sheet of `action` in motion slot `motionSlot`. A
+// cell at or past the action's frameCount draws the action's last cell; a
+// negative cell, a slot or action outside the tables, or an action without
+// frames gives NO_IMAGE_ENTRY.
+const ImageEntry& EnemySheetCell(int motionSlot, int action, int cell);

@@ -13,6 +13,10 @@ void StartMessage(int source, int index);
 void ParseNextMessage(int source);
 // The per-frame tick of the running script; 1 when it reached its end in this call.
 int TickScenario(int source);
+// Starts a quip: type 0 line-file entry `line`, types 1 and 2 a random line of
+// that category; refused while another message runs (types other than 0) and
+// in the extra modes.
+void TriggerQuip(int type, int line);
 
 extern uint8_t speaker;               // 1..4, 0 none
 extern int32_t messageWidth;          // the message window's geometry

@@ -69,11 +69,6 @@ void RandomQuip(int category) {
   Quip(quipTable[category][index]);
 }
 
-EnemySlot* TrackedEnemy(int track) {
-  const int slot = trackedEnemies[track];
-  return slot >= 0 && slot < ENEMY_SLOT_COUNT ? &enemySlots[slot] : nullptr;
-}
-
 void StartAreaIfDue() {
   if (!WholeTick() || G_TIME != 1) return;
   RestartArea();

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "common/slots.h"
 
 // ---------------------------------------------------------------------------
 // The run and the stage
@@ -113,6 +117,20 @@ extern uint8_t criticalTutorialShown;
 // Stage tallies read by the stage results (zeroed by a fresh stage entry)
 // ---------------------------------------------------------------------------
 
+// Tallies that hold everywhere: an unsigned counter that the game raises with
+// no cap of its own (ALL_CREDIT, stageRetries, PARAM1, PARAM2, the boss-rush
+// and burst tallies, any other 8-bit tally) stops at its largest value instead
+// of wrapping to 0; raise it only with IncrementCapped. A cap a rule names
+// (100, 255...) is passed as `cap`. A value stored "+ 1" in a byte record goes
+// through ClampToByte.
+template <typename T>
+constexpr void IncrementCapped(T& counter, std::type_identity_t<T> cap = std::numeric_limits<T>::max()) {
+    static_assert(std::is_unsigned_v<T>);
+    if (counter < cap) counter = static_cast<T>(counter + 1);
+}
+// v limited to 0..255.
+constexpr uint8_t ClampToByte(long long v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
 extern int32_t stageTimeFrames;
 extern uint8_t stageRetries;
 extern int32_t EDAMAGE_SUM;           // damage dealt
@@ -204,3 +222,7 @@ struct GimmickInstance {
 
 constexpr int GIMMICK_COUNT = 64;
 extern GimmickInstance gimmicks[GIMMICK_COUNT];
+
+// The gimmick a slot reference names (a sub-spawn's trait, the prompt's
+// gimmick...); nullptr for 999 and anything outside the table.
+inline GimmickInstance* GimmickAt(long long slot) { return SlotAt(gimmicks, slot); }
