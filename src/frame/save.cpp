@@ -364,8 +364,8 @@ void FoldEndingIntoPlayData(PlayData& p, const RunTotals& run) {
   const int d = run.difficulty & 1;
   p.clearCount += 1;
   // Credits + 1 is kept in a byte: it stops at 255 rather than wrapping to "none".
-  const uint32_t credits = std::min<uint32_t>(run.allCredit + 1u, 255u);
-  if (p.bestCredits[d] == 0 || p.bestCredits[d] > credits) p.bestCredits[d] = static_cast<uint8_t>(credits);
+  const uint8_t credits = ClampToByte(run.allCredit + 1LL);
+  if (p.bestCredits[d] == 0 || p.bestCredits[d] > credits) p.bestCredits[d] = credits;
   if (run.allScore > p.bestAllScore[d]) p.bestAllScore[d] = run.allScore;
   if (p.bestAllTime[d] == 0 || p.bestAllTime[d] > run.allTime) p.bestAllTime[d] = run.allTime;
   p.furthestStage = 0;

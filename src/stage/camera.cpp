@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bosses/boss.h"
+#include "common/slots.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/save.h"
@@ -25,12 +26,6 @@ float screenEffectX, screenEffectY;
 uint8_t endlessScroll;
 
 namespace {
-
-constexpr uint16_t NO_ENEMY_TARGET = 999;
-
-// An enemy slot index that the table holds; anything else (999 included) is
-// no enemy.
-bool IsEnemySlot(int slot) { return slot >= 0 && slot < ENEMY_SLOT_COUNT; }
 
 // The boss runs its last phase: the row running in the boss's special slot is
 // a last-phase row.
@@ -89,7 +84,8 @@ void UpdateCamera() {
     return py - (BOSS_BATTLETIME > 0 ? 330.0f : 310.0f) + static_cast<float>(look);
   };
 
-  if (cameraMode == CAMERA_TARGET_ENEMY && !IsEnemySlot(lastEnemyTarget)) {
+  const EnemySlot* target = EnemyAt(lastEnemyTarget);
+  if (cameraMode == CAMERA_TARGET_ENEMY && target == nullptr) {
     // No remembered enemy: back to following the player; the targets stay.
     cameraMode = CAMERA_FOLLOW_PLAYER;
     divisor = 30.0f;
@@ -134,8 +130,8 @@ void UpdateCamera() {
         break;
       case CAMERA_TARGET_ENEMY:
         divisor = 28.0f;
-        cameraTargetX = enemySlots[lastEnemyTarget].E_X - 400.0f;
-        cameraTargetY = enemySlots[lastEnemyTarget].E_Y - 240.0f;
+        cameraTargetX = target->E_X - 400.0f;
+        cameraTargetY = target->E_Y - 240.0f;
         break;
       case CAMERA_ENEMY0_SIDE:
         divisor = 28.0f;
@@ -177,10 +173,9 @@ void UpdateZoomFocus() {
     case 1:
     case 2:
     case 3: {
-      int slot = focusMode == 1 ? focusEnemySlot : focusMode - 2;
-      if (IsEnemySlot(slot)) {
-        focusScreenX = enemySlots[slot].E_X - cameraX;
-        focusScreenY = enemySlots[slot].E_Y - cameraY;
+      if (const EnemySlot* e = EnemyAt(focusMode == 1 ? focusEnemySlot : focusMode - 2)) {
+        focusScreenX = e->E_X - cameraX;
+        focusScreenY = e->E_Y - cameraY;
       }
       break;
     }
@@ -209,7 +204,7 @@ void RequestScreenEffect(int kind, int frames, int param, float x, float y) {
     screenEffectX = std::clamp(x - cameraX, 5.0f, 795.0f);
     screenEffectY = std::clamp(y - cameraY, 5.0f, 445.0f);
   }
-  if (kind == SCREEN_FX_FOCUS_TARGET && lastEnemyTarget != NO_ENEMY_TARGET) {
+  if (kind == SCREEN_FX_FOCUS_TARGET && lastEnemyTarget != NO_SLOT) {
     focusEnemySlot = lastEnemyTarget;
   }
 }

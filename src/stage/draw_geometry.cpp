@@ -182,15 +182,14 @@ int BuildRing(PolyVertex2D* out, int startAngle, float x, float y, float innerRa
     *jy = static_cast<float>(2 * static_cast<int>((481u * n + 711u * frame) % m) - mi);
   };
   for (int i = 0; i < 36; ++i) {
-    const int a0 = WrapAngle(startAngle + 20 * i);
-    const int a1 = WrapAngle(startAngle + 20 * (i + 1));
+    const int a0 = WrapAngle(startAngle) + 20 * i, a1 = a0 + 20;
     float j0x, j0y, j1x, j1y;
     jitterAt(static_cast<uint32_t>(i + 1), &j0x, &j0y);
     jitterAt(i == 35 ? 1u : static_cast<uint32_t>(i + 2), &j1x, &j1y);
-    const Corner o0{x + j0x + cosTable[a0] * outerRadius, y + j0y + negSinTable[a0] * outerRadius * verticalScale};
-    const Corner o1{x + j1x + cosTable[a1] * outerRadius, y + j1y + negSinTable[a1] * outerRadius * verticalScale};
-    const Corner i0{x + j0x + cosTable[a0] * innerRadius, y + j0y + negSinTable[a0] * innerRadius * verticalScale};
-    const Corner i1{x + j1x + cosTable[a1] * innerRadius, y + j1y + negSinTable[a1] * innerRadius * verticalScale};
+    const Corner o0{x + j0x + CosOf(a0) * outerRadius, y + j0y + NegSinOf(a0) * outerRadius * verticalScale};
+    const Corner o1{x + j1x + CosOf(a1) * outerRadius, y + j1y + NegSinOf(a1) * outerRadius * verticalScale};
+    const Corner i0{x + j0x + CosOf(a0) * innerRadius, y + j0y + NegSinOf(a0) * innerRadius * verticalScale};
+    const Corner i1{x + j1x + CosOf(a1) * innerRadius, y + j1y + NegSinOf(a1) * innerRadius * verticalScale};
     const float u0 = static_cast<float>(i) / 36.0f, u1 = static_cast<float>(i + 1) / 36.0f;
     PutStripQuad(out + 6 * i, o0, o1, i0, i1, u0, u1);
   }
@@ -330,7 +329,7 @@ void BuildDistortionGrid(Vertex2D ring[GRID_VERTICES], Vertex2D disc[GRID_VERTIC
   const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
   for (int s = 0; s < 32; ++s) {
     const int spoke = 720 * s / 32;
-    const float dx = cosTable[spoke], dy = negSinTable[spoke];
+    const float dx = CosOf(spoke), dy = NegSinOf(spoke);
     for (int k = 0; k < 8; ++k) {
       const float fk = static_cast<float>(k);
       // The ring: from radius b (no shift) in to radius a (the full shift).
@@ -349,7 +348,7 @@ void BuildDistortionGrid(Vertex2D ring[GRID_VERTICES], Vertex2D disc[GRID_VERTIC
         w.x = tx + static_cast<float>(JitterOffset(hx, jitter));
         w.y = ty + static_cast<float>(JitterOffset(hy, jitter));
       } else {
-        const float p = radiusA * cosTable[180 * k / 7];
+        const float p = radiusA * CosOf(180 * k / 7);
         w.x = cx + p * dx;
         w.y = cy + p * dy;
       }
@@ -383,7 +382,7 @@ void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t ind
   }
   const bool displaced = amplitude > 0 && pattern >= 1 && pattern <= 8;
   const float A = static_cast<float>(amplitude);
-  const float wave = negSinTable[WrapAngle(static_cast<int>(8.0f * smoothTime))];
+  const float wave = NegSinOf(static_cast<int>(8.0f * smoothTime));
   const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
   for (int c = 0; c < 32; ++c) {
     for (int r = 0; r < 24; ++r) {
@@ -403,10 +402,10 @@ void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t ind
             break;
           }
           case 4:
-            dX = A * negSinTable[(90 * c) % 720] * wave;
+            dX = A * NegSinOf(90 * c) * wave;
             break;
           case 5:
-            dY = A * negSinTable[(180 * r) % 720] * wave;
+            dY = A * NegSinOf(180 * r) * wave;
             break;
           case 6:
           case 8:

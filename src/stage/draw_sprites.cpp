@@ -2,6 +2,7 @@
 // draw each.
 #include <cmath>
 
+#include "common/arith.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
 #include "stage/geometry.h"
@@ -133,9 +134,7 @@ void DrawWorldCircle(int x, int y, int radius, ScreenColor color, int filled) {
 float MapScrollRatio(int offset, float camera, int mapSize, int screenSize) {
   // A map exactly the screen's size has no way to cross: the ratio is 0
   // rather than a division by zero.
-  const int span = mapSize - screenSize;
-  if (span == 0) return 0.0f;
-  return (static_cast<float>(offset) + camera) / static_cast<float>(span);
+  return DivOr(static_cast<float>(offset) + camera, static_cast<float>(mapSize - screenSize), 0.0f);
 }
 
 namespace {

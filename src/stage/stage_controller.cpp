@@ -61,12 +61,11 @@ void Quip(int line) {
   ParseNextMessage(SCENARIO_QUIP);
 }
 
-// A random line of a quip category; an empty category says nothing.
+// A random line of a quip category; an empty category says nothing (its draw
+// is still made).
 void RandomQuip(int category) {
-  const int count = quipCounts[category];
-  const int index = RandomInt(count - 1);
-  if (count <= 0 || index >= QUIP_LINES) return;
-  Quip(quipTable[category][index]);
+  const int index = RandomIndex(quipCounts[category], QUIP_LINES);
+  if (index >= 0) Quip(quipTable[category][index]);
 }
 
 void StartAreaIfDue() {
@@ -293,7 +292,7 @@ void BeginBossFight() {
   bossIntroFrames = 0;
   perfectPhaseCount = 0;
   focusMode = 1;
-  focusEnemySlot = lastEnemyTarget != 999 ? lastEnemyTarget : 0;
+  focusEnemySlot = EnemyAt(lastEnemyTarget) != nullptr ? lastEnemyTarget : 0;
   screenEffectKind = SCREEN_FX_FOCUS_TARGET;
   screenEffectFrames = 32;
   screenEffectParam = 32;
@@ -589,10 +588,9 @@ void RunBossRushFireworks(int f) {
   for (int i = 0; i < 6; ++i) {
     if (f % 24 != kPhase[i]) continue;
     if (RandomInt(3) >= 3) continue;
-    const int x = kX[i] + RandomInt(140);
-    const int y = kY[i] + RandomInt(70);
-    const int angle = RandomInt(255);
-    SpawnHighEffect(172, 32, static_cast<float>(x), static_cast<float>(y), 0, static_cast<uint16_t>(angle), 0);
+    const auto [dx, dy, angle] = RandomArgs({140, 70, 255});
+    SpawnHighEffect(172, 32, static_cast<float>(kX[i] + dx), static_cast<float>(kY[i] + dy), 0,
+                    static_cast<uint16_t>(angle), 0);
   }
 }
 

@@ -68,12 +68,12 @@ void LockCameraX(float x) {
 
 // A story character placed directly; its slot as tracked, or -1 when none was
 // recorded (the area start has just freed every slot, so a spawn finds one).
-int PlaceStoryCharacter(int kind, float x, float y, int track) {
-  if (track < 0 || track >= TRACKED_ENEMY_COUNT) return -1;
-  trackedEnemies[track] = -1;
+EnemySlot* PlaceStoryCharacter(int kind, float x, float y, int track) {
+  int32_t* tracked = SlotAt(trackedEnemies, track);
+  if (tracked == nullptr) return nullptr;
+  *tracked = NO_SLOT;  // stays so when no slot was free
   SpawnEnemy(kind, 1, x, y, 0, 0, track, 0);
-  const int slot = trackedEnemies[track];
-  return slot >= 0 && slot < ENEMY_SLOT_COUNT ? slot : -1;
+  return TrackedEnemy(track);
 }
 
 void ResetPlayerForArea() {
@@ -247,9 +247,8 @@ void SetUpStory() {
       player.x = 245;
     } else if (stage == 2) {
       PlacePlayer(808, 416);
-      const int slot = PlaceStoryCharacter(KIND_STORY_MOX, 676, 448, 1);
-      if (slot >= 0) {
-        EnemySlot& e = enemySlots[slot];
+      if (EnemySlot* mox = PlaceStoryCharacter(KIND_STORY_MOX, 676, 448, 1)) {
+        EnemySlot& e = *mox;
         e.state = ENEMY_ACTION;
         e.actionArg = 0;
         e.action = 6;

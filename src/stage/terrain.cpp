@@ -9,7 +9,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/arith.h"
 #include "player/player.h"
+#include "stage/geometry.h"
 #include "stage/stage_state.h"
 
 namespace {
@@ -32,8 +34,7 @@ inline int Sense(float d) { return d > 0.0f ? 1 : (d < 0.0f ? -1 : 0); }
 // producing an infinite slope.
 inline float LineSlope(const TerrainLine& l) {
   float x1 = static_cast<float>(l.x1), x2 = static_cast<float>(l.x2);
-  if (x2 == x1) return 0.0f;
-  return (static_cast<float>(l.y2) - static_cast<float>(l.y1)) / (x2 - x1);
+  return DivOr(static_cast<float>(l.y2) - static_cast<float>(l.y1), x2 - x1, 0.0f);
 }
 
 // Does point P moving by V cross the segment from (x1, y1) along E? On a
@@ -96,7 +97,7 @@ int MotionAngle(const Sweep& s) {
   double a = std::atan2(static_cast<double>(ddy), static_cast<double>(ddx)) * 360.0 / std::numbers::pi;
   if (std::isnan(a)) return 0;  // a position that is not a number points nowhere
   int ai = static_cast<int>(a);  // |a| <= 360
-  return ((720 - ai) % 720 + 720) % 720;
+  return WrapAngle(ANGLE_STEPS - ai);
 }
 
 // True when the line lies so far from everything the sweep moves that no

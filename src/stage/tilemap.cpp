@@ -32,8 +32,8 @@ void DrawBlock(const DeferredBlock& b) {
   const int rows = b.value == TALL_BLOCK ? 5 : 3;
   for (int k = 0; k < rows; ++k) {
     const int y = b.y + k * MAP_TILE_SIZE;
-    DrawImage(b.x, y, chipImages[firstChip + 16 * k].handle, 1);
-    DrawImage(b.x + MAP_TILE_SIZE, y, chipImages[firstChip + 1 + 16 * k].handle, 1);
+    DrawImage(b.x, y, ImageAt(chipImages, firstChip + 16 * k).handle, 1);
+    DrawImage(b.x + MAP_TILE_SIZE, y, ImageAt(chipImages, firstChip + 1 + 16 * k).handle, 1);
   }
 }
 
@@ -55,7 +55,7 @@ void DrawTileMap(int cameraX, int cameraY, uint8_t wrap, uint8_t sheetMode) {
   const bool wrapColumns = wrap && stageNumber == 0;
   const bool wrapRows = wrap && stageNumber == 3;
   const bool blocks = stageNumber == 0 || stageNumber == 2 || stageNumber == 4;
-  const Handle sheet = bgLayerImages[SheetLayer(stageNumber)].handle;
+  const Handle sheet = ImageAt(bgLayerImages, SheetLayer(stageNumber)).handle;
 
   DeferredBlock deferred[MAX_DEFERRED_BLOCKS];
   int deferredCount = 0;
@@ -75,7 +75,7 @@ void DrawTileMap(int cameraX, int cameraY, uint8_t wrap, uint8_t sheetMode) {
         DrawImagePart(x, y, (v - 1) % 16 * MAP_TILE_SIZE, (v - 1) / 16 * MAP_TILE_SIZE, MAP_TILE_SIZE,
                       MAP_TILE_SIZE, sheet, 1, 0);
       } else {
-        DrawImage(x, y, chipImages[v - 1].handle, 1);
+        DrawImage(x, y, ImageAt(chipImages, v - 1).handle, 1);
       }
     }
   }
