@@ -1,17 +1,13 @@
 // Stand-ins for the front end: its screens, the pause menu, the opening and the tutorial pop-ups.
 #include "frame/frame_state.h"
 #include "frontend/frontend.h"
-#include "pending/calls.h"
 
-void RunOpeningScene() { NotePendingCall("RunOpeningScene"); }
+void RunOpeningScene() {}
 // Only what the stage controller relies on: the pause flag.
-void SetPauseMenu(int mode) {
-  NotePendingCall("SetPauseMenu");
-  stagePaused = mode == 0 ? 1 : 0;
-}
-void RunPauseMenu() { NotePendingCall("RunPauseMenu"); }
-void OpenTutorialPopup(int, int) { NotePendingCall("OpenTutorialPopup"); }
-void DrawTutorialPopup() { NotePendingCall("DrawTutorialPopup"); }
+void SetPauseMenu(int mode) { stagePaused = mode == 0 ? 1 : 0; }
+void RunPauseMenu() {}
+void OpenTutorialPopup(int, int) {}
+void DrawTutorialPopup() {}
 
 void RunTitleScreen() {}
 void RunRetireScene() {}

@@ -1,9 +1,8 @@
 // Stand-ins for the gimmicks.
-#include "pending/calls.h"
 #include "stage/gimmicks.h"
 
-void SpawnAreaGimmicks() { NotePendingCall("SpawnAreaGimmicks"); }
-void UpdateGimmicks() { NotePendingCall("UpdateGimmicks"); }
-void DrawGimmicksBack() { NotePendingCall("DrawGimmicksBack"); }
-void DrawGimmicksFront() { NotePendingCall("DrawGimmicksFront"); }
-void SpawnGimmick(int, uint16_t, uint16_t) { NotePendingCall("SpawnGimmick"); }
+void SpawnAreaGimmicks() {}
+void UpdateGimmicks() {}
+void DrawGimmicksBack() {}
+void DrawGimmicksFront() {}
+void SpawnGimmick(int, uint16_t, uint16_t) {}

@@ -1,5 +1,4 @@
 // Stand-ins for the story text: scripts, interpreter, tick and quips.
-#include "pending/calls.h"
 #include "stage/scenario.h"
 
 uint8_t speaker;
@@ -8,12 +7,9 @@ int32_t messageLines;
 int32_t prevMessageWidth;
 int32_t prevMessageLines;
 
-void LoadScenario(int) { NotePendingCall("LoadScenario"); }
-void StartMessage(int, int) { NotePendingCall("StartMessage"); }
-void ParseNextMessage(int) { NotePendingCall("ParseNextMessage"); }
-int TickScenario(int) {
-  NotePendingCall("TickScenario");
-  return 0;
-}
+void LoadScenario(int) {}
+void StartMessage(int, int) {}
+void ParseNextMessage(int) {}
+int TickScenario(int) { return 0; }
 
-void TriggerQuip(int, int) { NotePendingCall("TriggerQuip"); }
+void TriggerQuip(int, int) {}

@@ -4,6 +4,7 @@
 #include "stage/renderer.h"
 
 #include "bosses/boss.h"
+#include "common/frame_steps.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -62,9 +63,9 @@ void DrawAttackObjects() {
   for (AttackObject& o : attackObjects) {
     if (o.state < 1) continue;
     if (o.side == SIDE_PLAYER)
-      DrawPlayerAttackObject(o);
+      FRAME_STEP(DrawPlayerAttackObject)(o);
     else
-      DrawEnemyAttackObject(o);
+      FRAME_STEP(DrawEnemyAttackObject)(o);
   }
 }
 
@@ -98,7 +99,7 @@ void LeaveStage() {
   gameState = gameMode != GAME_MODE_STORY ? STATE_MODE_MENU : STATE_TITLE;
   stageActive = 1;
   leaveStageRequested = 0;
-  SetPauseMenu(1);
+  FRAME_STEP(SetPauseMenu)(1);
   DrawRectangle(0, 0, 800, 600, colorBlack, 1);
   LoadResources(RESOURCE_MODE_MENUS);
   PlayBgm(MUSIC_MENUS, 1);
@@ -117,7 +118,7 @@ void DrawStage() {
   if (PauseHidesStage()) return;
   if (gameState == STATE_STAGE_RESULTS) return;
   if (bossIntroFrames > 1) {
-    DrawBossIntro();
+    FRAME_STEP(DrawBossIntro)();
     return;
   }
 
@@ -127,53 +128,53 @@ void DrawStage() {
   skipTileMap = false;
 
   // screenStage: far background, first ambient pass, tile map, event tint.
-  DrawFarBackground();
+  FRAME_STEP(DrawFarBackground)();
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-  DrawAmbientParticles(1);
+  FRAME_STEP_AS("DrawAmbientParticles1", DrawAmbientParticles)(1);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   SetBlendMode(BLEND_NONE, 255);
   if (stageNumber == 5 && areaNumber == 0) SetColorScale(144, 160, 192);
   DrawTileMapPass();
   SetColorScale(255, 255, 255);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-  DrawMarkedEventTint();
+  FRAME_STEP(DrawMarkedEventTint)();
 
   // screenFxA: the world layers up to the foreground.
   CopyTargetInto(screenStage, screenFxA);
-  DrawStageEffects(0);
-  DrawSpecialBackdrops();
-  DrawMiddleLayers();
-  DrawGimmicksBack();
-  DrawAmbientParticles(2);
-  DrawAurasBehindActors();
-  DrawPowerOrbs();
+  FRAME_STEP_AS("DrawStageEffects0", DrawStageEffects)(0);
+  FRAME_STEP(DrawSpecialBackdrops)();
+  FRAME_STEP(DrawMiddleLayers)();
+  FRAME_STEP(DrawGimmicksBack)();
+  FRAME_STEP_AS("DrawAmbientParticles2", DrawAmbientParticles)(2);
+  FRAME_STEP(DrawAurasBehindActors)();
+  FRAME_STEP(DrawPowerOrbs)();
   SetBlendMode(BLEND_NONE, 255);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-  DrawEnemies();
+  FRAME_STEP(DrawEnemies)();
   SetColorScale(255, 255, 255);
-  DrawLowEffects();
-  DrawPlayer();
-  DrawGimmicksFront();
+  FRAME_STEP(DrawLowEffects)();
+  FRAME_STEP(DrawPlayer)();
+  FRAME_STEP(DrawGimmicksFront)();
   DrawAttackObjects();
-  DrawHighEffects();
-  DrawForegroundLayers();
-  DrawTargetBarAndFlash();
+  FRAME_STEP(DrawHighEffects)();
+  FRAME_STEP(DrawForegroundLayers)();
+  FRAME_STEP(DrawTargetBarAndFlash)();
 
   // screenCopy: the second stage-effect layer.
   CopyTargetInto(screenFxA, screenCopy);
-  DrawStageEffects(1);
+  FRAME_STEP_AS("DrawStageEffects1", DrawStageEffects)(1);
 
   // screenFxB: the radial screen effects.
   CopyTargetInto(screenCopy, screenFxB);
-  DrawRadialScreenEffects();
+  FRAME_STEP(DrawRadialScreenEffects)();
 
   // screenMain: the zoom, the filters, the HUD and the overlays.
   DrawZoomedStage();
-  DrawScreenFilters();
+  FRAME_STEP(DrawScreenFilters)();
   RestoreDrawState();
   if (stageNumber == 9) FilterImage(screenMain, FILTER_HSB, 1, 25, -160, 32);
-  if (!silhouetteMode && stageNumber != 9) DrawHud();
+  if (!silhouetteMode && stageNumber != 9) FRAME_STEP(DrawHud)();
   SetBlendMode(BLEND_NONE, 255);
-  DrawStageOverlays();
+  FRAME_STEP(DrawStageOverlays)();
   RestoreDrawState();
 }

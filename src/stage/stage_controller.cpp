@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bosses/boss.h"
+#include "common/frame_steps.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -57,8 +58,8 @@ void StandLandedPlayer() {
 
 void Quip(int line) {
   scenarioPart = SCENARIO_QUIP;
-  StartMessage(SCENARIO_QUIP, line);
-  ParseNextMessage(SCENARIO_QUIP);
+  FRAME_STEP(StartMessage)(SCENARIO_QUIP, line);
+  FRAME_STEP(ParseNextMessage)(SCENARIO_QUIP);
 }
 
 // A random line of a quip category; an empty category says nothing (its draw
@@ -85,8 +86,8 @@ void RunAreaStartMessage() {
     inputMode = INPUT_MESSAGE;
     windowAnim = 12;
     STORY_EVENTTIME = 3;
-    StartMessage(scenarioPart, 0);
-    ParseNextMessage(scenarioPart);
+    FRAME_STEP(StartMessage)(scenarioPart, 0);
+    FRAME_STEP(ParseNextMessage)(scenarioPart);
   }
   if (STORY_EVENTTIME > 4) STORY_EVENTTIME = 0;
 }
@@ -105,27 +106,27 @@ bool UpdateObjects() {
     if (freezeFrames != 0) return true;
     if (CHAPTER_TIME == 290 && stageNumber != 9 && (areaNumber == 0 || areaNumber == 5))
       PlayBgm(stageNumber, 1);
-    UpdatePlayer(player);
-    UpdateAttackObjects();
-    UpdateGimmicks();
-    UpdateSpecialTimers();
-    UpdateEnemies();
-    GenerateAmbientParticles();
-    UpdateEffects();
+    FRAME_STEP(UpdatePlayer)(player);
+    FRAME_STEP(UpdateAttackObjects)();
+    FRAME_STEP(UpdateGimmicks)();
+    FRAME_STEP(UpdateSpecialTimers)();
+    FRAME_STEP(UpdateEnemies)();
+    FRAME_STEP(GenerateAmbientParticles)();
+    FRAME_STEP(UpdateEffects)();
     return true;
   }
   if (stagePaused || bossIntroFrames != 0) return true;
   if (holdButton7 == 1 && inputMode == INPUT_GAME && stageClearFrames == 0 && bossDownFrames == 0 &&
       player.state != PSTATE_BOUNCE) {
-    SetPauseMenu(0);
+    FRAME_STEP(SetPauseMenu)(0);
     return false;
   }
   if (freezeFrames != 0) {
     // Hit-stop: only the command buffer, the hit zoom, the special clocks and effects.
-    RecordDirectionInput(player);
-    UpdateHitZoom(player);
-    UpdateSpecialTimers();
-    UpdateEffects();
+    FRAME_STEP(RecordDirectionInput)(player);
+    FRAME_STEP(UpdateHitZoom)(player);
+    FRAME_STEP(UpdateSpecialTimers)();
+    FRAME_STEP(UpdateEffects)();
     return true;
   }
   if (CHAPTER_TIME == 0 && G_TIME == 32) {
@@ -140,17 +141,17 @@ bool UpdateObjects() {
     else
       inputMode = INPUT_GAME;
   }
-  RunStageEvent();
-  UpdateMarkedEnemyEvent();
-  UpdatePlayer(player);
-  UpdateAttackObjects();
-  UpdateGimmicks();
-  UpdateSpecialTimers();
-  UpdateEnemies();
-  UpdateOrbs();
-  GenerateAmbientParticles();
-  UpdateEffects();
-  UpdateStageEffects();
+  FRAME_STEP(RunStageEvent)();
+  FRAME_STEP(UpdateMarkedEnemyEvent)();
+  FRAME_STEP(UpdatePlayer)(player);
+  FRAME_STEP(UpdateAttackObjects)();
+  FRAME_STEP(UpdateGimmicks)();
+  FRAME_STEP(UpdateSpecialTimers)();
+  FRAME_STEP(UpdateEnemies)();
+  FRAME_STEP(UpdateOrbs)();
+  FRAME_STEP(GenerateAmbientParticles)();
+  FRAME_STEP(UpdateEffects)();
+  FRAME_STEP(UpdateStageEffects)();
   return true;
 }
 
@@ -158,7 +159,7 @@ void RunTutorialPopups() {
   if (popupActive[1]) popupFrames[1] += 1;
   if (!popupActive[0] || stagePaused) return;
   if (popupNumber[0] == 13 && player.styleSwitchTimer == 32 && !onceFlags[5]) {
-    OpenTutorialPopup(0, 14);
+    FRAME_STEP(OpenTutorialPopup)(0, 14);
     onceFlags[5] = 1;
   }
   if (popupFrames[0] >= 30 && popupFrames[0] <= 569 && inputMode != INPUT_GAME)
@@ -191,7 +192,7 @@ void RunSkipSequence() {
     // The wipe covers the screen: the opening walk is skipped to its end.
     static constexpr float kSkipTo[5][2] = {{0, 0}, {128, 640}, {128, 384}, {320, 48}, {128, 864}};
     if (scenarioPart == SCENARIO_AREA_START && stageNumber >= 1 && stageNumber <= 4)
-      WarpPlayer(0, kSkipTo[stageNumber][0], kSkipTo[stageNumber][1]);
+      FRAME_STEP(WarpPlayer)(0, kSkipTo[stageNumber][0], kSkipTo[stageNumber][1]);
     cameraMode = CAMERA_FOLLOW_PLAYER;
     player.state = 0;
     player.action = 0;
@@ -217,13 +218,13 @@ void EndAreaStartScript() {
       enemySlots[0].state = ENEMY_FREE;
       if (EnemySlot* e = TrackedEnemy(1)) e->state = ENEMY_FREE;
       if (EnemySlot* e = TrackedEnemy(2)) e->state = ENEMY_FREE;
-      PlaceStageBoss(9);
+      FRAME_STEP(PlaceStageBoss)(9);
       inputMode = INPUT_GAME;
       bossIntroFrames = 1;
       break;
     }
     case 1:
-      OpenTutorialPopup(0, 31);
+      FRAME_STEP(OpenTutorialPopup)(0, 31);
       inputMode = INPUT_GAME;
       cinematicMode = 0;
       break;
@@ -242,7 +243,7 @@ void EndAreaStartScript() {
 void RunEndOfScript() {
   switch (scenarioPart) {
     case SCENARIO_EVENT:
-      if (stageNumber == 0) OpenTutorialPopup(0, 3);
+      if (stageNumber == 0) FRAME_STEP(OpenTutorialPopup)(0, 3);
       EndAreaStartScript();
       break;
     case SCENARIO_AREA_START:
@@ -311,7 +312,7 @@ void BeginBossFight() {
     player.markedSlot = 0;
     if (areaNumber >= 0 && areaNumber < MAX_AREAS) areaMaps[areaNumber].lines[0].x2 = 0;
     player.markEventStarted = 0;
-    StartMarkedEnemyEvent(boss, 22);
+    FRAME_STEP(StartMarkedEnemyEvent)(boss, 22);
   }
 }
 
@@ -394,7 +395,7 @@ void RunExhibitionCountdown() {
   if (tick && ENBU == 899) {
     focusMode = 4;
     zoom = 2.0;
-    StartPlayerAttack(player, 41);
+    FRAME_STEP(StartPlayerAttack)(player, 41);
     player.tmp1 = 3;
     PutBossIntoAction(11, 0);
   }
@@ -422,7 +423,7 @@ void RunExhibitionCountdown() {
   if (ENBU <= 0) {
     boss.guard = 2;
     StandLandedPlayer();
-    if (ENBU <= -120 && player.state == PSTATE_STAND) StartPlayerAttack(player, 28);
+    if (ENBU <= -120 && player.state == PSTATE_STAND) FRAME_STEP(StartPlayerAttack)(player, 28);
   }
   if (ENBU < -180) SetMusicFade(ENBU + 300, 120, 0);
   if (tick && ENBU == -299) captureZoomRequest = 1;
@@ -454,8 +455,8 @@ void RunTimers() {
   if (BOSS_BATTLETIME > 0 && WholeTick()) {
     BOSS_BATTLETIME += 1;
     if (BOSS_BATTLETIME == 48) {
-      if (stageNumber == 0) OpenTutorialPopup(0, 8);
-      if (stageNumber == 1) OpenTutorialPopup(0, 21);
+      if (stageNumber == 0) FRAME_STEP(OpenTutorialPopup)(0, 8);
+      if (stageNumber == 1) FRAME_STEP(OpenTutorialPopup)(0, 21);
     }
   }
 
@@ -494,7 +495,7 @@ void LeaveStageFor(int32_t state) {
   stageEventId = 0;
   EVENT_TIME = 0;
   G_TIME = 0;
-  ClearEnemies(0);
+  FRAME_STEP(ClearEnemies)(0);
   LoadResources(RESOURCE_MODE_MENUS);
 }
 
@@ -522,7 +523,7 @@ void RunStageClear() {
   const int cleared = stageNumber;
   stageNumber += 1;
   areaNumber = cleared == 5 ? 6 : 0;
-  ClearEnemies(0);
+  FRAME_STEP(ClearEnemies)(0);
   freshRunFlag = 0;
   EnterStage(0);
 }
@@ -563,20 +564,20 @@ bool RunAfterBossScene() {
     return true;
   }
   const AfterBossScene& scene = kAfterBoss[stageNumber];
-  WarpPlayer(areaNumber, scene.warpX, scene.warpY);
-  PlaceStageBoss(0);
+  FRAME_STEP(WarpPlayer)(areaNumber, scene.warpX, scene.warpY);
+  FRAME_STEP(PlaceStageBoss)(0);
   if (stageNumber == 2) PutBossIntoAction(10, 0);
   if (stageNumber == 5) PutBossIntoAction(11, 1);
-  if (scene.storyKind != 0) SpawnEnemy(scene.storyKind, 1, scene.storyX, scene.storyY, 0, 0, 1, 0);
+  if (scene.storyKind != 0) FRAME_STEP(SpawnEnemy)(scene.storyKind, 1, scene.storyX, scene.storyY, 0, 0, 1, 0);
   if (stageNumber == 4) player.facing = 1;
   cameraTargetX = static_cast<float>(scene.cameraTarget >= 0 ? scene.cameraTarget : mapHalfWidthPx - 400);
   cameraMode = CAMERA_LOCK_X;
   inputMode = INPUT_MESSAGE;
   scenarioPart = SCENARIO_AFTER_BOSS;
-  LoadScenario(SCENARIO_AFTER_BOSS);
-  StartMessage(SCENARIO_AFTER_BOSS, 0);
+  FRAME_STEP(LoadScenario)(SCENARIO_AFTER_BOSS);
+  FRAME_STEP(StartMessage)(SCENARIO_AFTER_BOSS, 0);
   windowAnim = 12;
-  ParseNextMessage(SCENARIO_AFTER_BOSS);
+  FRAME_STEP(ParseNextMessage)(SCENARIO_AFTER_BOSS);
   bossDownFrames = 0;
   return true;
 }
@@ -589,7 +590,7 @@ void RunBossRushFireworks(int f) {
     if (f % 24 != kPhase[i]) continue;
     if (RandomInt(3) >= 3) continue;
     const auto [dx, dy, angle] = RandomArgs({140, 70, 255});
-    SpawnHighEffect(172, 32, static_cast<float>(kX[i] + dx), static_cast<float>(kY[i] + dy), 0,
+    FRAME_STEP(SpawnHighEffect)(172, 32, static_cast<float>(kX[i] + dx), static_cast<float>(kY[i] + dy), 0,
                     static_cast<uint16_t>(angle), 0);
   }
 }
@@ -608,7 +609,7 @@ void NextBossRushStage() {
     areaNumber = stageNumber >= 0 && stageNumber <= 6 ? bossAreaByStage[stageNumber] : 0;
     stageEventId = 0;
     EVENT_TIME = 0;
-    ClearEnemies(0);
+    FRAME_STEP(ClearEnemies)(0);
     EnterStage(0);
   }
   G_TIME = 0;
@@ -635,7 +636,7 @@ bool RunBossDown() {
   }
 
   if (BossRushMode()) {
-    if (f == 100) StartPlayerAttack(player, 28);
+    if (f == 100) FRAME_STEP(StartPlayerAttack)(player, 28);
     if (f == 359) captureZoomRequest = 1;
     if (f >= 144 && f <= 359) RunBossRushFireworks(f);
     if (f >= 360) NextBossRushStage();
@@ -646,7 +647,7 @@ bool RunBossDown() {
     if (f == 180) bgmFadeFrames = 90;
     if (f == 235) freezeFrames = 300;
   } else {
-    if (f == 100) StartPlayerAttack(player, 28);
+    if (f == 100) FRAME_STEP(StartPlayerAttack)(player, 28);
     if (f == 210) {
       wipeFrames = 60;
       bgmFadeFrames = 90;
@@ -709,7 +710,7 @@ void RunStage() {
   RunChapterBanner();
   if (!UpdateObjects()) return;
   RunTutorialPopups();
-  if (TickScenario(scenarioPart) == 1) {
+  if (FRAME_STEP(TickScenario)(scenarioPart) == 1) {
     scenarioEnded = 1;
     windowAnim = -12;
   }
@@ -725,9 +726,9 @@ void RunStage() {
 
   DrawStage();
   if (gameState == STATE_TITLE) return;
-  if (openingScene) RunOpeningScene();
+  if (openingScene) FRAME_STEP(RunOpeningScene)();
   if (stagePaused) {
-    RunPauseMenu();
+    FRAME_STEP(RunPauseMenu)();
     return;
   }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bosses/boss.h"
+#include "common/frame_steps.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -72,7 +73,7 @@ EnemySlot* PlaceStoryCharacter(int kind, float x, float y, int track) {
   int32_t* tracked = SlotAt(trackedEnemies, track);
   if (tracked == nullptr) return nullptr;
   *tracked = NO_SLOT;  // stays so when no slot was free
-  SpawnEnemy(kind, 1, x, y, 0, 0, track, 0);
+  FRAME_STEP(SpawnEnemy)(kind, 1, x, y, 0, 0, track, 0);
   return TrackedEnemy(track);
 }
 
@@ -212,7 +213,7 @@ void SetUpStory() {
     scenarioPart = SCENARIO_AREA_START;
     HoldCamera(300, 40);
     openingScene = 1;
-    PlaceStageBoss(0);
+    FRAME_STEP(PlaceStageBoss)(0);
     trackedEnemies[1] = 1;
     enemySlots[1].E_X = 792;
     enemySlots[1].E_Y = 416;
@@ -220,7 +221,7 @@ void SetUpStory() {
   }
 
   if (IsBossArea(stage, area)) {
-    PlaceStageBoss(0);
+    FRAME_STEP(PlaceStageBoss)(0);
     scenarioPart = SCENARIO_BOSS_AREA;
     const float mid = static_cast<float>(mapHalfWidthPx);
     if (gameMode == GAME_MODE_PRACTICE) {
@@ -229,7 +230,7 @@ void SetUpStory() {
       boss.E_Y = 448;
       boss.airborne = 0;
     } else if (gameMode == GAME_MODE_ENBU) {
-      StartBossPhase(boss, 0);
+      FRAME_STEP(StartBossPhase)(boss, 0);
       PlacePlayer(mid - 100, 512);
       boss.E_X = mid + 100;
       boss.E_Y = 512;
@@ -278,20 +279,20 @@ void SetUpStory() {
 
   if (stage == 6 && area == 6) {
     if (CHAPTER_TIME > 0) {
-      PlaceStageBoss(0);
+      FRAME_STEP(PlaceStageBoss)(0);
       PlaceStoryCharacter(KIND_STORY_DIB, 760, 502, 1);
       PlaceStoryCharacter(KIND_STORY_N_LEP, 32, 502, 2);
       LockCameraX(static_cast<float>(mapHalfWidthPx) - 400);
     } else {
       // After a retry the second boss is there at once and the floor is gone.
-      PlaceStageBoss(9);
+      FRAME_STEP(PlaceStageBoss)(9);
       areaMaps[6].lines[0].x2 = 0;
       player.flightMode = 1;
       BOSS_BATTLETIME = 1;
       player.markTime = 1;
       player.markedSlot = 0;
       player.markEventStarted = 0;
-      StartMarkedEnemyEvent(boss, 22);
+      FRAME_STEP(StartMarkedEnemyEvent)(boss, 22);
     }
   }
 }
@@ -379,11 +380,11 @@ void RestartArea() {
   ReadMapFile();
   ReadEnemyPlacements();
   ReadGimmickPlacements();
-  SpawnAreaGimmicks();
+  FRAME_STEP(SpawnAreaGimmicks)();
 
   SetUpStory();
 
-  LoadScenario(scenarioPart);
+  FRAME_STEP(LoadScenario)(scenarioPart);
   // After a retry no area-start script runs; the boss-area script waits for its event.
   if (stageRetries > 0 || scenarioPart == SCENARIO_BOSS_AREA) scenarioPart = SCENARIO_NONE;
 }

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/frame_steps.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "gendata.h"
-#include "pending/calls.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/model.h"
@@ -98,10 +98,10 @@ void RunStageFrames(int n, uint32_t padBits) {
 
 void StartCallLog() {
   calls.clear();
-  pendingCallRecorder = RecordCall;
+  frameStepRecorder = RecordCall;
 }
 
-void StopCallLog() { pendingCallRecorder = nullptr; }
+void StopCallLog() { frameStepRecorder = nullptr; }
 
 const std::vector<std::string>& CallLog() { return calls; }
 

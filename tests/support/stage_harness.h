@@ -1,6 +1,6 @@
 // A headless stage harness: enters a stage without the front end and drives
 // whole main-loop iterations with scripted pad bits, recording the order in
-// which the frame reaches the routines of subsystems that are not built yet.
+// which the frame reaches the steps that other subsystems own (stand-ins or not).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ void EnterStageDirect(int stage, int area, int mode = 0, int retry = 0);
 // Runs n whole main-loop iterations with `padBits` held (0 releases all).
 void RunStageFrames(int n, uint32_t padBits = 0);
 
-// Call recording of the stand-ins: Start clears and records, Stop ends it.
+// Recording of the frame steps (FRAME_STEP): Start clears and records, Stop ends it.
 void StartCallLog();
 void StopCallLog();
 const std::vector<std::string>& CallLog();

@@ -1,0 +1,33 @@
+// Frame-order markers. The stage frame and the stage renderer call each step
+// that another subsystem owns through FRAME_STEP, so that a test can record in
+// which order a frame reaches its steps, whether a step is still a stand-in or
+// already the real routine:
+//
+//   FRAME_STEP(UpdatePlayer)(player);
+//   if (FRAME_STEP(TickScenario)(scenarioPart) == 1) ...
+//   FRAME_STEP_AS("DrawStageEffects1", DrawStageEffects)(1);   // one routine, two steps
+//
+// A new call of another subsystem's routine in those frames gets a marker too.
+// Only builds with the tests (GAME_FRAME_STEPS) record anything; elsewhere
+// FRAME_STEP(f) is plain f and costs nothing.
+#pragma once
+
+#ifdef GAME_FRAME_STEPS
+
+using FrameStepRecorder = void (*)(const char* name);
+// Set by the tests' harness; nothing is recorded while it is null.
+inline FrameStepRecorder frameStepRecorder = nullptr;
+
+inline void NoteFrameStep(const char* name) {
+  if (frameStepRecorder != nullptr) frameStepRecorder(name);
+}
+
+#define FRAME_STEP(routine) (NoteFrameStep(#routine), routine)
+#define FRAME_STEP_AS(name, routine) (NoteFrameStep(name), routine)
+
+#else
+
+#define FRAME_STEP(routine) routine
+#define FRAME_STEP_AS(name, routine) routine
+
+#endif
