@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frontend/frontend_state.h"
@@ -301,13 +302,17 @@ TEST_F(StageController, BossRushHandsOverToTheNextBoss) {
     bossDownFrames = 1;
     StartCallLog();
     int frames = 0;
+    int fireworks = 0;  // kind-172 records seen in the high layer
     while (bossDownFrames > 0 && frames < 1000) {
       RunStageFrames(1);
       ++frames;
+      for (int slot = EFFECT_HIGH_FIRST; slot < EFFECT_COUNT; ++slot)
+        fireworks += effects[slot].active != 0 && effects[slot].kind == 172 ? 1 : 0;
     }
     StopCallLog();
     EXPECT_EQ(frames, 359);
     EXPECT_GT(CallCount("SpawnHighEffect"), 0);  // the fireworks
+    EXPECT_GT(fireworks, 0);
     EXPECT_EQ(stageNumber, c.stage + 1);
     EXPECT_EQ(bossRushStage[0], c.stage + 1);
     EXPECT_EQ(bossRushDamageTaken[0], 15u);

@@ -127,6 +127,7 @@ static_assert(sizeof(TrailPoints) == 900);
 
 void UpdateOrbs();
 void GenerateAmbientParticles();
+// The frame pass over the effect pool, then over the ambient particles.
 void UpdateEffects();
 void UpdateStageEffects();
 // Stage-effect layer 0 (samples screenStage) or 1 (samples screenFxA).
@@ -136,6 +137,17 @@ void DrawHighEffects();
 void DrawPowerOrbs();
 // Ambient particle pass 1 (behind the tile map) or 2 (in front of it).
 void DrawAmbientParticles(int pass);
+
+// The per-kind steps that plug into UpdateEffects. `passSubStep` is the
+// subStep the pass read once at its start (a tick is a pass with 0).
+//
+// The kinds whose step drives other game objects (bosses, enemies, attack
+// objects, the character, the camera, sound): every kind the visual steps do
+// not handle comes here; a kind with no step does nothing.
+void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep);
+// The per-type step of an ambient particle (kind 500 + type), before it moves
+// and ages.
+void StepAmbientParticle(EffectSlot& particle, int32_t passSubStep);
 
 // ---------------------------------------------------------------------------
 // Spawners that every subsystem calls
@@ -161,6 +173,20 @@ void SpawnMovingHighEffect(int direction, int kind, float x, float y, float spee
                            int param, int angle);
 // Kind 33 (the aim and warning mark); param2 0 means the life.
 void SpawnEffect33(int life, int param2, float x, float y, int param);
+
+// Trail chains: parent -> segment 1 -> ... -> segment n (the head), linked by
+// trailNext (0 = no successor). Segments are low-layer records, never drawn
+// on their own; each follows its successor when followsChain is set.
+//
+// Fills the first n free low-layer records with segments, each a copy of the
+// link before it. Nothing for n <= 0 or an inactive parent; with fewer than n
+// free the parent is refused: only its `active` is cleared. A non-zero tag
+// holds the parent (tailHeld, and tailDelay = tag ticks without moving).
+void AllocateEffectTrail(EffectSlot& parent, int n, uint8_t tag);
+// The chain's points for one ribbon: index n the record, n - 1 its
+// successor, ... index 0 the head. `broken` is set (and the walk stops) at the
+// first record that is not active; n outside 0..63 collects nothing (broken).
+const TrailPoints& CollectTrailPoints(const EffectSlot& record, int n, TrailPoints& points);
 
 // Recipes (all in the low layer). "Toward" and "between" place the effect at
 // the point 24 px from the first position toward the second.

@@ -228,6 +228,15 @@ extern const EnemyKindStats enemyKindStatsDefaults[ENEMY_KIND_COUNT];
 // Working copy refilled from the defaults at every stage load.
 extern EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
 
+// An enemy's body centre: E_X + (1 - 2 * facing) * centerX, E_Y + centerY of
+// its kind's row (a kind outside the table has no offset).
+inline WorldPoint BodyCentreOf(const EnemySlot& enemy) {
+    const EnemyKindStats* stats = SlotAt(enemyKindStats, enemy.kind);
+    if (stats == nullptr) return PointOf(enemy);
+    return {enemy.E_X + static_cast<float>((1 - 2 * enemy.facing) * stats->centerX),
+            enemy.E_Y + static_cast<float>(stats->centerY)};
+}
+
 // Sets up the current stage's enemy kinds and motion slots and loads their
 // sheets into enemySheetImages and the stage's cut-ins into stageCutImages.
 void LoadStageEnemies();

@@ -1,11 +1,10 @@
-// Stand-ins for the effect routines: the stage frame's passes and the spawners
-// that every subsystem calls.
+// Stand-ins for the effect routines: the stage frame's passes that are not
+// built yet, the per-kind steps that plug into the effect pass, and the orb,
+// ambient and stage-effect spawners.
 #include "effects/effects.h"
-#include "common/slots.h"
 
 void UpdateOrbs() {}
 void GenerateAmbientParticles() {}
-void UpdateEffects() {}
 void UpdateStageEffects() {}
 void DrawStageEffects(int) {}
 void DrawLowEffects() {}
@@ -13,22 +12,10 @@ void DrawHighEffects() {}
 void DrawPowerOrbs() {}
 void DrawAmbientParticles(int) {}
 
-void SpawnEffect(int, int, float, float, int, uint16_t, int) {}
-void SpawnHighEffect(int, int, float, float, int, uint16_t, int) {}
-void SpawnMovingEffect(int, int, float, float, float, int, uint8_t, int, int) {}
-void SpawnMovingHighEffect(int, int, float, float, float, int, uint8_t, int, int) {}
-void SpawnEffect33(int, int, float, float, int) {}
-void SpawnSparkAt(WorldPoint, int, int) {}
-int SpawnSparkTowardEnemy(const EnemySlot&, WorldPoint, int, int) { return NO_SLOT; }
-int SpawnSparkBetween(WorldPoint, WorldPoint, int, int) { return NO_SLOT; }
-int SpawnFlashBetween(WorldPoint, WorldPoint) { return NO_SLOT; }
-int SpawnFlashTowardEnemy(const EnemySlot&, WorldPoint) { return NO_SLOT; }
-void SpawnHitBurstAtAngle(WorldPoint, int) {}
-int SpawnHitBurstFromEnemy(const EnemySlot&, WorldPoint, int, uint8_t) { return NO_SLOT; }
-int SpawnHitBurstBetween(WorldPoint, WorldPoint, int) { return NO_SLOT; }
-void SpawnAppearPuff(const EnemySlot&) {}
-void SpawnDefeatBurst(const EnemySlot&) {}
-void SpawnPlayerPuff(const PlayerRecord&) {}
+// No scripted kind and no ambient type has a step yet: those records only
+// move and age.
+void StepScriptedEffect(EffectSlot&, int, int32_t) {}
+void StepAmbientParticle(EffectSlot&, int32_t) {}
 
 void SpawnOrb(int, float, float) {}
 void TurnEnemyShotsIntoOrbs() {}
