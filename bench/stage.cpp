@@ -6,11 +6,16 @@
 // repository root) or name one with GAME_DATA_DIR; GAME_DEV_STAGE picks the
 // stage (default stage 2, area 0). The character walks right at 4 pixels a
 // frame so the camera scrolls over the tile map.
+//
+// Then the effect pass alone on a full pool: all 768 records busy, the freed
+// ones refilled before every frame (effect_load.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "effect_load.h"
+#include "effects/effects.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
@@ -102,6 +107,17 @@ int main() {
   for (int i = 0; i < kFrames; ++i)
     updateTimes.push_back(std::max(0.0, frameTimes[i] - drawTimes[i] - presentTimes[i]));
 
+  // The effect pass on a full pool, at the character's place.
+  std::vector<double> effectTimes;
+  double busy = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    effect_load::Refill(player.x, player.y - 40, i);
+    const auto a = Clock::now();
+    UpdateEffects();
+    effectTimes.push_back(Microseconds(a, Clock::now()));
+    busy += EFFECT;
+  }
+
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               areaNumber, target.mode, kFrames, folder.c_str());
@@ -113,6 +129,8 @@ int main() {
   row("draw (DrawStage)", drawTimes);
   row("present", presentTimes);
   row("whole iteration", frameTimes);
+  row("effect pass, full pool", effectTimes);
+  std::printf("  effect pass: %.0f of %d records busy per frame on average\n", busy / kFrames, EFFECT_COUNT);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;

@@ -7,13 +7,36 @@
 // use it (so `make bench` passes over it). While the character's own update is
 // not built, the arrow keys move the character (8 pixels a frame) so the
 // camera can be seen following it over the tile map.
+//
+// Developer key E places, at the character, a hit burst, a defeat burst and
+// a lightning bolt. The viewer prints the number of busy effect records
+// (EFFECT) whenever it changes from or to 0, and once a second while any run.
 #include <cstdio>
 
+#include "effects/effects.h"
+#include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "platform/input.h"
 #include "player/player.h"
 #include "stage_harness.h"
+
+namespace {
+
+constexpr int kKeyE = 18;
+
+void PlaceEffectsAtCharacter() {
+  const WorldPoint at = PointOf(player);
+  SpawnHitBurstAtAngle(at, player.facing != 0 ? 360 : 0);
+  EnemySlot stand{};
+  stand.E_X = at.x;
+  stand.E_Y = at.y;
+  SpawnDefeatBurst(stand);
+  SpawnEffect(75, 40, at.x, at.y - 48, 24 * 1000 + 120, 180, 0);
+}
+
+}  // namespace
 
 int main() {
   DevStageTarget target;
@@ -28,8 +51,18 @@ int main() {
   }
   if (StartGame() != 0) return 1;
   EnterDevStage(target);
+  bool keyWasDown = false;
+  int lastShown = 0;
   while (RunMainLoopIteration()) {
     if (gameState != STATE_STAGE) continue;
+    const bool keyDown = IsKeyDown(kKeyE) != 0;
+    if (keyDown && !keyWasDown) PlaceEffectsAtCharacter();
+    keyWasDown = keyDown;
+    if ((EFFECT != 0) != (lastShown != 0) || (EFFECT != 0 && frameCounter % 60 == 0)) {
+      std::printf("EFFECT %d\n", EFFECT);
+      std::fflush(stdout);
+      lastShown = EFFECT;
+    }
     if (gameHoldRight > 0 || holdRight > 0) player.x += 8;
     if (gameHoldLeft > 0 || holdLeft > 0) player.x -= 8;
     if (gameHoldDown > 0 || holdDown > 0) player.y += 8;

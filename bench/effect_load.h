@@ -1,0 +1,47 @@
+// A full effect pool for the benchmarks: every one of the 768 records busy,
+// the freed ones refilled before each frame with hit bursts (streaks with
+// trails), lightning bolts (eight-link chains), sparks, trails and long-lived
+// drifting and spinning kinds, around a point of the stage.
+#pragma once
+
+#include <algorithm>
+
+#include "effects/effects.h"
+
+namespace effect_load {
+
+inline int FreeRecords(int first, int last) {
+  int free = 0;
+  for (int slot = first; slot <= last; ++slot) free += effects[slot].active == 0 ? 1 : 0;
+  return free;
+}
+
+inline int FreeLow() { return FreeRecords(0, EFFECT_LOW_LAST); }
+inline int FreeHigh() { return FreeRecords(EFFECT_HIGH_FIRST, EFFECT_COUNT - 1); }
+
+// Refills the pool around (x, y). A lightning bolt grows its links on its
+// first step, so each bolt leaves eight low-layer records free for them.
+inline void Refill(float x, float y, int frame) {
+  const int bolts = std::min(4, FreeLow() / 12);
+  const int reserve = 9 * bolts;
+  for (int k = 0; FreeLow() > reserve; ++k) {
+    const int turn = (frame * 37 + k * 53) % 720;
+    switch (k % 5) {
+      case 0: SpawnHitBurstBetween({x, y}, {x + 50, y - 20}, turn); break;
+      case 1: SpawnSparkAt({x + 10, y}, 1, turn); break;
+      case 2: SpawnMovingEffect(turn, 11, x, y, 0.25f, 600, 1, 0, 0); break;
+      case 3: SpawnEffect(5, 120, x, y, 0, static_cast<uint16_t>(turn), 4); break;
+      case 4: SpawnMovingEffect(turn, 13, x, y, 0.5f, 48, 1, 0, turn); break;
+    }
+  }
+  for (int b = 0; b < bolts; ++b) SpawnEffect(75, 40, x, y - 40, 16090, 180, 0);
+  for (int k = 0; FreeHigh() > 0; ++k) {
+    const int turn = (frame * 29 + k * 71) % 720;
+    if (k % 2 == 0)
+      SpawnMovingHighEffect(turn, 128, x, y, 0.3f, 400, 0, 0, 0);
+    else
+      SpawnHighEffect(31, 10000, x, y, 0, static_cast<uint16_t>(turn), 0);
+  }
+}
+
+}  // namespace effect_load
