@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "support/effect_fixture.h"
 
 namespace {
+
+// The trail point buffer's layout, which the ribbon drawing walks.
+static_assert(offsetof(TrailPoints, x) == 4 && offsetof(TrailPoints, y) == 260);
+static_assert(offsetof(TrailPoints, angle) == 772);
 
 using Spawn = EffectPoolTest;
 
