@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,67 +17,22 @@
 #include "stage/resources.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
-
-namespace fs = std::filesystem;
+#include "support/scratch_loading.h"
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-void CaptureLog(const char* line, void*) {
-  if (g_log) g_log->push_back(line);
-}
-
 // Loads run in an empty scratch folder, so every file is missing unless a test
 // writes it.
-struct Loading : ::testing::Test {
-  fs::path oldDir, dir;
-  std::vector<std::string> log;
+struct Loading : ScratchLoading {
   void SetUp() override {
-    oldDir = fs::current_path();
-    char tmpl[] = "/tmp/catalogue_load_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    fs::current_path(dir);
-    g_log = &log;
-    SetLogSink(CaptureLog, nullptr);
-    SetLogToStderr(0);
+    ScratchLoading::SetUp();
     language = 1;
     stageNumber = 0;
     gameState = STATE_TITLE;
     configData.seLevel = 20;
-    SetDrawTraceEnabled(true);
-  }
-  void TearDown() override {
-    DeleteAllImages(0);  // nothing loaded here outlives the test
-    SetDrawTraceEnabled(false);
-    SetLogSink(nullptr, nullptr);
-    SetLogToStderr(1);
-    g_log = nullptr;
-    fs::current_path(oldDir);
-    fs::remove_all(dir);
-  }
-  // The paths of the recorded calls of one operation, in order.
-  static std::vector<std::string> Paths(const char* op) {
-    std::vector<std::string> out;
-    for (const DrawTraceEntry& e : GetDrawTrace()) {
-      if (std::string(e.op) != op) continue;
-      std::string a = e.args;
-      out.push_back(a.substr(0, a.find(',')));
-    }
-    return out;
   }
   static bool Has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
-  }
-  // Writes a PNG of w x h at a game path (backslashes become folders).
-  void WriteImage(std::string gamePath, int w, int h) {
-    std::replace(gamePath.begin(), gamePath.end(), '\\', '/');
-    fs::create_directories((dir / gamePath).parent_path());
-    Handle t = CreateRenderTarget(w, h);
-    SetDrawTarget(t);
-    ClearDrawTarget();
-    SaveDrawTargetAsPng(gamePath.c_str(), 0, 0, w, h);
-    DeleteImage(t);
   }
 };
 

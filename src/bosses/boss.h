@@ -25,3 +25,22 @@ extern uint8_t auraQuipShown;           // the stage-4 boss's aura remark was ma
 void PlaceStageBoss(int slot);
 // Draws the whole frame of the boss appearance.
 void DrawBossIntro();
+
+// The boss kinds' motion tables: each pair writes every record of the motion
+// slot it is given, header filler first (enemies/motion_tables.h). Kind 35 is
+// loaded into the slot its stage gives; the others always into their own
+// slot: 30 slot 3, 31 slot 6, 32 slot 8, 33 slot 11, 34 slot 13, 36 slot 0.
+void FillMotionHeadersKind30(int slot);
+void FillMotionFramesKind30(int slot);
+void FillMotionHeadersKind31(int slot);
+void FillMotionFramesKind31(int slot);
+void FillMotionHeadersKind32(int slot);
+void FillMotionFramesKind32(int slot);
+void FillMotionHeadersKind33(int slot);
+void FillMotionFramesKind33(int slot);
+void FillMotionHeadersKind34(int slot);
+void FillMotionFramesKind34(int slot);
+void FillMotionHeadersKind35(int slot);
+void FillMotionFramesKind35(int slot);
+void FillMotionHeadersKind36(int slot);
+void FillMotionFramesKind36(int slot);

@@ -4,6 +4,7 @@
 MotionHeader enemyMotionHeaders[MOTION_SLOT_COUNT][MOTION_ACTIONS];
 MotionFrame enemyMotionFrames[MOTION_SLOT_COUNT][MOTION_ACTIONS][MOTION_FRAMES];
 int32_t kindMotionSlot[ENEMY_KIND_COUNT];
+uint8_t motionSlotKind[MOTION_SLOT_COUNT];
 
 EnemySlot enemySlots[ENEMY_SLOT_COUNT];
 uint8_t enemySlotCount;

@@ -12,44 +12,64 @@
 // ---------------------------------------------------------------------------
 
 // How one action's sprite sheet is cut and what an attack made by the action
-// does when it lands.
+// does when it lands. The character keeps 96 of these in its own record; the
+// enemies share the sixteen motion slots below. Where a field means something
+// else on the two sides, both meanings are given ("character" / "enemy").
 struct MotionHeader {
-    uint8_t folder;         // data folder: 0 "Resource", n "Resource%d"
-    uint8_t frameCount;     // frames (= cells cut from the sheet)
-    uint8_t sheetColumns;
-    uint8_t sheetRows;
-    uint16_t stunTime;      // hit-stun given to whoever the attack hits
-    uint16_t hitStop;       // hit-pause value v (target pauses v/2 frames)
-    uint16_t knockValue;    // character attacks: knock strength
-    uint16_t damage;
-    uint16_t impact;        // character: gain per hit; enemy: down-gauge amount
-    uint16_t knockType;     // character: proration step; enemy: flinch class
-    uint8_t hitKind;        // reaction kind 0..16
-    uint8_t freeMoving;     // 1: spawned objects fly by themselves
+    uint8_t folder;         // data folder of the sheet: 0 "Resource", n > 0 "Resource%d"
+    uint8_t frameCount;     // frames of the action = cells cut from its sheet; the
+                            // action ends when its frame index reaches this
+    uint8_t sheetColumns;   // cells per sheet row
+    uint8_t sheetRows;      // rows of cells in the sheet
+    uint16_t stunTime;      // hit-stun ticks given to whoever the attack hits (target's stunTime)
+    uint16_t hitStop;       // hit-pause value v: the target pauses v/2 frames, the attacker
+                            // too unless noAttackerStop (an enemy only for a glued strike);
+                            // a glued strike also freezes the game v/3 frames; screen shake
+                            // 4 * (v/2), at least 4
+    uint16_t knockValue;    // character: knock strength copied (doubled, prorated, at least
+                            // 16) into the hit enemy's knockValue. enemy: unused
+    uint16_t damage;        // base damage of the attack
+    uint16_t impact;        // character: score and power gain per hit.
+                            // enemy: added to the character's downGauge by flinch classes 0..2
+    uint16_t knockType;     // character: proration, each further hit of the same object keeps
+                            // 100 - value/2 percent of the knock.
+                            // enemy (hitKind 0, 1, 2, 13): flinch class 0 hurt + muteki 60,
+                            // 1 hurt, 2 down gauge only (hurt once it fills), 3+ no flinch
+    uint8_t hitKind;        // reaction kind 0..16. enemy attacks: the character's generic
+                            // reaction; character attacks: becomes the hit enemy's hitKind
+                            // (its knock-back and defeat physics)
+    uint8_t freeMoving;     // 1: a spawned object flies by itself from launchAngle/launchSpeed;
+                            // 0: glued to the owner at the owner's current frame offset
     uint8_t terrainHit;     // 1: spawned objects collide with terrain lines
-    uint16_t launchAngle;   // half-degrees, for a facing-right owner
+    uint16_t launchAngle;   // half-degrees for a facing-right owner; facing left it mirrors
+                            // to 360 - a when a <= 360, else 1080 - a
     float launchSpeed;      // per quarter step
-    uint8_t noAttackerStop; // 1: only the target shares the hit pause
+    uint8_t noAttackerStop; // 0: the attacker shares the hit pause; 1: only the target pauses
 };
 
 // One frame of an action: how long it shows, how it is drawn and whether it
-// spawns an attack object.
+// spawns an attack object. The owner's frame timer is E_TIME for an enemy and
+// time for the character; spawns are tested on ticks only.
 struct MotionFrame {
-    uint16_t duration;      // ticks shown
-    uint16_t cellWidth;
-    uint16_t cellHeight;
-    uint16_t pivotX;        // anchor inside the cell
-    uint16_t pivotY;
+    uint16_t duration;      // ticks shown; the timer reaching it advances the frame
+    uint16_t cellWidth;     // frame 0's cell size cuts the whole sheet (0 in frame 0: the
+    uint16_t cellHeight;    // action and every later one of the slot get no images); a
+                            // frame's own width places mirrored sprites
+    uint16_t pivotX;        // anchor inside the cell, drawn on the actor's position
+    uint16_t pivotY;        // (mirrored: cellWidth - pivotX)
     uint16_t objOffsetX;    // attack-object offset from the owner (negated facing left)
     int16_t objOffsetY;
-    uint16_t objWidth;
+    uint16_t objWidth;      // attack-object hit box
     uint16_t objHeight;
-    uint8_t spawnFlag;      // 1: spawn an object when the timer equals spawnTime
+    uint8_t spawnFlag;      // 1: spawn an object on the tick the timer equals spawnTime
     uint16_t spawnTime;
-    uint16_t lifetime;      // frames a glued object lives
-    uint16_t cancelTime;    // character only: follow-up input read from here
-    uint16_t chainTime;     // character only: queued follow-up starts here
-    uint8_t spawnTime2;     // enemies: harmless warning spawn; character: charge count
+    uint16_t lifetime;      // frames a glued object spawned here lives
+    uint16_t cancelTime;    // character only: follow-up input read from this timer (0 none)
+    uint16_t chainTime;     // character only: a queued follow-up starts here (0 none)
+    uint8_t spawnTime2;     // enemy: timer of a second, harmless warning spawn (0 none).
+                            // character: charge count, the frame where a held attack
+                            // turns powered (slow motion 4 * value frames, frame held
+                            // until a tick counter from 1 reaches the value)
 };
 
 static_assert(sizeof(MotionHeader) == 32);
@@ -60,11 +80,22 @@ constexpr int MOTION_ACTIONS = 32;
 constexpr int MOTION_FRAMES = 32;
 constexpr int ENEMY_KIND_COUNT = 41;
 
-// Tables of the kind in each motion slot, rebuilt at every stage load.
+// Tables of the kind in each motion slot, rebuilt at every stage load by the
+// kinds' fillers (enemies/motion_tables.h). Read them through the lookups
+// below (MotionHeaderOf, MotionFrameOf), never by index.
+//
+// Enemy actions: 0 standing, 1 moving, 2 airborne, 3 knocked back, 4 defeated,
+// 5 the image spun while a launched body flies, 6..31 the actions started by
+// EnterEnemyAction (argument n plays action n + 6). A kind fills only the
+// actions it uses.
 extern MotionHeader enemyMotionHeaders[MOTION_SLOT_COUNT][MOTION_ACTIONS];
 extern MotionFrame enemyMotionFrames[MOTION_SLOT_COUNT][MOTION_ACTIONS][MOTION_FRAMES];
-// Motion slot of each enemy kind on the current stage (0 for kinds not present).
+// Motion slot of each enemy kind on the current stage. 0 means both "slot 0"
+// and "kind not on this stage", so a kind the stage does not load reads slot
+// 0's tables (kept as the game has it: only a stray spawn meets it).
 extern int32_t kindMotionSlot[ENEMY_KIND_COUNT];
+// The kind whose tables each motion slot holds on this stage (0: none).
+extern uint8_t motionSlotKind[MOTION_SLOT_COUNT];
 
 // ---------------------------------------------------------------------------
 // Enemy slots
@@ -237,15 +268,40 @@ inline WorldPoint BodyCentreOf(const EnemySlot& enemy) {
             enemy.E_Y + static_cast<float>(stats->centerY)};
 }
 
-// Sets up the current stage's enemy kinds and motion slots and loads their
-// sheets into enemySheetImages and the stage's cut-ins into stageCutImages.
+// ---------------------------------------------------------------------------
+// Motion record lookups
+// ---------------------------------------------------------------------------
+//
+// An enemy's records are those of its kind's motion slot (kindMotionSlot).
+// An action or frame outside 32 x 32, or a kind outside the 41 kinds, reads as
+// an all-zero record (frameCount 0, duration 0): never past the tables.
+
+struct AttackObject;
+
+// Header of `action` and its frame `frame` in the motion slot of `kind`.
+const MotionHeader& KindMotionHeader(int kind, int action);
+const MotionFrame& KindMotionFrame(int kind, int action, int frame);
+// An enemy's current action and frame (its action, frame).
+const MotionHeader& MotionHeaderOf(const EnemySlot& enemy);
+const MotionFrame& MotionFrameOf(const EnemySlot& enemy);
+// An enemy-side attack object's spawning records: its owner kind, the action
+// that spawned it and the frame it was spawned at (ownerKind, action, spawnFrame).
+const MotionHeader& MotionHeaderOf(const AttackObject& object);
+const MotionFrame& MotionFrameOf(const AttackObject& object);
+
+// ---------------------------------------------------------------------------
+// Stage set-up
+// ---------------------------------------------------------------------------
+
+// At a stage entry in STATE_STAGE (nothing otherwise): refills enemyKindStats
+// from the defaults, gives the stage's kinds their motion slots and tables,
+// cuts their sheets into enemySheetImages and loads the stage's cut-ins into
+// stageCutImages 0..7. The resource loader deletes both image tables first.
 void LoadStageEnemies();
 
 // ---------------------------------------------------------------------------
 // The enemy routines that the stage frame calls
 // ---------------------------------------------------------------------------
-
-struct AttackObject;
 
 // The enemy pass of one frame: spawning, counting, dispatch, falling out.
 void UpdateEnemies();

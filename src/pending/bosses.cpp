@@ -1,5 +1,23 @@
-// Stand-ins for the boss routines that the stage frame calls.
+// Stand-ins for the boss routines that the stage frame calls and the bosses'
+// motion tables.
 #include "bosses/boss.h"
+#include "enemies/motion_tables.h"
 
 void PlaceStageBoss(int) {}
 void DrawBossIntro() {}
+
+// Motion tables: until a boss's own tables land, its slot is all zero (no
+// sheet is cut for it).
+#define EMPTY_TABLES(NN)                                                             \
+  void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, nullptr, 0); } \
+  void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
+
+EMPTY_TABLES(30)
+EMPTY_TABLES(31)
+EMPTY_TABLES(32)
+EMPTY_TABLES(33)
+EMPTY_TABLES(34)
+EMPTY_TABLES(35)
+EMPTY_TABLES(36)
+
+#undef EMPTY_TABLES

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -50,33 +51,12 @@ void DeleteEntry(ImageEntry& e) {
   e = ImageEntry{NO_IMAGE, 0, 0};
 }
 
-void DeleteEntries(ImageEntry* entries, int count) {
-  for (int i = 0; i < count; ++i) DeleteEntry(entries[i]);
-}
-
 void StoreImage(ImageEntry& e, Handle h) {
   e.handle = h;
   e.width = 0;
   e.height = 0;
   GetImageSize(h, &e.width, &e.height);
 }
-
-// Cuts a sheet into `count` cells of `entries`; a sheet that fails is logged
-// and its entries stay without image.
-void LoadGrid(const char* path, int count, int columns, int rows, int cellW, int cellH, ImageEntry* entries,
-              int capacity) {
-  if (count > capacity) count = capacity;
-  if (count <= 0) return;
-  Handle handles[CATALOGUE_CELLS_MAX > CHIP_COUNT ? CATALOGUE_CELLS_MAX : CHIP_COUNT];
-  for (int j = 0; j < count; ++j) handles[j] = NO_IMAGE;
-  if (LoadImageGrid(path, count, columns, rows, cellW, cellH, handles) == -1) {
-    AppendErrorLog("ImageLoadError!! : %s\n", path);
-    return;
-  }
-  for (int j = 0; j < count; ++j) StoreImage(entries[j], handles[j]);
-}
-
-void LoadSingle(ImageEntry& e, const char* path) { StoreImage(e, LoadImageFile(path, 0)); }
 
 // The file of a per-stage catalogue row, or false when the row stays empty on
 // this stage. Rows that are not per-stage give their own name.
@@ -116,25 +96,21 @@ void LoadPlayerSheets() {
   for (int i = 0; i < PLAYER_SHEETS_LOADED; ++i) {
     const MotionHeader& header = player.motionHeaders[i];
     const MotionFrame& frame0 = player.motionFrames[i][0];
-    if (header.folder == 0) {
-      std::snprintf(dir, sizeof dir, "Resource");
-    } else {
-      std::snprintf(dir, sizeof dir, "Resource%d", header.folder);
-    }
+    FormatSheetFolder(dir, sizeof dir, header.folder);
     std::snprintf(path, sizeof path, "%s\\Player\\%s.dat", dir, kPlayerSheetNames[i]);
-    LoadGrid(path, header.frameCount, header.sheetColumns, header.sheetRows, frame0.cellWidth, frame0.cellHeight,
+    LoadImageCells(path, header.frameCount, header.sheetColumns, header.sheetRows, frame0.cellWidth, frame0.cellHeight,
              playerSheetImages[i], PLAYER_SHEET_CELLS);
   }
 }
 
 void LoadCutIns() {
   char path[PATH_MAX_LEN];
-  LoadSingle(cutInImages[0], "Resource\\cut_99a.dat");
-  LoadSingle(cutInImages[1], "Resource\\cut_99b.dat");
-  LoadSingle(cutInImages[2], "Resource\\cut_99c.dat");
+  LoadImageEntry(cutInImages[0], "Resource\\cut_99a.dat");
+  LoadImageEntry(cutInImages[1], "Resource\\cut_99b.dat");
+  LoadImageEntry(cutInImages[2], "Resource\\cut_99c.dat");
   for (int n = 1; n <= 12; ++n) {
     std::snprintf(path, sizeof path, "Resource\\cut_99%d.dat", n);
-    LoadSingle(cutInImages[2 + n], path);
+    LoadImageEntry(cutInImages[2 + n], path);
   }
 }
 
@@ -148,7 +124,7 @@ void LoadCatalogue(int mode) {
     if (!CatalogueRowWanted(row.loadFlags, mode, gameState, stageNumber, player.character)) continue;
     FormatDataFolder(dir, sizeof dir, row.folder, lang);
     if (!CatalogueRowPath(path, sizeof path, row, dir, stageNumber)) continue;
-    LoadGrid(path, row.frameCount, row.columns, row.rows, row.cellWidth, row.cellHeight, catalogueImages[i],
+    LoadImageCells(path, row.frameCount, row.columns, row.rows, row.cellWidth, row.cellHeight, catalogueImages[i],
              CATALOGUE_CELLS_MAX);
   }
 }
@@ -174,6 +150,26 @@ void LoadSoundEffects(int mode) {
 
 }  // namespace
 
+void DeleteImageEntries(ImageEntry* entries, int count) {
+  for (int i = 0; i < count; ++i) DeleteEntry(entries[i]);
+}
+
+void LoadImageCells(const char* path, int count, int columns, int rows, int cellW, int cellH, ImageEntry* entries,
+                    int capacity) {
+  if (count > capacity) count = capacity;
+  if (count <= 0) return;
+  Handle handles[CATALOGUE_CELLS_MAX > CHIP_COUNT ? CATALOGUE_CELLS_MAX : CHIP_COUNT];
+  if (count > static_cast<int>(std::size(handles))) count = static_cast<int>(std::size(handles));
+  for (int j = 0; j < count; ++j) handles[j] = NO_IMAGE;
+  if (LoadImageGrid(path, count, columns, rows, cellW, cellH, handles) == -1) {
+    AppendErrorLog("ImageLoadError!! : %s\n", path);
+    return;
+  }
+  for (int j = 0; j < count; ++j) StoreImage(entries[j], handles[j]);
+}
+
+void LoadImageEntry(ImageEntry& entry, const char* path) { StoreImage(entry, LoadImageFile(path, 0)); }
+
 bool CatalogueRowWanted(int loadFlags, int mode, int state, int stage, int character) {
   if (mode == RESOURCE_MODE_MENUS) {
     if (loadFlags & LOAD_IN_MENUS) return true;
@@ -183,6 +179,14 @@ bool CatalogueRowWanted(int loadFlags, int mode, int state, int stage, int chara
   if (stage == 9 && (loadFlags & LOAD_ON_PROLOGUE)) return true;
   if (character == 0 && (loadFlags & LOAD_FOR_CHARACTER0)) return true;
   return stage >= 0 && stage <= 6 && (loadFlags & (LOAD_ON_STAGE_0 << stage));
+}
+
+void FormatSheetFolder(char* out, int outSize, int folder) {
+  if (folder == 0) {
+    std::snprintf(out, outSize, "Resource");
+  } else {
+    std::snprintf(out, outSize, "Resource%d", folder);
+  }
 }
 
 void FormatDataFolder(char* out, int outSize, int folder, int language) {
@@ -234,11 +238,11 @@ void LoadResources(int mode) {
   SetColorReductionMode(2);
 
   // 5. Throw away what the previous screen had.
-  DeleteEntries(&catalogueImages[0][0], CATALOGUE_ROWS_MAX * CATALOGUE_CELLS_MAX);
-  DeleteEntries(&playerSheetImages[0][0], PLAYER_SHEET_COUNT * PLAYER_SHEET_CELLS);
-  DeleteEntries(cutInImages, CUT_IN_COUNT);
-  DeleteEntries(&enemySheetImages[0][0][0], ENEMY_SHEET_SLOTS * ENEMY_SHEET_ACTIONS * ENEMY_SHEET_FRAMES);
-  DeleteEntries(stageCutImages, STAGE_CUT_COUNT);
+  DeleteImageEntries(&catalogueImages[0][0], CATALOGUE_ROWS_MAX * CATALOGUE_CELLS_MAX);
+  DeleteImageEntries(&playerSheetImages[0][0], PLAYER_SHEET_COUNT * PLAYER_SHEET_CELLS);
+  DeleteImageEntries(cutInImages, CUT_IN_COUNT);
+  DeleteImageEntries(&enemySheetImages[0][0][0], ENEMY_SHEET_SLOTS * ENEMY_SHEET_ACTIONS * ENEMY_SHEET_FRAMES);
+  DeleteImageEntries(stageCutImages, STAGE_CUT_COUNT);
   if (skyDomeModel != 0 && skyDomeModel != -1) DeleteModel(skyDomeModel);
   skyDomeModel = -1;
   if (mode == RESOURCE_MODE_MENUS) DeleteAllSounds(0);
@@ -270,8 +274,8 @@ void LoadResources(int mode) {
 }
 
 void LoadStageBackgrounds() {
-  DeleteEntries(bgLayerImages, BG_LAYER_COUNT);
-  DeleteEntries(chipImages, CHIP_COUNT);
+  DeleteImageEntries(bgLayerImages, BG_LAYER_COUNT);
+  DeleteImageEntries(chipImages, CHIP_COUNT);
   enemySlotCount = 64;
 
   int layers;
@@ -291,10 +295,10 @@ void LoadStageBackgrounds() {
   char path[PATH_MAX_LEN];
   for (int k = 0; k < layers; ++k) {
     std::snprintf(path, sizeof path, "%s\\bg%02d_%02d.dat", dir, stageNumber, k);
-    LoadSingle(bgLayerImages[k], path);
+    LoadImageEntry(bgLayerImages[k], path);
   }
   if (stageNumber == 9) return;
 
   std::snprintf(path, sizeof path, "%s\\block_%02d_1.dat", dir, stageNumber);
-  LoadGrid(path, CHIP_COUNT, 16, 16, 32, 32, chipImages, CHIP_COUNT);
+  LoadImageCells(path, CHIP_COUNT, 16, 16, 32, 32, chipImages, CHIP_COUNT);
 }

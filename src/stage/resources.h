@@ -74,6 +74,24 @@ bool CatalogueRowWanted(int loadFlags, int mode, int state, int stage, int chara
 // "Resource%d" or "Resource5\JP" and the like.
 void FormatDataFolder(char* out, int outSize, int folder, int language);
 
+// The data folder of a motion header's `folder` (the character's and the
+// enemies' sheets): "Resource" for 0, else "Resource%d".
+void FormatSheetFolder(char* out, int outSize, int folder);
+
+// ---- Loading helpers ---------------------------------------------------------
+
+// Cuts the sheet at `path` into `count` cells (at most `capacity`, cells
+// numbered along each row) and stores each with its size in entries[0..]. A
+// sheet that fails is logged ("ImageLoadError!! : <path>") and its entries
+// stay as they were; a count of 0 or less cuts nothing.
+void LoadImageCells(const char* path, int count, int columns, int rows, int cellW, int cellH, ImageEntry* entries,
+                    int capacity);
+// Loads one picture into `entry` with its size; a failure leaves handle -1,
+// not logged.
+void LoadImageEntry(ImageEntry& entry, const char* path);
+// Deletes the images of `count` entries; each then holds no image.
+void DeleteImageEntries(ImageEntry* entries, int count);
+
 // ---- Lookups ----------------------------------------------------------------
 //
 // Image lookups that hold everywhere: a catalogue, sheet, digit or glyph index
