@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
+#include "enemies/enemy.h"
+#include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
 #include "gendata.h"
 #include "platform/log.h"
@@ -20,6 +22,7 @@
 #include "stage/map.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
+#include "stage/terrain.h"
 
 namespace {
 
@@ -27,6 +30,28 @@ std::vector<std::string> loadErrors;
 
 void CollectLoadErrors(const char* line, void*) {
   if (std::strstr(line, "LoadError")) loadErrors.push_back(line);
+}
+
+// Every cell of every sheet the stage cuts holds its image at the cell size,
+// and the stage's cut-ins are there.
+void CheckEnemySheets(int stage) {
+  int sheetsCut = 0;
+  for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
+    EnemySheet sheets[MOTION_ACTIONS];
+    const int count = ListMotionSlotSheets(slot, motionSlotKind[slot], sheets);
+    for (int i = 0; i < count; ++i, ++sheetsCut) {
+      for (int c = 0; c < sheets[i].frameCount; ++c) {
+        const ImageEntry& e = enemySheetImages[slot][sheets[i].action][c];
+        ASSERT_GT(e.handle, 0) << sheets[i].path << " cell " << c << " stage " << stage;
+        ASSERT_EQ(e.width, sheets[i].cellWidth) << sheets[i].path;
+        ASSERT_EQ(e.height, sheets[i].cellHeight) << sheets[i].path;
+      }
+    }
+  }
+  EXPECT_GT(sheetsCut, 0) << "stage " << stage;
+  StageCutIn cutIns[8];
+  const int count = ListStageCutIns(stage, cutIns);
+  for (int i = 0; i < count; ++i) EXPECT_EQ(stageCutImages[cutIns[i].entry].width, 512) << cutIns[i].path;
 }
 
 class GeneratedData : public ::testing::Test {
@@ -93,6 +118,7 @@ class GeneratedData : public ::testing::Test {
       const int layers = stage <= 6 ? kLayers[stage] : 1;
       EXPECT_GT(bgLayerImages[layers - 1].width, 0) << "stage " << stage;
       EXPECT_EQ(bgLayerImages[layers].handle, NO_IMAGE) << "stage " << stage;
+      CheckEnemySheets(stage);
     } else {
       EXPECT_EQ(blendImages[0], -1);
     }
@@ -101,6 +127,7 @@ class GeneratedData : public ::testing::Test {
   static std::string folder_;
   static char oldCwd_[4096];
 };
+
 
 std::string GeneratedData::folder_;
 char GeneratedData::oldCwd_[4096];
@@ -152,8 +179,65 @@ TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
   }
 }
 
+// The first spawn points: each ordinary kind of the stage in every course
+// area, walkers standing on the ground, fliers above it; the boss arena has none.
+TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
+  stageNumber = 2;
+  ReadMapFile();
+  ReadEnemyPlacements();
+  for (int area = 0; area < 8; ++area) {
+    const int count = enemyPlacementCounts[area];
+    if (area == 6) {  // the boss arena
+      EXPECT_EQ(count, 0);
+      continue;
+    }
+    std::vector<int> kinds;
+    int far = 0, scriptOnly = 0, turnedAway = 0;
+    for (int i = 0; i < count; ++i) {
+      const EnemyPlacement& p = enemyPlacements[area * MAX_PLACEMENTS + i];
+      kinds.push_back(p.kind);
+      far += p.appearDistance >= 600;
+      scriptOnly += p.appearDistance == 0;
+      turnedAway += p.facing == 0;
+      EXPECT_TRUE(p.appearDistance == 0 || p.appearDistance == 400 || p.appearDistance >= 600);
+      EXPECT_EQ(p.trait, 0);
+      // Where the body stands (the rock moves 16 further on its first tick),
+      // and the ground under it.
+      const int shift = p.kind == 26 ? 32 : 16;
+      const float x = static_cast<float>(p.x + shift), y = static_cast<float>(p.y + shift);
+      EXPECT_GE(x, 400);
+      EXPECT_LE(x, 2200);
+      float ground = -1;
+      for (int l = 0; l < areaMaps[area].lineCount; ++l) {
+        const TerrainLine& line = areaMaps[area].lines[l];
+        const bool floor = line.type == TERRAIN_TOP || line.type == TERRAIN_UP || line.type == TERRAIN_DOWN;
+        if (!floor || x < line.x1 || x > line.x2) continue;
+        ground = line.y1 + (static_cast<float>(line.y2) - line.y1) * (x - line.x1) / (line.x2 - line.x1);
+      }
+      ASSERT_GT(ground, 0) << "kind " << p.kind << " at " << x;
+      if (p.kind == 26) {
+        EXPECT_NEAR(y + 32, ground, 1.0f) << "a walker's 24 x 64 box stands on the ground";
+      } else {
+        EXPECT_GE(ground - y, 63) << "kind " << p.kind;
+        EXPECT_LE(ground - y, 161) << "kind " << p.kind;
+      }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{1, 3, 5, 8, 9, 10, 15, 19, 26})) << "area " << area;
+    EXPECT_EQ(far, 1);
+    EXPECT_EQ(scriptOnly, 1);
+    EXPECT_EQ(turnedAway, 1);
+  }
+  for (int stage : {6, 9}) {
+    stageNumber = stage;
+    ReadMapFile();
+    ReadEnemyPlacements();
+    for (int area = 0; area < 8; ++area) EXPECT_EQ(enemyPlacementCounts[area], 0) << stage;
+  }
+}
+
 // The same set packed into archives loads the same way through the archive layer.
-TEST(GeneratedArchives, MenusLoadFromArchives) {
+TEST(GeneratedArchives, MenusAndStagesLoadFromArchives) {
   char tmpl[] = "/tmp/gendatalhdXXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string folder = tmpl;
@@ -172,11 +256,19 @@ TEST(GeneratedArchives, MenusLoadFromArchives) {
   gameState = 0;
   stageNumber = 0;
   LoadResources(RESOURCE_MODE_MENUS);
-  SetLogSink(nullptr, nullptr);
   EXPECT_TRUE(loadErrors.empty()) << loadErrors.front();
   const int title = FindCatalogueRow("tit00");
   ASSERT_GE(title, 0);
   EXPECT_EQ(catalogueImages[title][0].width, catalogueDefs[title].cellWidth);
+  // Every stage's enemy sheets and cut-ins.
+  gameState = STATE_STAGE;
+  for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
+    stageNumber = stage;
+    LoadStageEnemies();
+    CheckEnemySheets(stage);
+  }
+  SetLogSink(nullptr, nullptr);
+  for (const std::string& e : loadErrors) ADD_FAILURE() << e;
   DeleteAllImages(0);
   DeleteAllMasks();
   DeleteModel(skyDomeModel);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "enemies/motion_tables.h"
 #include "gendata.h"
 #include "stage/catalogue.h"
 
@@ -148,6 +150,39 @@ bool CatalogueFiles(const std::string& root) {
   return true;
 }
 
+// The enemy sheets every stage cuts, at the grids the kinds' tables give (so
+// they follow the tables), and the stages' cut-in pictures. A sheet shared by
+// several stages is written once.
+bool EnemySheetsAndCutIns(const std::string& root) {
+  std::set<std::string> written;
+  for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
+    AssignStageMotionSlots(stage);
+    for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
+      const int kind = motionSlotKind[slot];
+      EnemySheet sheets[MOTION_ACTIONS];
+      const int count = ListMotionSlotSheets(slot, kind, sheets);
+      for (int i = 0; i < count; ++i) {
+        const EnemySheet& s = sheets[i];
+        std::string path = s.path;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        // A grid without cells is the table's fault; the game logs it.
+        if (s.columns <= 0 || s.rows <= 0 || s.cellHeight <= 0 || !written.insert(path).second) continue;
+        if (!Sheet(root, path, KindSheetFolder(kind), s.columns, s.rows, s.cellWidth, s.cellHeight, s.frameCount))
+          return false;
+      }
+    }
+    StageCutIn cutIns[8];
+    const int count = ListStageCutIns(stage, cutIns);
+    for (int i = 0; i < count; ++i) {
+      std::string path = cutIns[i].path;
+      std::replace(path.begin(), path.end(), '\\', '/');
+      const std::string stem = path.substr(path.find('/') + 1, path.rfind('.') - path.find('/') - 1);
+      if (!Sheet(root, path, stem, 1, 1, 512, 256, 1)) return false;
+    }
+  }
+  return true;
+}
+
 // Layer counts of the stages' far backgrounds.
 int BackgroundLayers(int stage) {
   static const int kLayers[7] = {11, 8, 14, 14, 12, 7, 7};
@@ -224,6 +259,7 @@ bool Mask(const std::string& path, int kind) {
 
 bool WriteImages(const std::string& root) {
   bool ok = CatalogueFiles(root);
+  ok = ok && EnemySheetsAndCutIns(root);
   // Digits: 67 cells of 19 × 26 in 13 × 6, and 15 cells of 25 × 32 in one row.
   ok = ok && Sheet(root, "Resource/num_00.dat", "num_00", 13, 6, 19, 26, 67);
   ok = ok && Sheet(root, "Resource/num_01.dat", "num_01", 15, 1, 25, 32, 15);

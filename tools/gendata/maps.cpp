@@ -2,12 +2,14 @@
 // 9) gets eight areas: walls at both ends, a floor below where the character
 // starts (at y 480 for most areas; the character, 64 pixels tall, stands there
 // with its centre at y 448), a hill of two slopes, a bridge, a ceiling, and one
-// line of every other terrain type. Boss areas are flat arenas.
+// line of every other terrain type. Boss areas are flat arenas. Every other
+// area holds a spawn point for each ordinary kind its stage loads.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "enemies/motion_tables.h"
 #include "gendata.h"
 #include "stage/map_writer.h"
 
@@ -79,8 +81,9 @@ void Arena(AreaMap& a, int stage, int area) {
   FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
-// A walking area with a hill in the middle and one line of every type.
-void Course(AreaMap& a, int stage, int area, int eventNumber) {
+// A walking area with a hill in the middle and one line of every type; returns
+// the y of its floor.
+int Course(AreaMap& a, int stage, int area, int eventNumber) {
   const Layout l = LayoutFor(stage, area, 2400);
   a.widthTiles = l.widthTiles;
   a.heightTiles = l.heightTiles;
@@ -108,6 +111,95 @@ void Course(AreaMap& a, int stage, int area, int eventNumber) {
   AddTerrainLine(a, TERRAIN_NONE, 100, 100, 200, 100);
   if (eventNumber > 0)
     AddTerrainLine(a, TERRAIN_EVENT, 1800, 0, 1800, f, 180, 0, static_cast<uint8_t>(eventNumber), kNone);
+  return l.floorY;
+}
+
+// ---- Spawn points --------------------------------------------------------
+//
+// A first set for every kind the stage loads, spread along the course; a
+// kind's own placements, once its behaviour lands, go into kOwnSpawnPoints and
+// replace the spread for that kind on that stage.
+
+// A spawn point a kind asks for: where its body stands (its position: the
+// centre of its 24 x 64 terrain box for walkers), measured up from the ground
+// under x, in one course area of the stage or (area -1) in each.
+struct OwnSpawnPoint {
+  int kind, stage, area, x, heightAboveGround, appearDistance, facing, trait;
+};
+const std::vector<OwnSpawnPoint> kOwnSpawnPoints = {};
+
+// Kinds that walk on the ground (and the yin-yang orb, which nothing lifts);
+// every other kind floats or flies.
+bool Walks(int kind) { return kind == 7 || kind == 20 || kind == 23 || kind == 26; }
+
+// Kinds that get no generated spawn points: the bosses and story characters
+// (placed by the stage and its scripts), the rider and the chain segment
+// (spawned by their bosses).
+bool PlacedByOthers(int kind) { return kind >= 30 || kind == 27 || kind == 28; }
+
+// Height of the course's ground at x: the hill of Course (slopes and plateau),
+// flat elsewhere.
+int GroundY(int x, int floorY) {
+  if (x < 800 || x >= 1280) return floorY;
+  if (x < 960) return floorY - (x - 800) * 96 / 160;
+  if (x < 1120) return floorY - 96;
+  return floorY - 96 + (x - 1120) * 96 / 160;
+}
+
+// The point whose spawn puts the body's position at (x, y): a spawned enemy
+// stands 16 right of and below its point, and the rock moves 16 more on its
+// first tick.
+EnemyPlacement PointFor(int kind, int x, int y, int appearDistance, int facing, int trait) {
+  const int shift = kind == 26 ? 32 : 16;
+  EnemyPlacement p{};
+  p.kind = static_cast<uint8_t>(kind);
+  p.trait = static_cast<uint8_t>(trait);
+  p.x = x - shift;
+  p.y = y - shift;
+  p.appearDistance = appearDistance;
+  p.facing = static_cast<uint8_t>(facing);
+  return p;
+}
+
+std::vector<EnemyPlacement> SpawnPoints(int stage, int area, int floorY) {
+  std::vector<int> spread;
+  std::vector<EnemyPlacement> points;
+  if (const uint8_t* kinds = StageMotionSlotKinds(stage)) {
+    for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
+      const int kind = kinds[slot];
+      if (kind == 0 || PlacedByOthers(kind)) continue;
+      bool own = false;
+      for (const OwnSpawnPoint& o : kOwnSpawnPoints) {
+        if (o.kind != kind || o.stage != stage) continue;
+        own = true;
+        if (o.area != -1 && o.area != area) continue;
+        points.push_back(PointFor(kind, o.x, GroundY(o.x, floorY) - o.heightAboveGround, o.appearDistance,
+                                  o.facing, o.trait));
+      }
+      if (!own) spread.push_back(kind);
+    }
+  }
+  // From x 400 to 2200; walkers keep off the seesaw (1900..2000). Per area, one
+  // point appears from farther away (600, without the puff), one only by script
+  // (0) and one turns away from the character; which ones rotates with the area.
+  const int n = static_cast<int>(spread.size());
+  for (int i = 0; i < n; ++i) {
+    const int kind = spread[i];
+    int x = n > 1 ? 400 + 1800 * i / (n - 1) : 1300;
+    int y;
+    if (Walks(kind)) {
+      if (x > 1870 && x < 2030) x = 1860;
+      y = GroundY(x, floorY) - 32;
+    } else {
+      y = GroundY(x, floorY) - (64 + 32 * (i % 4));
+    }
+    int distance = 400;
+    if (n > 1 && i == area % n) distance = 600;
+    if (n > 2 && i == (area + 1) % n) distance = 0;
+    const int facing = n > 3 && i == (area + 2) % n ? 0 : 1;
+    points.push_back(PointFor(kind, x, y, distance, facing, 0));
+  }
+  return points;
 }
 
 }  // namespace
@@ -120,10 +212,12 @@ bool WriteMaps(const std::string& root) {
     for (int area = 0; area < 8; ++area) {
       AreaMap& a = areas[area];
       a = AreaMap{};
-      if (stage != 9 && area == kBossArea[stage])
+      if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
-      else
-        Course(a, stage, area, 0);
+      } else {
+        const int floorY = Course(a, stage, area, 0);
+        enemies[area] = SpawnPoints(stage, area, floorY);
+      }
     }
     bool ok = WriteMapFile(MapFilePath(root, stage, ""), EncodeAreaMapFile(areas.get(), 8));
     ok = ok && WriteMapFile(MapFilePath(root, stage, "a"), EncodeEnemyPlacementFile(enemies));
