@@ -88,6 +88,8 @@ class Startup : public ::testing::Test {
     SetLogToStderr(0);
   }
   void TearDown() override {
+    // Whatever start-up and the frames logged, each line ends its line.
+    for (const std::string& line : logLines) EXPECT_TRUE(!line.empty() && line.back() == '\n') << line;
     DeleteAllImages(0);
     ShutdownKit();
     SetLogSink(nullptr, nullptr);
@@ -159,6 +161,14 @@ TEST_F(Startup, ScreenModesScalesAndDisplayArea) {
     EXPECT_EQ(w.areaY2, c.areaY2) << what;
     EXPECT_EQ(Logged("強制的にウィンドウモード"), c.fullScreen && c.row == 10) << what;
   }
+}
+
+TEST_F(Startup, LogLinesTooLongForTheLogStillEndTheirLine) {
+  const std::string path(3000, 'x');
+  AppendErrorLog("ImageLoadError!! : %s\n", path.c_str());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(logLines[0].size(), 1023u);
+  EXPECT_EQ(logLines[0].back(), '\n');
 }
 
 TEST_F(Startup, CaptionsByLanguage) {

@@ -497,8 +497,8 @@ void DeleteReadFileRecord(void* object) {
 void InitReadFileHandles() {
   SetHandleDeleter(HandleKind::ReadFile, DeleteReadFileRecord);
   readFileKindReady = true;
-  WriteLog("ファイルアクセス処理の初期化...");
-  WriteLog("成功\n");
+  // One call for the whole line, so no other thread's line lands inside it.
+  WriteLog("ファイルアクセス処理の初期化...成功\n");
 }
 
 void EndReadFileHandles() {

@@ -103,7 +103,8 @@ void ChooseScreenMode() {
       displayModeRow = 10;
       SetScreenMode(800, 450, bits, 60);
       ChangeWindowMode(1);
-      AppendErrorLog("ディスプレイ解像度が対応していない為、強制的にウィンドウモードで起動します。");
+      // The message ends its line, so the next log line starts on its own.
+      AppendErrorLog("ディスプレイ解像度が対応していない為、強制的にウィンドウモードで起動します。\n");
     }
   }
 

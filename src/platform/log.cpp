@@ -36,7 +36,9 @@ void SetLogSink(LogSink sink, void* user) {
 
 void VWriteLog(const char* format, va_list args) {
   char line[1024];
-  std::vsnprintf(line, sizeof line, format, args);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  // A line too long for the buffer is cut, but still ends its line.
+  if (n >= static_cast<int>(sizeof line)) line[sizeof line - 2] = '\n';
   std::lock_guard<std::mutex> lock(logMutex);
   if (logToStderr) std::fputs(line, stderr);
   if (logFileEnabled) {
