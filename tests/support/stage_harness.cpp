@@ -44,9 +44,9 @@ void RemoveFolder() {
 }  // namespace
 
 bool StartStageHarness(bool withPictures) {
-  static int started = -1;
-  if (started >= 0) return started == 1;
-  started = 0;
+  static int made = -1;
+  if (made >= 0) return made == 1 && StartStageHarnessIn(folder);
+  made = 0;
   char path[] = "/tmp/stage_harness_XXXXXX";
   if (mkdtemp(path) == nullptr) {
     std::fprintf(stderr, "stage harness: no temporary folder\n");
@@ -63,7 +63,19 @@ bool StartStageHarness(bool withPictures) {
     std::fprintf(stderr, "stage harness: the test data set was not written\n");
     return false;
   }
-  if (chdir(folder.c_str()) != 0) return false;
+  made = 1;
+  return StartStageHarnessIn(folder);
+}
+
+bool StartStageHarnessIn(const std::string& dataFolder) {
+  static int started = -1;
+  if (started >= 0) return started == 1;
+  started = 0;
+  if (folder.empty()) folder = dataFolder;
+  if (chdir(dataFolder.c_str()) != 0) {
+    std::fprintf(stderr, "stage harness: cannot enter %s\n", dataFolder.c_str());
+    return false;
+  }
   SetHeadless(1);
   SetLogToStderr(0);  // the pictures missing from the small data set are expected
   SetFramePacing(0);
@@ -80,7 +92,7 @@ const std::string& StageHarnessFolder() { return folder; }
 
 void EnterStageDirect(int stage, int area, int mode, int retry) {
   gameMode = static_cast<uint8_t>(mode);
-  difficulty = DIFFICULTY_NORMAL;
+  difficulty = mode == GAME_MODE_BOSS_RUSH_HARD ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
   enemiesInvulnerable = mode == GAME_MODE_PRACTICE || mode == GAME_MODE_ENBU ? 1 : 0;
   stageNumber = stage;
   areaNumber = area;

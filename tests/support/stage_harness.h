@@ -17,11 +17,16 @@ inline constexpr uint32_t kPadButton7 = 0x400;  // pause
 // stderr) when that fails; the first call decides.
 bool StartStageHarness(bool withPictures = false);
 
+// Starts the game headless and unpaced in a data folder made by the caller
+// (which becomes the working folder). Only the first start counts; the other
+// start functions return what it gave.
+bool StartStageHarnessIn(const std::string& dataFolder);
+
 // The folder the harness works in.
 const std::string& StageHarnessFolder();
 
-// Enters `stage` as the title or mode menu would: sets the game mode, the
-// stage and the area, then EnterStage(retry). The area starts on the next frame.
+// Enters `stage` as the title or mode menu would: sets the game mode (and the
+// hard difficulty of mode 4), the stage and the area, then EnterStage(retry). The area starts on the next frame.
 void EnterStageDirect(int stage, int area, int mode = 0, int retry = 0);
 
 // Runs n whole main-loop iterations with `padBits` held (0 releases all).
