@@ -11,8 +11,10 @@ CXX_TOOL  ?= clang++
 C_TOOL    ?= clang
 DATA_DIR  ?= $(CURDIR)/build/data
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 60
+MINUTES   ?= 30
 
-.PHONY: play test deps release sanitize data bench clean
+.PHONY: play test deps release sanitize data bench soak clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -48,7 +50,8 @@ endif
 sanitize: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) \
-	  -DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DGAME_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DGAME_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  -DGAME_SOAK_SECONDS=$(SOAK_SECONDS)
 	cmake --build build/test -j $(JOBS)
 
 test: sanitize
@@ -56,6 +59,14 @@ test: sanitize
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# `make soak MINUTES=30` plays every stage under random input for that long
+# (release build, on the data set of `make play`); SEED=n replays a run.
+soak: data
+	cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=ON -DGAME_BENCH=OFF
+	cmake --build build/soak -j $(JOBS) --target game_soak
+	build/soak/tests/soak/game_soak --minutes $(MINUTES) --data "$(DATA_DIR)" $(if $(SEED),--seed $(SEED))
 
 clean:
 	rm -rf build

@@ -1,0 +1,10 @@
+# Makes the soak's data set (with the save files) unless it is already there.
+if(EXISTS ${FOLDER}/.made AND NOT ${GENDATA} IS_NEWER_THAN ${FOLDER}/.made)
+  return()
+endif()
+file(REMOVE_RECURSE ${FOLDER})
+execute_process(COMMAND ${GENDATA} ${FOLDER} --saves RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gendata failed with ${rc}")
+endif()
+file(TOUCH ${FOLDER}/.made)

@@ -1,0 +1,168 @@
+// game_soak: plays the game headless for a long time under random input and
+// stops at the first fault with the seed and frame that replay it.
+//
+//   game_soak [--seconds S | --minutes M] [--seed N] [--damaged] [--data FOLDER]
+//   game_soak --seed N --until-frame F      replay a run up to a frame
+//   game_soak --seed N --visit V [--print-input]   replay one stage visit from a fresh start
+//   game_soak --replay-check --frames N     the same seed twice must play the same frames
+//   game_soak --kill-check ROUNDS           SIGKILL while the game writes its saves
+//   game_soak --fault slot|write            test-only: make a fault the checks must catch
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "soak.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: game_soak [options]\n"
+               "  --seconds S, --minutes M   how long to play (default 60 s; at least until every\n"
+               "                             stage was entered once)\n"
+               "  --frames N                 stop after N frames\n"
+               "  --passes N                 stop after N passes over every stage visit\n"
+               "  --seed N                   the run's seed (default: from the clock, printed)\n"
+               "  --visit-frames MIN,MAX     frames a stage visit lasts (default 300,1800)\n"
+               "  --damaged                  play a damaged copy of the data set\n"
+               "  --data FOLDER              copy the data set from FOLDER (default: generate it)\n"
+               "  --light                    only the settings, saves and maps (quick stage entries)\n"
+               "  --until-frame F            replay: stop after frame F\n"
+               "  --visit V [--print-input]  replay visit V alone from a fresh start\n"
+               "  --replay-check             play the seed twice in two processes and compare every frame\n"
+               "  --kill-check ROUNDS        kill the game with SIGKILL while it writes its saves\n"
+               "  --max-growth-mb M          memory growth allowed after the first pass (default 8)\n"
+               "  --hang-seconds S           a frame longer than this is a hang (default 60)\n"
+               "  --fault slot|write         test only: an index past its table, or a write past a table\n"
+               "  --keep                     keep the work folder\n");
+}
+
+bool ParseInt64(const char* text, int64_t* out) {
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (end == text || *end != '\0') return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  SoakOptions o;
+  o.seed = static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(getpid()) << 32);
+  std::string shape;  // the options that shape the run, repeated in the replay line
+  bool timeGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    const char* value = hasValue ? argv[i + 1] : "";
+    int64_t n = 0;
+    if (a == "--seconds" && hasValue) {
+      o.seconds = std::atof(value);
+      timeGiven = true;
+      ++i;
+    } else if (a == "--minutes" && hasValue) {
+      o.seconds = std::atof(value) * 60;
+      timeGiven = true;
+      ++i;
+    } else if (a == "--frames" && hasValue && ParseInt64(value, &n)) {
+      o.maxFrames = n;
+      ++i;
+    } else if (a == "--passes" && hasValue && ParseInt64(value, &n)) {
+      o.passes = static_cast<int>(n);
+      ++i;
+    } else if (a == "--seed" && hasValue && ParseInt64(value, &n)) {
+      o.seed = static_cast<uint64_t>(n);
+      ++i;
+    } else if (a == "--visit-frames" && hasValue &&
+               std::sscanf(value, "%d,%d", &o.visitMinFrames, &o.visitMaxFrames) == 2 && o.visitMinFrames > 0 &&
+               o.visitMaxFrames >= o.visitMinFrames) {
+      shape += " --visit-frames " + std::string(value);
+      ++i;
+    } else if (a == "--damaged") {
+      o.damaged = true;
+      shape += " --damaged";
+    } else if (a == "--light") {
+      o.light = true;
+      shape += " --light";
+    } else if (a == "--data" && hasValue) {
+      o.dataFolder = value;
+      shape += " --data " + std::string(value);
+      ++i;
+    } else if (a == "--until-frame" && hasValue && ParseInt64(value, &n)) {
+      o.untilFrame = n;
+      o.seconds = 0;
+      ++i;
+    } else if (a == "--visit" && hasValue && ParseInt64(value, &n) && n >= 0) {
+      o.onlyVisit = static_cast<int>(n);
+      o.seconds = 0;
+      ++i;
+    } else if (a == "--print-input") {
+      o.printInput = true;
+    } else if (a == "--replay-check") {
+      o.replayCheck = true;
+    } else if (a == "--kill-check" && hasValue && ParseInt64(value, &n) && n > 0) {
+      o.killRounds = static_cast<int>(n);
+      ++i;
+    } else if (a == "--max-growth-mb" && hasValue) {
+      o.maxGrowthMb = std::atof(value);
+      ++i;
+    } else if (a == "--hang-seconds" && hasValue) {
+      o.hangSeconds = std::atof(value);
+      ++i;
+    } else if (a == "--fault" && hasValue && (std::strcmp(value, "slot") == 0 || std::strcmp(value, "write") == 0)) {
+      o.fault = std::strcmp(value, "slot") == 0 ? SoakFault::SlotIndex : SoakFault::WritePastTable;
+      shape += " --fault " + std::string(value);
+      ++i;
+    } else if (a == "--keep") {
+      o.keep = true;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  o.replayArgs = shape;
+  // A bound on frames replaces the time bound, so the run is the same every time.
+  if ((o.maxFrames > 0 || o.passes > 0) && !timeGiven) o.seconds = 0;
+  if (o.replayCheck && o.maxFrames <= 0) {
+    std::fprintf(stderr, "game_soak: --replay-check needs --frames\n");
+    return 2;
+  }
+  if (o.replayCheck) o.seconds = 0;
+  if (o.killRounds > 0) o.light = true;  // the saves need no pictures
+  if (o.printInput && o.onlyVisit < 0) {
+    std::fprintf(stderr, "game_soak: --print-input goes with --visit\n");
+    return 2;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  const std::string root = MakeSoakTempFolder();
+  if (root.empty()) {
+    std::fprintf(stderr, "game_soak: no temporary folder\n");
+    return 2;
+  }
+  int status = 0;
+  if (o.replayCheck) {
+    status = RunSoakReplayCheck(o, root);
+  } else {
+    const std::string game = root + "/game";
+    if (!MakeSoakDataSet(o, game) || (o.damaged && !DamageSoakDataSet(game, o.seed))) {
+      std::fprintf(stderr, "game_soak: the data set could not be made in %s\n", game.c_str());
+      RemoveSoakFolder(root);
+      return 2;
+    }
+    status = o.killRounds > 0 ? RunSoakKillCheck(o, root, game) : RunSoak(o, root, game);
+  }
+  if (status == 0 && !o.keep)
+    RemoveSoakFolder(root);
+  else
+    std::printf("soak: the work folder is kept: %s\n", root.c_str());
+  return status;
+}

@@ -1,0 +1,504 @@
+// The soak run: passes over every stage visit of the schedule in a seeded
+// order, each visit entered afresh and played through the real main-loop
+// iteration under the random player for a seeded number of frames, or until
+// the game leaves the stage by itself.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bosses/boss.h"
+#include "effects/effects.h"
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
+#include "frame/main_loop.h"
+#include "platform/render.h"
+#include "platform/system.h"
+#include "player/player.h"
+#include "soak.h"
+#include "stage/camera.h"
+#include "stage/map.h"
+#include "stage/stage.h"
+#include "stage/stage_state.h"
+#include "support/stage_harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStages[] = {9, 0, 1, 2, 3, 4, 5, 6};
+constexpr int kModes = 5;  // story, practice, exhibition, boss rush, hard boss rush
+
+struct Visit {
+  int mode;
+  int stage;
+  int area;
+};
+
+// What a pass goes through: the story in every area of every stage of the
+// data set, and the extra modes in the boss area of stages 0 to 5, the
+// places the mode menu and the boss rush enter them.
+std::vector<Visit> BuildSchedule() {
+  std::vector<Visit> visits;
+  const int keepStage = stageNumber;
+  for (int stage : kStages) {
+    stageNumber = stage;
+    ReadMapFile();
+    const int areas = std::clamp(static_cast<int>(areaCount), 1, MAX_AREAS);
+    for (int area = 0; area < areas; ++area) visits.push_back({GAME_MODE_STORY, stage, area});
+  }
+  stageNumber = keepStage;
+  for (int mode = GAME_MODE_PRACTICE; mode < kModes; ++mode)
+    for (int stage = 0; stage <= 5; ++stage) visits.push_back({mode, stage, bossAreaByStage[stage]});
+  return visits;
+}
+
+// The one place where a visit enters its stage. While the title and the mode
+// menu are stand-ins, the stage harness enters the stage as they will; once
+// they are built, this is where the soak walks through them instead (new game
+// or stage select on the title, the extra modes on the mode menu) and lets the
+// game's own warps and stage changes reach the other areas.
+void EnterVisit(const Visit& v, int retry) { EnterStageDirect(v.stage, v.area, v.mode, retry); }
+
+// The game leaves the stage by itself for the menus, results, ending and so on.
+bool InStage() { return gameState == STATE_STAGE || gameState == STATE_STAGE_RESULTS; }
+
+// ---- A clock that moves 1/60 s per frame, so time-dependent code replays exactly.
+
+int64_t virtualMicros = 0;
+int64_t VirtualMicros(void*) { return virtualMicros; }
+void VirtualSleep(int64_t us, void*) { virtualMicros += us > 0 ? us : 0; }
+uint32_t VirtualMillis(void*) { return static_cast<uint32_t>(virtualMicros / 1000); }
+LocalDateTime VirtualLocalTime(void*) {
+  const int64_t s = virtualMicros / 1000000;
+  return LocalDateTime{2030, 1, 1 + static_cast<int>(s / 86400 % 28), static_cast<int>(s / 3600 % 24),
+                       static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
+}
+const TimeSource kVirtualTime{VirtualMicros, VirtualSleep, VirtualMillis, VirtualLocalTime, nullptr};
+
+// ---- Frame times: a histogram of 10-microsecond bins.
+
+constexpr int kBins = 20000;  // up to 200 ms; slower frames land in the last bin
+uint32_t frameBins[kBins];
+int64_t timedFrames = 0;
+
+void AddFrameTime(int64_t us) {
+  const int64_t bin = std::clamp<int64_t>(us / 10, 0, kBins - 1);
+  ++frameBins[bin];
+  ++timedFrames;
+}
+
+double MedianFrameMs() {
+  int64_t seen = 0;
+  for (int b = 0; b < kBins; ++b) {
+    seen += frameBins[b];
+    if (seen * 2 >= timedFrames) return (b * 10 + 5) / 1000.0;
+  }
+  return 0;
+}
+
+struct Slowest {
+  int64_t us = -1;
+  SoakPlace at{};
+  void Offer(int64_t t) {
+    if (t <= us) return;
+    us = t;
+    at.seed = soakPlace.seed;
+    at.pass = soakPlace.pass;
+    at.visit = soakPlace.visit;
+    at.stage = soakPlace.stage;
+    at.area = soakPlace.area;
+    at.mode = soakPlace.mode;
+    at.frame = soakPlace.frame;
+    at.visitFrame = soakPlace.visitFrame;
+  }
+  void Print(const char* what) const {
+    if (us < 0) return;
+    std::printf("soak: slowest %s %.2f ms (stage %d area %d mode %d, visit %d, frame %" PRId64 ")\n", what,
+                static_cast<double>(us) / 1000.0, at.stage, at.area, at.mode, at.visit, at.frame);
+  }
+};
+
+// ---- Frame digests for the replay check.
+
+uint64_t HashBytes(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0x100000001B3ull;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
+  }
+  while (n-- > 0) h = (h ^ *p++) * 0x100000001B3ull;
+  return h;
+}
+
+uint64_t pictureHash = 0;
+bool hashNextPicture = false;
+void HashPresentedPicture(const uint32_t* argb, int w, int h, int pitch, int) {
+  if (!hashNextPicture) return;
+  uint64_t v = 0xCBF29CE484222325ull;
+  for (int y = 0; y < h; ++y) v = HashBytes(v, argb + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 4);
+  pictureHash = v;
+}
+
+enum DigestPart { D_CLOCKS, D_PLAYER, D_ENEMIES, D_OBJECTS, D_EFFECTS, D_ORBS, D_STAGE, D_PICTURE, D_PARTS };
+const char* const kDigestNames[D_PARTS] = {"clocks and counters", "player",        "enemySlots",
+                                           "attackObjects",       "effects",       "powerOrbs",
+                                           "stage effects, gimmicks and specials", "picture"};
+
+void FrameDigest(uint64_t out[D_PARTS]) {
+  const uint64_t seed = 0xCBF29CE484222325ull;
+  const int64_t clocks[] = {gameState,       G_TIME,         subStep,        frameCounter, stageNumber,
+                            areaNumber,      inputMode,      freezeFrames,   slowMotionFrames,
+                            stagePaused,     score,          power,          holdUp,       holdRight,
+                            holdDown,        holdLeft,       holdButton1,    holdButton7,  CHAPTER_TIME,
+                            BOSS_BATTLETIME, bossIntroFrames, stageClearFrames, scenarioPart, windowAnim,
+                            static_cast<int64_t>(cameraX * 16), static_cast<int64_t>(cameraY * 16),
+                            static_cast<int64_t>(zoom * 4096)};
+  out[D_CLOCKS] = HashBytes(seed, clocks, sizeof clocks);
+  out[D_PLAYER] = HashBytes(seed, &player, sizeof player);
+  out[D_ENEMIES] = HashBytes(seed, enemySlots, sizeof enemySlots);
+  out[D_OBJECTS] = HashBytes(seed, attackObjects, sizeof attackObjects);
+  out[D_EFFECTS] = HashBytes(HashBytes(seed, effects, sizeof effects), ambientParticles, sizeof ambientParticles);
+  out[D_ORBS] = HashBytes(seed, powerOrbs, sizeof powerOrbs);
+  uint64_t s = HashBytes(seed, stageEffects, sizeof stageEffects);
+  s = HashBytes(s, gimmicks, sizeof gimmicks);
+  s = HashBytes(s, activeSpecials, sizeof activeSpecials);
+  out[D_STAGE] = HashBytes(s, &markedEnemyEvent, sizeof markedEnemyEvent);
+  out[D_PICTURE] = pictureHash;
+}
+
+// ---- Coverage
+
+struct Coverage {
+  std::set<std::tuple<int, int, int>> entered;   // (mode, stage, area) entered by the soak
+  std::set<std::tuple<int, int, int>> reached;   // ... and reached in play, also by the game's own warps
+  std::set<int> stages;
+  int64_t leftByItself = 0;
+};
+
+void PrintCoverage(const Coverage& c, const std::vector<Visit>& schedule) {
+  std::printf("soak: stages covered:");
+  for (int s : c.stages) std::printf(" %d", s);
+  int storyAreas = 0, extra = 0;
+  for (const Visit& v : schedule) (v.mode == GAME_MODE_STORY ? storyAreas : extra) += 1;
+  int storyIn = 0, extraIn = 0;
+  for (const auto& [mode, stage, area] : c.entered) (mode == GAME_MODE_STORY ? storyIn : extraIn) += 1;
+  std::printf("; story areas %d of %d; extra-mode boss areas %d of %d (modes 1-4); (mode, stage, area) "
+              "places played %zu; visits the game ended itself %" PRId64 "\n",
+              storyIn, storyAreas, extraIn, extra, c.reached.size(), c.leftByItself);
+}
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+}  // namespace
+
+int RunSoak(const SoakOptions& o, const std::string& root, const std::string& game, const std::string& tracePath) {
+  soakOptions = &o;
+  soakWorkFolder = game;
+  soakPlace.seed = o.seed;
+  soakPlace.visit = -1;
+  StartSoakLogCheck();
+  InstallSoakCrashReports();
+  StartSoakWatchdog(o.hangSeconds);
+  SetTimeSource(&kVirtualTime);
+
+  const SoakFileList filesBefore = ListSoakFiles(root, game);
+  const Clock::time_point start = Clock::now();
+  ArmSoakWatchdog();
+  soakPlace.inStageEntry = 1;
+  if (!StartStageHarnessIn(game)) SoakFail("the game did not start in %s", game.c_str());
+  soakPlace.inStageEntry = 0;
+  DisarmSoakWatchdog();
+  const std::vector<Visit> schedule = BuildSchedule();
+  const int perPass = static_cast<int>(schedule.size());
+
+  FILE* trace = nullptr;
+  if (!tracePath.empty()) {
+    trace = std::fopen(tracePath.c_str(), "wb");
+    if (!trace) SoakFail("cannot write the trace %s", tracePath.c_str());
+    SetPresentHook(HashPresentedPicture);
+  }
+
+  const SoakMemory memStart = MeasureSoakMemory();
+  SoakMemory memFirstPass{-1, -1};
+  std::printf("soak: seed %" PRIu64 ", %s%s data, %d stage visits per pass, frames per visit %d..%d, %s\n", o.seed,
+              o.damaged ? "damaged" : "good", o.light ? " light" : "", perPass, o.visitMinFrames, o.visitMaxFrames,
+              o.onlyVisit >= 0 ? "one visit" : "passes until the budget ends");
+  std::printf("soak: memory at start: resident %.1f MB, heap %.1f MB\n", memStart.residentMb, memStart.heapMb);
+  std::fflush(stdout);
+
+  SoakRandom faultRng(SoakMix(o.seed, 0xFA017));
+  const int64_t faultFrame = o.fault == SoakFault::None ? -1 : 100 + faultRng.Below(200);
+  if (faultFrame >= 0) {
+    std::printf("soak: test-only fault at frame %" PRId64 "\n", faultFrame);
+    std::fflush(stdout);
+  }
+
+  Coverage coverage;
+  Slowest slowestFrame, slowestEntry;
+  int64_t frame = 0;
+  int visitNo = o.onlyVisit >= 0 ? o.onlyVisit : 0;
+  double nextProgress = 60;
+  bool done = false;
+  std::vector<int> order;
+  int stagesPerSweep = 0;
+  struct StageMemory {
+    double first = -1, latest = -1;
+  } stageMemory[10];
+  double worstGrowth = 0;
+  int worstGrowthStage = -1;
+
+  while (!done) {
+    const int pass = visitNo / perPass;
+    const int slot = visitNo % perPass;
+    if (o.passes > 0 && pass >= o.passes) break;
+    if (slot == 0 || order.empty()) {
+      // A seeded order in which each stage comes once before any comes again,
+      // so even a short run sweeps every stage.
+      std::vector<int> shuffled(static_cast<size_t>(perPass));
+      for (int i = 0; i < perPass; ++i) shuffled[static_cast<size_t>(i)] = i;
+      SoakRandom shuffle(SoakMix(o.seed, 0x5EED00 + static_cast<uint64_t>(pass)));
+      for (int i = perPass - 1; i > 0; --i)
+        std::swap(shuffled[static_cast<size_t>(i)], shuffled[static_cast<size_t>(shuffle.Below(i + 1))]);
+      std::set<int> seen;
+      std::vector<int> rest;
+      order.clear();
+      for (int i : shuffled) {
+        const int stage = schedule[static_cast<size_t>(i)].stage;
+        if (seen.insert(stage).second)
+          order.push_back(i);
+        else
+          rest.push_back(i);
+      }
+      stagesPerSweep = static_cast<int>(order.size());
+      order.insert(order.end(), rest.begin(), rest.end());
+    }
+    if (pass == 0 && slot == stagesPerSweep && memFirstPass.heapMb < 0) {
+      memFirstPass = MeasureSoakMemory();
+      std::printf("soak: memory after the first pass over all stages: resident %.1f MB, heap %.1f MB\n",
+                  memFirstPass.residentMb, memFirstPass.heapMb);
+    }
+    const Visit v = schedule[static_cast<size_t>(order[static_cast<size_t>(slot)])];
+    SoakRandom visitRng(SoakMix(o.seed, 0x715170000ull + static_cast<uint64_t>(visitNo)));
+    const int budget = visitRng.Between(o.visitMinFrames, o.visitMaxFrames);
+    // Stages 1 to 4 begin in area 5, so their area 0 is entered as a retry (as
+    // after a retry there); other visits are retries now and then.
+    const bool areaZeroOfOpening = v.mode == GAME_MODE_STORY && v.stage >= 1 && v.stage <= 4 && v.area == 0;
+    const int retry = areaZeroOfOpening || visitRng.Chance(0.2) ? 1 : 0;
+    SoakInput input(visitRng.Next());
+
+    soakPlace.pass = pass;
+    soakPlace.visit = visitNo;
+    soakPlace.stage = v.stage;
+    soakPlace.area = v.area;
+    soakPlace.mode = v.mode;
+    soakPlace.frame = frame;
+    soakPlace.visitFrame = 0;
+    soakPlace.inStageEntry = 1;
+    ReleaseSoakInput();
+    const Clock::time_point entryStart = Clock::now();
+    ArmSoakWatchdog();
+    EnterVisit(v, retry);
+    DisarmSoakWatchdog();
+    slowestEntry.Offer(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - entryStart).count());
+    soakPlace.inStageEntry = 0;
+    {
+      // The live heap just after entering a stage holds that stage's
+      // resources, so entries of one stage compare like with like.
+      const SoakMemory m = MeasureSoakMemory();
+      StageMemory& sm = stageMemory[v.stage];
+      if (sm.first < 0) {
+        sm.first = m.heapMb;
+      } else if (pass > 0 || slot >= stagesPerSweep) {
+        sm.latest = m.heapMb;
+        if (m.heapMb - sm.first > worstGrowth) {
+          worstGrowth = m.heapMb - sm.first;
+          worstGrowthStage = v.stage;
+        }
+      }
+    }
+    coverage.entered.insert({v.mode, v.stage, v.area});
+    coverage.stages.insert(v.stage);
+
+    std::vector<SoakFrameInput> printed;
+    for (int f = 0; f < budget; ++f) {
+      const SoakFrameInput in = input.Next();
+      if (o.printInput) printed.push_back(in);
+      ApplySoakInput(in);
+      soakPlace.frame = frame;
+      soakPlace.visitFrame = f;
+      virtualMicros += 16667;
+      hashNextPicture = trace != nullptr && frame % 8 == 0;
+
+      ArmSoakWatchdog();
+      const Clock::time_point t0 = Clock::now();
+      const bool goOn = RunMainLoopIteration();
+      const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
+      DisarmSoakWatchdog();
+      AddFrameTime(us);
+      slowestFrame.Offer(us);
+
+      if (frame == faultFrame) InjectSoakFault(o.fault);
+      CheckSoakConsistency();
+      if (InStage()) coverage.reached.insert({gameMode, stageNumber, areaNumber});
+      if (trace) {
+        uint64_t digest[D_PARTS];
+        FrameDigest(digest);
+        std::fwrite(digest, sizeof digest, 1, trace);
+      }
+      ++frame;
+      if (!goOn) quitRequested = 0;  // the game asked to end: the next visit starts it again
+      if (!goOn || !InStage()) {
+        if (++coverage.leftByItself <= 10)
+          std::printf("soak: visit %d (stage %d, area %d, mode %d) left the stage by itself at its frame %d: %s\n",
+                      visitNo, v.stage, v.area, v.mode, f, goOn ? ("game state " + std::to_string(gameState)).c_str()
+                                                                : "the game asked to end");
+        break;
+      }
+      if ((o.untilFrame >= 0 && frame > o.untilFrame) || (o.maxFrames > 0 && frame >= o.maxFrames) ||
+          (o.seconds > 0 && Seconds(start) >= o.seconds && (pass > 0 || slot >= stagesPerSweep - 1))) {
+        done = true;
+        break;
+      }
+    }
+    if (o.printInput) {
+      std::printf("soak: input of visit %d (stage %d, area %d, mode %d, %s entry), as {pad bits, frames} runs:\n",
+                  visitNo, v.stage, v.area, v.mode, retry ? "retry" : "fresh");
+      for (size_t i = 0; i < printed.size();) {
+        size_t j = i;
+        while (j < printed.size() && std::memcmp(&printed[j], &printed[i], sizeof printed[i]) == 0) ++j;
+        std::printf("  {0x%03x, %zu},%s%s%s\n", printed[i].padBits, j - i, printed[i].viaKeys ? " // as keys" : "",
+                    printed[i].windowActive ? "" : " // window inactive", printed[i].sysrq ? " // SysRq" : "");
+        i = j;
+      }
+    }
+    if (o.onlyVisit >= 0) break;
+    ++visitNo;
+    if (!o.quiet && Seconds(start) >= nextProgress) {
+      nextProgress += 60;
+      const SoakMemory m = MeasureSoakMemory();
+      std::printf("soak: %.0f s: %" PRId64 " frames, pass %d, visit %d; median frame %.2f ms; resident %.1f MB, "
+                  "heap %.1f MB\n",
+                  Seconds(start), frame, pass, visitNo, MedianFrameMs(), m.residentMb, m.heapMb);
+      std::fflush(stdout);
+    }
+  }
+  ReleaseSoakInput();
+  if (trace) {
+    SetPresentHook(nullptr);
+    std::fclose(trace);
+  }
+
+  // The report.
+  const double elapsed = Seconds(start);
+  const SoakMemory memEnd = MeasureSoakMemory();
+  const int passesDone = visitNo / perPass;
+  std::printf("soak: %" PRId64 " frames in %.1f s (%.0f frames/s), %d whole passes and %d visits of %d per pass\n",
+              frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, passesDone,
+              visitNo % perPass, perPass);
+  PrintCoverage(coverage, schedule);
+  std::printf("soak: median frame %.2f ms\n", MedianFrameMs());
+  slowestFrame.Print("frame");
+  slowestEntry.Print("stage entry");
+  std::printf("soak: memory at the end: resident %.1f MB, heap %.1f MB\n", memEnd.residentMb, memEnd.heapMb);
+  PrintSoakLogSummary();
+
+  if (memFirstPass.heapMb >= 0)
+    std::printf("soak: resident memory from the first pass over all stages to the end: %+.1f MB\n",
+                memEnd.residentMb - memFirstPass.residentMb);
+  bool judged = false;
+  for (const StageMemory& sm : stageMemory) judged = judged || sm.latest >= 0;
+  if (judged) {
+    // Under the address sanitizer freed blocks wait in quarantine and the
+    // resident size says little, so the live heap is what is judged.
+    std::printf("soak: live heap at a stage's later entries against its first: at most %+.1f MB (stage %d; "
+                "limit %.0f MB)\n",
+                worstGrowth, worstGrowthStage, o.maxGrowthMb);
+    if (worstGrowth > o.maxGrowthMb)
+      SoakFail("memory grew by %.1f MB between entries of stage %d (limit %.0f MB)", worstGrowth, worstGrowthStage,
+               o.maxGrowthMb);
+  } else {
+    std::printf("soak: memory growth not judged: no stage was entered again after the first pass over all stages\n");
+  }
+
+  const std::vector<std::string> changes = SoakFileChanges(filesBefore, ListSoakFiles(root, game));
+  if (!changes.empty()) {
+    for (const std::string& c : changes) std::fprintf(stderr, "soak: %s\n", c.c_str());
+    SoakFail("the game wrote outside Data and ScreenShot (%zu paths)", changes.size());
+  }
+  std::printf("soak: nothing written outside Data and ScreenShot\n");
+  std::printf("soak: clean\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Replay: the same seed twice, each in its own process and folder.
+// ---------------------------------------------------------------------------
+
+int RunSoakReplayCheck(const SoakOptions& o, const std::string& root) {
+  const std::string pristine = root + "/pristine";
+  if (!MakeSoakDataSet(o, pristine)) return 2;
+  if (o.damaged && !DamageSoakDataSet(pristine, o.seed)) return 2;
+  std::string traces[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string runRoot = root + "/run" + std::to_string(run);
+    const std::string game = runRoot + "/game";
+    traces[run] = root + "/trace" + std::to_string(run);
+    if (!CopySoakFolder(pristine, game)) return 2;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) return 2;
+    if (pid == 0) {
+      SoakOptions child = o;
+      child.quiet = true;
+      _exit(RunSoak(child, runRoot, game, traces[run]));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "soak: replay run %d failed (status 0x%x)\n", run, status);
+      return 1;
+    }
+  }
+  FILE* a = std::fopen(traces[0].c_str(), "rb");
+  FILE* b = std::fopen(traces[1].c_str(), "rb");
+  if (!a || !b) return 2;
+  uint64_t da[D_PARTS], db[D_PARTS];
+  int64_t frame = 0;
+  int result = 0;
+  for (;; ++frame) {
+    const size_t na = std::fread(da, sizeof da, 1, a);
+    const size_t nb = std::fread(db, sizeof db, 1, b);
+    if (na != nb) {
+      std::fprintf(stderr, "soak: FAILED: the replay played %s frames than the first run (from frame %" PRId64 ")\n",
+                   na < nb ? "more" : "fewer", frame);
+      result = 1;
+      break;
+    }
+    if (na == 0) break;
+    for (int part = 0; part < D_PARTS; ++part) {
+      if (da[part] == db[part]) continue;
+      std::fprintf(stderr, "soak: FAILED: the replay of seed %" PRIu64 " differs at frame %" PRId64 " in %s\n", o.seed,
+                   frame, kDigestNames[part]);
+      result = 1;
+      break;
+    }
+    if (result) break;
+  }
+  std::fclose(a);
+  std::fclose(b);
+  if (result == 0) std::printf("soak: replay: the same seed played the same %" PRId64 " frames twice\n", frame);
+  return result;
+}
