@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "bosses/boss.h"
+#include "common/slots.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frontend/frontend_state.h"
@@ -91,16 +92,8 @@ struct RawLine {
     while (*s && n < sizeof text - 1) text[n++] = *s++;
   }
   void Add(int64_t v) {
-    char digits[24];
-    int k = 0;
-    const bool negative = v < 0;
-    uint64_t u = negative ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
-    do {
-      digits[k++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    if (negative) Add("-");
-    while (k > 0 && n < sizeof text - 1) text[n++] = digits[--k];
+    if (v < 0) Add("-");
+    AddU(v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v));
   }
   void AddU(uint64_t v) {
     char digits[24];
@@ -110,6 +103,12 @@ struct RawLine {
       v /= 10;
     } while (v != 0);
     while (k > 0 && n < sizeof text - 1) text[n++] = digits[--k];
+  }
+  void Add(int32_t v) { Add(static_cast<int64_t>(v)); }
+  void Add(uint64_t v) { AddU(v); }
+  template <typename... Parts>
+  void Put(const Parts&... parts) {
+    (Add(parts), ...);
   }
   void Flush() {
     text[n++] = '\n';
@@ -126,54 +125,24 @@ struct RawLine {
 // "seed S, pass P, visit V (stage s, area a, mode m), frame F (frame f of the visit)"
 void WritePlace(const char* what) {
   RawLine line;
-  line.Add("soak: ");
-  line.Add(what);
+  const uint64_t seed = soakPlace.seed;
+  const char* shape = soakOptions != nullptr ? soakOptions->replayArgs.c_str() : "";
   if (soakPlace.visit < 0) {
-    line.Add(" at seed ");
-    line.AddU(soakPlace.seed);
-    line.Add(", during start-up");
+    line.Put("soak: ", what, " at seed ", seed, ", during start-up");
+  } else {
+    line.Put("soak: ", what, " at seed ", seed, ", pass ", soakPlace.pass, ", visit ", soakPlace.visit, " (stage ",
+             soakPlace.stage, ", area ", soakPlace.area, ", mode ", soakPlace.mode, "), frame ", soakPlace.frame,
+             " (frame ", soakPlace.visitFrame,
+             soakPlace.inStageEntry ? " of the visit, in its stage entry)" : " of the visit)");
     line.Flush();
-    if (!soakWorkFolder.empty()) {
-      line.Add("soak: the game's folder is kept: ");
-      line.Add(soakWorkFolder.c_str());
-      line.Flush();
-    }
-    return;
+    line.Put("soak: replay with: game_soak --seed ", seed, " --until-frame ", soakPlace.frame, shape);
+    line.Flush();
+    line.Put("soak: or from a fresh start: game_soak --seed ", seed, " --visit ", soakPlace.visit, shape,
+             " (add --print-input for a regression test's input)");
   }
-  line.Add(" at seed ");
-  line.AddU(soakPlace.seed);
-  line.Add(", pass ");
-  line.Add(soakPlace.pass);
-  line.Add(", visit ");
-  line.Add(soakPlace.visit);
-  line.Add(" (stage ");
-  line.Add(soakPlace.stage);
-  line.Add(", area ");
-  line.Add(soakPlace.area);
-  line.Add(", mode ");
-  line.Add(soakPlace.mode);
-  line.Add("), frame ");
-  line.Add(soakPlace.frame);
-  line.Add(" (frame ");
-  line.Add(soakPlace.visitFrame);
-  line.Add(soakPlace.inStageEntry ? " of the visit, in its stage entry)" : " of the visit)");
-  line.Flush();
-  line.Add("soak: replay with: game_soak --seed ");
-  line.AddU(soakPlace.seed);
-  line.Add(" --until-frame ");
-  line.Add(soakPlace.frame);
-  if (soakOptions != nullptr) line.Add(soakOptions->replayArgs.c_str());
-  line.Flush();
-  line.Add("soak: or from a fresh start: game_soak --seed ");
-  line.AddU(soakPlace.seed);
-  line.Add(" --visit ");
-  line.Add(soakPlace.visit);
-  if (soakOptions != nullptr) line.Add(soakOptions->replayArgs.c_str());
-  line.Add(" (add --print-input for a regression test's input)");
   line.Flush();
   if (!soakWorkFolder.empty()) {
-    line.Add("soak: the game's folder is kept: ");
-    line.Add(soakWorkFolder.c_str());
+    line.Put("soak: the game's folder is kept: ", soakWorkFolder.c_str());
     line.Flush();
   }
 }
@@ -245,14 +214,16 @@ void ArmSoakWatchdog() { watchdogArmedAt = NowMs(); }
 void DisarmSoakWatchdog() { watchdogArmedAt = 0; }
 
 // ---------------------------------------------------------------------------
-// Slot indices: every index the game holds lies inside its table. "999" is
-// the game's "none" in every slot reference; a few references also use -1 or
-// 255 for none, as their headers say. Free records are not looked at.
+// Slot indices: every index the game holds lies inside its table. The
+// readers treat anything outside a table as "none" (common/slots.h), but the
+// game itself stores NO_SLOT (999) for none, so any other value outside a
+// table is a fault upstream. The line a character stands on uses 255 for none.
+// Free records are not looked at.
 // ---------------------------------------------------------------------------
 
 namespace {
 
-constexpr int64_t kNone = 999;
+constexpr int64_t kNone = NO_SLOT;
 
 void SlotFault(const char* table, int index, const char* field, int64_t value, const char* target, int size) {
   char where[96];
@@ -292,7 +263,7 @@ void CheckSoakConsistency() {
 
   // References held in globals.
   for (int i = 0; i < TRACKED_ENEMY_COUNT; ++i)
-    Within(trackedEnemies[i], ENEMY_SLOT_COUNT, "trackedEnemies", i, "", "enemySlots", -1);
+    Within(trackedEnemies[i], ENEMY_SLOT_COUNT, "trackedEnemies", i, "", "enemySlots");
   Within(lastEnemyTarget, ENEMY_SLOT_COUNT, "lastEnemyTarget", -1, "", "enemySlots");
   Within(focusEnemySlot, ENEMY_SLOT_COUNT, "focusEnemySlot", -1, "", "enemySlots");
   if (markedEnemyEvent.active)
