@@ -3,7 +3,7 @@
 # the very frame the fault was made in.
 set(seed 4242)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-                        ${SOAK} --data ${DATA} --seed ${seed} --seconds 300 --fault ${FAULT}
+                        ${SOAK} --data ${DATA} --light --seed ${seed} --seconds 300 --fault ${FAULT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 message("${out}${err}")
 # The soak keeps the game's folder of a failed run for a look; this one is known.

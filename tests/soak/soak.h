@@ -33,7 +33,8 @@ struct SoakOptions {
   bool light = false;              // only the settings, saves and maps: no pictures or sounds
   std::string dataFolder;          // copy the data set from here (default: generate it)
   double maxGrowthMb = 8;          // memory growth allowed after the first pass
-  double hangSeconds = 60;         // a frame or stage entry longer than this is a hang
+  double hangSeconds = 60;         // a frame longer than this is a hang; a stage entry
+                                   // (which loads every picture) may take five times as long
   bool replayCheck = false;        // run twice in two processes, compare frame by frame
   int killRounds = 0;              // kill-while-saving rounds (0: not that check)
   SoakFault fault = SoakFault::None;
@@ -122,10 +123,10 @@ extern std::string soakWorkFolder;
 [[noreturn]] void SoakFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Crash and sanitizer reports name the place too; a watchdog ends a frame or
-// a stage entry that takes longer than the limit.
+// a stage entry that takes longer than the limit it was armed with.
 void InstallSoakCrashReports();
-void StartSoakWatchdog(double seconds);
-void ArmSoakWatchdog();
+void StartSoakWatchdog();
+void ArmSoakWatchdog(double seconds);
 void DisarmSoakWatchdog();
 
 // The per-frame consistency check: every slot index the game holds lies

@@ -196,8 +196,7 @@ void InstallSoakCrashReports() {
 #endif
 }
 
-void StartSoakWatchdog(double seconds) {
-  watchdogLimitMs = static_cast<int64_t>(seconds * 1000);
+void StartSoakWatchdog() {
   std::thread([] {
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -210,7 +209,10 @@ void StartSoakWatchdog(double seconds) {
   }).detach();
 }
 
-void ArmSoakWatchdog() { watchdogArmedAt = NowMs(); }
+void ArmSoakWatchdog(double seconds) {
+  watchdogLimitMs = static_cast<int64_t>(seconds * 1000);
+  watchdogArmedAt = NowMs();
+}
 void DisarmSoakWatchdog() { watchdogArmedAt = 0; }
 
 // ---------------------------------------------------------------------------

@@ -37,7 +37,8 @@ void Usage() {
                "  --replay-check             play the seed twice in two processes and compare every frame\n"
                "  --kill-check ROUNDS        kill the game with SIGKILL while it writes its saves\n"
                "  --max-growth-mb M          memory growth allowed after the first pass (default 8)\n"
-               "  --hang-seconds S           a frame longer than this is a hang (default 60)\n"
+               "  --hang-seconds S           a frame longer than this is a hang (default 60; a stage\n"
+               "                             entry five times that)\n"
                "  --fault slot|write         test only: an index past its table, or a write past a table\n"
                "  --keep                     keep the work folder\n");
 }

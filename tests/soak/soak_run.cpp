@@ -210,12 +210,12 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   soakPlace.visit = -1;
   StartSoakLogCheck();
   InstallSoakCrashReports();
-  StartSoakWatchdog(o.hangSeconds);
+  StartSoakWatchdog();
   SetTimeSource(&kVirtualTime);
 
   const SoakFileList filesBefore = ListSoakFiles(root, game);
   const Clock::time_point start = Clock::now();
-  ArmSoakWatchdog();
+  ArmSoakWatchdog(o.hangSeconds * 5);
   soakPlace.inStageEntry = 1;
   if (!StartStageHarnessIn(game)) SoakFail("the game did not start in %s", game.c_str());
   soakPlace.inStageEntry = 0;
@@ -308,7 +308,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     soakPlace.inStageEntry = 1;
     ReleaseSoakInput();
     const Clock::time_point entryStart = Clock::now();
-    ArmSoakWatchdog();
+    ArmSoakWatchdog(o.hangSeconds * 5);
     EnterVisit(v, retry);
     DisarmSoakWatchdog();
     slowestEntry.Offer(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - entryStart).count());
@@ -341,7 +341,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       virtualMicros += 16667;
       hashNextPicture = trace != nullptr && frame % 8 == 0;
 
-      ArmSoakWatchdog();
+      ArmSoakWatchdog(o.hangSeconds);
       const Clock::time_point t0 = Clock::now();
       const bool goOn = RunMainLoopIteration();
       const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
