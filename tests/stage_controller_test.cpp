@@ -173,6 +173,30 @@ TEST_F(StageController, BossAppearanceEndsAt376WithTheFightSetUp) {
   EXPECT_EQ(bossIntroFrames, 0);
 }
 
+// The final arena's second fight begins the same way after the first fight
+// and after a retry: flying, the floor gone, the boss's marked event running.
+TEST_F(StageController, FinalArenaSecondFightBeginsAlikeAfterTheFirstAndAfterARetry) {
+  for (int retry : {0, 1}) {
+    StartCallLog();
+    EnterAndStart(6, 6, GAME_MODE_STORY, retry);
+    if (retry == 0) {
+      EXPECT_EQ(player.flightMode, 0);
+      EXPECT_NE(areaMaps[6].lines[0].x2, 0u);
+      bossIntroFrames = 375;  // the first fight's appearance ends on the next frame
+      RunStageFrames(1);
+      EXPECT_GT(whiteFlashFrames, 16);
+    }
+    StopCallLog();
+    EXPECT_EQ(player.flightMode, 1) << "retry " << retry;
+    EXPECT_EQ(player.markTime, 1) << "retry " << retry;
+    EXPECT_EQ(player.markedSlot, 0) << "retry " << retry;
+    EXPECT_EQ(areaMaps[6].lines[0].x2, 0u) << "retry " << retry;
+    EXPECT_GT(BOSS_BATTLETIME, 0) << "retry " << retry;
+    EXPECT_EQ(CallCount("StartMarkedEnemyEvent"), 1) << "retry " << retry;
+  }
+  slowMotionFrames = subStep = 0;
+}
+
 TEST_F(StageController, StageClearFrameNumbersAndTheNextStage) {
   struct Case {
     int stage;

@@ -16,6 +16,11 @@ void EnterStage(uint8_t retry);
 // the gimmicks and sets up the story beginning of the area.
 void RestartArea();
 
+// The second fight of the final arena, as the first fight's end and a retry
+// both begin it: the character flies, the arena's floor line stops holding
+// anything and the marked-enemy event of the boss in enemy slot 0 starts.
+void StartFinalArenaFlight();
+
 // Where the character starts in an area of a stage, before the story set-up.
 void AreaStartPosition(int stage, int area, float* x, float* y);
 

@@ -305,14 +305,9 @@ void BeginBossFight() {
   boss.hidden = 0;
   for (AttackObject& o : attackObjects) o.state = ATTACK_FREE;
   if (stageNumber == 6) {
-    player.flightMode = 1;
     whiteFlashFrames = whiteFlashDuration = 96;
     slowMotionFrames = 64;
-    player.markTime = 1;
-    player.markedSlot = 0;
-    if (areaNumber >= 0 && areaNumber < MAX_AREAS) areaMaps[areaNumber].lines[0].x2 = 0;
-    player.markEventStarted = 0;
-    FRAME_STEP(StartMarkedEnemyEvent)(boss, 22);
+    StartFinalArenaFlight();
   }
 }
 

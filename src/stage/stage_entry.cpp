@@ -286,13 +286,8 @@ void SetUpStory() {
     } else {
       // After a retry the second boss is there at once and the floor is gone.
       FRAME_STEP(PlaceStageBoss)(9);
-      areaMaps[6].lines[0].x2 = 0;
-      player.flightMode = 1;
       BOSS_BATTLETIME = 1;
-      player.markTime = 1;
-      player.markedSlot = 0;
-      player.markEventStarted = 0;
-      FRAME_STEP(StartMarkedEnemyEvent)(boss, 22);
+      StartFinalArenaFlight();
     }
   }
 }
@@ -300,6 +295,15 @@ void SetUpStory() {
 }  // namespace
 
 int32_t bossDownLandingWait;
+
+void StartFinalArenaFlight() {
+  player.flightMode = 1;
+  player.markTime = 1;
+  player.markedSlot = 0;
+  if (areaNumber >= 0 && areaNumber < MAX_AREAS) areaMaps[areaNumber].lines[0].x2 = 0;
+  player.markEventStarted = 0;
+  FRAME_STEP(StartMarkedEnemyEvent)(enemySlots[0], 22);
+}
 
 void AreaStartPosition(int stage, int area, float* x, float* y) {
   *x = 128;
