@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -57,12 +59,8 @@ void CheckEnemySheets(int stage) {
 class GeneratedData : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char tmpl[] = "/tmp/gendataXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder_ = tmpl;
-    ASSERT_TRUE(GenerateDataSet(folder_, GenDataOptions{}));
     ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
+    ASSERT_TRUE(EnterTestData());  // the run's shared set, read only
     SetLogSink(CollectLoadErrors, nullptr);
   }
   static void TearDownTestSuite() {
@@ -72,7 +70,6 @@ class GeneratedData : public ::testing::Test {
     DeleteModel(skyDomeModel);
     DeleteAllSounds();
     ASSERT_EQ(chdir(oldCwd_), 0);
-    ASSERT_EQ(std::system(("rm -rf " + folder_).c_str()), 0);
   }
 
   // Loads as the game does for a state and stage, and checks that every
@@ -124,12 +121,9 @@ class GeneratedData : public ::testing::Test {
     }
   }
 
-  static std::string folder_;
   static char oldCwd_[4096];
 };
 
-
-std::string GeneratedData::folder_;
 char GeneratedData::oldCwd_[4096];
 
 TEST_F(GeneratedData, MenusLoadCompletely) {
@@ -238,12 +232,9 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
 
 // The same set packed into archives loads the same way through the archive layer.
 TEST(GeneratedArchives, MenusAndStagesLoadFromArchives) {
-  char tmpl[] = "/tmp/gendatalhdXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string folder = tmpl;
-  GenDataOptions options;
-  options.packArchives = true;
-  ASSERT_TRUE(GenerateDataSet(folder, options));
+  const std::string folder = CopyTestData(TestDataCopy::kDeep);
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(PackDataFolders(folder));
   char oldCwd[4096];
   ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
   ASSERT_EQ(chdir(folder.c_str()), 0);
@@ -275,7 +266,36 @@ TEST(GeneratedArchives, MenusAndStagesLoadFromArchives) {
   DeleteAllSounds();
   EndArchiveLayer();
   ASSERT_EQ(chdir(oldCwd), 0);
-  ASSERT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
+}
+
+// Without a font that has the Chinese characters the generator stops with the
+// reason, instead of writing message fonts whose Chinese text draws blank.
+TEST(GeneratedFonts, NoFontWithTheCharactersStopsTheGenerator) {
+  const char* build = std::getenv("GAME_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  char tmpl[] = "/tmp/gendata_fonts_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string folder = tmpl;
+  // A font configuration that knows only the Latin fonts.
+  const std::string conf = folder + "/fonts.conf";
+  FILE* f = std::fopen(conf.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                  "<cachedir>%s/cache</cachedir></fontconfig>\n", folder.c_str());
+  std::fclose(f);
+  const std::string command = "FONTCONFIG_FILE='" + conf + "' '" + build + "/tools/gendata/gendata' '" + folder +
+                              "/set' 2>&1";
+  FILE* run = popen(command.c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  std::string output;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, run)) output += chunk;
+  const int status = pclose(run);
+  EXPECT_NE(status, 0) << output;
+  EXPECT_NE(output.find("no installed font has the characters of"), std::string::npos) << output;
+  EXPECT_NE(output.find("fonts-"), std::string::npos) << output;  // names the package to install
+  EXPECT_NE(access((folder + "/set/Resource5/Fnt/cs_00.dft").c_str(), F_OK), 0);
+  ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 TEST(GeneratedDataBytes, TheSetIsDeterministic) {

@@ -2,6 +2,8 @@
 // expectations.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -838,6 +840,101 @@ TEST_F(Render, TraceRecordsCallsWithTheStateInForceOnlyWhenOn) {
   SetDrawTraceEnabled(false);
   DrawImage(1, 2, 0, 1);
   EXPECT_TRUE(GetDrawTrace().empty());
+}
+
+// A picture of many draws: every blend mode at full, half and faint amounts,
+// plain and with a colour scale, copied straight, stretched, turned and as a
+// repeating quad with both filters, onto an opaque and an alpha target. Odd
+// sizes leave span tails of every length. Its pixels, both targets in a row.
+std::vector<uint32_t> DrawLoopScene() {
+  DeleteAllImages(0);
+  SetClipRect(0, 0, 4096, 4096);
+  SetTextureWrap(3, 3, -1);
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<uint32_t> px(37 * 23);
+  for (uint32_t& p : px) p = next() ^ (next() >> 16);  // alpha varies too
+  const Handle sprite = CreateImageFromPixels(px.data(), 37, 23, 37);
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    SetCreateWithAlphaFlag(alphaTarget);
+    const Handle target = CreateRenderTarget(203, 131);
+    SetCreateWithAlphaFlag(0);
+    int w, h, pitch;
+    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) t[y * pitch + x] = Rgb(x, y * 2, (x + y) & 255, alphaTarget ? x + 40 : 255);
+    SetDrawTarget(target);
+    int step = 0;
+    for (int mode : {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
+                     BLEND_MUL_ALPHA}) {
+      for (int amount : {255, 128, 9}) {
+        for (int scaled : {0, 1}) {
+          for (int filter : {TEXTURE_FILTER_NEAREST, TEXTURE_FILTER_BILINEAR}) {
+            SetBlendMode(mode, amount);
+            SetColorScale(255, scaled ? 180 : 255, scaled ? 70 : 255);
+            SetTextureFilter(filter);
+            const int x = (step * 29) % 170 - 10, y = (step * 17) % 110 - 8;
+            DrawImage(x, y, sprite, step & 1);
+            DrawImageStretched(x + 3, y + 5, x + 3 + 29 + step % 13, y + 5 + 31, sprite, 1);
+            DrawImageRotatedFloat(static_cast<float>(x) + 20.5f, static_cast<float>(y) + 12.25f,
+                                  1.3 + 0.01 * step, 0.3 + 0.05 * step, sprite, 1, step & 2 ? 1 : 0);
+            SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_REPEAT, -1);
+            DrawImageQuadFloat(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x) + 60.0f,
+                               static_cast<float>(y) + 4.0f, static_cast<float>(x) + 66.0f,
+                               static_cast<float>(y) + 40.0f, static_cast<float>(x) - 3.0f,
+                               static_cast<float>(y) + 35.0f, sprite, 1);
+            SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+            ++step;
+          }
+        }
+      }
+    }
+    t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+  }
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  DeleteAllImages(0);
+  return out;
+}
+
+// The AVX2 and the SSE2 loops draw the same pixels: the scene drawn here is
+// compared with the same scene drawn by this program again, in a child forced
+// onto the SSE2 loops (GAME_RENDER_NO_AVX2). The child only writes its pixels.
+TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) {
+  const std::vector<uint32_t> here = DrawLoopScene();
+  if (const char* out = std::getenv("GAME_RENDER_SCENE_OUT")) {
+    FILE* f = std::fopen(out, "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(here.data(), sizeof here[0], here.size(), f), here.size());
+    std::fclose(f);
+    return;
+  }
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = '\0';
+  char path[] = "/tmp/render_sse2_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string command = std::string("GAME_RENDER_NO_AVX2=1 GAME_RENDER_SCENE_OUT='") + path + "' '" + self +
+                              "' --gtest_filter=RenderLoops.Sse2DrawsTheSamePixelsAsAvx2 > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  std::vector<uint32_t> sse2(here.size());
+  FILE* f = std::fopen(path, "rb");
+  const size_t got = f ? std::fread(sse2.data(), sizeof sse2[0], sse2.size(), f) : 0;
+  if (f) std::fclose(f);
+  std::remove(path);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(got, here.size());
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < here.size(); ++i)
+    if (here[i] != sse2[i] && differing++ == 0) first = i;
+  EXPECT_EQ(differing, 0u) << "first at pixel " << first << ": " << std::hex << here[first] << " against "
+                           << sse2[first];
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Tile drawing with the map chips of the generated test data set: the picture
 // DrawTileMap makes must equal the chips drawn one by one where the rules put
-// them. Skipped when the data-set generator has not been built.
+// them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "stage/tilemap.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -23,28 +23,12 @@ namespace fs = std::filesystem;
 
 class TileDataSetTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* build = std::getenv("GAME_BUILD_DIR");
-    if (!build) return;
-    const fs::path tool = fs::path(build) / "tools" / "gendata" / "gendata";
-    if (!fs::exists(tool)) return;
-    char tmpl[] = "/tmp/tile_dataset_XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    folder_ = tmpl;
-    const std::string command = "'" + tool.string() + "' '" + folder_.string() + "' > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 || !fs::exists(folder_ / "Resource" / "block_00_1.dat")) {
-      fs::remove_all(folder_);
-      folder_.clear();
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
+  static void SetUpTestSuite() { folder_ = TestDataFolder(); }  // the run's shared set, read only
 
   void SetUp() override {
-    if (folder_.empty()) GTEST_SKIP() << "the test data set could not be generated";
+    ASSERT_FALSE(folder_.empty()) << "no test data set";
     old_ = fs::current_path();
-    fs::current_path(folder_);
+    ASSERT_TRUE(EnterTestData());
     std::memset(areaMaps, 0, sizeof areaMaps);
     std::memset(&player, 0, sizeof player);
     stageNumber = 0;

@@ -1,15 +1,18 @@
-# Runs one libFuzzer target for a bounded time on a scratch copy of its seed corpus.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-if(EXISTS ${SEEDS})
-  file(GLOB seeds ${SEEDS}/*)
-  if(seeds)
-    file(COPY ${seeds} DESTINATION ${WORK})
+# Runs one libFuzzer target for a bounded time on its corpus in the build
+# folder. The corpus is kept between runs, so each run goes on from where the
+# last one stopped; seeds from the source tree are copied in when missing.
+# Inputs that crash or hang are written to FINDINGS.
+file(MAKE_DIRECTORY ${WORK} ${FINDINGS})
+file(GLOB seeds ${SEEDS}/*)
+foreach(seed ${seeds})
+  get_filename_component(seed_name ${seed} NAME)
+  if(NOT EXISTS ${WORK}/${seed_name})
+    file(COPY ${seed} DESTINATION ${WORK})
   endif()
-endif()
+endforeach()
 execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
-                        -print_final_stats=1 ${WORK}
+                        -print_final_stats=1 -artifact_prefix=${FINDINGS}/ ${WORK}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "fuzzer ${FUZZER} failed with ${rc}")
+  message(FATAL_ERROR "fuzzer ${FUZZER} failed with ${rc}; the input is in ${FINDINGS}")
 endif()

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "common/frame_steps.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
-#include "gendata.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/model.h"
@@ -19,6 +17,7 @@
 #include "stage/resources.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -35,32 +34,17 @@ void CleanUp() {
   CleanUpAfterMainLoop();
 }
 
-void RemoveFolder() {
-  if (folder.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-}
-
 }  // namespace
 
 bool StartStageHarness(bool withPictures) {
   static int made = -1;
   if (made >= 0) return made == 1 && StartStageHarnessIn(folder);
   made = 0;
-  char path[] = "/tmp/stage_harness_XXXXXX";
-  if (mkdtemp(path) == nullptr) {
-    std::fprintf(stderr, "stage harness: no temporary folder\n");
-    return false;
-  }
-  folder = path;
-  std::atexit(RemoveFolder);
   // The maps and settings are enough for the frame; pictures and sounds
   // make every resource load slow, so only the tests that look at pixels ask for them.
-  const GenDataOptions options{};
-  const bool written = withPictures ? GenerateDataSet(folder, options)
-                                    : WriteDataFolder(folder, options) && WriteMaps(folder);
-  if (!written) {
-    std::fprintf(stderr, "stage harness: the test data set was not written\n");
+  folder = CopyTestData(withPictures ? TestDataCopy::kLinked : TestDataCopy::kSettingsAndMaps);
+  if (folder.empty()) {
+    std::fprintf(stderr, "stage harness: no copy of the test data set\n");
     return false;
   }
   made = 1;

@@ -39,10 +39,10 @@ bool WriteDataFolder(const std::string& root, const GenDataOptions& options) {
 
 bool GenerateDataSet(const std::string& root, const GenDataOptions& options) {
   if (!WriteDataFolder(root, options)) return false;
+  if (!WriteFontsAndModels(root)) return false;  // first: a missing font stops the set at once
   if (!WriteImages(root)) return false;
   if (!WriteSounds(root)) return false;
   if (!WriteMaps(root)) return false;
-  if (!WriteFontsAndModels(root)) return false;
   if (options.packArchives && !PackDataFolders(root)) return false;
   return true;
 }

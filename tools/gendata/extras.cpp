@@ -21,26 +21,46 @@ std::string FontCharacters(bool chinese) {
   return chars;
 }
 
+// One message font rendered from the installed fonts. Refused, with the reason,
+// when no installed font has every character: the set would look complete
+// while its text drew blank.
+bool MessageFont(const char* path, const char* face, const char* package, int size, bool chinese, bool packed) {
+  const std::vector<uint32_t> codes = CollectCodePoints(FontCharacters(chinese));
+  FontDataDescription desc;
+  desc.bitmapKind = GLYPH_BITS_4;
+  desc.packGlyphs = packed;
+  const int rendered = RenderFontDataGlyphs(face, size, codes, &desc);
+  if (rendered != static_cast<int>(codes.size())) {
+    std::fprintf(stderr,
+                 "gendata: no installed font has the characters of %s (%zu of %zu missing for \"%s\"); "
+                 "install the package %s (`make deps` does)\n",
+                 path, codes.size() - static_cast<size_t>(rendered), codes.size(), face, package);
+    return false;
+  }
+  if (!WriteBytes(path, BuildFontDataFile(desc))) {
+    std::fprintf(stderr, "gendata: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
 bool MessageFonts(const std::string& root) {
   static const struct {
     const char* prefix;
     const char* face;
+    const char* package;  // the Debian package that has it
     bool chinese;
   } kFonts[] = {
-      {"en", "DejaVu Sans", false},
-      {"cs", "sans-serif:lang=zh-cn", true},
-      {"ct", "sans-serif:lang=zh-tw", true},
+      {"en", "DejaVu Sans", "fonts-dejavu-core", false},
+      {"cs", "sans-serif:lang=zh-cn", "fonts-droid-fallback", true},
+      {"ct", "sans-serif:lang=zh-tw", "fonts-droid-fallback", true},
   };
   static const int kSizes[2] = {22, 18};  // "_00" and "_01"
   for (const auto& f : kFonts) {
     for (int n = 0; n < 2; ++n) {
       char path[256];
       std::snprintf(path, sizeof path, "%s/Resource5/Fnt/%s_%02d.dft", root.c_str(), f.prefix, n);
-      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      if (!WriteFontDataFile(path, f.face, kSizes[n], FontCharacters(f.chinese), GLYPH_BITS_4, n == 1)) {
-        std::fprintf(stderr, "gendata: cannot write %s\n", path);
-        return false;
-      }
+      if (!MessageFont(path, f.face, f.package, kSizes[n], f.chinese, n == 1)) return false;
     }
   }
   // Japanese glyph sheets: 4278 cells of 22 × 22, 46 to a row.
