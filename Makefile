@@ -2,8 +2,11 @@
 #   make play   install what is missing, build in release mode, make the test data set, run the game
 #   make test   install what is missing, build with sanitizers, run every test through CTest
 
+# Every package the README lists (the fonts too: the test data set's message
+# fonts are rendered from them).
 PACKAGES := cmake ninja-build pkg-config clang libclang-rt-14-dev \
             libsdl2-dev libstb-dev libvorbis-dev libfreetype-dev libfontconfig-dev \
+            fonts-dejavu-core fonts-droid-fallback \
             zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
 
 JOBS      ?= $(shell nproc)
@@ -13,6 +16,9 @@ DATA_DIR  ?= $(CURDIR)/build/data
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 60
 MINUTES   ?= 30
+# UNITY=ON builds the release configuration from a few large translation units
+# (much less compiler time; CI uses it for its build-only check).
+UNITY     ?= OFF
 
 .PHONY: play test deps release sanitize data bench soak clean
 
@@ -28,7 +34,7 @@ deps:
 
 release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=OFF -DCMAKE_UNITY_BUILD=$(UNITY)
 	cmake --build build/release -j $(JOBS)
 
 # The data set is made again whenever the generator changed; the player's
@@ -44,13 +50,13 @@ play: data
 ifeq ($(STAGE),)
 	cd "$(DATA_DIR)" && $(CURDIR)/build/release/game
 else
-	cd "$(DATA_DIR)" && GAME_DEV_STAGE=$(STAGE) $(CURDIR)/build/release/bench/bench_stage_play
+	cd "$(DATA_DIR)" && GAME_DEV_STAGE=$(STAGE) $(CURDIR)/build/release/tools/stage_viewer/stage_viewer
 endif
 
 sanitize: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) \
-	  -DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DGAME_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  -DGAME_SANITIZE=ON -DGAME_WERROR=ON -DGAME_FUZZ=ON -DGAME_BENCH=OFF -DGAME_FUZZ_SECONDS=$(FUZZ_SECONDS) \
 	  -DGAME_SOAK_SECONDS=$(SOAK_SECONDS)
 	cmake --build build/test -j $(JOBS)
 

@@ -26,7 +26,7 @@
 #include "stage/map.h"
 #include "stage/renderer.h"
 #include "stage/stage.h"
-#include "stage_harness.h"
+#include "dev_stage.h"
 
 namespace {
 

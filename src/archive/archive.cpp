@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "archive/archive_internal.h"
 #include "common/bytes.h"
 #include "platform/log.h"
 
@@ -365,8 +366,6 @@ void XorImageInPlace(ArchiveState* st, bool withHeaderBlock) {
   }
   DecodeArchiveImage(st);
 }
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
 

@@ -6,12 +6,11 @@
 #include <thread>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 #include "archive/lz.h"
 #include "platform/log.h"
 
 namespace {
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint64_t EntryFileOffset(const ArchiveEntryStream* s) {
   return s->archive->header.dataStart + s->entry.dataOffset;

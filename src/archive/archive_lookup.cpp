@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 #include "platform/log.h"
 
 namespace {
@@ -60,13 +61,6 @@ OpenFileSlot* SlotOf(FileStream s) {
   const uint64_t index = s & 0x0FFFFFFF;
   if (index >= static_cast<uint64_t>(kMaxOpenStreams)) return nullptr;
   return openFiles[index].get();
-}
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
 }
 
 // Splits a path into components, dropping "." and resolving "..".

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "archive/archive.h"
+#include "archive/archive_internal.h"
 #include "archive/lz.h"
 #include "common/bytes.h"
 
@@ -23,13 +24,6 @@ struct Node {
   uint64_t entryOffset = 0;
   uint64_t dirOffset = 0;
 };
-
-std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
 
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;

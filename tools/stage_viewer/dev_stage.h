@@ -1,5 +1,5 @@
-// Entering a stage without the front end, for the stage benchmark and the
-// stage viewer (developer programs, never the game).
+// Entering a stage without the front end, for the stage viewer and the stage
+// benchmark (developer programs, never the game).
 //
 // Developer setting: GAME_DEV_STAGE="stage[,area[,mode]]" picks the stage
 // (0..6 or 9), the area (0..7) and the game mode (0 story .. 4 hard boss rush).

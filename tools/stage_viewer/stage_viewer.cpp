@@ -1,10 +1,11 @@
 // The stage viewer: a developer program (not the game) that starts the game in
 // a window and goes straight into a stage, without the front end.
 //
-//   cd build/data && GAME_DEV_STAGE=3,0 ../release/bench/bench_stage_play
+//   make play STAGE=3,0
+//   cd build/data && GAME_DEV_STAGE=3,0 ../release/tools/stage_viewer/stage_viewer
 //
 // GAME_DEV_STAGE="stage[,area[,mode]]"; without it the viewer only says how to
-// use it (so `make bench` passes over it). While the character's own update is
+// use it. While the character's own update is
 // not built, the arrow keys move the character (8 pixels a frame) so the
 // camera can be seen following it over the tile map.
 //
@@ -20,7 +21,7 @@
 #include "frame/startup.h"
 #include "platform/input.h"
 #include "player/player.h"
-#include "stage_harness.h"
+#include "dev_stage.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ int main() {
   DevStageTarget target;
   bool set = false;
   if (!ReadDevStageTarget(&target, &set) || !set) {
-    std::printf("bench_stage_play: set GAME_DEV_STAGE=stage[,area[,mode]] and run it in a data folder\n");
+    std::printf("stage_viewer: set GAME_DEV_STAGE=stage[,area[,mode]] and run it in a data folder\n");
     return 0;
   }
   if (EnterDataFolder().empty()) {
-    std::fprintf(stderr, "bench_stage_play: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
+    std::fprintf(stderr, "stage_viewer: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
     return 1;
   }
   if (StartGame() != 0) return 1;
