@@ -129,6 +129,11 @@ bool PngChunksFit(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+bool PeekImageSize(const uint8_t* data, int size, int* width, int* height) {
+  int channels = 0;
+  return data && size > 0 && stbi_info_from_memory(data, size, width, height, &channels) != 0;
+}
+
 ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey) {
   if (!data || size <= 0) return nullptr;
   if (!PngChunksFit(data, static_cast<size_t>(size))) return nullptr;

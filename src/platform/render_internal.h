@@ -80,5 +80,8 @@ void FreeImageRecord(ImageRec* rec);
 
 // Decoding (render_decode.cpp): bytes -> 0xAARRGGBB pixels with the colour key applied.
 ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey);
+// The size a picture's header claims, without decoding it; false when the
+// bytes are no picture the decoder knows.
+bool PeekImageSize(const uint8_t* data, int size, int* width, int* height);
 
 }  // namespace render

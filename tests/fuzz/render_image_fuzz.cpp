@@ -8,6 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
+  // A few bytes of run-length picture can claim 4,000 x 4,000 pixels; decoding
+  // that only measures the decoder's speed and makes single inputs take
+  // seconds, so the fuzzer keeps to pictures of up to a million pixels.
+  int claimedW = 0, claimedH = 0;
+  if (render::PeekImageSize(data, static_cast<int>(size), &claimedW, &claimedH) &&
+      static_cast<long long>(claimedW) * claimedH > (1 << 20))
+    return 0;
   render::ImageRec* rec = render::DecodeImage(data, static_cast<int>(size), true);
   if (!rec) return 0;
   const bool small = rec->width * rec->height <= 256 * 256;  // large ones only decode
