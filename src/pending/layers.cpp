@@ -1,14 +1,39 @@
 // Stand-ins for the stage renderer's layer passes, the HUD and the number drawing.
+#include <cmath>
+
+#include "platform/render.h"
+#include "player/player.h"
+#include "stage/draw.h"
 #include "stage/hud.h"
 #include "stage/numbers.h"
 #include "stage/renderer.h"
+#include "stage/stage_state.h"
 
 void DrawFarBackground() {}
 void DrawMarkedEventTint() {}
 void DrawSpecialBackdrops() {}
 void DrawMiddleLayers() {}
 void DrawAurasBehindActors() {}
-void DrawPlayer() {}
+// Only the plain sprite: the current action's cell that SelectPlayerSpriteFrame
+// gives, its pivot on the character's position; the sheets face left, so
+// facing right draws them mirrored. The record's frame is put back afterwards.
+void DrawPlayer() {
+  PlayerRecord& p = player;
+  const uint8_t remembered = p.frame;
+  const int cell = SelectPlayerSpriteFrame(p);
+  if (p.action < PLAYER_ACTION_COUNT && cell >= 0 && cell < MOTION_FRAMES) {
+    const MotionFrame& f = p.motionFrames[p.action][cell];
+    const ImageEntry& image = PlayerSheetCell(p.action, cell);
+    const float x = std::trunc(p.x);
+    const float y = std::trunc(p.y) + static_cast<float>(shakeOffset) - static_cast<float>(f.pivotY);
+    SetBlendMode(BLEND_NONE, 255);
+    if (p.facing == 1)
+      DrawSpriteAtF(image, x - static_cast<float>(f.pivotX), y, 1);
+    else
+      DrawSpriteMirroredF(image, x - static_cast<float>(f.cellWidth - f.pivotX), y);
+  }
+  p.frame = remembered;
+}
 void DrawForegroundLayers() {}
 void DrawTargetBarAndFlash() {}
 void DrawRadialScreenEffects() {}

@@ -1,11 +1,8 @@
-// Stand-ins for the character: its update, attacks, drawing and data fillers.
+// Stand-ins for the character: its attacks, hurt states, drawing and data fillers.
 #include "player/player.h"
 
-void UpdatePlayer(PlayerRecord&) {}
 void UpdateAttackObjects() {}
 void UpdateSpecialTimers() {}
-void RecordDirectionInput(PlayerRecord&) {}
-void UpdateHitZoom(PlayerRecord&) {}
 void StartPlayerAttack(PlayerRecord&, int) {}
 void StartBossPhase(EnemySlot&, int) {}
 void DrawPlayerAttackObject(AttackObject&) {}
@@ -16,6 +13,11 @@ int SelectPlayerSpriteFrame(PlayerRecord& record) {
   return record.frame;
 }
 
-void FillPlayerActionHeaders(PlayerRecord&) {}
-void FillPlayerFrameTable(PlayerRecord&) {}
+void HandlePlayerAttackButtons(PlayerRecord&) {}
+void AdvancePlayerAttack(PlayerRecord&) {}
+void RunPlayerSpecialMove(PlayerRecord&) {}
+void UpdatePlayerHurt(PlayerRecord&) {}
+void UpdatePlayerDown(PlayerRecord&) {}
+void UpdatePlayerKnockOut(PlayerRecord&) {}
+
 void FillPlayerSpecialRecords() {}

@@ -364,3 +364,36 @@ void SpawnPlayerAttackObject(const PlayerRecord& record, int param);
 // timers (it may switch the sheet by writing action), stores it in frame and
 // spriteCell and returns it.
 int SelectPlayerSpriteFrame(PlayerRecord& record);
+
+// ---------------------------------------------------------------------------
+// The character's own steps, called by UpdatePlayer
+// ---------------------------------------------------------------------------
+
+// States 0..3 and free flight: walking, crouching, the jumps, the bridge drop,
+// the boost and super buttons.
+void DrivePlayerActions(PlayerRecord& record);
+// Enters the boost (state 7); its kind comes from the held directions.
+void StartPlayerBoost(PlayerRecord& record);
+// State 7: the boost's launch, flight, chaining and end.
+void UpdatePlayerStateBehaviour(PlayerRecord& record);
+// Keeps the 24 x 64 box on and between the current area's terrain lines
+// after the move; also runs during a hit-stop.
+void CollidePlayerWithTerrain(PlayerRecord& record);
+
+// Attack input (states 0..3) and the running attack (states 4 and 5).
+void HandlePlayerAttackButtons(PlayerRecord& record);
+void AdvancePlayerAttack(PlayerRecord& record);
+// The running special move, once per frame from the action driver.
+void RunPlayerSpecialMove(PlayerRecord& record);
+// States 8 (hurt), 9 (down) and 10 (knocked out).
+void UpdatePlayerHurt(PlayerRecord& record);
+void UpdatePlayerDown(PlayerRecord& record);
+void UpdatePlayerKnockOut(PlayerRecord& record);
+
+// The debug key (key 9 holds the character at 1 life, critical) exists only
+// in debug builds.
+#ifdef NDEBUG
+inline constexpr bool PLAYER_DEBUG_KEYS = false;
+#else
+inline constexpr bool PLAYER_DEBUG_KEYS = true;
+#endif

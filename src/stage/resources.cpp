@@ -33,11 +33,6 @@ float gravity;
 float playerMoveConstant4;
 uint8_t foregroundLayersOn;
 
-namespace {
-
-constexpr int PATH_MAX_LEN = 256;
-
-// The player's sheets, in action order.
 const char* const kPlayerSheetNames[PLAYER_SHEETS_LOADED] = {
     "PSTD", "PMOV", "PCRH", "PJMP", "PBST", "PCHG", "PDMG", "PDWN", "A1",    "A2",
     "A3",   "A4",   "AF1",  "AD1",  "AD2",  "JA1",  "JA2",  "JA3",  "JAD1",  "JAD2",
@@ -45,6 +40,11 @@ const char* const kPlayerSheetNames[PLAYER_SHEETS_LOADED] = {
     "B2",   "B3",   "B3_2", "BD1",  "JB1",  "JBD1", "C1",   "S1",   "S2",    "S3",
     "S4",   "S5",   "S6",   "S7",   "S8",   "S9",   "S10",  "S11",  "S12",   "EMO",
 };
+
+namespace {
+
+constexpr int PATH_MAX_LEN = 256;
+
 
 void DeleteEntry(ImageEntry& e) {
   if (e.handle != NO_IMAGE && e.handle != 0) DeleteImage(e.handle);

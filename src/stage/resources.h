@@ -24,6 +24,8 @@ constexpr int32_t NO_IMAGE = -1;
 constexpr int PLAYER_SHEET_COUNT = 96;
 constexpr int PLAYER_SHEETS_LOADED = 50;
 constexpr int PLAYER_SHEET_CELLS = 64;
+// The words of the character's sheets "<folder>\\Player\\<word>.dat", in action order.
+extern const char* const kPlayerSheetNames[PLAYER_SHEETS_LOADED];
 constexpr int CUT_IN_COUNT = 16;
 constexpr int STAGE_CUT_COUNT = 16;
 constexpr int ENEMY_SHEET_SLOTS = 16;

@@ -193,6 +193,7 @@ void ResetSequences() {
   grazeTutorialShown = 0;
   grazeSparkTutorialShown = 0;
   criticalTutorialShown = 0;
+  powerTutorialShown = 0;
 }
 
 bool IsBossArea(int stage, int area) {

@@ -66,6 +66,7 @@ uint8_t attackHitTutorialShown;
 uint8_t grazeTutorialShown;
 uint8_t grazeSparkTutorialShown;
 uint8_t criticalTutorialShown;
+uint8_t powerTutorialShown;
 
 int32_t stageTimeFrames;
 uint8_t stageRetries;

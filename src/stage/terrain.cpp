@@ -260,6 +260,12 @@ void PrepareSweep(Sweep& s, int w, int h, float nx, float ny, float ox, float oy
 
 }  // namespace
 
+TerrainLine* TerrainLineAt(long long index) {
+  int count;
+  TerrainLine* lines = CurrentLines(count);
+  return index >= 0 && index < count ? &lines[index] : nullptr;
+}
+
 int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy,
                            TerrainContact* contact, int startLine, uint8_t eventOnly) {
   int count;

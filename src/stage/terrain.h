@@ -61,3 +61,7 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
 // BRIDGE line, where yOut is still set.
 uint8_t FollowGroundLine(float& yOut, int w, float x, int h, uint8_t standing,
                          uint16_t& groundLine);
+
+// Line `index` of the current area, or nullptr for 255, 999 and any index at
+// or past currentLineCount (no line).
+TerrainLine* TerrainLineAt(long long index);

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "enemies/motion_tables.h"
 #include "gendata.h"
+#include "player/player.h"
 #include "stage/catalogue.h"
+#include "stage/resources.h"
 
 namespace {
 
@@ -255,10 +258,39 @@ bool Mask(const std::string& path, int kind) {
   return WritePng(path, c.pixels, w, h);
 }
 
+// The character's 50 sheets, cut exactly as its own motion tables say (folder,
+// cells, columns x rows, the cell size of frame 0), with a small cross on each
+// cell at its frame's pivot.
+bool PlayerSheets(const std::string& root) {
+  auto record = std::make_unique<PlayerRecord>();
+  FillPlayerActionHeaders(*record);
+  FillPlayerFrameTable(*record);
+  for (int a = 0; a < PLAYER_SHEETS_LOADED; ++a) {
+    const MotionHeader& h = record->motionHeaders[a];
+    const int cellW = record->motionFrames[a][0].cellWidth, cellH = record->motionFrames[a][0].cellHeight;
+    const std::string name = kPlayerSheetNames[a];
+    std::vector<uint32_t> pixels =
+        MakePlaceholderSheet("Player" + name, h.sheetColumns, h.sheetRows, cellW, cellH, h.frameCount);
+    Canvas c(h.sheetColumns * cellW, h.sheetRows * cellH);
+    c.pixels = std::move(pixels);
+    for (int f = 0; f < h.frameCount && f < MOTION_FRAMES; ++f) {
+      const MotionFrame& frame = record->motionFrames[a][f];
+      if (frame.cellWidth == 0) continue;
+      const int px = (f % h.sheetColumns) * cellW + frame.pivotX, py = (f / h.sheetColumns) * cellH + frame.pivotY;
+      c.Fill(px - 3, py, 7, 1, 0xFFFFFFFFu);
+      c.Fill(px, py - 3, 1, 7, 0xFFFFFFFFu);
+      c.Put(px, py, 0xFF000000u);
+    }
+    const std::string path = Directory(h.folder, 0) + "/Player/" + name + ".dat";
+    if (!WritePng(root + "/" + path, c.pixels, c.width, c.height)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteImages(const std::string& root) {
-  bool ok = CatalogueFiles(root);
+  bool ok = CatalogueFiles(root) && PlayerSheets(root);
   ok = ok && EnemySheetsAndCutIns(root);
   // Digits: 67 cells of 19 × 26 in 13 × 6, and 15 cells of 25 × 32 in one row.
   ok = ok && Sheet(root, "Resource/num_00.dat", "num_00", 13, 6, 19, 26, 67);

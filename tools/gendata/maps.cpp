@@ -81,9 +81,13 @@ void Arena(AreaMap& a, int stage, int area) {
   FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
-// A walking area with a hill in the middle and one line of every type; returns
-// the y of its floor.
-int Course(AreaMap& a, int stage, int area, int eventNumber) {
+// The area with a pit in its floor: falling into it leaves the map.
+constexpr int kPitStage = 1, kPitArea = 0;
+constexpr uint32_t kPitLeft = 2144, kPitRight = 2240;  // on tile edges
+
+// A walking area with a hill in the middle and one line of every type (with
+// `pit`, a gap in the floor past the seesaw); returns the y of its floor.
+int Course(AreaMap& a, int stage, int area, int eventNumber, bool pit) {
   const Layout l = LayoutFor(stage, area, 2400);
   a.widthTiles = l.widthTiles;
   a.heightTiles = l.heightTiles;
@@ -98,8 +102,15 @@ int Course(AreaMap& a, int stage, int area, int eventNumber) {
                  static_cast<uint8_t>(f0 + 3));
   AddTerrainLine(a, TERRAIN_DOWN, 1120, f - 96, 1280, f, 659, 0, static_cast<uint8_t>(f0 + 2),
                  static_cast<uint8_t>(f0 + 4));
-  AddTerrainLine(a, TERRAIN_TOP, 1280, f, right, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
-  FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+  if (pit) {
+    AddTerrainLine(a, TERRAIN_TOP, 1280, f, kPitLeft, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
+    AddTerrainLine(a, TERRAIN_TOP, kPitRight, f, right, f);
+    FillTiles(a, 1, l.floorY / 32, kPitLeft / 32, a.heightTiles);
+    FillTiles(a, kPitRight / 32, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+  } else {
+    AddTerrainLine(a, TERRAIN_TOP, 1280, f, right, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
+    FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+  }
   FillTiles(a, 30, (l.floorY - 96) / 32, 35, l.floorY / 32);
   AddTerrainLine(a, TERRAIN_BRIDGE, 400, f - 128, 560, f - 128);
   for (int c = 400 / 32; c < 560 / 32; ++c) a.tiles[c + 256 * ((l.floorY - 128) / 32)] = 9;
@@ -215,7 +226,7 @@ bool WriteMaps(const std::string& root) {
       if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
       } else {
-        const int floorY = Course(a, stage, area, 0);
+        const int floorY = Course(a, stage, area, 0, stage == kPitStage && area == kPitArea);
         enemies[area] = SpawnPoints(stage, area, floorY);
       }
     }
