@@ -45,7 +45,7 @@ data: release
 	fi
 
 # `make play STAGE=3,0` enters stage 3, area 0 straight away (a developer
-# viewer of the stage runtime: the arrow keys move the character).
+# viewer of the stage runtime, played with the game's keys).
 play: data
 ifeq ($(STAGE),)
 	cd "$(DATA_DIR)" && $(CURDIR)/build/release/game

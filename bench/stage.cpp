@@ -4,8 +4,8 @@
 //
 // Run it in the data folder of `make play` (build/data, found from the
 // repository root) or name one with GAME_DATA_DIR; GAME_DEV_STAGE picks the
-// stage (default stage 2, area 0). The character walks right at 4 pixels a
-// frame so the camera scrolls over the tile map.
+// stage (default stage 2, area 0). Right is held the whole run, so the
+// character walks and the camera scrolls over the tile map.
 //
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
 // ones refilled before every frame (effect_load.h).
@@ -19,11 +19,11 @@
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
 #include "player/player.h"
-#include "stage/map.h"
 #include "stage/renderer.h"
 #include "stage/stage.h"
 #include "dev_stage.h"
@@ -70,6 +70,8 @@ int main() {
     return 1;
   }
   EnterDevStage(target);
+  SetScriptedWindowActive(1);
+  SetScriptedPadBits(PAD_BIT_RIGHT);
 
   // Baseline: one plain 800x450 copy between two draw targets.
   std::vector<double> copyTimes;
@@ -98,10 +100,6 @@ int main() {
     frameTimes.push_back(Microseconds(a, b));
     drawTimes.push_back(Microseconds(c, d));
     presentTimes.push_back(Microseconds(d, e));
-    if (gameState == STATE_STAGE && mapWidthPx > 0) {
-      player.x += 4;
-      if (player.x > mapWidthPx - 64) player.x = 64;
-    }
   }
   std::vector<double> updateTimes;
   for (int i = 0; i < kFrames; ++i)

@@ -39,9 +39,11 @@ struct Loading : ScratchLoading {
 TEST_F(Loading, MenusAskForExactlyTheRowsTheirFlagsSelect) {
   LoadResources(RESOURCE_MODE_MENUS);
   const auto grids = Paths("LoadImageGrid");
-  // Menu rows and always-rows, and the map chips of the last stage (the
-  // backgrounds load in both modes).
-  EXPECT_EQ(grids.size(), 19u + 33u + 1u);
+  // Menu rows and always-rows, the map chips of the last stage (the
+  // backgrounds load in both modes) and the character's 50 sheets.
+  EXPECT_EQ(grids.size(), 19u + 33u + 1u + 50u);
+  EXPECT_TRUE(Has(grids, "Resource3\\Player\\PSTD.dat"));
+  EXPECT_TRUE(Has(grids, "Resource\\Player\\S12.dat"));
   EXPECT_TRUE(Has(grids, "Resource\\block_00_1.dat"));
   EXPECT_TRUE(Has(grids, "Resource\\t_ef_00.dat"));
   EXPECT_TRUE(Has(grids, "Resource4\\t_ef_11.dat"));
@@ -56,7 +58,7 @@ TEST_F(Loading, MenusAskForExactlyTheRowsTheirFlagsSelect) {
   gameState = STATE_ENDING;
   LoadResources(RESOURCE_MODE_MENUS);
   const auto scenes = Paths("LoadImageGrid");
-  EXPECT_EQ(scenes.size(), 53u + 44u);
+  EXPECT_EQ(scenes.size(), 53u + 44u + 50u);
   EXPECT_TRUE(Has(scenes, "Resource5\\EN\\edf00.dat"));
   EXPECT_TRUE(Has(scenes, "Resource5\\EN\\staff13.dat"));
   EXPECT_TRUE(Has(scenes, "Resource\\font_07.dat"));  // row 240

@@ -7,6 +7,7 @@
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
+#include "stage/resources.h"
 #include "support/stage_harness.h"
 
 namespace {
@@ -39,6 +40,39 @@ TEST(StagePicture, TileMapFollowsTheCamera) {
     }
     EXPECT_GT(floorLit, 20) << "camera " << cx << "," << cy;
     EXPECT_EQ(skyLit, 0) << "camera " << cx << "," << cy;
+  }
+}
+
+// The character's 50 sheets are cut as its motion tables say, and the stage
+// draws it with its frame's pivot on its position (the data set marks each
+// cell's pivot with a small white cross).
+TEST(StagePicture, TheCharacterIsDrawnOnItsPivot) {
+  ASSERT_TRUE(StartStageHarness(true));
+  EnterStageDirect(2, 0, 0, 1);
+  RunStageFrames(40);
+  for (int a = 0; a < PLAYER_SHEETS_LOADED; ++a) {
+    const MotionHeader& h = player.motionHeaders[a];
+    const ImageEntry& last = PlayerSheetCell(a, h.frameCount - 1);
+    EXPECT_NE(last.handle, NO_IMAGE) << a;
+    EXPECT_EQ(last.width, player.motionFrames[a][0].cellWidth) << a;
+    EXPECT_EQ(PlayerSheetCell(a, h.frameCount).handle, NO_IMAGE) << a;
+  }
+  for (const uint8_t facing : {0, 1}) {
+    player.x = 300;
+    player.y = 448;
+    player.facing = facing;
+    RunStageFrames(60);
+    ASSERT_EQ(player.state, PSTATE_STAND);
+    const int sx = static_cast<int>(player.x) - static_cast<int>(cameraX);
+    const int sy = static_cast<int>(player.y) - static_cast<int>(cameraY);
+    int w, h, pitch;
+    const uint32_t* pixels = LockImagePixels(screenMain, &w, &h, &pitch);
+    ASSERT_NE(pixels, nullptr);
+    int white = 0;
+    for (int y = sy - 3; y <= sy + 3; ++y)
+      for (int x = sx - 4; x <= sx + 3; ++x)
+        if (x >= 0 && x < w && y >= 0 && y < h && (pixels[y * pitch + x] & 0xFFFFFFu) == 0xFFFFFFu) ++white;
+    EXPECT_GE(white, 8) << "facing " << int{facing} << " at " << sx << "," << sy;
   }
 }
 

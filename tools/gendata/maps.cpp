@@ -2,8 +2,9 @@
 // 9) gets eight areas: walls at both ends, a floor below where the character
 // starts (at y 480 for most areas; the character, 64 pixels tall, stands there
 // with its centre at y 448), a hill of two slopes, a bridge, a ceiling, and one
-// line of every other terrain type. Boss areas are flat arenas. Every other
-// area holds a spawn point for each ordinary kind its stage loads.
+// line of every other terrain type; stage 1, area 0 also has a pit to fall
+// through. Boss areas are flat arenas. Every other area holds a spawn point
+// for each ordinary kind its stage loads.
 #include <algorithm>
 #include <memory>
 #include <string>

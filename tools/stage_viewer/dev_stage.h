@@ -54,7 +54,8 @@ inline std::string EnterDataFolder() {
   return folder;
 }
 
-// Enters the stage as the title or mode menu would; the area starts on the next frame.
+// Enters the stage as the title or mode menu would after a retry (so the area
+// is the one asked for and play starts at once); the area starts on the next frame.
 inline void EnterDevStage(const DevStageTarget& t) {
   gameMode = static_cast<uint8_t>(t.mode);
   difficulty = DIFFICULTY_NORMAL;
@@ -62,5 +63,5 @@ inline void EnterDevStage(const DevStageTarget& t) {
   stageNumber = t.stage;
   areaNumber = t.area;
   stagePaused = 0;
-  EnterStage(0);
+  EnterStage(1);
 }

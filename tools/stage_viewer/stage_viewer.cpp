@@ -5,9 +5,8 @@
 //   cd build/data && GAME_DEV_STAGE=3,0 ../release/tools/stage_viewer/stage_viewer
 //
 // GAME_DEV_STAGE="stage[,area[,mode]]"; without it the viewer only says how to
-// use it. While the character's own update is
-// not built, the arrow keys move the character (8 pixels a frame) so the
-// camera can be seen following it over the tile map.
+// use it. The stage starts at once, as after a retry (no chapter banner, no
+// opening script), and the character is played with the game's own keys.
 //
 // Developer key E places, at the character, a hit burst, a defeat burst and
 // a lightning bolt. The viewer prints the number of busy effect records
@@ -64,10 +63,6 @@ int main() {
       std::fflush(stdout);
       lastShown = EFFECT;
     }
-    if (gameHoldRight > 0 || holdRight > 0) player.x += 8;
-    if (gameHoldLeft > 0 || holdLeft > 0) player.x -= 8;
-    if (gameHoldDown > 0 || holdDown > 0) player.y += 8;
-    if (gameHoldUp > 0 || holdUp > 0) player.y -= 8;
   }
   CleanUpAfterMainLoop();
   return 0;
