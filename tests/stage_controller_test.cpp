@@ -247,11 +247,12 @@ TEST_F(StageController, BossDownWaitsForTheLandingButNotForEver) {
     uint8_t state;
     float y;
     int framesToScene;
+    bool held;  // kept in the air
   };
   const Case cases[] = {
-      {PSTATE_STAND, 448, 239},
-      {PSTATE_AIR, 2000, 239},  // fell out of the map
-      {PSTATE_AIR, 300, 239 + BOSS_DOWN_LANDING_WAIT_MAX},
+      {PSTATE_STAND, 448, 239, false},
+      {PSTATE_AIR, 2000, 239, false},  // fell out of the map
+      {PSTATE_AIR, 300, 239 + BOSS_DOWN_LANDING_WAIT_MAX, true},
   };
   for (const Case& c : cases) {
     EnterAndStart(1, 4, GAME_MODE_STORY, 1);
@@ -264,7 +265,8 @@ TEST_F(StageController, BossDownWaitsForTheLandingButNotForEver) {
     while (bossDownFrames > 0 && frames < 2000) {
       RunStageFrames(1);
       ++frames;
-      player.state = c.state;  // nothing in the frame makes the character land
+      player.state = c.state;
+      if (c.held) player.y = c.y;  // nothing in the frame lets the character land
     }
     StopCallLog();
     EXPECT_EQ(frames, c.framesToScene) << "y " << c.y;
@@ -321,6 +323,7 @@ TEST_F(StageController, BossRushHandsOverToTheNextBoss) {
   for (const Case& c : cases) {
     EnterStageDirect(c.stage, bossAreaByStage[c.stage], GAME_MODE_BOSS_RUSH);
     RunStageFrames(40);
+    player.state = PSTATE_STAND;  // the boss intro holds the character where its fall reached
     bossRushDamageTaken[0] = 10;
     damageTaken = 5;
     bossDownFrames = 1;

@@ -337,6 +337,18 @@ void SpawnBoostDust(const PlayerRecord& r, int param) {
     SpawnEffect(20, 24, r.x, r.y + 16, param, static_cast<uint16_t>(RandomInt(719)), 0);
 }
 
+// The launch lifts the character off its line (taking off with dust first
+// when it asks for it and the character stands): no hover, no launcher jump.
+void Lift(PlayerRecord& r, bool takeOff) {
+    if (takeOff && r.jumpf == 0) {
+        r.jumpf = 1;
+        SpawnTakeoffDust(r);
+    }
+    r.hoverTime = 0;
+    r.launcherJump = 0;
+    r.slopef = 0;
+}
+
 void Launch(PlayerRecord& r, BoostKind kind) {
     const bool left = r.facing != 0;
     switch (kind) {
@@ -345,43 +357,27 @@ void Launch(PlayerRecord& r, BoostKind kind) {
             r.spriteAngle = left ? 360 : 0;
             break;
         case BOOST_SIDE_DASH:
-            r.hoverTime = 0;
-            r.launcherJump = 0;
-            r.slopef = 0;
+            Lift(r, false);
             r.dy = 0;
             r.spriteAngle = left ? 360 : 0;
             r.dx = left ? -kSideDashSpeed : kSideDashSpeed;
             break;
         case BOOST_BACK_HOP:
-            if (r.jumpf == 0) {
-                r.jumpf = 1;
-                SpawnTakeoffDust(r);
-            }
-            r.hoverTime = 0;
-            r.launcherJump = 0;
-            r.slopef = 0;
+            Lift(r, true);
             r.dy = -2;
             r.dx = left ? kBackHopSpeed : -kBackHopSpeed;
             r.spriteAngle = left ? 630 : 450;
             break;
         case BOOST_UP:
-            if (r.jumpf == 0) {
-                r.jumpf = 1;
-                SpawnTakeoffDust(r);
-            }
-            r.launcherJump = 0;
-            r.slopef = 0;
-            r.hoverTime = 0;
+            Lift(r, true);
             if (gameHoldLeft > 0 || gameHoldRight > 0) r.dx = left ? -1.0f : 1.0f;
             r.dy = -3.5f;
             r.spriteAngle = 180;
             break;
         case BOOST_DIVE:
             r.jumpf = 1;
-            r.hoverTime = 0;
+            Lift(r, false);
             r.dx = 0;
-            r.launcherJump = 0;
-            r.slopef = 0;
             r.dy = 5;
             r.spriteAngle = 540;
             break;
