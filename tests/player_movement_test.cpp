@@ -669,6 +669,41 @@ TEST_F(PlayerTest, TheLauncherJumpAimsAtACopyOfTheTarget) {
 }
 
 // ---------------------------------------------------------------------------
+// Combo end and the idle quip
+
+TEST_F(PlayerTest, ACombosEndNeedsATargetInTheTable) {
+  for (const int target : {5, 70}) {
+    SetUp();
+    FlyAt(1000, 1000, 12);
+    enemySlots[5].state = ENEMY_NORMAL;
+    enemySlots[5].damageReceived = 40;
+    comboDamage = 100;
+    comboHits = 3;
+    maxComboDamage = 50;
+    lastEnemyTarget = static_cast<uint16_t>(target);
+    Frame();
+    if (target == 5) {
+      EXPECT_EQ(comboDamage, 0);
+      EXPECT_EQ(lastComboDamage, 100);
+      EXPECT_EQ(maxComboDamage, 100);
+      EXPECT_EQ(lastComboHits, 3);
+      EXPECT_EQ(comboShowFrames, 128);
+      EXPECT_EQ(enemySlots[5].damageReceived, 0);
+    } else {
+      EXPECT_EQ(comboDamage, 100);  // no slot: no combo-end work
+    }
+  }
+}
+
+TEST_F(PlayerTest, TheIdleQuipMarksThePartEvenWhenItsCategoryIsEmpty) {
+  FlyAt(1000, 1000);
+  quipCounts[3] = 0;
+  G_TIME = 2400 + 200;
+  Frame();
+  EXPECT_EQ(scenarioPart, SCENARIO_QUIP);
+}
+
+// ---------------------------------------------------------------------------
 // The debug key
 
 TEST_F(PlayerTest, TheDebugKeyWorksOnlyInDebugBuilds) {
