@@ -543,6 +543,176 @@ TEST_F(PlayerTest, TheStyleChangesOnButtonFive) {
 }
 
 // ---------------------------------------------------------------------------
+// Terrain collision by state
+
+TEST_F(PlayerTest, LandingEndsWhatTheStateSays) {
+  struct Case {
+    uint8_t state;
+    int attackNo;
+    uint32_t held;
+    uint8_t after;
+    uint8_t land, standUp;
+  };
+  const Case cases[] = {
+      {PSTATE_AIR, 0, 0, PSTATE_STAND, 12, 0},         {PSTATE_AIR, 0, RIGHT, PSTATE_MOVE, 12, 0},
+      {PSTATE_AIR_ATTACK, 5, 0, PSTATE_STAND, 12, 12}, {PSTATE_AIR_ATTACK, 28, 0, PSTATE_STAND, 12, 12},
+      {PSTATE_AIR_ATTACK, 10, 0, PSTATE_AIR_ATTACK, 12, 0}, {PSTATE_AIR_ATTACK, 19, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_AIR_ATTACK, 27, 0, PSTATE_AIR_ATTACK, 12, 0}, {PSTATE_AIR_ATTACK, 29, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_AIR_ATTACK, 44, 0, PSTATE_AIR_ATTACK, 12, 0}, {PSTATE_RECOVER, 0, 0, PSTATE_RECOVER, 12, 0},
+      {PSTATE_DOWN, 0, 0, PSTATE_DOWN, 12, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Floor();
+    FlyAt(500, STAND_Y + 3, c.state);
+    player.trailY[0] = STAND_Y - 5;
+    player.attackNo = static_cast<uint8_t>(c.attackNo);
+    player.time = 9;
+    player.dy = 1.875f;
+    player.j_num = 1;
+    Press(c.held);
+    CollidePlayerWithTerrain(player);
+    EXPECT_EQ(player.state, c.after) << int{c.state} << " " << c.attackNo;
+    EXPECT_EQ(player.land, c.land) << int{c.state} << " " << c.attackNo;
+    EXPECT_EQ(player.standUpTime, c.standUp) << int{c.state} << " " << c.attackNo;
+    EXPECT_EQ(player.jumpf, 0);
+    EXPECT_EQ(player.j_num, 0);
+    EXPECT_EQ(player.dy, 0.0f);
+    EXPECT_NEAR(player.y + 32, FLOOR, 1.0f);
+  }
+}
+
+TEST_F(PlayerTest, LosingTheGroundPutsOnlyGroundStatesInTheAir) {
+  struct Case {
+    uint8_t state;
+    int attackNo;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {PSTATE_STAND, 0, PSTATE_AIR},  {PSTATE_MOVE, 0, PSTATE_AIR},    {PSTATE_ATTACK, 5, PSTATE_AIR},
+      {PSTATE_ATTACK, 29, PSTATE_ATTACK}, {PSTATE_ATTACK, 10, PSTATE_ATTACK}, {PSTATE_CROUCH, 0, PSTATE_CROUCH},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Line(TERRAIN_TOP, 0, static_cast<uint32_t>(FLOOR), 400, static_cast<uint32_t>(FLOOR));
+    StandAt(500, 0);
+    player.state = c.state;
+    player.attackNo = static_cast<uint8_t>(c.attackNo);
+    CollidePlayerWithTerrain(player);
+    EXPECT_EQ(player.jumpf, 1) << int{c.state} << " " << c.attackNo;
+    EXPECT_EQ(player.state, c.after) << int{c.state} << " " << c.attackNo;
+  }
+}
+
+TEST_F(PlayerTest, ARisingSeesawOrFloatingLineKeepsTheCharacterOnIt) {
+  // The line rose 20 px under the feet this frame: the sweep 2 px lower from
+  // the last position finds no contact; only seesaws and floating lines keep
+  // the character on them.
+  struct Case {
+    uint8_t type;
+    uint8_t slopef;
+  };
+  for (const Case c : {Case{TERRAIN_FLOAT, 1}, Case{TERRAIN_SEESAW, 1}, Case{TERRAIN_UP, 0}}) {
+    SetUp();
+    StandAt(500, Line(c.type, 300, static_cast<uint32_t>(FLOOR), 700, static_cast<uint32_t>(FLOOR)));
+    player.slopef = 1;
+    player.trailY[0] = STAND_Y + 20;
+    CollidePlayerWithTerrain(player);
+    EXPECT_EQ(player.slopef, c.slopef) << int{c.type};
+    EXPECT_EQ(player.jumpf, 0) << int{c.type};
+    EXPECT_EQ(player.state, PSTATE_STAND) << int{c.type};
+  }
+}
+
+TEST_F(PlayerTest, TheArenaOfEachEventBoundsTheCharacter) {
+  struct Case {
+    int event, stage, boss;
+    float x, y;
+    float afterX, afterY;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 20, 10, 26, 32},         {0, 1, 0, 3190, 100, 3173, 100},  {0, 1, 1, 20, 100, 146, 100},
+      {0, 1, 1, 3190, 100, 3053, 100},   {0, 2, 1, 20, 100, 26, 100},      {59, 1, 0, 5, 10, 5, 32},
+      {78, 1, 0, 3190, 100, 3190, 100},  {5, 1, 0, 20, 10, 26, 10},        {5, 1, 0, 3190, 100, 3190, 100},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    stageEventId = c.event;
+    stageNumber = c.stage;
+    BOSS_BATTLETIME = c.boss;
+    FlyAt(c.x, c.y, 12);
+    player.dy = -2.0f;
+    CollidePlayerWithTerrain(player);
+    EXPECT_EQ(player.x, c.afterX) << c.event << " " << c.stage << " " << c.boss << " " << c.x;
+    EXPECT_EQ(player.y, c.afterY) << c.event << " " << c.stage << " " << c.boss << " " << c.x;
+    EXPECT_EQ(player.dy, c.afterY == c.y ? -2.0f : -1.0f);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Water splashes
+
+TEST_F(PlayerTest, EnteringTheWaterSplashesThreeDrops) {
+  struct Case {
+    int stage;
+    int markedEvent;  // 0 none
+    int drops;
+    int kind;
+    int yAboveLevel;
+  };
+  for (const Case c : {Case{1, 0, 3, 111, -16}, Case{3, 0, 3, 103, 0}, Case{1, 10, 0, 0, 0}, Case{1, 11, 0, 0, 0},
+                       Case{1, 5, 3, 111, -16}}) {
+    SetUp();
+    stageNumber = c.stage;
+    areaNumber = 2;
+    markedEnemyEvent.active = c.markedEvent != 0;
+    markedEnemyEvent.kind = static_cast<decltype(markedEnemyEvent.kind)>(c.markedEvent);
+    FlyAt(500, 1000, 12);
+    waterLevel = 1000 + 36 - 10;
+    Frame();
+    EXPECT_EQ(player.inWater, 1);
+    int drops = 0;
+    for (int i = EFFECT_HIGH_FIRST; i < EFFECT_COUNT; ++i) {
+      const EffectSlot& e = effects[i];
+      if (!e.active) continue;
+      ++drops;
+      const float side = e.x - e.velX - player.x;  // the spawner moves the drop one step ahead
+      const int n = drops - 1;
+      EXPECT_EQ(e.kind, c.kind);
+      EXPECT_NEAR(e.y - e.velY, static_cast<float>(waterLevel - c.yAboveLevel), 1e-3f);
+      EXPECT_EQ(e.life, 40);
+      if (n == 0) EXPECT_TRUE(side >= -16 && side <= -8) << side;
+      if (n == 1) EXPECT_NEAR(side, 0.0f, 1e-3f);
+      if (n == 2) EXPECT_TRUE(side >= 8 && side <= 16) << side;
+      const float base = n == 1 ? 0.5f : 0.7f;
+      EXPECT_TRUE(e.speed >= base - 1e-4f && e.speed <= base + 0.32f + 1e-4f) << e.speed;
+      const int third = n == 1 ? 0 : 4;
+      EXPECT_TRUE(e.param >= third && e.param <= third + 16) << e.param;
+      EXPECT_TRUE(e.angle >= 0 && e.angle <= 719) << e.angle;
+    }
+    EXPECT_EQ(drops, c.drops) << c.stage << " " << c.markedEvent;
+  }
+}
+
+TEST_F(PlayerTest, WadingSplashesEvery40PxAndAgainEvery80) {
+  struct Case {
+    float moved;
+    int drops;
+  };
+  for (const Case c : {Case{30, 0}, Case{50, 3}, Case{90, 6}}) {
+    SetUp();
+    FlyAt(500, 1000, 12);
+    waterLevel = 1000 + 36 - 10;
+    player.inWater = 1;
+    player.splashX = player.splashSoundX = static_cast<int32_t>(500 - c.moved);
+    Frame();
+    int drops = 0;
+    for (int i = EFFECT_HIGH_FIRST; i < EFFECT_COUNT; ++i) drops += effects[i].active != 0;
+    EXPECT_EQ(drops, c.drops) << c.moved;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Arena bounds and event lines
 
 TEST_F(PlayerTest, ACameraLockedEventKeepsTheCharacterInTheView) {
