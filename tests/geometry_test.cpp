@@ -80,6 +80,17 @@ TEST(SquaredDistance, SumsSquaresIn32Bits) {
   EXPECT_EQ(SquaredDistance(0, 0, 65536, 0), 0);  // wraps as a 32-bit product would
 }
 
+TEST(SquaredDistance, WideFormIsExactForAnyPointsAndTruncationSaturates) {
+  EXPECT_EQ(SquaredDistanceWide(0, 0, 65536, 0), 65536ull * 65536ull);
+  EXPECT_EQ(SquaredDistanceWide(INT32_MIN, 0, INT32_MAX, 0), 0xFFFFFFFFull * 0xFFFFFFFFull);
+  EXPECT_EQ(SquaredDistanceWide(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), UINT64_MAX);  // past the range
+  EXPECT_EQ(TruncToInt32(-2.9f), -2);
+  EXPECT_EQ(TruncToInt32(2.9f), 2);
+  EXPECT_EQ(TruncToInt32(3e9f), INT32_MAX);
+  EXPECT_EQ(TruncToInt32(-3e9f), INT32_MIN);
+  EXPECT_EQ(TruncToInt32(NAN), 0);
+}
+
 TEST(ApproachValue, QuarterStepsOfTheWeightedMean) {
   EXPECT_FLOAT_EQ(ApproachValueSteps(3, 0, 1, 4), 0.68359375f);
   EXPECT_FLOAT_EQ(ApproachValueSteps(3, 0, 1, 1), 0.25f);

@@ -1,6 +1,7 @@
 #include "stage/geometry.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "frame/frame_state.h"
 
@@ -54,6 +55,24 @@ int32_t SquaredDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   uint64_t dy = static_cast<uint64_t>(static_cast<int64_t>(y1) - y2);
   uint64_t sum = dx * dx + dy * dy;
   return static_cast<int32_t>(static_cast<uint32_t>(sum));
+}
+
+uint64_t SquaredDistanceWide(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  // Each difference is below 2^32, so each square fits in 64 unsigned bits.
+  const int64_t sx = static_cast<int64_t>(x1) - x2;
+  const int64_t sy = static_cast<int64_t>(y1) - y2;
+  const uint64_t dx = static_cast<uint64_t>(sx < 0 ? -sx : sx);
+  const uint64_t dy = static_cast<uint64_t>(sy < 0 ? -sy : sy);
+  const uint64_t a = dx * dx;
+  const uint64_t b = dy * dy;
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+int32_t TruncToInt32(float v) {
+  if (std::isnan(v)) return 0;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int32_t>(v);
 }
 
 float ApproachValueSteps(int k, float v, float t, int steps) {

@@ -58,6 +58,13 @@ void RotatePoint(float& x, float& y, int angle, float offsetX, float offsetY);
 
 // (x1 - x2)^2 + (y1 - y2)^2 as a 32-bit integer.
 int32_t SquaredDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The same in 64-bit arithmetic: exact for any 32-bit points (the sum of two
+// squares past the 64-bit range reads as the largest value), so a distance
+// read from a file compares with its squared radius without overflow.
+uint64_t SquaredDistanceWide(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A float position truncated toward zero to a whole pixel; beyond the 32-bit
+// range it stops at the nearest end, and a value that is not a number reads 0.
+int32_t TruncToInt32(float v);
 
 // One frame of easing of v toward t with weight k: the quarter step
 // v = (v * k + t) / (k + 1) taken four times, once in slow motion.
