@@ -26,6 +26,16 @@ void PlaceStageBoss(int slot);
 // Draws the whole frame of the boss appearance.
 void DrawBossIntro();
 
+// The boss kinds' behaviour, run by ThinkEnemy in states 1..5 and 9 outside
+// the slot's hit pause (starting each phase with StartBossPhase).
+void ThinkKind30(EnemySlot& boss);
+void ThinkKind31(EnemySlot& boss);
+void ThinkKind32(EnemySlot& boss);
+void ThinkKind33(EnemySlot& boss);
+void ThinkKind34(EnemySlot& boss);
+void ThinkKind35(EnemySlot& boss);
+void ThinkKind36(EnemySlot& boss);
+
 // The boss kinds' motion tables: each pair writes every record of the motion
 // slot it is given, header filler first (enemies/motion_tables.h). Kind 35 is
 // loaded into the slot its stage gives; the others always into their own

@@ -277,6 +277,7 @@ inline WorldPoint BodyCentreOf(const EnemySlot& enemy) {
 // an all-zero record (frameCount 0, duration 0): never past the tables.
 
 struct AttackObject;
+struct EnemyPlacement;
 
 // Header of `action` and its frame `frame` in the motion slot of `kind`.
 const MotionHeader& KindMotionHeader(int kind, int action);
@@ -303,13 +304,22 @@ void LoadStageEnemies();
 // The enemy routines that the stage frame calls
 // ---------------------------------------------------------------------------
 
-// The enemy pass of one frame: spawning, counting, dispatch, falling out.
+// The enemy pass of one frame: the spawn points of the area, then each live
+// slot below enemySlotCount in index order (a slot filled ahead of the loop is
+// visited in the same pass): its state handler, the ENEMY count, water
+// splashes, falling out of the area, the boss's guard-return flash and the
+// slot's tick timers; last the marked enemy's ambient particles.
 void UpdateEnemies();
-// Places an enemy in the first free slot and records the slot in
-// trackedEnemies[trackIndex]. direct: stands at (x, y); otherwise from spawn
-// point pointIndex.
+// Places an enemy in the first free slot below enemySlotCount (none free:
+// nothing). direct != 0: `kind` at (x, y) with `variant` as its pattern,
+// facing the character. direct 0: kind, place and trait from spawn point
+// pointIndex of the current area (x, y and variant unused). A kind outside
+// 1..40, a point outside 0..63 or a point of kind 0 spawns nothing. Track ids
+// 1 and 2 record the slot in trackedEnemies; quiet != 0 keeps damage dealt to
+// it out of the damage tally.
 void SpawnEnemy(int kind, int direct, float x, float y, int pointIndex, int variant, int trackIndex, int quiet);
-// silent != 0 clears every slot quietly; 0 spares breakable rocks and bursts the rest.
+// silent != 0 frees all 64 slots quietly; 0 frees all but breakable rocks and
+// bursts those within 800 px of the character. Both forget lastEnemyTarget.
 void ClearEnemies(int silent);
 // Draws every live enemy slot.
 void DrawEnemies();
@@ -323,6 +333,39 @@ void DrawEnemyAttackObject(AttackObject& object);
 // Puts the enemy into the action state: state 6, actionArg a, action a + 6,
 // E_TIME, frame, pattern, patternArg and step 0.
 void EnterEnemyAction(EnemySlot& enemy, int action);
+// Where the character stands relative to the enemy, as code 1..13 in
+// `situation` (far, middle or near band; above, level or below; facing and
+// attacking). Evaluated only when period is 1, or on a tick with
+// G_TIME mod period = 1; otherwise `situation` keeps its code.
+void ClassifyPlayerSituation(EnemySlot& enemy, int period);
+// The enemy terrain step: ground following, landing, walls, the arena clamp
+// of the running stage event and walking off ledges, with the body as a
+// 24 x 64 box moving from (trailX[0], trailY[0]). Nothing while aiTimer or
+// hitStop runs.
+void CollideEnemyWithTerrain(EnemySlot& enemy);
+// The spawn point the enemy came from; nullptr for a direct spawn (999) and
+// any index past the area's 64 points, so a rule that compares with the
+// point is skipped.
+EnemyPlacement* SpawnPointOf(const EnemySlot& enemy);
+
+// The state handlers' history shift: four entries per frame, one in slow
+// motion, the newest entries all taking the current values. The full shift
+// covers E_X, E_Y, spriteFrame, angle and drawnAction; the position shift
+// E_X and E_Y only.
+void ShiftEnemyHistories(EnemySlot& enemy);
+void ShiftEnemyPositionHistory(EnemySlot& enemy);
+
+// ---------------------------------------------------------------------------
+// State handlers and the think dispatcher
+// ---------------------------------------------------------------------------
+
+// States 1..5 and 9: the histories, blockFlag cleared, then (unless in hit
+// pause or in the practice mode) the kind's think routine.
+void ThinkEnemy(EnemySlot& enemy);
+// State 6: the kind's action routine, movement, frames and object spawns.
+void UpdateActingEnemy(EnemySlot& enemy);
+// State 7: the hit reaction.
+void UpdateKnockedBackEnemy(EnemySlot& enemy);
 // Places an enemy-side attack object (slots 256..767, nothing when none is
 // free) from the record's kind, action and frame at its position. The record
 // may be a temporary copy of a slot (a copy spawn) or a blank record with slot

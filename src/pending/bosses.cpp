@@ -6,6 +6,14 @@
 void PlaceStageBoss(int) {}
 void DrawBossIntro() {}
 
+void ThinkKind30(EnemySlot&) {}
+void ThinkKind31(EnemySlot&) {}
+void ThinkKind32(EnemySlot&) {}
+void ThinkKind33(EnemySlot&) {}
+void ThinkKind34(EnemySlot&) {}
+void ThinkKind35(EnemySlot&) {}
+void ThinkKind36(EnemySlot&) {}
+
 // Motion tables: until a boss's own tables land, its slot is all zero (no
 // sheet is cut for it).
 #define EMPTY_TABLES(NN)                                                             \

@@ -1,16 +1,42 @@
-// Stand-ins for the enemies: their update, spawning, actions, attack objects,
-// drawing and the kinds' motion tables.
+// Stand-ins for the enemies: their state handlers, attack objects, drawing,
+// the kinds' routines and the kinds' motion tables.
 #include "enemies/enemy.h"
+#include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
 
-void UpdateEnemies() {}
-void SpawnEnemy(int, int, float, float, int, int, int, int) {}
-void ClearEnemies(int) {}
 void DrawEnemies() {}
 void DrawEnemyAttackObject(AttackObject&) {}
-void EnterEnemyAction(EnemySlot&, int) {}
 void SpawnEnemyAttackObject(const EnemySlot&, int, int) {}
+void UpdateActingEnemy(EnemySlot&) {}
+void UpdateKnockedBackEnemy(EnemySlot&) {}
 void UpdateDefeatedEnemy(EnemySlot&, bool) {}
+
+// Think routines: until a kind lands, its body stands where it spawned.
+void ThinkKind01(EnemySlot&) {}
+void ThinkKind02(EnemySlot&) {}
+void ThinkKind03(EnemySlot&) {}
+void ThinkKind04(EnemySlot&) {}
+void ThinkKind05(EnemySlot&) {}
+void ThinkKind06(EnemySlot&) {}
+void ThinkKind07(EnemySlot&) {}
+void ThinkKind08(EnemySlot&) {}
+void ThinkKind09(EnemySlot&) {}
+void ThinkKind10(EnemySlot&) {}
+void ThinkKind11(EnemySlot&) {}
+void ThinkKind13(EnemySlot&) {}
+void ThinkKind14(EnemySlot&) {}
+void ThinkKind15(EnemySlot&) {}
+void ThinkKind16(EnemySlot&) {}
+void ThinkKind17(EnemySlot&) {}
+void ThinkKind19(EnemySlot&) {}
+void ThinkKind23(EnemySlot&) {}
+void ThinkKind26(EnemySlot&) {}
+void ThinkKind27(EnemySlot&) {}
+void ThinkKind28(EnemySlot&) {}
+void ThinkKind37(EnemySlot&) {}
+void ThinkKind38(EnemySlot&) {}
+void ThinkKind39(EnemySlot&) {}
+void ThinkKind40(EnemySlot&) {}
 
 // Motion tables: until a kind's own tables land, its slot holds only the
 // common body rows 0..5, so its body can be cut and drawn.

@@ -1,0 +1,101 @@
+// A cleared stage for the enemy pass: empty enemy table of 64 slots, empty
+// effect pools, stage 0 area 0 of 2400 x 640 pixels with no lines, no water
+// and no event, normal speed, and a random source that counts its draws (the
+// effect pool's fixture). Areas are built in memory with Line().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
+#include "frame/save.h"
+#include "player/player.h"
+#include "stage/camera.h"
+#include "stage/map.h"
+#include "stage/map_writer.h"
+#include "stage/stage_state.h"
+#include "support/effect_fixture.h"
+
+struct EnemyTest : EffectPoolTest {
+  void SetUp() override {
+    EffectPoolTest::SetUp();
+    std::memset(&player, 0, sizeof player);
+    player.markedSlot = NO_SLOT;
+    std::memset(enemyPlacements, 0, sizeof enemyPlacements);
+    std::memset(areaMaps, 0, sizeof areaMaps);
+    std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
+    std::memset(trackedEnemies, 0, sizeof trackedEnemies);
+    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    markedEnemyEvent = MarkedEnemyEvent{};
+    enemySlotCount = ENEMY_SLOT_COUNT;
+    ENEMY = 0;
+    stageNumber = 0;
+    areaNumber = 0;
+    difficulty = DIFFICULTY_NORMAL;
+    gameMode = GAME_MODE_STORY;
+    stageEventId = 0;
+    EVENT_TIME = 0;
+    cameraMode = CAMERA_FOLLOW_PLAYER;
+    cameraX = cameraY = cameraTargetX = 0;
+    waterLevel = 0;
+    mapWidthPx = 2400;
+    mapHeightPx = 640;
+    currentLineCount = 0;
+    G_TIME = 0;
+    lastEnemyTarget = NO_SLOT;
+    configData.seLevel = 10;
+  }
+
+  // Adds a line to the current area and returns its index.
+  static int Line(uint8_t type, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, uint8_t prev = 255,
+                  uint8_t next = 255) {
+    const int index = AddTerrainLine(areaMaps[areaNumber], type, x1, y1, x2, y2, 0, 0, prev, next);
+    currentLineCount = areaMaps[areaNumber].lineCount;
+    return index;
+  }
+
+  // A live enemy of `kind` in `slot` standing at (x, y).
+  static EnemySlot& Place(int slot, int kind, float x, float y, uint8_t state = ENEMY_NORMAL) {
+    EnemySlot& e = enemySlots[slot];
+    e = EnemySlot{};
+    e.kind = static_cast<uint8_t>(kind);
+    e.state = state;
+    e.slot = static_cast<uint16_t>(slot);
+    e.E_X = x;
+    e.E_Y = y;
+    e.E_LIFE = 100;
+    e.placementIndex = NO_SLOT;
+    for (int k = 0; k < 16; ++k) {
+      e.trailX[k] = x;
+      e.trailY[k] = y;
+    }
+    return e;
+  }
+
+  // Spawn point `index` of the current area.
+  static EnemyPlacement& Point(int index, int kind, int x, int y, int distance, int facing = 1, int trait = 0) {
+    EnemyPlacement& p = enemyPlacements[areaNumber * MAX_PLACEMENTS + index];
+    p = EnemyPlacement{};
+    p.kind = static_cast<uint8_t>(kind);
+    p.x = x;
+    p.y = y;
+    p.appearDistance = distance;
+    p.facing = static_cast<uint8_t>(facing);
+    p.trait = static_cast<uint8_t>(trait);
+    return p;
+  }
+
+  static int LiveEnemies() {
+    int n = 0;
+    for (const EnemySlot& e : enemySlots) n += e.state != ENEMY_FREE ? 1 : 0;
+    return n;
+  }
+  // Active records of effect `kind` in the whole pool.
+  static int EffectsOfKind(int kind) {
+    int n = 0;
+    for (const EffectSlot& e : effects) n += e.active != 0 && e.kind == kind ? 1 : 0;
+    return n;
+  }
+};
