@@ -1,20 +1,29 @@
-// Fuzzes the three map readers, then runs the terrain routines and the tile
-// drawing over whatever they loaded.
+// Fuzzes the three map readers, then runs the terrain routines, the tile
+// drawing and a few enemy frames (the area's spawn points fired one by one,
+// each live enemy stepped against the terrain) over whatever they loaded.
 //
 // Input: byte 0 picks the mode (low two bits), the current area (next three),
-// stage 4 for the terrain pass (bit 5) and a falling character (bit 6).
+// stage 4 for the terrain pass (bit 5) and a falling character (bit 6). The
+// enemy frames take slow motion, the hard difficulty, an arena event and water
+// from bits 2, 3, 4 and 7 of the last byte.
 //   mode 0, 1, 2: the rest is the area, enemy or gimmick file; the other two
 //                 files are well-formed sample files;
 //   mode 3:       the rest is a list of 5-byte patches on the three sample files:
 //                 file (low bits mod 3; bit 7 = cut the file there), a 24-bit
 //                 offset and a value.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "effects/effects.h"
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "player/player.h"
 #include "stage/map.h"
 #include "stage/map_writer.h"
+#include "stage/camera.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "stage/tilemap.h"
@@ -83,10 +92,52 @@ void ExerciseTerrain() {
   }
 }
 
+// Walks the character to each spawn point of the area in turn (the point then
+// lies at distance 0 from it), with the enemies falling and walking through the
+// terrain step, then clears them both ways.
+void ExerciseEnemies(uint8_t flags) {
+  std::memset(enemySlots, 0, sizeof enemySlots);
+  std::memset(effects, 0, sizeof effects);
+  enemySlotCount = ENEMY_SLOT_COUNT;
+  SeedRandom(1);
+  cameraMode = 0;
+  waterLevel = (flags & 0x80) ? 300 : 0;
+  stageEventId = (flags & 0x10) ? 13 : 0;
+  EVENT_TIME = 5;
+  cameraTargetX = 200;
+  BOSS_BATTLETIME = 0;
+  difficulty = (flags & 0x08) ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
+  for (int frame = 0; frame < 80; ++frame) {
+    const EnemyPlacement* p = SpawnPointAt(frame % MAX_PLACEMENTS);
+    player.x = static_cast<float>(p->x);
+    cameraY = static_cast<float>(p->y) - 225.0f;
+    subStep = frame % 4;
+    slowMotionFrames = (flags & 0x04) ? 10 : 0;
+    UpdateEnemies();
+    for (EnemySlot& e : enemySlots) {
+      if (e.state == ENEMY_FREE) continue;
+      Check(e.kind >= 1 && e.kind <= 40);
+      ShiftEnemyHistories(e);
+      e.airborne = e.onGround ? 0 : 1;
+      e.E_DX = (e.slot % 3) - 1.0f;
+      e.E_DY = e.airborne ? 1.5f : 0.0f;
+      e.E_X += e.E_DX * 4;
+      e.E_Y += e.E_DY * 4;
+      CollideEnemyWithTerrain(e);
+      ClassifyPlayerSituation(e, 1);
+      Check(e.situation >= 1 && e.situation <= 13);
+    }
+  }
+  ClearEnemies(0);
+  ClearEnemies(1);
+  for (const EnemySlot& e : enemySlots) Check(e.state == ENEMY_FREE);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetLogToStderr(0);
+  BuildTrigTables();
   BuildSamples();
   return 0;
 }
@@ -150,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player.slopef = 0;
   player.dy = player.jumpf ? 1.0f : 0.0f;
   ExerciseTerrain();
+  ExerciseEnemies(data[size - 1]);
   for (int cam : {-100, 0, 1000, 8000}) {
     DrawTileMap(cam, cam / 2, 1, 0);
     DrawTileMap(cam, cam / 2, 0, 1);
