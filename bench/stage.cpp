@@ -8,7 +8,9 @@
 // character walks and the camera scrolls over the tile map.
 //
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
-// ones refilled before every frame (effect_load.h).
+// ones refilled before every frame (effect_load.h). Last the enemy pass with
+// all 64 slots live along the course: UpdateEnemies and, for each body, a
+// walk of 4 pixels and the terrain step (what a walker's think does).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "effect_load.h"
 #include "effects/effects.h"
+#include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
@@ -116,6 +119,43 @@ int main() {
     busy += EFFECT;
   }
 
+  // The enemy pass on a full table: every slot live, spread along the course
+  // above the ground, each walking and falling onto the terrain; a freed or
+  // beaten slot is refilled before the next frame.
+  std::vector<double> enemyTimes, terrainTimes;
+  double live = 0;
+  enemySlotCount = ENEMY_SLOT_COUNT;
+  for (int i = 0; i < kFrames; ++i) {
+    for (int s = 0; s < ENEMY_SLOT_COUNT; ++s) {
+      EnemySlot& e = enemySlots[s];
+      if (e.state == ENEMY_NORMAL || e.state == ENEMY_AIRBORNE) continue;
+      e.state = ENEMY_FREE;  // slots below s are live: the spawn takes this one
+      const float x = 64.0f + static_cast<float>((s * 97 + i * 13) % (mapWidthPx > 128 ? mapWidthPx - 128 : 1));
+      SpawnEnemy(KIND_RABBIT, 1, x, 64.0f, 0, 0, 1, 0);
+      e.state = ENEMY_AIRBORNE;
+      e.airborne = 1;
+      e.E_DX = (s % 2) != 0 ? 1.0f : -1.0f;
+      for (int k = 0; k < 16; ++k) {
+        e.trailX[k] = e.E_X;
+        e.trailY[k] = e.E_Y;
+      }
+    }
+    const auto a = Clock::now();
+    UpdateEnemies();
+    const auto b = Clock::now();
+    for (EnemySlot& e : enemySlots) {
+      if (e.state == ENEMY_FREE) continue;
+      if (e.airborne != 0) e.E_DY = std::min(e.E_DY + 0.14f, 1.75f);
+      e.E_X += e.E_DX * 4;
+      e.E_Y += e.E_DY * 4;
+      CollideEnemyWithTerrain(e);
+    }
+    const auto c = Clock::now();
+    enemyTimes.push_back(Microseconds(a, b));
+    terrainTimes.push_back(Microseconds(b, c));
+    live += ENEMY;
+  }
+
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               areaNumber, target.mode, kFrames, folder.c_str());
@@ -129,6 +169,9 @@ int main() {
   row("whole iteration", frameTimes);
   row("effect pass, full pool", effectTimes);
   std::printf("  effect pass: %.0f of %d records busy per frame on average\n", busy / kFrames, EFFECT_COUNT);
+  row("enemy pass, 64 slots", enemyTimes);
+  row("+ 64 terrain steps", terrainTimes);
+  std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;
