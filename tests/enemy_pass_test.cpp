@@ -436,10 +436,10 @@ TEST_F(FramePass, SplashDropsTakeTheirDrawsCallByCallLastArgumentFirst) {
     };
     // Per call: fourth value, third value, speed, x, angle.
     const Drop drops[3] = {
-        {110 + d(4, 20), 200 - 8 - static_cast<float>(d(3, 8)), static_cast<float>(0.7 + 0.02 * d(2, 16)),
+        {110 + d(4, 20), 200 - 8 - static_cast<float>(d(3, 8)), 0.7f + 0.02f * static_cast<float>(d(2, 16)),
          4 + d(1, 16), d(0, 719)},
-        {170 + d(8, 20), 200, static_cast<float>(0.5 + 0.02 * d(7, 16)), d(6, 16), d(5, 719)},
-        {230 + d(13, 20), 200 + 8 + static_cast<float>(d(12, 8)), static_cast<float>(0.7 + 0.02 * d(11, 16)),
+        {170 + d(8, 20), 200, 0.5f + 0.02f * static_cast<float>(d(7, 16)), d(6, 16), d(5, 719)},
+        {230 + d(13, 20), 200 + 8 + static_cast<float>(d(12, 8)), 0.7f + 0.02f * static_cast<float>(d(11, 16)),
          4 + d(10, 16), d(9, 719)},
     };
     for (int i = 0; i < 3; ++i) {

@@ -6,11 +6,13 @@
 // expect of a reused record.
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "platform/random.h"
 #include "player/player.h"
+#include "stage/stage_state.h"
 
 namespace {
 
@@ -266,6 +268,38 @@ int SpawnHitBurstFromEnemy(const EnemySlot& enemy, WorldPoint target, int direct
 
 int SpawnHitBurstBetween(WorldPoint a, WorldPoint b, int direction) {
   return PlaceHitBurst(PointToward(a, b), direction, BurstFlash::ALWAYS, kHitBurstParticles - 1);
+}
+
+namespace {
+
+// A water splash: three rising high-layer drops across x.
+struct SplashDrop {
+  int angle;
+  float speed;
+  int paramBase;
+  int side;  // -1 left of x, 0 at x, 1 right of x
+};
+constexpr SplashDrop kSplashDrops[] = {{110, 0.7f, 4, -1}, {170, 0.5f, 0, 0}, {230, 0.7f, 4, 1}};
+static_assert(std::size(kSplashDrops) == 3);
+
+}  // namespace
+
+void SpawnWaterSplash(float x) {
+  const int kind = stageNumber == 3 ? 103 : 111;
+  const float y = static_cast<float>(stageNumber == 3 ? waterLevel : waterLevel + 16);
+  for (const SplashDrop& d : kSplashDrops) {
+    int angle, spread = 0, speed, param, fourth;
+    if (d.side == 0) {
+      const auto [a, s, p, f] = RandomArgs({20, 16, 16, 719});
+      angle = a, speed = s, param = p, fourth = f;
+    } else {
+      const auto [a, dx, s, p, f] = RandomArgs({20, 8, 16, 16, 719});
+      angle = a, spread = dx, speed = s, param = p, fourth = f;
+    }
+    const float at = x + static_cast<float>(d.side * (8 + spread));
+    SpawnMovingHighEffect(d.angle + angle, kind, at, y, d.speed + 0.02f * static_cast<float>(speed), 40, 0,
+                          d.paramBase + param, fourth);
+  }
 }
 
 void SpawnAppearPuff(const EnemySlot& enemy) {

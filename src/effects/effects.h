@@ -201,6 +201,10 @@ void SpawnHitBurstAtAngle(WorldPoint at, int direction);
 int SpawnHitBurstFromEnemy(const EnemySlot& enemy, WorldPoint target, int direction, uint8_t stopAfterNine);
 int SpawnHitBurstBetween(WorldPoint a, WorldPoint b, int direction);
 void SpawnAppearPuff(const EnemySlot& enemy);
+// A water splash at x on the surface: three drops thrown up and out (kind 103
+// at the surface on stage 3, kind 111 16 px under it elsewhere); each drop's
+// five draws are made last argument first, 14 in all.
+void SpawnWaterSplash(float x);
 void SpawnDefeatBurst(const EnemySlot& enemy);
 void SpawnPlayerPuff(const PlayerRecord& record);
 

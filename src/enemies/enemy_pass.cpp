@@ -8,7 +8,6 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
-#include "platform/random.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/geometry.h"
@@ -47,29 +46,6 @@ void RunStateHandler(EnemySlot& enemy) {
     }
 }
 
-// Three drops thrown up and out from the surface; each call's draws are made
-// last argument first.
-void Splash(const EnemySlot& enemy) {
-    const bool stage3 = stageNumber == 3;
-    const int kind = stage3 ? 103 : 111;
-    const float y = static_cast<float>(waterLevel) + (stage3 ? 0.0f : 16.0f);
-    {
-        const auto [angle, dx, speed, param, turn] = RandomArgs({20, 8, 16, 16, 719});
-        SpawnMovingHighEffect(110 + angle, kind, enemy.E_X - 8 - static_cast<float>(dx), y,
-                              static_cast<float>(0.7 + 0.02 * speed), 40, 0, 4 + param, turn);
-    }
-    {
-        const auto [angle, speed, param, turn] = RandomArgs({20, 16, 16, 719});
-        SpawnMovingHighEffect(170 + angle, kind, enemy.E_X, y, static_cast<float>(0.5 + 0.02 * speed), 40, 0, param,
-                              turn);
-    }
-    {
-        const auto [angle, dx, speed, param, turn] = RandomArgs({20, 8, 16, 16, 719});
-        SpawnMovingHighEffect(230 + angle, kind, enemy.E_X + 8 + static_cast<float>(dx), y,
-                              static_cast<float>(0.7 + 0.02 * speed), 40, 0, 4 + param, turn);
-    }
-}
-
 void UpdateWater(EnemySlot& enemy) {
     if (waterLevel <= 0) {
         enemy.inWater = 0;
@@ -80,15 +56,15 @@ void UpdateWater(EnemySlot& enemy) {
     if (enemy.inWater == 0 && enemy.E_Y + kWaterDepth > surface) {
         enemy.inWater = 1;
         enemy.waterEntryX = x;
-        Splash(enemy);
+        SpawnWaterSplash(enemy.E_X);
     } else if (enemy.inWater != 0 && surface > enemy.E_Y + kWaterDepth) {
         enemy.inWater = 0;
-        Splash(enemy);
+        SpawnWaterSplash(enemy.E_X);
     } else if (enemy.inWater != 0) {
         const int64_t moved = int64_t{x} - enemy.waterEntryX;
         if (moved > kSplashStride || moved < -kSplashStride) {
             enemy.waterEntryX = x;
-            Splash(enemy);
+            SpawnWaterSplash(enemy.E_X);
         }
     }
 }

@@ -29,16 +29,6 @@ constexpr int kEventsRestartingTime[] = {1,  4,  9,  14, 22, 23, 30, 31, 32, 33,
                                          52, 53, 55, 57, 58, 59, 74, 75, 76, 82};
 static_assert(std::size(kEventsRestartingTime) == 22);
 
-// A water splash: three rising high-layer drops across the character.
-struct SplashDrop {
-    int angle;
-    float speed;
-    int paramBase;
-    int side;  // -1 left of x, 0 at x, 1 right of x
-};
-constexpr SplashDrop kSplashDrops[] = {{110, 0.7f, 4, -1}, {170, 0.5f, 0, 0}, {230, 0.7f, 4, 1}};
-static_assert(std::size(kSplashDrops) == 3);
-
 // Shifts a history by one frame: in slow motion by one entry, at normal speed
 // by a block of four (the 32 entries hold eight frames, four copies each).
 // Every entry written gets `bonus` added.
@@ -205,21 +195,7 @@ void Move(PlayerRecord& r) {
 // run); each spawner call draws its values last argument first.
 void Splash(const PlayerRecord& r) {
     if (MarkedEventIs(10) || MarkedEventIs(11)) return;
-    const int kind = stageNumber == 3 ? 103 : 111;
-    const float y = static_cast<float>(stageNumber == 3 ? waterLevel : waterLevel + 16);
-    for (const SplashDrop& d : kSplashDrops) {
-        int angle, spread = 0, speed, param, fourth;
-        if (d.side == 0) {
-            const auto [a, s, p, f] = RandomArgs({20, 16, 16, 719});
-            angle = a, speed = s, param = p, fourth = f;
-        } else {
-            const auto [a, x, s, p, f] = RandomArgs({20, 8, 16, 16, 719});
-            angle = a, spread = x, speed = s, param = p, fourth = f;
-        }
-        const float x = r.x + static_cast<float>(d.side * (8 + spread));
-        SpawnMovingHighEffect(d.angle + angle, kind, x, y, d.speed + 0.02f * static_cast<float>(speed), 40, 0,
-                              d.paramBase + param, fourth);
-    }
+    SpawnWaterSplash(r.x);
 }
 
 void KnockOut(PlayerRecord& r, uint8_t cause) {
