@@ -8,9 +8,11 @@
 // character walks and the camera scrolls over the tile map.
 //
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
-// ones refilled before every frame (effect_load.h). Last the enemy pass with
+// ones refilled before every frame (effect_load.h). Then the enemy pass with
 // all 64 slots live along the course: UpdateEnemies and, for each body, a
-// walk of 4 pixels and the terrain step (what a walker's think does).
+// walk of 4 pixels and the terrain step (what a walker's think does). Last the
+// stage effects with all 16 records busy (full-screen grids, lenses, the water
+// surface): their update and both layers per frame.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,8 +29,10 @@
 #include "platform/render.h"
 #include "platform/window.h"
 #include "player/player.h"
+#include "stage/camera.h"
 #include "stage/renderer.h"
 #include "stage/stage.h"
+#include "stage/stage_state.h"
 #include "dev_stage.h"
 
 namespace {
@@ -48,6 +52,36 @@ double Mean(const std::vector<double>& v) {
   double s = 0;
   for (double x : v) s += x;
   return v.empty() ? 0 : s / static_cast<double>(v.size());
+}
+
+// All sixteen stage-effect records busy around (x, y), at timers where each
+// draws all its parts: the full-screen grids of types 2, 5 and 13, the lenses
+// of 0, 1 and 10, the water surface and the rest of the kinds that bend the
+// picture.
+void FillStageEffects(float x, float y) {
+  struct Row {
+    uint8_t type;
+    int32_t timer;
+    float dx, dy;
+  };
+  static const Row kRows[STAGE_EFFECT_COUNT] = {
+      {STAGE_FX_SCREEN_WAVE, 100, 0, 0},       {STAGE_FX_RED_BUILDUP, 100, 0, 0},
+      {STAGE_FX_QUAKE_FLASH, 40, 0, 0},        {STAGE_FX_RED_SPHERE, 70, -160, -40},
+      {STAGE_FX_RED_SPHERE, 70, 160, -40},     {STAGE_FX_RED_SPHERE_LARGE, 70, 0, -80},
+      {STAGE_FX_RED_SPHERE_LARGE, 70, 240, 40}, {STAGE_FX_SHOT_BURST, 20, 60, 0},
+      {STAGE_FX_SHOT_BURST, 20, -60, 0},       {STAGE_FX_SHOT_BURST_LARGE, 20, 0, 40},
+      {STAGE_FX_WATER_SURFACE, 100, 0, 0},     {STAGE_FX_BOSS_AURA, 100, -240, 0},
+      {STAGE_FX_BOSS_SHIMMER, 100, 0, 0},      {STAGE_FX_QUAKE_SHORT, 30, 0, 0},
+      {STAGE_FX_QUAKE_FADE, 60, 0, 0},         {STAGE_FX_BAND_JITTER, 9999, 0, 0},
+  };
+  for (int i = 0; i < STAGE_EFFECT_COUNT; ++i) {
+    StageEffect& fx = stageEffects[i];
+    fx.active = 1;
+    fx.type = kRows[i].type;
+    fx.timer = kRows[i].timer;
+    fx.x = x + kRows[i].dx;
+    fx.y = y + kRows[i].dy;
+  }
 }
 
 }  // namespace
@@ -156,6 +190,28 @@ int main() {
     live += ENEMY;
   }
 
+  // The stage effects: update, then layer 0 into screenFxA and layer 1 into
+  // screenCopy, as the renderer draws them.
+  std::vector<double> stageEffectTimes;
+  // A boss phase runs and the boss acts beside the character, so that no
+  // record is ended by its rule.
+  waterLevel = static_cast<int32_t>(cameraY) + 300;
+  activeSpecials[2].active = 1;
+  enemySlots[0].state = ENEMY_ACTION;
+  enemySlots[0].E_X = player.x + 200;
+  enemySlots[0].E_Y = player.y - 40;
+  for (int i = 0; i < kFrames; ++i) {
+    FillStageEffects(player.x, player.y - 40);
+    const auto a = Clock::now();
+    UpdateStageEffects();
+    SetDrawTarget(screenFxA);
+    DrawStageEffects(0);
+    SetDrawTarget(screenCopy);
+    DrawStageEffects(1);
+    stageEffectTimes.push_back(Microseconds(a, Clock::now()));
+  }
+  SetBlendMode(BLEND_NONE, 255);
+
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               areaNumber, target.mode, kFrames, folder.c_str());
@@ -172,6 +228,7 @@ int main() {
   row("enemy pass, 64 slots", enemyTimes);
   row("+ 64 terrain steps", terrainTimes);
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
+  row("stage effects, 16 busy", stageEffectTimes);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;

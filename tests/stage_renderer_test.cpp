@@ -3,9 +3,11 @@
 // the leave-stage path.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "effects/effects.h"
 #include "frame/frame_state.h"
 #include "frontend/frontend_state.h"
 #include "platform/render.h"
@@ -94,6 +96,28 @@ TEST_F(StageRenderer, LayersInOrderThroughTheChainOfTargets) {
   EXPECT_EQ(r + g + b, 3 * 255);
   EXPECT_EQ(GetTextureFilter(), TEXTURE_FILTER_BILINEAR);
   attackObjects[3].state = attackObjects[10].state = ATTACK_FREE;
+}
+
+// The stage-effect layers redraw screenStage (layer 0) and screenFxA (layer 1)
+// into the target the chain has made current.
+TEST_F(StageRenderer, StageEffectLayersSampleTheirSourceIntoTheCurrentTarget) {
+  std::memset(stageEffects, 0, sizeof stageEffects);
+  SpawnStageEffect(STAGE_FX_SCREEN_WAVE, 100, 0, 0);  // layer 0
+  SpawnStageEffect(STAGE_FX_QUAKE_SHORT, 30, 0, 0);   // layer 1
+  Draw();
+  std::memset(stageEffects, 0, sizeof stageEffects);
+  std::vector<const DrawTraceEntry*> grids;
+  for (const DrawTraceEntry& e : GetDrawTrace())
+    if (std::string(e.op) == "DrawDistortionGridFine") grids.push_back(&e);
+  ASSERT_EQ(grids.size(), 2u);
+  const auto source = [](const DrawTraceEntry* e) {
+    const std::string args = e->args;
+    return args.substr(args.rfind(',') + 1);
+  };
+  EXPECT_EQ(source(grids[0]), std::to_string(screenStage));
+  EXPECT_EQ(grids[0]->target, screenFxA);
+  EXPECT_EQ(source(grids[1]), std::to_string(screenFxA));
+  EXPECT_EQ(grids[1]->target, screenCopy);
 }
 
 TEST_F(StageRenderer, ThePictureOfScreenStageReachesScreenMain) {

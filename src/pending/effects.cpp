@@ -1,12 +1,10 @@
 // Stand-ins for the effect routines: the stage frame's passes that are not
-// built yet, the per-kind steps that plug into the effect pass, and the orb,
-// ambient and stage-effect spawners.
+// built yet, the per-kind steps that plug into the effect pass, and the orb
+// and ambient spawners.
 #include "effects/effects.h"
 
 void UpdateOrbs() {}
 void GenerateAmbientParticles() {}
-void UpdateStageEffects() {}
-void DrawStageEffects(int) {}
 void DrawLowEffects() {}
 void DrawHighEffects() {}
 void DrawPowerOrbs() {}
@@ -20,4 +18,3 @@ void StepAmbientParticle(EffectSlot&, int32_t) {}
 void SpawnOrb(int, float, float) {}
 void TurnEnemyShotsIntoOrbs() {}
 void SpawnAmbientParticle(int, int) {}
-void SpawnStageEffect(uint8_t, int32_t, float, float) {}

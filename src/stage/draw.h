@@ -10,7 +10,8 @@
 // draws nothing.
 //
 // Callers choose blend mode and colour scale before calling; nothing here
-// changes them.
+// changes them. The ring and the grids record their own call with its
+// arguments in the draw-call trace, before the platform draws they make.
 #pragma once
 
 #include <cstdint>

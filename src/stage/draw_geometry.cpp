@@ -6,6 +6,7 @@
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "platform/trace.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
@@ -198,6 +199,8 @@ int BuildRing(PolyVertex2D* out, int startAngle, float x, float y, float innerRa
 
 void DrawRing(int startAngle, float x, float y, float innerRadius, float outerRadius, float verticalScale,
               const ImageEntry& image, int world, int jitter) {
+  TRACE_CALL("DrawRing", "%d,%g,%g,%g,%g,%g,%d,%d,%d", startAngle, x, y, innerRadius, outerRadius, verticalScale,
+             image.handle, world, jitter);
   const int triangles = BuildRing(ringStorage, startAngle, x, y, innerRadius, outerRadius, verticalScale, jitter,
                                   static_cast<uint32_t>(frameCounter));
   if (world == 1) SubtractCamera(ringStorage, 3 * triangles);
@@ -357,6 +360,7 @@ void BuildDistortionGrid(Vertex2D ring[GRID_VERTICES], Vertex2D disc[GRID_VERTIC
 }
 
 void DrawDistortionGrid(int x, int y, float radiusA, float radiusB, float shift, Handle image, int jitter) {
+  TRACE_CALL("DrawDistortionGrid", "%d,%d,%g,%g,%g,%d,%d", x, y, radiusA, radiusB, shift, image, jitter);
   int tw = 0, th = 0;
   GetImageTextureSize(image, &tw, &th);
   // Bilinear sampling stays on for the caller, with or without a picture.
@@ -423,6 +427,7 @@ void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t ind
 }
 
 void DrawDistortionGridFine(int x, int y, float width, float height, int pattern, int amplitude, Handle image) {
+  TRACE_CALL("DrawDistortionGridFine", "%d,%d,%g,%g,%d,%d,%d", x, y, width, height, pattern, amplitude, image);
   int tw = 0, th = 0;
   GetImageTextureSize(image, &tw, &th);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);  // left on for the caller

@@ -11,7 +11,14 @@
 // Developer key E places, at the character, a hit burst, a defeat burst and
 // a lightning bolt. The viewer prints the number of busy effect records
 // (EFFECT) whenever it changes from or to 0, and once a second while any run.
+//
+// Developer key R clears the stage effects and starts the next one of a cycle
+// at the character, printing its name: the shot lenses, the fading quake,
+// the quake with its white flash, the red wipe (its mask is stage 0's), the
+// blackout and the side shade (held until the next press). The types bound to
+// a boss phase or to water end at once without them and are not in the cycle.
 #include <cstdio>
+#include <iterator>
 
 #include "effects/effects.h"
 #include "enemies/enemy.h"
@@ -25,6 +32,7 @@
 namespace {
 
 constexpr int kKeyE = 18;
+constexpr int kKeyR = 19;
 
 void PlaceEffectsAtCharacter() {
   const WorldPoint at = PointOf(player);
@@ -34,6 +42,35 @@ void PlaceEffectsAtCharacter() {
   stand.E_Y = at.y;
   SpawnDefeatBurst(stand);
   SpawnEffect(75, 40, at.x, at.y - 48, 24 * 1000 + 120, 180, 0);
+}
+
+struct StageEffectDemo {
+  const char* name;
+  uint8_t type;
+  int32_t timer;
+  float dx, dy;   // from the character
+  uint8_t type2;  // a second record, 0 none
+  float dx2;
+};
+
+const StageEffectDemo kStageEffectDemos[] = {
+    {"shot lenses", STAGE_FX_SHOT_BURST, 25, 40, -40, STAGE_FX_SHOT_BURST_LARGE, -120},
+    {"quake", STAGE_FX_QUAKE_FADE, 60, 0, 0, 0, 0},
+    {"quake with flash", STAGE_FX_QUAKE_FLASH, 60, 0, 0, 0, 0},
+    {"red wipe", STAGE_FX_RED_WIPE, 30, 0, 0, 0, 0},
+    {"blackout", STAGE_FX_BLACKOUT, 420, 0, 0, 0, 0},
+    {"side shade", STAGE_FX_SIDE_SHADE, 9000, 0, 0, 0, 0},
+};
+
+void StartNextStageEffect(int& next) {
+  const StageEffectDemo& demo = kStageEffectDemos[next];
+  next = (next + 1) % static_cast<int>(std::size(kStageEffectDemos));
+  for (StageEffect& fx : stageEffects) fx.active = 0;
+  const WorldPoint at = PointOf(player);
+  SpawnStageEffect(demo.type, demo.timer, at.x + demo.dx, at.y + demo.dy);
+  if (demo.type2 != 0) SpawnStageEffect(demo.type2, demo.timer, at.x + demo.dx2, at.y + demo.dy);
+  std::printf("stage effect: %s\n", demo.name);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -52,12 +89,17 @@ int main() {
   if (StartGame() != 0) return 1;
   EnterDevStage(target);
   bool keyWasDown = false;
+  bool stageKeyWasDown = false;
+  int nextStageEffect = 0;
   int lastShown = 0;
   while (RunMainLoopIteration()) {
     if (gameState != STATE_STAGE) continue;
     const bool keyDown = IsKeyDown(kKeyE) != 0;
     if (keyDown && !keyWasDown) PlaceEffectsAtCharacter();
     keyWasDown = keyDown;
+    const bool stageKeyDown = IsKeyDown(kKeyR) != 0;
+    if (stageKeyDown && !stageKeyWasDown) StartNextStageEffect(nextStageEffect);
+    stageKeyWasDown = stageKeyDown;
     if ((EFFECT != 0) != (lastShown != 0) || (EFFECT != 0 && frameCounter % 60 == 0)) {
       std::printf("EFFECT %d\n", EFFECT);
       std::fflush(stdout);
