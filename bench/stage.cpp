@@ -30,6 +30,7 @@
 #include "platform/window.h"
 #include "player/player.h"
 #include "stage/camera.h"
+#include "stage/map.h"
 #include "stage/renderer.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
