@@ -377,6 +377,10 @@ TEST(Quad3D, TurnsFadeAndScroll) {
   BuildQuad3D(v, 0, e, 0, 0, 0, 0, 0, 32, 0, 0, 0);
   EXPECT_EQ(v[0].diffuse >> 24, 155u);
   EXPECT_EQ(v[3].diffuse >> 24, 0u);
+  // Far past the fade (a huge square turned away): alpha 0, no integer overflow.
+  Vector3 g[4] = {{-10, -10, 3e9f}, {10, -10, 3e9f}, {-10, 10, 3e9f}, {10, 10, 3e9f}};
+  BuildQuad3D(v, 0, g, 0, 0, 0, 0, 0, 32, 0, 0, 0);
+  EXPECT_EQ(v[0].diffuse >> 24, 0u);
   // Texture scroll: u = (w / width) * column + scroll / 1000.
   Vector3 f[4] = {{-32, -8, 0}, {32, -8, 0}, {-32, 8, 0}, {32, 8, 0}};
   BuildQuad3D(v, 0, f, 0, 0, 0, 0, 0, 32, 0, 0, 250);

@@ -132,7 +132,12 @@ void UpdateEffects();
 void UpdateStageEffects();
 // Stage-effect layer 0 (samples screenStage) or 1 (samples screenFxA).
 void DrawStageEffects(int layer);
+// The hit-zoom overlay, then slots 0..511 by their kinds' recipes (behind
+// the character). Leaves blend and filter as its last draw set them, the
+// colour scale white.
 void DrawLowEffects();
+// Whether kind `kind` has a recipe in the low layer (0..169 only).
+bool HasLowRecipe(int kind);
 void DrawHighEffects();
 void DrawPowerOrbs();
 // Ambient particle pass 1 (behind the tile map) or 2 (in front of it).

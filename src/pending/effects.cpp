@@ -5,7 +5,6 @@
 
 void UpdateOrbs() {}
 void GenerateAmbientParticles() {}
-void DrawLowEffects() {}
 void DrawHighEffects() {}
 void DrawPowerOrbs() {}
 void DrawAmbientParticles(int) {}

@@ -271,8 +271,10 @@ void BuildQuad3D(Vertex3D out[4], int yShift, Vector3 corners[4], float x, float
     v.normal = {0.0f, 0.0f, -1.0f};
     uint32_t alpha = 255;
     if (p.z > 100.0f) {
-      const int a = static_cast<int>(255.0f - 2.0f * (p.z - 100.0f));
-      alpha = a > 0 ? static_cast<uint32_t>(a) : 0u;
+      // Compared before the conversion: a quad turned far away (a huge
+      // half-size) has no alpha left, not an out-of-range integer.
+      const float a = 255.0f - 2.0f * (p.z - 100.0f);
+      alpha = a >= 1.0f ? static_cast<uint32_t>(a) : 0u;
     }
     v.diffuse = (alpha << 24) | 0x00FFFFFFu;
     v.specular = 0;
