@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "effects/effects.h"
+#include "enemies/enemy.h"
 
 namespace effect_load {
 
@@ -42,6 +43,17 @@ inline void Refill(float x, float y, int frame) {
     else
       SpawnHighEffect(31, 10000, x, y, 0, static_cast<uint16_t>(turn), 0);
   }
+}
+
+// A moment of a busy fight around (x, y): two hit bursts and a defeat burst.
+inline void Fight(float x, float y, int frame) {
+  const int turn = (frame * 37) % 720;
+  SpawnHitBurstBetween({x, y}, {x + 50, y - 20}, turn);
+  SpawnHitBurstBetween({x + 30, y + 10}, {x - 50, y - 20}, turn + 300);
+  EnemySlot foe{};
+  foe.E_X = x - 40;
+  foe.E_Y = y;
+  SpawnDefeatBurst(foe);
 }
 
 }  // namespace effect_load

@@ -8,13 +8,16 @@
 // character walks and the camera scrolls over the tile map.
 //
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
-// ones refilled before every frame (effect_load.h). Then the enemy pass with
-// all 64 slots live along the course: UpdateEnemies and, for each body, a
-// walk of 4 pixels and the terrain step (what a walker's think does). Last the
-// stage effects with all 16 records busy (full-screen grids, lenses, the water
-// surface): their update and both layers per frame.
+// ones refilled before every frame (effect_load.h), and the low effect layer
+// drawn on that same pool; then the low layer in a busy fight (bursts every
+// 24 frames), the load a player sees. Then the enemy pass with all 64 slots
+// live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
+// and the terrain step (what a walker's think does). Last the stage effects
+// with all 16 records busy (full-screen grids, lenses, the water surface):
+// their update and both layers per frame.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -143,15 +146,34 @@ int main() {
   for (int i = 0; i < kFrames; ++i)
     updateTimes.push_back(std::max(0.0, frameTimes[i] - drawTimes[i] - presentTimes[i]));
 
-  // The effect pass on a full pool, at the character's place.
-  std::vector<double> effectTimes;
-  double busy = 0;
+  // The effect pass on a full pool, at the character's place, then the low
+  // layer's drawing of that pool onto the stage target.
+  std::vector<double> effectTimes, lowLayerTimes;
+  double busy = 0, lowBusy = 0;
   for (int i = 0; i < kFrames; ++i) {
     effect_load::Refill(player.x, player.y - 40, i);
     const auto a = Clock::now();
     UpdateEffects();
     effectTimes.push_back(Microseconds(a, Clock::now()));
     busy += EFFECT;
+    for (int slot = 0; slot <= EFFECT_LOW_LAST; ++slot) lowBusy += effects[slot].active != 0 ? 1 : 0;
+    SetDrawTarget(screenStage);
+    const auto b = Clock::now();
+    DrawLowEffects();
+    lowLayerTimes.push_back(Microseconds(b, Clock::now()));
+  }
+
+  // The low layer in a busy fight instead: every 24 frames two hit bursts and
+  // a defeat burst at the character, on an otherwise empty pool.
+  std::memset(effects, 0, sizeof effects);
+  std::vector<double> fightTimes;
+  for (int i = 0; i < kFrames; ++i) {
+    if (i % 24 == 0) effect_load::Fight(player.x, player.y - 40, i);
+    UpdateEffects();
+    SetDrawTarget(screenStage);
+    const auto a = Clock::now();
+    DrawLowEffects();
+    fightTimes.push_back(Microseconds(a, Clock::now()));
   }
 
   // The enemy pass on a full table: every slot live, spread along the course
@@ -225,7 +247,10 @@ int main() {
   row("present", presentTimes);
   row("whole iteration", frameTimes);
   row("effect pass, full pool", effectTimes);
-  std::printf("  effect pass: %.0f of %d records busy per frame on average\n", busy / kFrames, EFFECT_COUNT);
+  row("low layer, full pool", lowLayerTimes);
+  row("low layer, busy fight", fightTimes);
+  std::printf("  effect pass: %.0f of %d records busy per frame on average; low layer: %.0f of %d\n", busy / kFrames,
+              EFFECT_COUNT, lowBusy / kFrames, EFFECT_LOW_LAST + 1);
   row("enemy pass, 64 slots", enemyTimes);
   row("+ 64 terrain steps", terrainTimes);
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
