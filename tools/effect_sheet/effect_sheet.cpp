@@ -1,0 +1,423 @@
+// Draws every kind of the low effect layer, and the hit-zoom overlay by its
+// counter, at a few phases into labelled PNG pages, so a person can compare
+// each recipe with what it should look like:
+//
+//   effect_sheet [DATA_FOLDER [OUT_FOLDER]]
+//
+// Without a data folder the test data set is written into the build folder
+// first. Pages go to OUT_FOLDER (default: the build folder) as
+// effect_sheet_NN.png; each row is one kind (or one variant of it), each
+// column one phase: the first ticks, the middle, the last ticks, and the
+// middle again at sub-step 2 of slow motion. Every cell shows the whole
+// 800x450 screen, the effect's point at its centre, on a grey ground with a
+// 100-pixel grid.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archive/font.h"
+#include "effects/effects.h"
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
+#include "frame/startup.h"
+#include "gendata.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/window.h"
+#include "player/player.h"
+#include "stage/camera.h"
+#include "stage/map.h"
+#include "stage/resources.h"
+#include "stage/stage_state.h"
+
+namespace {
+
+constexpr int kColumns = 6;        // five lives, then the third again in slow motion
+constexpr int kRowsPerPage = 14;
+constexpr double kCellScale = 0.3;
+constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18, kCellH = kPictureH + kLabelH;
+constexpr int kMainSlot = 3;       // odd: the images chosen by slot parity show their odd one
+constexpr int kObjectSlot = 300;   // the attack object some kinds follow
+constexpr int kEnemySlot = 5;      // the enemy some kinds mark
+
+// What drives a row's phase: the slot's life, or a value the kind reads
+// instead of it.
+enum class Drive { LIFE, PARAM, OBJECT_AGE, TMP2, ZOOM, ZOOM_SUPER };
+
+struct Variant {
+  const char* label;
+  int kind;
+  Drive drive;
+  int lives[5];
+  int subtype = 0;
+  int param = 0;
+  int param2 = 0;
+  int angle = 0;
+  int links = 0;     // a trail chain of this many links
+  int mirrored = 0;
+};
+
+const Variant kVariants[] = {
+    {"hit zoom z", -1, Drive::ZOOM, {1, 4, 7, 9, 12}},
+    {"hit zoom z", -1, Drive::ZOOM, {14, 16, 20, 22, -12}},
+    {"hit zoom z, super", -1, Drive::ZOOM_SUPER, {1, 4, 7, 9, 15}},
+    {"0 spark s0", 0, Drive::LIFE, {8, 7, 5, 3, 1}, 0, 0, 0, 100},
+    {"0 spark s1", 0, Drive::LIFE, {8, 7, 5, 3, 1}, 1, 0, 0, 100},
+    {"0 spark s2", 0, Drive::LIFE, {8, 7, 5, 3, 1}, 2, 0, 0, 100},
+    {"0 slash s3", 0, Drive::LIFE, {16, 14, 10, 6, 1}, 3, 0, 0, 60},
+    {"1 streak", 1, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 0, 0, 20, 1},
+    {"1 twinkle", 1, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 1, 200, 100},
+    {"2 flash", 2, Drive::LIFE, {32, 28, 16, 8, 1}, 0, 140, 0, 200},
+    {"3 puff", 3, Drive::LIFE, {8, 7, 4, 2, 1}, 0, 0, 0, 30},
+    {"4 spark", 4, Drive::LIFE, {8, 7, 5, 3, 1}, 0, 0, 0, 100},
+    {"8 debris ADD", 8, Drive::LIFE, {16, 14, 8, 4, 1}, 2, 1, 0, 100},
+    {"8 debris MUL", 8, Drive::LIFE, {16, 14, 8, 4, 1}, 3, 0, 0, 300},
+    {"9 puff squares", 9, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 630, 0, 100},
+    {"10", 10, Drive::LIFE, {16, 14, 8, 4, 1}, 1, 0, 0, 100},
+    {"11 sparkle", 11, Drive::LIFE, {32, 24, 12, 6, 1}, 0, 2, 0, 100},
+    {"13 s0", 13, Drive::LIFE, {48, 44, 36, 26, 25}, 0, 0, 0, 100},
+    {"13 s1", 13, Drive::LIFE, {48, 40, 24, 8, 1}, 1, 0, 0, 100},
+    {"14 defeat flash", 14, Drive::LIFE, {24, 20, 12, 6, 1}, 1, 0, 100, 80},
+    {"15", 15, Drive::LIFE, {40, 32, 16, 6, 1}, 0, 1, 0, 100},
+    {"16 appear puff", 16, Drive::LIFE, {32, 28, 16, 8, 1}, 0, 0, 0, 100},
+    {"17", 17, Drive::LIFE, {48, 46, 32, 12, 1}},
+    {"18", 18, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 0, 0, 100},
+    {"19 smoke", 19, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"20 dust", 20, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"21 (param)", 21, Drive::PARAM, {1, 3, 6, 10, 15}},
+    {"24 launcher p0", 24, Drive::LIFE, {490, 440, 300, 236, 12}},
+    {"24 launcher p1 m1", 24, Drive::LIFE, {470, 400, 300, 250, 6}, 0, 1, 0, 0, 0, 1},
+    {"31", 31, Drive::LIFE, {60, 48, 32, 16, 4}, 2, 8, 100, 100},
+    {"32", 32, Drive::LIFE, {10000, 9990, 9700, 9615, 9585}},
+    {"33 (param2 20)", 33, Drive::LIFE, {20, 18, 14, 8, 1}, 0, 0, 20},
+    {"34 (object age)", 34, Drive::OBJECT_AGE, {4, 16, 32, 48, 64}, 0, kObjectSlot},
+    {"36", 36, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 80},
+    {"37", 37, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 120, 0, 90},
+    {"43", 43, Drive::LIFE, {40, 36, 24, 12, 1}, 0, 2, 0, 100},
+    {"44", 44, Drive::LIFE, {64, 56, 40, 20, 4}},
+    {"46 burst", 46, Drive::LIFE, {270, 250, 150, 60, 10}, 0, 5, 0, 3},
+    {"47", 47, Drive::LIFE, {9060, 9030, 8990, 8950, 8900}},
+    {"51 (object)", 51, Drive::LIFE, {32, 24, 16, 8, 1}, 0, kObjectSlot},
+    {"52 blast", 52, Drive::LIFE, {300, 270, 200, 100, 40}},
+    {"53 beam", 53, Drive::LIFE, {24, 20, 12, 4, 1}, 0, 0, 0, 30},
+    {"54", 54, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 2, 0, 100},
+    {"56 smoke", 56, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 10, 0, 100},
+    {"57", 57, Drive::LIFE, {40, 20, 10, 5, 1}, 0, 3, 0, 100},
+    {"58", 58, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 20},
+    {"60 smoke", 60, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 10, 0, 100},
+    {"61", 61, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 40, 0, 100},
+    {"62 (sheet)", 62, Drive::LIFE, {32, 29, 20, 8, 1}},
+    {"63 ring", 63, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 64},
+    {"65 smoke", 65, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 10, 0, 100},
+    {"66", 66, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 100},
+    {"67", 67, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 100, 0, 2},
+    {"73", 73, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 200},
+    {"74", 74, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 120, 0, 90},
+    {"75 lightning", 75, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"76 (object)", 76, Drive::LIFE, {959, 500, 100, 8, 2}, 0, kObjectSlot, 0, 0, 16},
+    {"77", 77, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"79", 79, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 101, 0, 100},
+    {"80 bar", 80, Drive::LIFE, {40, 24, 20, 12, 2}, 0, 0, 0, 30},
+    {"81", 81, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 200},
+    {"83", 83, Drive::LIFE, {55, 50, 30, 10, 2}, 0, 0, 0, 0, 16},
+    {"85 bar", 85, Drive::LIFE, {40, 24, 20, 12, 2}, 0, 0, 0, 30},
+    {"88 (boss)", 88, Drive::LIFE, {40, 30, 20, 10, 1}, 0, 1},
+    {"90", 90, Drive::LIFE, {8, 7, 5, 3, 1}, 0, 0, 0, 100},
+    {"91", 91, Drive::LIFE, {48, 40, 25, 12, 1}},
+    {"96 lightning", 96, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"100", 100, Drive::LIFE, {16, 12, 6, 3, 1}, 0, 100, 0, 200},
+    {"102 marker (char.)", 102, Drive::LIFE, {4, 3, 3, 2, 1}, 0, 0, 0, 100},
+    {"104 marker (boss)", 104, Drive::LIFE, {4, 3, 3, 2, 1}, 0, 0, 0, 100},
+    {"105 marker (boss)", 105, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 0, 0, 100},
+    {"106", 106, Drive::LIFE, {1000, 970, 500, 100, 1}, 0, 0, 1},
+    {"116 (enemy)", 116, Drive::LIFE, {16, 12, 8, 4, 1}, 0, kEnemySlot, 0, 40},
+    {"121 smoke", 121, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 10, 0, 100},
+    {"122", 122, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 40, 0, 100},
+    {"123", 123, Drive::LIFE, {24, 20, 12, 6, 1}},
+    {"125 (enemy)", 125, Drive::LIFE, {24, 20, 12, 6, 1}, 0, kEnemySlot},
+    {"126", 126, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 100, 0, 90},
+    {"129", 129, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 3, 0, 100},
+    {"133 (map middle)", 133, Drive::LIFE, {12, 10, 6, 3, 1}},
+    {"134", 134, Drive::LIFE, {40, 20, 8, 4, 1}, 0, 1, 0, 100},
+    {"135", 135, Drive::LIFE, {24, 20, 12, 6, 1}},
+    {"140 bars", 140, Drive::LIFE, {220, 210, 100, 11, 2}},
+    {"141 bars", 141, Drive::LIFE, {120, 110, 96, 50, 6}},
+    {"142 beam (object)", 142, Drive::LIFE, {100, 90, 60, 20, 4}, 0, kObjectSlot},
+    {"145", 145, Drive::LIFE, {3000, 2995, 1000, 6, 2}},
+    {"146", 146, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 1, 0, 100},
+    {"148", 148, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 200},
+    {"149 lightning", 149, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"150", 150, Drive::LIFE, {8, 6, 5, 3, 1}, 0, 0, 0, 100},
+    {"151", 151, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 1, 0, 200},
+    {"152", 152, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 60, 0, 101},
+    {"156", 156, Drive::LIFE, {900, 800, 500, 200, 100}},
+    {"158 (aim)", 158, Drive::LIFE, {24, 20, 12, 6, 1}},
+    {"159 marker (aim)", 159, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 0, 0, 100},
+    {"160", 160, Drive::LIFE, {16, 12, 8, 6, 1}, 0, 2, 0, 100},
+    {"161 ring", 161, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 64},
+    {"164", 164, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 90},
+    {"167 (tmp2)", 167, Drive::TMP2, {100, 131, 135, 140, 147}},
+    {"168", 168, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 100, 0, 90},
+    {"169 marker (target)", 169, Drive::LIFE, {4, 3, 3, 2, 1}, 0, 0, 0, 100},
+};
+
+// ---- Data --------------------------------------------------------------------
+
+// Loads every catalogue row the stage load left empty (rows of other stages),
+// so that all effect pictures are there at once.
+void LoadRemainingCatalogueRows() {
+  const int rows = CountCatalogueRows();
+  char dir[256], path[320];
+  for (int row = 0; row < rows; ++row) {
+    const CatalogueDef& def = catalogueDefs[row];
+    if (def.frameCount <= 0 || catalogueImages[row][0].handle != NO_IMAGE) continue;
+    FormatDataFolder(dir, sizeof dir, def.folder, LanguageIndex());
+    std::snprintf(path, sizeof path, "%s\\%s.dat", dir, def.name);
+    const int count = std::min(def.frameCount, CATALOGUE_CELLS_MAX);
+    Handle handles[CATALOGUE_CELLS_MAX];
+    if (LoadImageGrid(path, count, def.columns, def.rows, def.cellWidth, def.cellHeight, handles) != 0) continue;
+    for (int cell = 0; cell < count; ++cell) {
+      ImageEntry& e = catalogueImages[row][cell];
+      e.handle = handles[cell];
+      GetImageSize(e.handle, &e.width, &e.height);
+    }
+  }
+}
+
+// The stage-0 boss's frames for kinds 24 and 62: its own sheet when the data
+// set has one, else made-up frames that show their action and frame number.
+void EnsureBossSheet(FontHandle font) {
+  int32_t& slot = kindMotionSlot[KIND_BOSS_STAGE0];
+  if (slot >= 0 && slot < MOTION_SLOT_COUNT && EnemySheetCell(slot, 16, 0).handle != NO_IMAGE) return;
+  std::printf("effect_sheet: no sheet for the stage-0 boss; kinds 24 and 62 show made-up frames\n");
+  slot = MOTION_SLOT_COUNT - 1;
+  for (int action : {2, 4, 14, 16, 18}) {
+    enemyMotionHeaders[slot][action].frameCount = 16;
+    for (int frame = 0; frame < 16; ++frame) {
+      MotionFrame& f = enemyMotionFrames[slot][action][frame];
+      f = MotionFrame{};
+      f.cellWidth = 96;
+      f.cellHeight = 128;
+      f.pivotX = 32;
+      f.pivotY = 120;
+      SetCreateWithAlphaFlag(1);
+      const Handle cell = CreateRenderTarget(96, 128);
+      SetDrawTarget(cell);
+      SetClipRect(0, 0, 96, 128);
+      ClearDrawTarget();
+      SetBlendMode(BLEND_NONE, 255);
+      DrawRectangle(8, 8, 88, 120, MakeColor(200, 120 + 8 * frame, 60), 1);
+      DrawRectangle(8, 8, 40, 40, MakeColor(255, 255, 255), 1);  // the top-left shows mirroring
+      DrawFormattedTextWithFont(20, 60, MakeColor(0, 0, 0), font, 0, 0, "%d/%d", action, frame);
+      enemySheetImages[slot][action][frame] = {cell, 96, 128};
+    }
+  }
+}
+
+// ---- Scenes --------------------------------------------------------------------
+
+void PlaceActors() {
+  std::memset(effects, 0, sizeof effects);
+  std::memset(enemySlots, 0, sizeof enemySlots);
+  std::memset(attackObjects, 0, sizeof attackObjects);
+  std::memset(activeSpecials, 0, sizeof activeSpecials);
+  std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
+  cameraX = cameraY = 0;
+  shakeFrames = 0;
+  mapHalfWidthPx = 400;
+  player.x = 400;
+  player.y = 300;
+  player.facing = 0;
+  player.aimX = 430;
+  player.aimY = 190;
+  player.KRAD = 90;
+  player.zoomTimer = 0;
+  player.tmp2 = 0;
+  EnemySlot& boss = enemySlots[0];
+  boss.kind = KIND_BOSS_STAGE0;
+  boss.state = ENEMY_NORMAL;
+  boss.E_X = 560;
+  boss.E_Y = 320;
+  boss.facing = 1;
+  boss.phasesLeft = 3;
+  EnemySlot& enemy = enemySlots[kEnemySlot];
+  enemy.state = ENEMY_NORMAL;
+  enemy.E_X = 260;
+  enemy.E_Y = 280;
+  lastEnemyTarget = kEnemySlot;
+  AttackObject& object = attackObjects[kObjectSlot];
+  object.state = ATTACK_ACTIVE;
+  object.side = SIDE_ENEMY;
+  object.posX = 470;
+  object.posY = 190;
+  object.angle = 40;
+  object.pattern = 10;
+}
+
+// A chain of `links` trail segments behind the main slot, curving up and left;
+// the last one is the head.
+void PlaceChain(const EffectSlot& main, int links) {
+  int previous = kMainSlot;
+  for (int k = 1; k <= links; ++k) {
+    const int slot = 20 + k;
+    EffectSlot& segment = effects[slot];
+    segment = main;
+    segment.isTrailSegment = 1;
+    segment.trailLeft = static_cast<uint16_t>(links - k);
+    segment.trailNext = 0;
+    const double t = static_cast<double>(k) / links;
+    segment.x = static_cast<float>(main.x + 150 * t + 20 * std::sin(6 * t));
+    segment.y = static_cast<float>(main.y - 80 * t + 25 * std::sin(9 * t));
+    effects[previous].trailNext = slot;
+    previous = slot;
+  }
+  // Each point faces along the chain.
+  for (int slot = kMainSlot; slot != 0 && effects[slot].trailNext != 0; slot = effects[slot].trailNext) {
+    const EffectSlot& next = effects[effects[slot].trailNext];
+    effects[slot].angle = static_cast<int16_t>(DirectionBetween(static_cast<int32_t>(effects[slot].x),
+                                                                static_cast<int32_t>(effects[slot].y),
+                                                                static_cast<int32_t>(next.x),
+                                                                static_cast<int32_t>(next.y)));
+  }
+}
+
+void SetUpCell(const Variant& v, int value, bool slow) {
+  PlaceActors();
+  slowMotionFrames = slow ? 10 : 0;
+  subStep = slow ? 2 : 0;
+  G_TIME = 37 + value;
+  frameCounter = 3 * G_TIME + 1;
+  if (v.drive == Drive::ZOOM || v.drive == Drive::ZOOM_SUPER) {
+    player.zoomTimer = static_cast<int16_t>(value);
+    activeSpecials[0].active = v.drive == Drive::ZOOM_SUPER ? 1 : 0;
+    return;
+  }
+  EffectSlot& e = effects[kMainSlot];
+  e.active = 1;
+  e.kind = static_cast<uint16_t>(v.kind);
+  e.x = 400;
+  e.y = 225;
+  e.life = v.drive == Drive::LIFE ? value : 100;
+  e.subtype = static_cast<int16_t>(v.subtype);
+  e.param = v.drive == Drive::PARAM ? value : v.param;
+  e.param2 = static_cast<int16_t>(v.param2);
+  e.angle = static_cast<int16_t>(v.angle);
+  e.mirrored = static_cast<uint8_t>(v.mirrored);
+  e.trailLeft = static_cast<uint16_t>(v.links);
+  if (v.drive == Drive::OBJECT_AGE) attackObjects[kObjectSlot].age = value;
+  if (v.drive == Drive::TMP2) player.tmp2 = value;
+  if (v.links > 0) PlaceChain(e, v.links);
+}
+
+void DrawGround() {
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  DrawRectangle(0, 0, 800, 450, MakeColor(84, 84, 92), 1);
+  for (int x = 0; x <= 800; x += 100) DrawLine(x, 0, x, 450, MakeColor(100, 100, 110));
+  for (int y = 25; y <= 450; y += 100) DrawLine(0, y, 800, y, MakeColor(100, 100, 110));
+  DrawLine(390, 225, 410, 225, MakeColor(140, 140, 150));
+  DrawLine(400, 215, 400, 235, MakeColor(140, 140, 150));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string buildDir = EFFECT_SHEET_DIR;
+  std::string data = argc > 1 ? argv[1] : "";
+  const std::string out = argc > 2 ? argv[2] : buildDir;
+  if (data.empty()) {
+    data = buildDir + "/effect_sheet_data";
+    if (access((data + "/Data/cnf2.dat").c_str(), R_OK) != 0) {
+      std::printf("effect_sheet: writing the test data set into %s\n", data.c_str());
+      if (!GenerateDataSet(data, GenDataOptions{})) return 1;
+    }
+  }
+  char cwd[4096];
+  const std::string outDir = out[0] == '/' ? out : std::string(getcwd(cwd, sizeof cwd)) + "/" + out;
+  if (chdir(data.c_str()) != 0) {
+    std::fprintf(stderr, "effect_sheet: no data folder %s\n", data.c_str());
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  SetHeadless(1);
+  SetLogToStderr(0);
+  if (StartGame() != 0) {
+    std::fprintf(stderr, "effect_sheet: the game did not start in %s\n", data.c_str());
+    return 1;
+  }
+  stageNumber = 1;
+  gameState = STATE_STAGE;
+  LoadResources(RESOURCE_MODE_STAGE);
+  LoadRemainingCatalogueRows();
+  const FontHandle font = CreateFontHandle("DejaVu Sans", 12, 4, FONT_TYPE_SMOOTH);
+  EnsureBossSheet(font);
+
+  for (int kind = 0; kind <= 169; ++kind) {
+    bool shown = false;
+    for (const Variant& v : kVariants) shown = shown || v.kind == kind;
+    if (HasLowRecipe(kind) && !shown) std::printf("effect_sheet: kind %d has no row\n", kind);
+  }
+
+  SetCreateWithAlphaFlag(0);
+  const Handle scratch = CreateRenderTarget(800, 450);
+  const int rowCount = static_cast<int>(sizeof kVariants / sizeof kVariants[0]);
+  const int pages = (rowCount + kRowsPerPage - 1) / kRowsPerPage;
+  for (int page = 0; page < pages; ++page) {
+    const int first = page * kRowsPerPage;
+    const int rows = std::min(kRowsPerPage, rowCount - first);
+    SetCreateWithAlphaFlag(0);
+    const Handle sheet = CreateRenderTarget(kColumns * kCellW, rows * kCellH);
+    SetDrawTarget(sheet);
+    SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
+    ClearDrawTarget();
+    for (int r = 0; r < rows; ++r) {
+      const Variant& v = kVariants[first + r];
+      for (int c = 0; c < kColumns; ++c) {
+        const bool slow = c == kColumns - 1;
+        const int value = v.lives[slow ? 2 : c];
+        SetUpCell(v, value, slow);
+        SetDrawTarget(scratch);
+        SetClipRect(0, 0, 800, 450);
+        DrawGround();
+        DrawLowEffects();
+        SetDrawTarget(sheet);
+        SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
+        SetBlendMode(BLEND_NONE, 255);
+        SetColorScale(255, 255, 255);
+        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+        const int x = c * kCellW, y = r * kCellH;
+        DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
+        DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
+        DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
+        const char* what = v.drive == Drive::ZOOM || v.drive == Drive::ZOOM_SUPER ? ""
+                           : v.drive == Drive::PARAM                               ? " param"
+                           : v.drive == Drive::OBJECT_AGE                          ? " age"
+                           : v.drive == Drive::TMP2                                ? " tmp2"
+                                                                                   : " life";
+        if (slow)
+          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s%s %d, slow 2/4", v.label,
+                                    what, value);
+        else
+          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s%s %d", v.label, what,
+                                    value);
+      }
+    }
+    char path[4200];
+    std::snprintf(path, sizeof path, "%s/effect_sheet_%02d.png", outDir.c_str(), page + 1);
+    if (SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, rows * kCellH) != 0) {
+      std::fprintf(stderr, "effect_sheet: could not write %s\n", path);
+      return 1;
+    }
+    std::printf("%s\n", path);
+    DeleteImage(sheet);
+  }
+  slowMotionFrames = subStep = 0;
+  return 0;
+}
