@@ -96,7 +96,7 @@ const Variant kVariants[] = {
     {"31", 31, Drive::LIFE, {60, 48, 32, 16, 4}, 2, 8, 100, 100},
     {"32", 32, Drive::LIFE, {10000, 9990, 9700, 9615, 9585}},
     {"33 (param2 20)", 33, Drive::LIFE, {20, 18, 14, 8, 1}, 0, 0, 20},
-    {"34 (object age)", 34, Drive::OBJECT_AGE, {4, 16, 32, 48, 64}, 0, kObjectSlot},
+    {"34 (object age)", 34, Drive::OBJECT_AGE, {16, 64, 128, 192, 256}, 0, kObjectSlot},
     {"36", 36, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 80},
     {"37", 37, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 120, 0, 90},
     {"43", 43, Drive::LIFE, {40, 36, 24, 12, 1}, 0, 2, 0, 100},
