@@ -76,9 +76,15 @@ TEST_F(StageRenderer, LayersInOrderThroughTheChainOfTargets) {
   };
   const Copy chain[] = {{screenFxA, screenStage}, {screenCopy, screenFxA}, {screenFxB, screenCopy},
                         {screenMain, screenFxB}};
+  // The copies are the draws of one screen target onto another (the effects
+  // of the frame draw images onto screenStage too).
   std::vector<const DrawTraceEntry*> copies;
-  for (const DrawTraceEntry& e : GetDrawTrace())
-    if (std::string(e.op) == "DrawImageRotated") copies.push_back(&e);
+  for (const DrawTraceEntry& e : GetDrawTrace()) {
+    if (std::string(e.op) != "DrawImageRotated") continue;
+    for (Handle source : {screenStage, screenFxA, screenCopy, screenFxB})
+      if (std::string(e.args) == "400,225,1,0," + std::to_string(source) + ",0,0")
+        copies.push_back(&e);
+  }
   ASSERT_EQ(copies.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(copies[i]->target, chain[i].target) << i;
