@@ -1,4 +1,4 @@
-// Stand-ins for the character: its attacks, hurt states, drawing and data fillers.
+// Stand-ins for the character: its attacks, drawing and data fillers.
 #include "player/player.h"
 
 void UpdateAttackObjects() {}
@@ -8,16 +8,9 @@ void StartBossPhase(EnemySlot&, int) {}
 void DrawPlayerAttackObject(AttackObject&) {}
 void DrawCutIn() {}
 void SpawnPlayerAttackObject(const PlayerRecord&, int) {}
-// Keeps the cell the record shows.
-int SelectPlayerSpriteFrame(PlayerRecord& record) {
-  return record.frame;
-}
 
 void HandlePlayerAttackButtons(PlayerRecord&) {}
 void AdvancePlayerAttack(PlayerRecord&) {}
 void RunPlayerSpecialMove(PlayerRecord&) {}
-void UpdatePlayerHurt(PlayerRecord&) {}
-void UpdatePlayerDown(PlayerRecord&) {}
-void UpdatePlayerKnockOut(PlayerRecord&) {}
 
 void FillPlayerSpecialRecords() {}

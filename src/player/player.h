@@ -52,6 +52,10 @@ struct PlayerRecord {
     float dx, dy;
     float trailX[PLAYER_TRAIL];           // entry 0 is the position before the move
     float trailY[PLAYER_TRAIL];
+    // Entry 0 of trailX and trailY before this frame's history shift: where
+    // the character stood before the previous frame's move (the down states'
+    // bounce tests compare the position with it).
+    float lastTrailX, lastTrailY;
     float spawnRadius;
 
     int16_t muteki;                       // invincibility; held while hitStop runs

@@ -22,8 +22,8 @@ inline bool BoostAvailable(const PlayerRecord& record) {
     return record.airBoosts < BoostLimit() && (subGauge >= 100 || BoostsFree());
 }
 
-// Eases v toward 0 with weight k and ends it below 0.01.
-void Decelerate(int k, float& v);
+// Eases v toward 0 with weight k and ends it below `stopBelow` in magnitude.
+void Decelerate(int k, float& v, float stopBelow = 0.01f);
 
 // The dust of a take-off and of a landing: two puffs sliding apart at the
 // feet and one at rest between them.

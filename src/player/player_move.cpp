@@ -468,9 +468,9 @@ void BoostDust(const PlayerRecord& r, BoostKind kind) {
 
 }  // namespace
 
-void Decelerate(int k, float& v) {
+void Decelerate(int k, float& v, float stopBelow) {
     v = ApproachValue(k, v, 0);
-    if (std::fabs(v) < 0.01f) v = 0;
+    if (std::fabs(v) < stopBelow) v = 0;
 }
 
 void SpawnTakeoffDust(const PlayerRecord& record) {

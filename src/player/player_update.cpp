@@ -49,6 +49,8 @@ void PushHistory(T (&history)[N], T value, T bonus = T{}) {
 
 void RecordHistories(PlayerRecord& r) {
     const float flightBonus = r.flightMode ? (PlayerSlowMotion() ? 2.0f : 8.0f) : 0.0f;
+    r.lastTrailX = r.trailX[0];
+    r.lastTrailY = r.trailY[0];
     PushHistory(r.trailX, r.x);
     PushHistory(r.trailY, r.y, flightBonus);
     PushHistory(r.trailCell, r.spriteCell);
