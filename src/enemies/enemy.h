@@ -323,6 +323,8 @@ void SpawnEnemy(int kind, int direct, float x, float y, int pointIndex, int vari
 void ClearEnemies(int silent);
 // Draws every live enemy slot.
 void DrawEnemies();
+// One frame of one attack object of the enemies' side: motion, terrain, hits.
+void UpdateEnemyAttackObject(AttackObject& object);
 // Draws one attack object of the enemies' side.
 void DrawEnemyAttackObject(AttackObject& object);
 

@@ -5,6 +5,7 @@
 #include "enemies/motion_tables.h"
 
 void DrawEnemies() {}
+void UpdateEnemyAttackObject(AttackObject&) {}
 void DrawEnemyAttackObject(AttackObject&) {}
 void SpawnEnemyAttackObject(const EnemySlot&, int, int) {}
 void UpdateActingEnemy(EnemySlot&) {}

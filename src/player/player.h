@@ -350,6 +350,11 @@ void UpdateHitZoom(PlayerRecord& record);
 void StartPlayerAttack(PlayerRecord& record, int attackNo);
 // Starts phase row n of the boss in the given slot.
 void StartBossPhase(EnemySlot& boss, int row);
+// One frame of one of the character's attack objects: motion, terrain, hits.
+void UpdatePlayerAttackObject(AttackObject& object);
+// The start values of a freshly spawned object of the character (placement,
+// direction, flags, birth effects and sound); param selects variants.
+void SetUpPlayerAttackObject(AttackObject& object, int param);
 // Draws one of the character's attack objects.
 void DrawPlayerAttackObject(AttackObject& object);
 // Draws the cut-in of a running super or declaration.
@@ -364,6 +369,21 @@ void DrawCutIn();
 // the action's set-up. Callers that spawn elsewhere pass a copy of the record
 // moved to the spawn point with frame and time 0 and the action they want.
 void SpawnPlayerAttackObject(const PlayerRecord& record, int param);
+// The object of attack n from the record's position and facing: a copy of the
+// record at frame 0 of action n + 8 with time and hitRepeat 0 is spawned; the
+// record itself is not changed.
+void SpawnPlayerAttackObjectFor(const PlayerRecord& record, int attackNo, int param);
+// The enemy nearest to (x, y) within the radius, measured to the edge of its
+// kind's box shrunk by 14 px a side; enemies more than 16 px behind the point
+// (as the character faces) are ignored, requireLife skips those without life.
+// 1 with the slot in out, or 0 with NO_SLOT in out.
+uint8_t FindNearestEnemy(int32_t radius, float x, float y, uint16_t& out, uint8_t requireLife);
+// Turns an object whose age lies strictly between the two ages toward the
+// target its side names (0 the remembered enemy, 1 the character, 2 ahead of
+// the aim point, 11..14 points around the object in its pattern), blending
+// the new velocity with weight 4 x newWeight (newWeight in slow motion)
+// against oldWeight; speed is kept.
+void AimAttackObject(AttackObject& object, int32_t minAge, int32_t maxAge, int16_t oldWeight, int16_t newWeight);
 // Chooses the sprite cell of the current action from the state, action and
 // timers (it may switch the sheet by writing action), stores it in frame and
 // spriteCell and returns it.
