@@ -35,6 +35,15 @@ void ThinkKind33(EnemySlot& boss);
 void ThinkKind34(EnemySlot& boss);
 void ThinkKind35(EnemySlot& boss);
 void ThinkKind36(EnemySlot& boss);
+// Their behaviour during an action (state 6), run by ActEnemy on every frame
+// of the action outside hit pause, before the body moves.
+void ActKind30(EnemySlot& boss);
+void ActKind31(EnemySlot& boss);
+void ActKind32(EnemySlot& boss);
+void ActKind33(EnemySlot& boss);
+void ActKind34(EnemySlot& boss);
+void ActKind35(EnemySlot& boss);
+void ActKind36(EnemySlot& boss);
 
 // The boss kinds' motion tables: each pair writes every record of the motion
 // slot it is given, header filler first (enemies/motion_tables.h). Kind 35 is

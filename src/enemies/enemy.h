@@ -343,8 +343,9 @@ void ClassifyPlayerSituation(EnemySlot& enemy, int period);
 // The enemy terrain step: ground following, landing, walls, the arena clamp
 // of the running stage event and walking off ledges, with the body as a
 // 24 x 64 box moving from (trailX[0], trailY[0]). Nothing while aiTimer or
-// hitStop runs.
-void CollideEnemyWithTerrain(EnemySlot& enemy);
+// hitStop runs. simulate: a private copy's step (see UpdateDefeatedEnemy),
+// which plays no sound.
+void CollideEnemyWithTerrain(EnemySlot& enemy, bool simulate = false);
 // The spawn point the enemy came from; nullptr for a direct spawn (999) and
 // any index past the area's 64 points, so a rule that compares with the
 // point is skipped.
@@ -366,6 +367,8 @@ void ShiftEnemyPositionHistory(EnemySlot& enemy);
 void ThinkEnemy(EnemySlot& enemy);
 // State 6: the kind's action routine, movement, frames and object spawns.
 void UpdateActingEnemy(EnemySlot& enemy);
+// The kind's behaviour during an action; run only by UpdateActingEnemy.
+void ActEnemy(EnemySlot& enemy);
 // State 7: the hit reaction.
 void UpdateKnockedBackEnemy(EnemySlot& enemy);
 // Places an enemy-side attack object (slots 256..767, nothing when none is

@@ -60,7 +60,7 @@ void FollowGround(EnemySlot& enemy) {
 }
 
 // Returns true when the body landed on a line.
-bool CollideWithLines(EnemySlot& enemy) {
+bool CollideWithLines(EnemySlot& enemy, bool simulate) {
     int32_t wallLine = 0;
     const int hit = CollideWithTerrainLines(enemy.E_X, enemy.E_Y, enemy.trailX[0], enemy.trailY[0], kBoxWidth,
                                             kBoxHeight, enemy.flying, enemy.airborne, enemy.onGround,
@@ -75,7 +75,7 @@ bool CollideWithLines(EnemySlot& enemy) {
                 enemy.action = 0;
                 enemy.landTimer = kLandTime;
             } else if (enemy.state == ENEMY_DEFEATED && enemy.airborne != 0 && enemy.hitKind != 6) {
-                if (BOSS_BATTLETIME > 0 || enemy.E_LIFE > 0) PlaySoundEffect(SE_DOWN, PLAY_BACKGROUND);
+                if (!simulate && (BOSS_BATTLETIME > 0 || enemy.E_LIFE > 0)) PlaySoundEffect(SE_DOWN, PLAY_BACKGROUND);
             } else if (enemy.state == ENEMY_APPEARING) {
                 enemy.E_TIME = 0;
             }
@@ -137,10 +137,10 @@ int ProbeFloor(const EnemySlot& enemy, float below) {
 
 }  // namespace
 
-void CollideEnemyWithTerrain(EnemySlot& enemy) {
+void CollideEnemyWithTerrain(EnemySlot& enemy, bool simulate) {
     if (enemy.aiTimer != 0 || enemy.hitStop != 0) return;
     FollowGround(enemy);
-    const bool landed = CollideWithLines(enemy);
+    const bool landed = CollideWithLines(enemy, simulate);
     ClampToArena(enemy);
     if (enemy.flying != 0) {
         // Flying lasts one step: a kind that flies sets it every frame.

@@ -14,6 +14,14 @@ void ThinkKind34(EnemySlot&) {}
 void ThinkKind35(EnemySlot&) {}
 void ThinkKind36(EnemySlot&) {}
 
+void ActKind30(EnemySlot&) {}
+void ActKind31(EnemySlot&) {}
+void ActKind32(EnemySlot&) {}
+void ActKind33(EnemySlot&) {}
+void ActKind34(EnemySlot&) {}
+void ActKind35(EnemySlot&) {}
+void ActKind36(EnemySlot&) {}
+
 // Motion tables: until a boss's own tables land, its slot is all zero (no
 // sheet is cut for it).
 #define EMPTY_TABLES(NN)                                                             \

@@ -8,9 +8,6 @@ void DrawEnemies() {}
 void UpdateEnemyAttackObject(AttackObject&) {}
 void DrawEnemyAttackObject(AttackObject&) {}
 void SpawnEnemyAttackObject(const EnemySlot&, int, int) {}
-void UpdateActingEnemy(EnemySlot&) {}
-void UpdateKnockedBackEnemy(EnemySlot&) {}
-void UpdateDefeatedEnemy(EnemySlot&, bool) {}
 
 // Think routines: until a kind lands, its body stands where it spawned.
 void ThinkKind01(EnemySlot&) {}
@@ -38,6 +35,26 @@ void ThinkKind37(EnemySlot&) {}
 void ThinkKind38(EnemySlot&) {}
 void ThinkKind39(EnemySlot&) {}
 void ThinkKind40(EnemySlot&) {}
+
+// Act routines: until a kind lands, its actions only play their frames.
+void ActKind01(EnemySlot&) {}
+void ActKind02(EnemySlot&) {}
+void ActKind03(EnemySlot&) {}
+void ActKind04(EnemySlot&) {}
+void ActKind05(EnemySlot&) {}
+void ActKind06(EnemySlot&) {}
+void ActKind07(EnemySlot&) {}
+void ActKind08(EnemySlot&) {}
+void ActKind09(EnemySlot&) {}
+void ActKind10(EnemySlot&) {}
+void ActKind11(EnemySlot&) {}
+void ActKind13(EnemySlot&) {}
+void ActKind14(EnemySlot&) {}
+void ActKind23(EnemySlot&) {}
+void ActKind37(EnemySlot&) {}
+void ActKind38(EnemySlot&) {}
+void ActKind39(EnemySlot&) {}
+void ActKind40(EnemySlot&) {}
 
 // Motion tables: until a kind's own tables land, its slot holds only the
 // common body rows 0..5, so its body can be cut and drawn.

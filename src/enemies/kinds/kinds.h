@@ -40,3 +40,29 @@ void ThinkKind37(EnemySlot& enemy);  // story characters
 void ThinkKind38(EnemySlot& enemy);
 void ThinkKind39(EnemySlot& enemy);
 void ThinkKind40(EnemySlot& enemy);
+
+// ---------------------------------------------------------------------------
+// Act: the behaviour during an action, state 6 (ActEnemy), run on every
+// frame of the action outside hit pause, before the body moves and the
+// motion frame advances. Kinds 3, 4, 5, 37, 39 and 40 keep their few act
+// rules here too, written by their kinds' files.
+// ---------------------------------------------------------------------------
+
+void ActKind01(EnemySlot& enemy);  // fuzzballs
+void ActKind02(EnemySlot& enemy);
+void ActKind03(EnemySlot& enemy);
+void ActKind04(EnemySlot& enemy);
+void ActKind05(EnemySlot& enemy);
+void ActKind06(EnemySlot& enemy);
+void ActKind07(EnemySlot& enemy);  // rabbit
+void ActKind08(EnemySlot& enemy);  // fairies
+void ActKind09(EnemySlot& enemy);
+void ActKind10(EnemySlot& enemy);
+void ActKind11(EnemySlot& enemy);
+void ActKind13(EnemySlot& enemy);  // veteran fairies
+void ActKind14(EnemySlot& enemy);
+void ActKind23(EnemySlot& enemy);  // ogre
+void ActKind37(EnemySlot& enemy);  // story characters
+void ActKind38(EnemySlot& enemy);
+void ActKind39(EnemySlot& enemy);
+void ActKind40(EnemySlot& enemy);
