@@ -213,6 +213,34 @@ int main() {
     live += ENEMY;
   }
 
+  // The same pass with 64 beaten bodies in flight (the hit kinds' flights,
+  // trails, bounces and deaths); a slot that died is thrown again.
+  std::vector<double> defeatedTimes;
+  for (int i = 0; i < kFrames; ++i) {
+    for (int s = 0; s < ENEMY_SLOT_COUNT; ++s) {
+      EnemySlot& e = enemySlots[s];
+      if (e.state == ENEMY_DEFEATED) continue;
+      e.state = ENEMY_FREE;
+      const float x = 64.0f + static_cast<float>((s * 97 + i * 13) % (mapWidthPx > 128 ? mapWidthPx - 128 : 1));
+      SpawnEnemy(KIND_RABBIT, 1, x, 64.0f, 0, 0, 0, 0);
+      e.state = ENEMY_DEFEATED;
+      e.airborne = 1;
+      e.E_LIFE = static_cast<int16_t>(s % 3 == 0 ? 10 : 0);
+      e.hitKind = static_cast<uint8_t>(s % 10);
+      e.launched = static_cast<uint8_t>(s % 4 == 0 ? 1 : 0);
+      e.E_DX = (s % 2) != 0 ? 2.0f : -2.0f;
+      e.E_DY = -2.0f;
+      for (int k = 0; k < 16; ++k) {
+        e.trailX[k] = e.E_X;
+        e.trailY[k] = e.E_Y;
+      }
+    }
+    const auto a = Clock::now();
+    UpdateEnemies();
+    defeatedTimes.push_back(Microseconds(a, Clock::now()));
+  }
+  ClearEnemies(1);
+
   // The stage effects: update, then layer 0 into screenFxA and layer 1 into
   // screenCopy, as the renderer draws them.
   std::vector<double> stageEffectTimes;
@@ -254,6 +282,7 @@ int main() {
   row("enemy pass, 64 slots", enemyTimes);
   row("+ 64 terrain steps", terrainTimes);
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
+  row("enemy pass, 64 beaten", defeatedTimes);
   row("stage effects, 16 busy", stageEffectTimes);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();

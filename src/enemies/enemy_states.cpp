@@ -93,8 +93,6 @@ void BossRecoverySparks() {
     SpawnEffect(36, 24, x, y, 180 + value2, static_cast<uint16_t>((r + 180 + angle2) % 720), 0);
 }
 
-void PlayOnce(int sound, int playType) { PlaySoundEffect(sound, playType); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -249,7 +247,7 @@ void FinishBoss(EnemySlot& enemy, bool simulate, bool storyScoreOnly) {
     const int kind = enemySlots[0].kind;
     shakeFrames = 16;
     SpawnDefeatBurst(enemySlots[0]);
-    PlayOnce(SE_EDEAD, PLAY_BACKGROUND);
+    PlaySoundEffect(SE_EDEAD, PLAY_BACKGROUND);
     FreeBoss(enemy, false);
     whiteFlashFrames = 16;
     whiteFlashDuration = 16;
@@ -392,7 +390,7 @@ void Bounce(EnemySlot& enemy, bool simulate) {
     if (enemy.knockValue >= 1 && enemy.knockValue <= 63) enemy.knockValue = 64;
     if (simulate) return;
     shakeFrames = 24;
-    PlayOnce(SE_DOWN, PLAY_BACKGROUND);
+    PlaySoundEffect(SE_DOWN, PLAY_BACKGROUND);
 }
 
 void GetUp(EnemySlot& enemy) {
@@ -416,7 +414,7 @@ void OrdinaryDefeat(EnemySlot& enemy, bool simulate, bool justLanded) {
         if (!simulate) {
             shakeFrames = 16;
             SpawnDefeatBurst(enemy);
-            PlayOnce(SE_EDEAD, PLAY_BACKGROUND);
+            PlaySoundEffect(SE_EDEAD, PLAY_BACKGROUND);
         }
         enemy.state = ENEMY_FREE;
         enemy.E_TIME = 0;
@@ -471,7 +469,7 @@ void BossDefeat(EnemySlot& enemy, bool simulate, bool justLanded) {
         enemy.E_DY = -2.0f;
         enemy.E_DX = enemy.facing == 1 ? 1.5f : -1.5f;
         enemy.pattern = IsKind(enemy, KIND_BOSS_STAGE2) || IsKind(enemy, KIND_BOSS_STAGE5) ? 0 : 2;
-        if (!simulate) PlayOnce(SE_JUMP, PLAY_BACKGROUND);
+        if (!simulate) PlaySoundEffect(SE_JUMP, PLAY_BACKGROUND);
     }
     GetUp(enemy);
     if (simulate) return;
