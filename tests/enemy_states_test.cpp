@@ -275,7 +275,7 @@ TEST_F(EnemyStates, DefeatFlightByHitKindAndSpeed) {
       {4, 0, false, 1.95f, 1, 2.0f},     {7, 0, false, 2.45f, 1, 2.5f},  {6, 0, false, 0.5f, 3, 0.5f},
       {8, 0, false, 1.0f, 1, -0.15f},    {9, 0, false, 0.0f, 2, 0.16f},  {9, 0, true, 0.0f, 2, 0.04f},
       {9, 0, false, 1.95f, 1, 2.0f},     {14, 0, false, -1.0f, 1, -0.912f}, {14, 0, true, 0.0f, 1, 0.002f},
-      {14, 0, false, 1.99f, 2, 2.0f},    {12, 0, false, 0.0f, 1, 0.14f},
+      {14, 0, false, 2.5f, 1, 2.0f},    {14, 0, false, 1.0f, 1, 1.0f},    {12, 0, false, 0.0f, 1, 0.14f},
   };
   activeSpecials[0].active = 1;  // the character's super holds hit kind 14
   for (const Case& c : cases) {
@@ -360,7 +360,7 @@ TEST_F(EnemyStates, FloorBounceOfHitKind6HappensOnceThenTheDefaultFlight) {
   e.hitKind = 6;
   e.E_DY = 3.0f;
   e.E_LIFE = 50;
-  e.knockValue = 10;
+  e.knockValue = 50;  // still counting down when it bounces
   int bounces = 0;
   for (int k = 0; k < 400 && e.state == ENEMY_DEFEATED; ++k) {
     shakeFrames = 0;
