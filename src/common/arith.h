@@ -19,6 +19,7 @@
 // DEVELOPERS.md, "Rules that hold everywhere".
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -51,4 +52,16 @@ constexpr T ModOr(T a, T b, T fallback) {
     if (b == -1) return 0;
   }
   return a % b;
+}
+
+// A float truncated toward zero into a signed 32-bit integer, as the game
+// stores positions in integer fields ("truncated"); values past the range stop
+// at its ends and NaN gives 0, where a plain cast would be undefined. Store an
+// unsigned field (a terrain line's end points) through this too: a negative
+// value then wraps as the signed integer would instead of being undefined.
+constexpr int32_t TruncToInt32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
 }

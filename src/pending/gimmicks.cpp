@@ -1,8 +1,9 @@
-// Stand-ins for the gimmicks.
+// Stand-ins for the gimmicks: the per-type behaviours and the drawing.
 #include "stage/gimmicks.h"
 
-void SpawnAreaGimmicks() {}
-void UpdateGimmicks() {}
 void DrawGimmicksBack() {}
 void DrawGimmicksFront() {}
-void SpawnGimmick(int, uint16_t, uint16_t) {}
+// The behaviours: nothing moves, nothing leaves early.
+bool UpdateTrapGimmick(GimmickInstance&) { return false; }
+bool UpdatePlatformGimmick(GimmickInstance&) { return false; }
+bool UpdateWaterGateGimmick(GimmickInstance&) { return false; }

@@ -101,6 +101,16 @@ int AddTerrainLine(AreaMap& area, uint8_t type, uint32_t x1, uint32_t y1, uint32
   return area.lineCount++;
 }
 
+GimmickPlacement MakeGimmickPlacement(int type, int x, int y, int trait, int facing) {
+  GimmickPlacement p{};
+  p.type = static_cast<uint8_t>(type);
+  p.x = x;
+  p.y = y;
+  p.trait = static_cast<uint8_t>(trait);
+  p.facing = static_cast<uint8_t>(facing);
+  return p;
+}
+
 std::string MapFilePath(const std::string& folder, int stage, const char* suffix) {
   char name[32];
   std::snprintf(name, sizeof name, "MapData/%02d%s.lhm", stage, suffix ? suffix : "");

@@ -24,6 +24,9 @@ int AddTerrainLine(AreaMap& area, uint8_t type, uint32_t x1, uint32_t y1, uint32
                    int32_t angle = 0, uint8_t group = 0, uint8_t prevLine = 255,
                    uint8_t nextLine = 255);
 
+// A gimmick placement: type, the cell's top-left corner, trait and facing.
+GimmickPlacement MakeGimmickPlacement(int type, int x, int y, int trait = 0, int facing = 0);
+
 // "MapData/NN.lhm", "MapData/NNa.lhm" or "MapData/NNb.lhm" under folder
 // (suffix "", "a" or "b").
 std::string MapFilePath(const std::string& folder, int stage, const char* suffix);

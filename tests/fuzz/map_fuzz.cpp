@@ -1,6 +1,8 @@
 // Fuzzes the three map readers, then runs the terrain routines, the tile
-// drawing and a few enemy frames (the area's spawn points fired one by one,
-// each live enemy stepped against the terrain) over whatever they loaded.
+// drawing, a few enemy frames (the area's spawn points fired one by one, each
+// live enemy stepped against the terrain) and the gimmicks (spawned from the
+// placements, a few sub-spawns, a few hundred frames at normal speed and in
+// slow motion) over whatever they loaded.
 //
 // Input: byte 0 picks the mode (low two bits), the current area (next three),
 // stage 4 for the terrain pass (bit 5) and a falling character (bit 6). The
@@ -21,6 +23,8 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "player/player.h"
+#include "stage/geometry.h"
+#include "stage/gimmicks.h"
 #include "stage/map.h"
 #include "stage/map_writer.h"
 #include "stage/camera.h"
@@ -62,10 +66,14 @@ void BuildSamples() {
   e.y = 400;
   e.appearDistance = 600;
   sampleFiles[1] = EncodeEnemyPlacementFile({{e, e}, {}, {e}});
-  GimmickPlacement g{};
-  g.type = 9;
-  g.x = 640;
-  sampleFiles[2] = EncodeGimmickPlacementFile({{g}, {g, g}, {}});
+  // Gimmicks that own lines (the seesaw line 5, a gate's group 0, a line
+  // index past the table), a type no behaviour knows, and a water surface.
+  const auto G = MakeGimmickPlacement;
+  const GimmickPlacement seesaw = G(9, 640, 300, 5, 0);
+  sampleFiles[2] = EncodeGimmickPlacementFile(
+      {{seesaw, G(16, 200, 320, 0, 0), G(9, 900, 300, 200, 1), G(7, 100, 100, 0, 0), G(13, 64, 500, 0, 0)},
+       {seesaw, G(15, 1000, 448, 4, 0), G(40, 10, 10, 130, 0)},
+       {}});
 }
 
 void ExerciseTerrain() {
@@ -131,6 +139,24 @@ void ExerciseEnemies(uint8_t flags) {
   ClearEnemies(0);
   ClearEnemies(1);
   for (const EnemySlot& e : enemySlots) Check(e.state == ENEMY_FREE);
+}
+
+// The area's gimmicks, sub-spawns with parents and parameters from the input
+// bytes, then the driver for 150 frames at normal speed and 150 in slow motion.
+void ExerciseGimmicks(const uint8_t* data, size_t size) {
+  player.gimmickLink = static_cast<uint8_t>(data[0] >> 5);
+  SpawnAreaGimmicks();
+  for (size_t i = 1; i + 5 <= size && i < 1 + 5 * 8; i += 5) {
+    const uint16_t parent = static_cast<uint16_t>(data[i + 1] | (data[i + 2] << 8));
+    const uint16_t param = static_cast<uint16_t>(data[i + 3] | (data[i + 4] << 8));
+    SpawnGimmick(data[i] % 24 - 2, parent, param);
+  }
+  for (int f = 0; f < 300; ++f) {
+    slowMotionFrames = f < 150 ? 0 : 300 - f;
+    subStep = f < 150 ? 0 : f % 4;
+    UpdateGimmicks();
+  }
+  for (const GimmickInstance& g : gimmicks) Check(g.state == 0 || g.selfIndex == &g - gimmicks);
 }
 
 }  // namespace
@@ -206,5 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawTileMap(cam, cam / 2, 1, 0);
     DrawTileMap(cam, cam / 2, 0, 1);
   }
+  ExerciseGimmicks(data, size);
   return 0;
 }

@@ -4,15 +4,21 @@
 // with its centre at y 448), a hill of two slopes, a bridge, a ceiling, and one
 // line of every other terrain type; stage 1, area 0 also has a pit to fall
 // through. Boss areas are flat arenas. Every other area holds a spawn point
-// for each ordinary kind its stage loads.
+// for each ordinary kind its stage loads. Two areas show the gimmicks: stage 4,
+// area 7 holds one of every type, each with the lines it reads (and only the
+// spawn point its whirlwinds wait for), and stage 2, area 1 is a course under
+// water with the lines that the ice of the marked-enemy events lays on it.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "gendata.h"
 #include "stage/map_writer.h"
+#include "stage/stage_state.h"
 
 namespace {
 
@@ -214,6 +220,171 @@ std::vector<EnemyPlacement> SpawnPoints(int stage, int area, int floorY) {
   return points;
 }
 
+// ---------------------------------------------------------------------------
+// Gimmick areas
+// ---------------------------------------------------------------------------
+
+// The lines a placed gimmick reads, laid down with it.
+enum class Owns : uint8_t {
+  NOTHING,
+  PLANK,           // a seesaw line, half length 64; the trait is its index
+  ISLAND,          // a floating line, half length 2 x 32 + 4
+  RAFT,            // a floating line 268 long
+  LIFT,            // a floating line on the lift's top, lock 0 (ready), travel 10 x 8 ticks
+  BLOCK,           // a floating line on the block's top
+  GATE,            // walls, top and bottom of group `trait` around the gate
+  BRIDGE,          // a bridge line of the platform's own slot, away off the stage
+  PREVIOUS_SLOT,   // no line; the trait is the slot of the gimmick placed before it
+};
+
+// One placed gimmick: its type, the cell's left edge, how far the cell's top
+// lies above the floor, its trait (unless its lines give one) and facing.
+struct ShowcaseGimmick {
+  uint8_t type;
+  int x, rise;
+  uint8_t trait, facing;
+  Owns owns;
+};
+
+struct GimmickArea {
+  int stage, area;
+  int widthTiles;
+  const ShowcaseGimmick* gimmicks;
+  int count;
+};
+
+// One of every type, left to right. The water and the magma lie below the
+// floor (the raft floats there out of sight); the whirlwinds wait for the
+// marked-enemy event of the green fuzzball at spawn point 0.
+constexpr ShowcaseGimmick kEveryType[] = {
+    {GIMMICK_CHIMYAKU, 320, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_BEAR_TRAP, 640, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_CAGE_SWITCH, 960, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_CAGE, 960, 232, 0, 0, Owns::PREVIOUS_SLOT},
+    {GIMMICK_SPEAR_TRAP, 1280, 32, 1, 0, Owns::NOTHING},
+    {GIMMICK_ROCK_SWITCH, 1600, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 1920, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_WILDFIRE, 2240, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_SEESAW, 2560, 40, 0, 0, Owns::PLANK},   // launcher
+    {GIMMICK_SEESAW, 2880, 40, 0, 1, Owns::PLANK},   // balance
+    {GIMMICK_FLOATING_ISLAND, 3200, 96, 0, 0, Owns::ISLAND},
+    {GIMMICK_PENDULUM, 3520, 96, 0, 0, Owns::RAFT},
+    {GIMMICK_LIFT, 3840, 32, 0, 0, Owns::LIFT},
+    {GIMMICK_WATER, 4160, -64, 0, 0, Owns::NOTHING},
+    {GIMMICK_MAGMA, 4480, -96, 0, 0, Owns::NOTHING},
+    {GIMMICK_FALLING_BLOCK, 4800, 64, 0, 0, Owns::BLOCK},
+    {GIMMICK_GATE, 5120, 128, 1, 0, Owns::GATE},
+    {GIMMICK_GATE_SWITCH, 5440, 32, 1, 0, Owns::NOTHING},
+    {GIMMICK_WHIRLWIND, 5760, 160, 0, 0, Owns::BRIDGE},
+    {GIMMICK_WHIRLWIND_SWITCH, 6080, 32, 0, 0, Owns::NOTHING},
+};
+
+// The water surface of the water course, 48 pixels above its floor.
+constexpr int kWaterDepth = 48;
+constexpr ShowcaseGimmick kWaterCourse[] = {
+    {GIMMICK_WATER, 64, kWaterDepth + 16, 0, 0, Owns::NOTHING},
+};
+
+constexpr GimmickArea kGimmickAreas[] = {
+    {4, 7, 210, kEveryType, static_cast<int>(std::size(kEveryType))},
+    {2, 1, 0, kWaterCourse, static_cast<int>(std::size(kWaterCourse))},
+};
+
+// The spawn points of the flat gimmick areas: where the body floats, and how
+// high above the floor.
+struct ShowcaseEnemy {
+  int stage, area;
+  uint8_t kind;
+  int x, rise;
+};
+constexpr ShowcaseEnemy kGimmickAreaEnemies[] = {
+    {4, 7, KIND_FUZZBALL_GREEN, 6400, 96},  // its marked-enemy event wakes the whirlwinds
+};
+
+uint32_t U(int v) { return static_cast<uint32_t>(v); }
+
+// Lays down the lines gimmick `index` reads; returns its trait.
+uint8_t LayOwnedLines(AreaMap& a, const ShowcaseGimmick& s, int index, int y) {
+  const int x = s.x;
+  int line = -1;
+  switch (s.owns) {
+    case Owns::NOTHING:
+      return s.trait;
+    case Owns::PREVIOUS_SLOT:
+      return static_cast<uint8_t>(index - 1);
+    case Owns::PLANK:
+      line = AddTerrainLine(a, TERRAIN_SEESAW, U(x - 64), U(y), U(x + 64), U(y), 0, 0, 64, kNone);
+      break;
+    case Owns::ISLAND:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 68), U(y), U(x + 68), U(y), 0, 0, 2, kNone);
+      break;
+    case Owns::RAFT:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 134), U(y), U(x + 134), U(y), 0, 0, kNone, kNone);
+      break;
+    case Owns::LIFT:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 48), U(y), U(x + 80), U(y), 0, 0, 10, 0);
+      break;
+    case Owns::BLOCK:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 16), U(y), U(x + 48), U(y), 0, 0, kNone, kNone);
+      break;
+    case Owns::GATE:
+      // A closed gate is a block 120 high on the gate's cell; the lines are
+      // put in place by the gate itself when the area starts.
+      AddTerrainLine(a, TERRAIN_RIGHT, U(x), U(y + 8), U(x), U(y + 128), 180, s.trait);
+      AddTerrainLine(a, TERRAIN_LEFT, U(x + 32), U(y + 8), U(x + 32), U(y + 128), 180, s.trait);
+      AddTerrainLine(a, TERRAIN_TOP, U(x), U(y + 8), U(x + 32), U(y + 8), 0, s.trait);
+      AddTerrainLine(a, TERRAIN_BUTTOM, U(x), U(y + 128), U(x + 32), U(y + 128), 360, s.trait);
+      return s.trait;
+    case Owns::BRIDGE:
+      AddTerrainLine(a, TERRAIN_BRIDGE, U(x - 16 + 10000), U(y), U(x + 48 + 10000), U(y), 0,
+                     static_cast<uint8_t>(index));
+      return s.trait;
+  }
+  return static_cast<uint8_t>(line < 0 ? 255 : line);
+}
+
+// A flat area of the given width for the gimmick rows.
+void FlatCourse(AreaMap& a, int stage, int area, int widthTiles) {
+  const Layout l = LayoutFor(stage, area, widthTiles * 32);
+  a.widthTiles = l.widthTiles;
+  a.heightTiles = l.heightTiles;
+  const uint32_t f = static_cast<uint32_t>(l.floorY);
+  Walls(a, f);
+  AddTerrainLine(a, TERRAIN_TOP, 16, f, U(a.widthTiles * 32 - 16), f);
+  FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+}
+
+// The water course: the lines past the course's own are padded with NONE up to
+// index 70; 54, 64 and 70 lie flat on the water, 16 pixels long, for the ice.
+void PadIceLines(AreaMap& a, int waterY) {
+  while (a.lineCount <= 70) {
+    const int index = a.lineCount;
+    if (index == 54 || index == 64 || index == 70)
+      AddTerrainLine(a, TERRAIN_TOP, 0, U(waterY), 16, U(waterY));
+    else
+      AddTerrainLine(a, TERRAIN_NONE, 0, 0, 0, 0);
+  }
+}
+
+// An area laid out flat for its gimmick row instead of as the usual course.
+bool IsFlatGimmickArea(int stage, int area) {
+  for (const GimmickArea& g : kGimmickAreas)
+    if (g.stage == stage && g.area == area && g.widthTiles > 0) return true;
+  return false;
+}
+
+void LayGimmickArea(const GimmickArea& g, AreaMap& a, std::vector<GimmickPlacement>& placements) {
+  if (g.widthTiles > 0) FlatCourse(a, g.stage, g.area, g.widthTiles);
+  const int floorY = LayoutFor(g.stage, g.area, 0).floorY;
+  for (int i = 0; i < g.count; ++i) {
+    const ShowcaseGimmick& s = g.gimmicks[i];
+    const int y = floorY - s.rise;
+    const uint8_t trait = LayOwnedLines(a, s, static_cast<int>(placements.size()), y);
+    placements.push_back(MakeGimmickPlacement(s.type, s.x, y, trait, s.facing));
+  }
+  if (g.stage == 2 && g.area == 1) PadIceLines(a, floorY - kWaterDepth);
+}
+
 }  // namespace
 
 bool WriteMaps(const std::string& root) {
@@ -226,9 +397,16 @@ bool WriteMaps(const std::string& root) {
       a = AreaMap{};
       if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
-      } else {
+      } else if (!IsFlatGimmickArea(stage, area)) {
         const int floorY = Course(a, stage, area, 0, stage == kPitStage && area == kPitArea);
         enemies[area] = SpawnPoints(stage, area, floorY);
+      }
+      for (const GimmickArea& g : kGimmickAreas)
+        if (g.stage == stage && g.area == area) LayGimmickArea(g, a, gimmicks[area]);
+      for (const ShowcaseEnemy& e : kGimmickAreaEnemies) {
+        if (e.stage != stage || e.area != area) continue;
+        const int floorY = LayoutFor(stage, area, 0).floorY;
+        enemies[area].push_back(PointFor(e.kind, e.x, floorY - e.rise, 600, 1, 0));
       }
     }
     bool ok = WriteMapFile(MapFilePath(root, stage, ""), EncodeAreaMapFile(areas.get(), 8));
