@@ -1,8 +1,5 @@
-// Stand-ins for the stage events, warps and marked-enemy events.
+// Stand-ins for the stage events and warps.
 #include "stage/events.h"
-#include "stage/marked_event.h"
 
 void RunStageEvent() {}
 void WarpPlayer(int, float, float) {}
-void StartMarkedEnemyEvent(EnemySlot&, int) {}
-void UpdateMarkedEnemyEvent() {}
