@@ -40,7 +40,7 @@ bool StartStageHarness(bool withPictures) {
   static int made = -1;
   if (made >= 0) return made == 1 && StartStageHarnessIn(folder);
   made = 0;
-  // The maps and settings are enough for the frame; pictures and sounds
+  // The maps, scripts and settings are enough for the frame; pictures and sounds
   // make every resource load slow, so only the tests that look at pixels ask for them.
   folder = CopyTestData(withPictures ? TestDataCopy::kLinked : TestDataCopy::kSettingsAndMaps);
   if (folder.empty()) {

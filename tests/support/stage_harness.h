@@ -12,7 +12,7 @@ inline constexpr uint32_t kPadButton7 = 0x400;  // pause
 
 // Makes a copy of the test data set (support/test_data.h) the working folder,
 // once per process, and starts the game there, headless and unpaced. Without
-// pictures only the settings and the maps are there (resource loads then find
+// pictures only the settings, the maps and the scripts are there (resource loads then find
 // no pictures or sounds and are quick). Returns false (with the reason on
 // stderr) when that fails; the first call decides.
 bool StartStageHarness(bool withPictures = false);

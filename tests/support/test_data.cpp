@@ -77,6 +77,9 @@ std::string CopyTestData(TestDataCopy kind) {
       fs::copy(e.path(), target, fs::copy_options::recursive, ec);
     } else if (kind == TestDataCopy::kLinked || name == "MapData") {
       fs::create_directory_symlink(e.path(), target, ec);
+    } else if (name == "Resource5" && fs::exists(e.path() / "Srd")) {
+      // The scripts (copied: tests write scripts of their own beside them), without the pictures and fonts.
+      if (fs::create_directory(target, ec)) fs::copy(e.path() / "Srd", target / "Srd", fs::copy_options::recursive, ec);
     }
     if (ec) {
       std::fprintf(stderr, "test data: cannot copy %s: %s\n", name.c_str(), ec.message().c_str());

@@ -18,8 +18,8 @@ const std::string& TestDataFolder();
 bool EnterTestData();
 
 // What a test that writes gets of the set: a scratch folder of its own, with
-// `Data` copied and the other folders linked (kLinked), only `Data` and
-// `MapData` (kSettingsAndMaps: resource loads find nothing and stay quick), or
+// `Data` copied and the other folders linked (kLinked), only `Data`, `MapData`
+// and a copy of the scripts (kSettingsAndMaps: resource loads find nothing and stay quick), or
 // every file copied (kDeep, for a test that rewrites the folders themselves).
 // Returns the folder, removed at exit; "" on failure.
 enum class TestDataCopy { kLinked, kSettingsAndMaps, kDeep };

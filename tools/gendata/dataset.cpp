@@ -43,6 +43,7 @@ bool GenerateDataSet(const std::string& root, const GenDataOptions& options) {
   if (!WriteImages(root)) return false;
   if (!WriteSounds(root)) return false;
   if (!WriteMaps(root)) return false;
+  if (!WriteScripts(root)) return false;
   if (options.packArchives && !PackDataFolders(root)) return false;
   return true;
 }

@@ -23,6 +23,13 @@ bool WriteImages(const std::string& folder);
 bool WriteSounds(const std::string& folder);
 bool WriteMaps(const std::string& folder);
 bool WriteFontsAndModels(const std::string& folder);
+// The scenario scripts of stages 0..6 and 9 (parts 1..4) and the line files
+// of stages 0..6, in each language's folder.
+bool WriteScripts(const std::string& folder);
+
+// Writes `text` byte for byte as "Resource5/Srd/<language code>/<name>.srd"
+// below `folder` (language 0..3: JP, EN, CS, CT).
+bool WriteScriptFile(const std::string& folder, int language, const std::string& name, const std::string& text);
 
 // Packs each data folder below `folder` into "<name>.lhd" with the game's key
 // string, and removes the folder.
