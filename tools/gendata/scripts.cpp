@@ -43,24 +43,25 @@ struct ScriptTexts {
   const char* quip;        // stage, letter, entry
 };
 
-// Chinese texts use only characters the test fonts hold.
+// Chinese texts use only characters the test fonts hold. No text holds a
+// colon: the interpreter drops one that starts no wait.
 constexpr ScriptTexts kTexts[4] = {
     {"JP", JP_STAGE "%d " JP_PART "%d " JP_HELLO, JP_MESSAGE "%d" JP_LINE1, JP_LINE2, JP_LINE3,
      JP_MESSAGE "%d" JP_GOES_ON, JP_CONTINUED, JP_MESSAGE "%d" JP_CLOSES, JP_MESSAGE "%d" JP_PAUSE,
      JP_MESSAGE "%d" JP_WALK, JP_QUIP " %d%c %d"},
-    {"EN", "Stage %d, part %d: hello.", "Message %d, line one,", "line two after a tilde", "and line three after a pause.",
+    {"EN", "Stage %d, part %d. Hello.", "Message %d, line one,", "line two after a tilde", "and line three after a pause.",
      "Message %d goes on by itself", " and goes on here.", "Message %d closes the window.",
-     "Message %d comes after a pause.", "Message %d comes after a walk: the end.", "%d%c, entry %d: a quip."},
-    {"CS", "Stage %d-%d: \xE4\xBD\xA0\xE5\xA5\xBD", "%d: \xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80",
+     "Message %d comes after a pause.", "Message %d comes after a walk. The end.", "%d%c, entry %d, a quip."},
+    {"CS", "Stage %d-%d \xE4\xBD\xA0\xE5\xA5\xBD", "%d \xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80",
      "\xE8\xBF\x99\xE6\x98\xAF\xE4\xBA\x8C", "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x89",
-     "%d: \xE6\x88\x91\xE6\x9D\xA5\xE4\xBA\x86", " \xE6\x88\x91\xE4\xBB\xAC\xE5\x8E\xBB", "%d: \xE5\xA5\xBD\xE7\x9A\x84",
-     "%d: \xE6\x88\x91\xE4\xBB\xAC\xE6\x9D\xA5\xE4\xBA\x86", "%d: \xE6\xB2\xA1\xE6\x9C\x89\xE4\xBA\x86",
-     "%d%c %d: \xE4\xBD\xA0\xE5\xA5\xBD"},
-    {"CT", "Stage %d-%d: \xE4\xBD\xA0\xE5\xA5\xBD", "%d: \xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80",
+     "%d \xE6\x88\x91\xE6\x9D\xA5\xE4\xBA\x86", " \xE6\x88\x91\xE4\xBB\xAC\xE5\x8E\xBB", "%d \xE5\xA5\xBD\xE7\x9A\x84",
+     "%d \xE6\x88\x91\xE4\xBB\xAC\xE6\x9D\xA5\xE4\xBA\x86", "%d \xE6\xB2\xA1\xE6\x9C\x89\xE4\xBA\x86",
+     "%d%c %d \xE4\xBD\xA0\xE5\xA5\xBD"},
+    {"CT", "Stage %d-%d \xE4\xBD\xA0\xE5\xA5\xBD", "%d \xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80",
      "\xE8\xBF\x99\xE6\x98\xAF\xE4\xBA\x8C", "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x89",
-     "%d: \xE6\x88\x91\xE6\x9D\xA5\xE4\xBA\x86", " \xE6\x88\x91\xE4\xBB\xAC\xE5\x8E\xBB", "%d: \xE5\xA5\xBD\xE7\x9A\x84",
-     "%d: \xE6\x88\x91\xE4\xBB\xAC\xE6\x9D\xA5\xE4\xBA\x86", "%d: \xE6\xB2\xA1\xE6\x9C\x89\xE4\xBA\x86",
-     "%d%c %d: \xE4\xBD\xA0\xE5\xA5\xBD"},
+     "%d \xE6\x88\x91\xE6\x9D\xA5\xE4\xBA\x86", " \xE6\x88\x91\xE4\xBB\xAC\xE5\x8E\xBB", "%d \xE5\xA5\xBD\xE7\x9A\x84",
+     "%d \xE6\x88\x91\xE4\xBB\xAC\xE6\x9D\xA5\xE4\xBA\x86", "%d \xE6\xB2\xA1\xE6\x9C\x89\xE4\xBA\x86",
+     "%d%c %d \xE4\xBD\xA0\xE5\xA5\xBD"},
 };
 
 constexpr int kStages[] = {0, 1, 2, 3, 4, 5, 6, 9};
@@ -93,8 +94,7 @@ std::string MainScript(const ScriptTexts& t, int stage, int part) {
   s += "<003 000\r\n";
   if (part == 1) s += "<041 000\r\n";  // the stage music from its start
   s += "<001 030\r\n";
-  s += ">1A0\r\n" + Format(t.afterWalk, 6) + "\\\r\n";
-  s += "_\r\n";
+  s += ">1A0\r\n" + Format(t.afterWalk, 6) + "\\_\r\n";  // the end right after the last message
   return s;
 }
 
@@ -103,7 +103,7 @@ std::string LineFile(const ScriptTexts& t, int stage, char letter) {
   for (int entry = 0; entry < kLineFileEntries; ++entry) {
     s += "&\r\n";
     s += entry % 2 == 0 ? ">1A0\r\n" : ">2A1\r\n";
-    s += Format(t.quip, stage, letter, entry) + "\\\r\n_\r\n";
+    s += Format(t.quip, stage, letter, entry) + "\\_\r\n";
   }
   return s;
 }
