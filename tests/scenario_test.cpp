@@ -676,32 +676,40 @@ TEST_F(Scenario, LoadsTheDataSetScriptsAndLineFiles) {
   EXPECT_EQ(speaker, 1);
 }
 
-TEST_F(Scenario, TheDataSetScriptsRunToTheirEndInEveryLanguage) {
-  for (int lang = 0; lang < 4; ++lang) {
-    for (int part = 1; part <= 4; ++part) {
-      SCOPED_TRACE(testing::Message() << "language " << lang << " part " << part);
-      language = lang;
-      stageNumber = 1;
-      LoadScenario(part);
-      Begin(part);
-      int messages = 1;
-      int end = -1;
-      for (int t = 0; t < 2000 && end < 0; ++t) {
-        msgHoldButton1 = t % 2;
-        const uint8_t* before = scriptCursor;
-        if (TickScenario(part) == 1) end = t;
-        if (scriptCursor != before) messages += 1;
-      }
-      EXPECT_GT(end, 0);
-      EXPECT_EQ(messages, 10);  // six messages, two continued, a pause and a walk
-    }
-  }
-}
-
 struct LogLines {
   std::vector<std::string> lines;
   static void Add(const char* line, void* user) { static_cast<LogLines*>(user)->lines.emplace_back(line); }
 };
+
+TEST_F(Scenario, TheDataSetScriptsRunToTheirEndInEveryLanguage) {
+  LogLines log;
+  SetLogSink(LogLines::Add, &log);
+  for (int lang = 0; lang < 4; ++lang) {
+    for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
+      for (int part = 1; part <= 4; ++part) {
+        SCOPED_TRACE(testing::Message() << "language " << lang << " stage " << stage << " part " << part);
+        language = lang;
+        stageNumber = stage;
+        log.lines.clear();
+        LoadScenario(part);
+        // The prologue has no line file of its own.
+        EXPECT_EQ(log.lines.size(), stage == 9 && part <= 2 ? 1u : 0u);
+        Begin(part);
+        int messages = 1;
+        int end = -1;
+        for (int t = 0; t < 2000 && end < 0; ++t) {
+          msgHoldButton1 = t % 2;
+          const uint8_t* before = scriptCursor;
+          if (TickScenario(part) == 1) end = t;
+          if (scriptCursor != before) messages += 1;
+        }
+        EXPECT_GT(end, 0);
+        EXPECT_EQ(messages, 10);  // six messages, two continued, a pause and a walk
+      }
+    }
+  }
+}
+
 
 TEST_F(Scenario, MissingScriptEndsAtTheFirstTick) {
   LogLines log;
