@@ -47,6 +47,7 @@ class Scenario : public ::testing::Test {
 
   void SetUp() override {
     language = EN;
+    LoadScenario(0);  // the English line limit, no script
     stageNumber = 0;
     gameMode = GAME_MODE_STORY;
     scenarioPart = SCENARIO_NONE;
