@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/font_data.h"
+#include "effects/effects.h"
 #include "archive/font_data_writer.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -374,7 +375,13 @@ uint32_t CountingSource(void* user) {
   return static_cast<uint32_t>(*draws) * 0x01000193u;
 }
 
-TEST_F(Scenario, BlastThrowsTheCharacterBackAndDrawsThreeNumbersPerSpark) {
+// RandomInt(n) of a given generator output.
+int Draw(uint32_t output, int n) { return static_cast<int>((uint64_t{output} * static_cast<uint64_t>(n + 1)) >> 32); }
+
+TEST_F(Scenario, BlastThrowsTheCharacterBackAndSparksFlyFromItsDrawsInOrder) {
+  std::memset(effects, 0, sizeof effects);
+  player.x = 300;
+  player.y = 400;
   int draws = 0;
   SetRandomSource(CountingSource, &draws);
   UseScript("<034 000\r\n\\");
@@ -386,6 +393,43 @@ TEST_F(Scenario, BlastThrowsTheCharacterBackAndDrawsThreeNumbersPerSpark) {
   EXPECT_FLOAT_EQ(player.dx, -8);
   EXPECT_EQ(whiteFlashFrames, 16);
   EXPECT_EQ(shakeFrames, 28);
+  // For each spark r1 (its y), r2 (its x) and r3 (its angle), drawn in that order.
+  for (int j = 0; j < 12; ++j) {
+    SCOPED_TRACE(j);
+    const auto output = [](int k) { return static_cast<uint32_t>(k) * 0x01000193u; };
+    const int r1 = Draw(output(3 * j + 1), 64);
+    const int r2 = Draw(output(3 * j + 2), 64);
+    const int r3 = Draw(output(3 * j + 3), 719);
+    const EffectSlot& e = effects[j];
+    EXPECT_EQ(e.kind, 149);
+    EXPECT_EQ(e.life, 16);
+    EXPECT_FLOAT_EQ(e.x, 332 + r2);
+    EXPECT_FLOAT_EQ(e.y, 328 + r1);
+    EXPECT_EQ(e.param, (j / 2 + (j % 3) * 400 + 1210) * 20);
+    EXPECT_EQ(e.angle, r3);
+  }
+  EXPECT_EQ(effects[12].kind, 0);
+}
+
+TEST_F(Scenario, EffectCommandsMarkTheTrackedCharacters) {
+  std::memset(effects, 0, sizeof effects);
+  trackedEnemies[1] = 5;
+  trackedEnemies[2] = 7;
+  UseScript("<015 003\r\n<016 004\r\n<021 005\r\n<005 006\r\n\\");
+  Begin();
+  const struct {
+    int kind, life, param, angle;
+  } kHigh[] = {{42, 64, 3, 5}, {42, 64, 4, 7}, {42, 64, 5, 0}, {29, 64, 6, 0}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const EffectSlot& e = effects[EFFECT_HIGH_FIRST + i];
+    EXPECT_EQ(e.kind, kHigh[i].kind);
+    EXPECT_EQ(e.life, kHigh[i].life);
+    EXPECT_EQ(e.param, kHigh[i].param);
+    EXPECT_EQ(e.angle, kHigh[i].angle);
+    EXPECT_FLOAT_EQ(e.x, 0);
+  }
+  EXPECT_EQ(effects[0].kind, 0);  // nothing in the low layer
 }
 
 // ---------------------------------------------------------------------------
