@@ -101,6 +101,9 @@ constexpr double HalfDegreesExact(double a) { return a * kPiOver360Exact; }
 // ---- Draws ----------------------------------------------------------------------------
 
 // "img at scale k": DrawImageRotated at the screen point, transparent.
+// The whole 800 x 450 screen in one colour (both effect layers fill it so).
+inline void FillScreen(ScreenColor colour) { DrawRectangle(0, 0, 800, 450, colour, 1); }
+
 void DrawAtScale(ScreenPoint at, const ImageEntry& image, double scale, double turn = 0.0, int mirror = 0);
 inline void DrawAtScale(const RecipeSlot& r, const ImageEntry& image, double scale, double turn = 0.0,
                         int mirror = 0) {

@@ -104,7 +104,6 @@ ScreenPoint CharacterOnScreen() {
   return {Trunc(player.x - cameraX), Trunc(player.y - cameraY)};
 }
 
-void FillScreen(ScreenColor colour) { DrawRectangle(0, 0, 800, 450, colour, 1); }
 
 // What the overlay draws at zoom counter z, super or not.
 void DrawZoomSequence(int z) {

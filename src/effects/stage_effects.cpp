@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "common/arith.h"
+#include "effects/effect_recipe.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -183,7 +184,6 @@ void FullScreenGrid(const Look& l, int alpha, int pattern, int amplitude) {
   DrawDistortionGridFine(400, 225, 800, 450, pattern, amplitude, l.source);
 }
 
-void FillScreen(ScreenColor color) { DrawRectangle(0, 0, 800, 450, color, 1); }
 
 // S(h): the negated sine at half-degree h.
 float S(int h) { return NegSinOf(h); }
