@@ -199,19 +199,29 @@ void DecodeExtraData(const uint8_t in[kExtraDataBytes], ExtraData& r) { Decode(i
 // ---------------------------------------------------------------------------
 // Defaults and the checks applied after reading.
 
-void SetSaveDefaults() {
-  configData = ConfigData{1, 1, 1, 0, 0, 0, 1, 14, 12, 0, 0};
-  const uint8_t moves[4] = {51, 54, 60, 63};
-  const uint8_t supers[4] = {0, 1, 0, 1};
-  std::memcpy(playData.equippedMoves, moves, 4);
-  std::memcpy(playData.equippedSupers, supers, 4);
-  SkillUnlocks& s = playData.skills;
+void SetInitialSkills(SkillUnlocks& s) {
   s = SkillUnlocks{};
   for (int i : {0, 3, 9, 12}) s.stLearned[i] = 1;
   for (int i : {0, 1}) s.spLearned[i] = 1;
   for (int i : {0, 1, 3, 6, 9, 12, 15}) s.stAvailable[i] = 1;
   for (int i : {0, 1, 3, 5}) s.skAvailable[i] = 1;
   for (int i = 0; i <= 6; ++i) s.spAvailable[i] = 1;
+}
+
+void UniteSkills(SkillUnlocks& into, const SkillUnlocks& from) {
+  uint8_t a[kSkillUnlocksBytes], b[kSkillUnlocksBytes];
+  EncodeSkillUnlocks(into, a);
+  EncodeSkillUnlocks(from, b);
+  for (size_t i = 0; i < kSkillUnlocksBytes; ++i)
+    if (b[i]) a[i] = b[i];
+  DecodeSkillUnlocks(a, into);
+}
+
+void SetSaveDefaults() {
+  configData = ConfigData{1, 1, 1, 0, 0, 0, 1, 14, 12, 0, 0};
+  std::memcpy(playData.equippedMoves, kDefaultEquippedMoves, 4);
+  std::memcpy(playData.equippedSupers, kDefaultEquippedSupers, 4);
+  SetInitialSkills(playData.skills);
 }
 
 namespace {
@@ -241,15 +251,6 @@ void CheckPlayData(PlayData& p) {
     if (m < 51 || m > 68) m = 51;
   for (uint8_t& s : p.equippedSupers)
     if (s > 11) s = 0;
-}
-
-void UniteSkills(SkillUnlocks& into, const SkillUnlocks& from) {
-  uint8_t a[kSkillUnlocksBytes], b[kSkillUnlocksBytes];
-  EncodeSkillUnlocks(into, a);
-  EncodeSkillUnlocks(from, b);
-  for (size_t i = 0; i < kSkillUnlocksBytes; ++i)
-    if (b[i]) a[i] = b[i];
-  DecodeSkillUnlocks(a, into);
 }
 
 bool IsStoryRun(const RunTotals& run) { return run.stageSelectRun == 0 && run.gameMode == 0; }

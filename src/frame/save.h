@@ -180,10 +180,18 @@ extern uint8_t screenshotKeyBound;     // a key is bound to SysRq: no screenshot
 extern uint8_t pauseKeyBound;          // a key is bound to F5: no freeze key
 
 inline constexpr int kDefaultKeyCodes[11] = {200, 205, 208, 203, 44, 45, 46, 30, 31, 32, 1};
+inline constexpr uint8_t kDefaultEquippedMoves[4] = {51, 54, 60, 63};
+inline constexpr uint8_t kDefaultEquippedSupers[4] = {0, 1, 0, 1};
 inline constexpr int kDefaultPadMasks[7] = {0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400};
 
 // The built-in defaults set at start-up before any file is read.
 void SetSaveDefaults();
+
+// The skills a new player has: four special moves and two supers learned, and
+// what the shop offers from the start.
+void SetInitialSkills(SkillUnlocks& skills);
+// Every flag set in `from` is set in `into` as well, list by list.
+void UniteSkills(SkillUnlocks& into, const SkillUnlocks& from);
 
 // Reads the record of a type from a path ("Data\..."); a missing file keeps what
 // is in memory, a short file fills only the bytes it has.
