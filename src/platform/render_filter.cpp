@@ -331,6 +331,33 @@ int FilterImageInto(Handle src, Handle dst, int kind, int p0, int p1, int p2, in
 // Overlay:    b < 128 ? 2 b l / 255 : 255 - 2 (255 - b)(255 - l) / 255
 // Soft light: ((255 - 2 l) b^2 / 255 + 2 l b) / 255   (b the base, l the blend)
 // The result r is then mixed with the base by the ratio: b + (r - b) * ratio / 255.
+namespace render {
+namespace {
+
+// Both formulas for every pair of channel values, [base * 256 + blend].
+struct ChannelBlendTables {
+  uint8_t overlay[256 * 256];
+  uint8_t softLight[256 * 256];
+};
+
+const ChannelBlendTables& BlendTables() {
+  static const ChannelBlendTables* tables = [] {
+    static ChannelBlendTables t;
+    for (int bv = 0; bv < 256; ++bv)
+      for (int lv = 0; lv < 256; ++lv) {
+        t.overlay[bv * 256 + lv] = static_cast<uint8_t>(
+            bv < 128 ? (2 * bv * lv + 127) / 255 : 255 - (2 * (255 - bv) * (255 - lv) + 127) / 255);
+        t.softLight[bv * 256 + lv] =
+            static_cast<uint8_t>(Clamp255((((255 - 2 * lv) * bv * bv) / 255 + 2 * lv * bv + 127) / 255));
+      }
+    return &t;
+  }();
+  return *tables;
+}
+
+}  // namespace
+}  // namespace render
+
 int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, int s2, int s3) {
   TRACE_CALL("BlendImages", "%d,%d,%d,%d,%d,%d,%d,%d", base, blend, ratio, kind, s0, s1, s2, s3);
   ImageRec* b = FindImage(base);
@@ -344,6 +371,29 @@ int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, 
     if (s < 0 || s > 7) return -1;
   const int w = std::min(b->width, l->width), h = std::min(b->height, l->height);
   const uint32_t bOr = b->hasAlpha ? 0u : 0xFF000000u, lOr = l->hasAlpha ? 0u : 0xFF000000u;
+  // The mix by the ratio of every difference (result - base), [difference + 255].
+  int mix[511];
+  for (int d = -255; d <= 255; ++d) mix[d + 255] = (d * ratio + (d >= 0 ? 127 : -127)) / 255;
+
+  if (kind != IMAGE_BLEND_SELECT) {
+    const uint8_t* table = kind == IMAGE_BLEND_OVERLAY ? BlendTables().overlay : BlendTables().softLight;
+    for (int y = 0; y < h; ++y) {
+      uint32_t* br = b->Row(y);
+      const uint32_t* lr = l->Row(y);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t bp = br[x] | bOr, lp = lr[x] | lOr;
+        uint32_t outPixel = bp & 0xFF000000u;  // alpha is kept
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const int bv = static_cast<int>((bp >> shift) & 0xFF), lv = static_cast<int>((lp >> shift) & 0xFF);
+          const int r = bv + mix[table[bv * 256 + lv] - bv + 255];
+          outPixel |= static_cast<uint32_t>(r) << shift;
+        }
+        br[x] = outPixel | bOr;
+      }
+    }
+    return 0;
+  }
+
   for (int y = 0; y < h; ++y) {
     uint32_t* br = b->Row(y);
     const uint32_t* lr = l->Row(y);
@@ -354,21 +404,8 @@ int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, 
                          static_cast<int>(bp & 0xFF),         static_cast<int>(bp >> 24),
                          static_cast<int>((lp >> 16) & 0xFF), static_cast<int>((lp >> 8) & 0xFF),
                          static_cast<int>(lp & 0xFF),         static_cast<int>(lp >> 24)};
-      int out[4];
-      if (kind == IMAGE_BLEND_SELECT) {
-        for (int c = 0; c < 4; ++c) out[c] = ch[sel[c]];
-      } else {
-        for (int c = 0; c < 3; ++c) {
-          const int bv = ch[c], lv = ch[4 + c];
-          if (kind == IMAGE_BLEND_OVERLAY)
-            out[c] = bv < 128 ? (2 * bv * lv + 127) / 255 : 255 - (2 * (255 - bv) * (255 - lv) + 127) / 255;
-          else
-            out[c] = Clamp255((((255 - 2 * lv) * bv * bv) / 255 + 2 * lv * bv + 127) / 255);
-        }
-        out[3] = ch[3];
-      }
       int r[4];
-      for (int c = 0; c < 4; ++c) r[c] = ch[c] + ((out[c] - ch[c]) * ratio + (out[c] >= ch[c] ? 127 : -127)) / 255;
+      for (int c = 0; c < 4; ++c) r[c] = ch[c] + mix[ch[sel[c]] - ch[c] + 255];
       br[x] = (Pack(static_cast<uint32_t>(Clamp255(r[3])), Clamp255(r[0]), Clamp255(r[1]), Clamp255(r[2]))) | bOr;
     }
   }
