@@ -482,6 +482,11 @@ int SetSoundVolume(int volume, Handle h) {
   return 0;
 }
 
+int GetSoundGain(Handle h) {
+  SoundObject* sound = LookupSound(h);
+  return sound ? sound->gain.load(std::memory_order_relaxed) : -1;
+}
+
 int StopMusicPlayer() { return 0; }
 
 int DeleteAllSounds(int) {

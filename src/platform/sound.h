@@ -66,6 +66,9 @@ int IsSoundPlaying(Handle sound);
 // clamped to 0..255; see SoundVolumeToDecibels for what it means. A new sound
 // starts at 255. Returns 0, or -1 for a bad handle.
 int SetSoundVolume(int volume, Handle sound);
+// The gain the handle's plays are mixed with (SoundVolumeToGain of the volume
+// last set), or -1 for a bad handle.
+int GetSoundGain(Handle sound);
 
 // The volume curve: 255 is full scale (0 dB) and 0 is silence; in between the
 // volume is an amplitude on a straight scale, so the level in decibels is
