@@ -327,7 +327,7 @@ TEST_F(Startup, WholeGameRunsFramesAndExitsCleanly) {
   EXPECT_EQ(GetWindowSettings().presentCount - before, 120);
   EXPECT_EQ(GetWindowSettings().initialized, 0);
   EXPECT_EQ(CountLiveHandles(HandleKind::RenderTarget), 0);
-  EXPECT_EQ(gameState, STATE_LOGO);
+  EXPECT_EQ(gameState, STATE_TITLE);  // the program starts on the logo, which hands over to the title
   EXPECT_EQ(frameCounter, 120);
 }
 

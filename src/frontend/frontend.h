@@ -23,6 +23,10 @@ void RunKeyConfig(int fromMainLoop);
 // Maps the configured keyboard keys onto the pad bits of their actions.
 void ApplyKeyBindings();
 
+// The award banners after a practice run: grants what the run earned and
+// shows a banner per new award; 1 on the frame the sequence is finished, else 0.
+int RunUnlockBanners();
+
 // ---------------------------------------------------------------------------
 // Front-end routines that stage play calls
 // ---------------------------------------------------------------------------

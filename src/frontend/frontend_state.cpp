@@ -1,6 +1,10 @@
 // Front-end globals.
 #include "frontend/frontend_state.h"
 
+#include <cstring>
+
+#include "player/player.h"
+
 uint8_t pausePage;
 int32_t pausePageFrames;
 uint8_t pauseItem;
@@ -30,6 +34,21 @@ const uint8_t popupTutorialPages[32][2] = {
 };
 
 uint8_t titleStartFade;
+
+int32_t titleCursor = 9;
+int32_t titlePrevCursor;
+int32_t titleMenuFrames;
+int32_t titleSlideFrames;
+int32_t titleFadeFrames;
+uint8_t titleContinue;
+uint8_t titleFreshSkills;
+int32_t titleStageChoice;
+
+int32_t modeMenuCursor;
+int32_t modeMenuPrevCursor;
+int32_t modeMenuSlideFrames;
+int32_t modeMenuFadeFrames;
+uint8_t awardBannerPending;
 
 int32_t stageResultPoints[11];
 int32_t resultsFrames;
@@ -61,3 +80,33 @@ uint8_t rushLastPhases;
 uint8_t rushSupers;
 uint8_t rushSuperPhaseEnds;
 uint8_t PARAM1;
+
+void ClearExtraRunTallies() {
+  extraRunData = ExtraData{};
+  std::memset(awardQueue, 0, sizeof awardQueue);
+  enbuDamageNoSuper = 0;
+  enbuJuggleFrames = 0;
+  longestJuggle = 0;
+  enbuJuggleDamage = 0;
+  enbuGroundDamage = 0;
+  enbuDamageNoLauncher = 0;
+  burstChainCount = 0;
+  burstJumpCount = 0;
+  enbuBoostChainDamage = 0;
+  enbuLauncherJumpDamage = 0;
+  std::memset(cancelSlowAttacks, 255, sizeof cancelSlowAttacks);
+  superSwitchCount = 0;
+  lastSuperId = 255;
+  std::memset(enbuAttackGroupsUsed, 0, sizeof enbuAttackGroupsUsed);
+  bossRushTechniqueUsed = 0;
+  rushLastPhases = 0;
+  rushSupers = 0;
+  rushSuperPhaseEnds = 0;
+  PARAM1 = 0;
+  PARAM2 = 0;
+  comboDamage = 0;
+  comboHits = 0;
+  lastHitDamage = 0;
+  lastComboDamage = 0;
+  lastComboHits = 0;
+}

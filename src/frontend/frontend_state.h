@@ -48,6 +48,24 @@ extern const uint8_t popupTutorialPages[32][2];
 
 extern uint8_t titleStartFade;        // a run was started from the title
 
+// The title keeps its state between visits; only its first frame (G_TIME 1)
+// resets the cursor, the menu and slide counters and titleContinue.
+extern int32_t titleCursor;           // 9 press a button; 0..2 top menu; 10..13, 19 start menu
+extern int32_t titlePrevCursor;       // where the cursor's slide starts
+extern int32_t titleMenuFrames;       // 24 down to 0 while the menus open, -24 up to 0 while they close
+extern int32_t titleSlideFrames;      // 12 down to 0 after a cursor move
+extern int32_t titleFadeFrames;       // run-start fade, 150 down to 0
+extern uint8_t titleContinue;         // the run is started by continue
+extern uint8_t titleFreshSkills;      // new game starts with the initial skills; never reset
+extern int32_t titleStageChoice;      // stage shown on the stage-select item
+
+// The mode menu: four extra modes, the extra records and the gallery.
+extern int32_t modeMenuCursor;        // 0..5, kept between visits, 0 after back
+extern int32_t modeMenuPrevCursor;
+extern int32_t modeMenuSlideFrames;   // 12 down to 0 after a cursor move
+extern int32_t modeMenuFadeFrames;    // run-start fade, 150 down to 0
+extern uint8_t awardBannerPending;    // the award banners run before the menu takes input
+
 extern int32_t stageResultPoints[11]; // categories 0..9, then the total
 extern int32_t resultsFrames;
 extern int32_t resultsPhase;
@@ -84,3 +102,8 @@ extern uint8_t rushLastPhases;
 extern uint8_t rushSupers;
 extern uint8_t rushSuperPhaseEnds;
 extern uint8_t PARAM1;                // boss rush: marking grazes
+
+// Clears the current extra-mode run's record, the award queue and every run
+// tally of the extra modes (255 in lastSuperId and cancelSlowAttacks, all else
+// 0), with the combo values the HUD shows.
+void ClearExtraRunTallies();

@@ -1,0 +1,82 @@
+// Pieces that several menu screens share: the catalogue rows of the menu
+// pictures, the scrolling title picture, the turning ornaments, the zoom-burst
+// of a captured frame, the music fade of a run start, the menu cursor and the
+// set-up common to every run start.
+#pragma once
+
+#include <cstdint>
+
+// Catalogue rows of the pictures the menus draw (checked against the
+// catalogue's file names by the tests).
+enum MenuImageRow : int {
+  ROW_T_EF_00 = 213,  // far title backdrop, 800x450
+  ROW_T_EF_01 = 214,  // near title backdrop, 800x212
+  ROW_T_EF_02 = 215,  // 4 light-pattern cells for the soft-light pass
+  ROW_T_EF_03 = 216,  // line under the title
+  ROW_T_EF_04 = 217,  // 3 cursor cells
+  ROW_T_EF_05 = 218,  // item labels
+  ROW_T_EF_08 = 221,  // item captions
+  ROW_T_EF_09 = 222,  // left and right arrows
+  ROW_T_EF_10 = 223,  // skill options and stage names
+  ROW_T_EF_11 = 224,  // mode-menu backdrop
+  ROW_TIT00 = 278,    // the title logo
+  ROW_FADE03 = 311,   // story start picture; fade04..fade06 follow
+  ROW_R_WINDOW06 = 357,  // turning ornament
+};
+
+// Frames of a run start's fade; no input is read meanwhile.
+inline constexpr int kRunStartFadeFrames = 150;
+
+// The scrolling title picture into the current draw target: the two backdrops,
+// the logo fading in over the first 60 frames of G_TIME and the line under it.
+// While the title's start fade runs (between 0 and 120 exclusive) it draws
+// nothing.
+void DrawTitleBackground();
+
+// The title's whole picture for its current state into screenMain (the
+// light pattern, the soft-light mix, blur, tint and zoom, the band, items,
+// cursor and the start fade); RunTitleScreen calls it after its update.
+void DrawTitleScreen();
+
+// One r_window06 ornament tinted (255, 208, 208), centred on (x, y), turned
+// clockwise by `angle` half-degrees, at `alpha` 0..255.
+void DrawMenuOrnament(int x, int y, int angle, int alpha);
+// The pair in the top-left and bottom-right corners turning with `clock`
+// (2 half-degrees a frame, the second one the other way) and fading in over
+// its first 24 frames.
+void DrawMenuOrnamentPair(int clock);
+
+// While captureZoomFrames is above 0: eight copies of captureImage growing
+// from the centre (the frame captured when the run started), then one frame
+// less to go.
+void DrawCaptureZoomBurst();
+
+// The music of a 150-frame run-start fade, given the fade count before this
+// frame's step: it falls to silence over the first 60 frames (at once at
+// music level 1).
+void FadeMenuMusicStep(int before);
+
+// A menu cursor (t_ef_04) at (x, y): translucent, pulsing additively with
+// G_TIME. `fade` is the run-start fade count: above 120 the cursor grows and
+// fades out with it.
+void DrawMenuCursor(int x, int y, int fade);
+
+// A picture centred on (x, y) at `alpha` (nothing at 0 or below).
+void DrawCentred(int row, int cell, int x, int y, int alpha);
+
+// A full-screen rectangle of a colour at `alpha`.
+void DrawScreenRect(int r, int g, int b, int alpha);
+
+// The cursor's slide: s³ × (previous − current) × spacing / 1728 while s > 0.
+int MenuSlideOffset(int slide, int previous, int current, int spacing);
+
+// What every run start does to the character and its equipment: style 0, no
+// remembered target, saved moves of 0 become 51 and the saved moves and
+// supers are the run's equipment.
+void PrepareRunEquipment();
+
+// The last 60 frames of a run-start fade with the mode's picture (a catalogue
+// row): black falling in over 90..61, the picture rising out of black over
+// 60..31, then the picture alone; also drawn opaque on the frame on which the
+// stage was entered (gameState already STATE_STAGE).
+void DrawRunStartFade(int fade, int pictureRow);
