@@ -46,7 +46,13 @@ data: release
 
 # `make play STAGE=3,0` enters stage 3, area 0 straight away (a developer
 # viewer of the stage runtime, played with the game's keys).
+# `make play SAVES=finished` starts as a player who has finished the game once
+# (the extras and records open) when the data folder holds no save yet; a
+# player's own saves are never replaced.
 play: data
+ifeq ($(SAVES),finished)
+	build/release/tools/gendata/gendata "$(DATA_DIR)" --saves-only
+endif
 ifeq ($(STAGE),)
 	cd "$(DATA_DIR)" && $(CURDIR)/build/release/game
 else

@@ -15,6 +15,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/save.h"
 #include "gendata.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -304,6 +305,53 @@ TEST(GeneratedDataBytes, TheSetIsDeterministic) {
   EXPECT_EQ(a, b);
   const std::vector<uint32_t> other = MakePlaceholderSheet("p_ef_05", 3, 2, 64, 48, 6);
   EXPECT_NE(a, other);  // colours follow the file name
+}
+
+// The finished-game save set: what the title and the mode menu open with it,
+// and a player's own saves are never replaced by --saves-only.
+TEST(GeneratedSaves, FinishedGameSetAndAPlayersOwnSavesKept) {
+  char tmpl[] = "/tmp/gendata_saves_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string folder = tmpl;
+  auto read = [&](const char* name) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen((folder + "/Data/" + name).c_str(), "rb")) {
+      int c;
+      while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+      std::fclose(f);
+    }
+    return bytes;
+  };
+  ASSERT_TRUE(WriteSaveSet(folder, false));
+  const std::vector<uint8_t> play = read("playdata.sav"), extra = read("playdata2.sav"), history = read("playdata3.sav");
+  ASSERT_EQ(play.size(), kPlayDataBytes);
+  ASSERT_EQ(extra.size(), kExtraDataBytes);
+  ASSERT_EQ(history.size(), 2 * kSkillUnlocksBytes);
+  PlayData p{};
+  DecodePlayData(play.data(), p);
+  EXPECT_EQ(p.clearCount, 1u);
+  EXPECT_EQ(p.furthestStage, 2);
+  EXPECT_EQ(p.suspendScore, 3000u);
+  SkillUnlocks initial{};
+  SetInitialSkills(initial);
+  EXPECT_EQ(std::memcmp(&p.skills, &initial, sizeof initial), 0);
+  EXPECT_TRUE(std::equal(p.equippedMoves, p.equippedMoves + 4, kDefaultEquippedMoves));
+  ExtraData e{};
+  DecodeExtraData(extra.data(), e);
+  EXPECT_EQ(e.bossRushBestStage[0], 3);  // played, not cleared: the hard rush stays locked
+  EXPECT_EQ(e.bossRushClears[0], 0u);
+
+  // A player's story save: nothing is written, not even the missing files.
+  std::vector<uint8_t> own(kPlayDataBytes, 7);
+  FILE* f = std::fopen((folder + "/Data/playdata.sav").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(own.data(), 1, own.size(), f);
+  std::fclose(f);
+  std::remove((folder + "/Data/playdata2.sav").c_str());
+  ASSERT_TRUE(WriteSaveSet(folder, true));
+  EXPECT_EQ(read("playdata.sav"), own);
+  EXPECT_TRUE(read("playdata2.sav").empty());
+  ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -1,40 +1,76 @@
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
 #include "frame/save.h"
 #include "gendata.h"
 
-bool WriteDataFolder(const std::string& root, const GenDataOptions& options) {
-  if (options.keepSettings && std::filesystem::exists(root + "/Data/cnf2.dat")) return true;
-  LaunchConfig launch{};
-  launch.setupDone = 1;
-  launch.language = options.language;
-  std::vector<uint8_t> bytes(kLaunchConfigBytes);
-  EncodeLaunchConfig(launch, bytes.data());
-  if (!WriteBytes(root + "/Data/cnf2.dat", bytes)) return false;
-  if (!options.saveFiles) return true;
+namespace {
 
+bool WriteIfWanted(const std::string& path, const std::vector<uint8_t>& bytes, bool onlyMissing) {
+  if (onlyMissing && std::filesystem::exists(path)) return true;
+  return WriteBytes(path, bytes);
+}
+
+}  // namespace
+
+// A player who has finished the game once: the story completed, a new run
+// begun up to stage 2 with 3000 points (30000 on screen), the boss rush played
+// but not cleared (stage 3 reached), the starting skills and equipment.
+bool WriteSaveSet(const std::string& root, bool onlyMissing) {
+  // A folder with a story save belongs to a player: none of its saves change.
+  if (onlyMissing && std::filesystem::exists(root + "/Data/playdata.sav")) return true;
   ConfigData config{1, 1, 1, 0, 0, 0, 1, 14, 12, 0, 0};
-  bytes.assign(kConfigDataBytes, 0);
+  std::vector<uint8_t> bytes(kConfigDataBytes);
   EncodeConfigData(config, bytes.data());
-  if (!WriteBytes(root + "/Data/config.dat", bytes)) return false;
+  if (!WriteIfWanted(root + "/Data/config.dat", bytes, onlyMissing)) return false;
+
   KeyConfig keys{};
   for (int i = 0; i < 7; ++i) keys.padMasks[i] = kDefaultPadMasks[i];
   for (int i = 0; i < 11; ++i) keys.keyCodes[i] = kDefaultKeyCodes[i];
   bytes.assign(kKeyConfigBytes, 0);
   EncodeKeyConfig(keys, bytes.data());
-  if (!WriteBytes(root + "/Data/key2.dat", bytes)) return false;
+  if (!WriteIfWanted(root + "/Data/key2.dat", bytes, onlyMissing)) return false;
+
   PlayData play{};
+  play.clearCount = 1;
+  play.furthestStage = 2;
+  play.suspendScore = 3000;
+  play.suspendPower = 500;
+  SetInitialSkills(play.skills);
+  std::copy(std::begin(kDefaultEquippedMoves), std::end(kDefaultEquippedMoves), play.equippedMoves);
+  std::copy(std::begin(kDefaultEquippedSupers), std::end(kDefaultEquippedSupers), play.equippedSupers);
   bytes.assign(kPlayDataBytes, 0);
   EncodePlayData(play, bytes.data());
-  if (!WriteBytes(root + "/Data/playdata.sav", bytes)) return false;
+  if (!WriteIfWanted(root + "/Data/playdata.sav", bytes, onlyMissing)) return false;
+
   ExtraData extra{};
+  extra.bossRushPlays = 1;
+  extra.bossRushBestStage[0] = 3;
+  extra.bossRushBestPhase[0] = 1;
   bytes.assign(kExtraDataBytes, 0);
   EncodeExtraData(extra, bytes.data());
-  if (!WriteBytes(root + "/Data/playdata2.sav", bytes)) return false;
+  if (!WriteIfWanted(root + "/Data/playdata2.sav", bytes, onlyMissing)) return false;
+
+  // Everything seen is what the player has; the last story save held the same.
   bytes.assign(2 * kSkillUnlocksBytes, 0);
-  return WriteBytes(root + "/Data/playdata3.sav", bytes);
+  EncodeSkillUnlocks(play.skills, bytes.data());
+  EncodeSkillUnlocks(play.skills, bytes.data() + kSkillUnlocksBytes);
+  return WriteIfWanted(root + "/Data/playdata3.sav", bytes, onlyMissing);
+}
+
+bool WriteDataFolder(const std::string& root, const GenDataOptions& options) {
+  if (!options.keepSettings || !std::filesystem::exists(root + "/Data/cnf2.dat")) {
+    LaunchConfig launch{};
+    launch.setupDone = 1;
+    launch.language = options.language;
+    std::vector<uint8_t> bytes(kLaunchConfigBytes);
+    EncodeLaunchConfig(launch, bytes.data());
+    if (!WriteBytes(root + "/Data/cnf2.dat", bytes)) return false;
+  }
+  return !options.saveFiles || WriteSaveSet(root, false);
 }
 
 bool GenerateDataSet(const std::string& root, const GenDataOptions& options) {

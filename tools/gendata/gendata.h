@@ -8,7 +8,7 @@
 
 struct GenDataOptions {
   bool packArchives = false;  // also pack each data folder into "<folder>.lhd" and remove the folder
-  bool saveFiles = false;     // also write config.dat, key2.dat and the three saves
+  bool saveFiles = false;     // also write config.dat, key2.dat and the finished-game saves
   int language = 1;           // the language written into cnf2.dat
   bool keepSettings = false;  // leave a Data/cnf2.dat that is already there (the player's setup)
 };
@@ -19,6 +19,11 @@ bool GenerateDataSet(const std::string& folder, const GenDataOptions& options);
 
 // Pieces of the set, for tests that need only part of it.
 bool WriteDataFolder(const std::string& folder, const GenDataOptions& options);
+// The volume and key settings and the saves of a player who has finished the
+// game once (story completed, a run begun up to stage 2, the boss rush played
+// to stage 3). With onlyMissing nothing is written when a story save is there
+// already, and no file that exists is replaced.
+bool WriteSaveSet(const std::string& folder, bool onlyMissing);
 bool WriteImages(const std::string& folder);
 bool WriteSounds(const std::string& folder);
 bool WriteMaps(const std::string& folder);

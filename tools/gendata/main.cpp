@@ -1,5 +1,8 @@
 // gendata FOLDER [--archives] [--saves] [--keep-settings] [--language N]
-// Writes the complete test data set into FOLDER.
+// gendata FOLDER --saves-only
+// Writes the complete test data set into FOLDER; --saves adds the settings and
+// the saves of a finished game; --saves-only writes only those of them that
+// are missing (a player's own files are never replaced).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +13,14 @@
 int main(int argc, char** argv) {
   GenDataOptions options;
   std::string folder;
+  bool savesOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--archives") == 0) {
       options.packArchives = true;
     } else if (std::strcmp(argv[i], "--keep-settings") == 0) {
       options.keepSettings = true;
+    } else if (std::strcmp(argv[i], "--saves-only") == 0) {
+      savesOnly = true;
     } else if (std::strcmp(argv[i], "--saves") == 0) {
       options.saveFiles = true;
     } else if (std::strcmp(argv[i], "--language") == 0 && i + 1 < argc) {
@@ -27,8 +33,15 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) {
-    std::fprintf(stderr, "usage: gendata FOLDER [--archives] [--saves] [--keep-settings] [--language N]\n");
+    std::fprintf(stderr,
+                 "usage: gendata FOLDER [--archives] [--saves] [--keep-settings] [--language N]\n"
+                 "       gendata FOLDER --saves-only\n");
     return 2;
+  }
+  if (savesOnly) {
+    if (WriteSaveSet(folder, true)) return 0;
+    std::fprintf(stderr, "gendata: the saves in %s could not be written\n", folder.c_str());
+    return 1;
   }
   if (!GenerateDataSet(folder, options)) {
     std::fprintf(stderr, "gendata: the data set in %s is incomplete\n", folder.c_str());
