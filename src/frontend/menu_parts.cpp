@@ -94,8 +94,11 @@ void DrawCaptureZoomBurst() {
   captureZoomFrames -= 1;
 }
 
-void FadeMenuMusicStep(int before) {
-  if (before - 1 > 90) {
+bool StepRunStartFade(int32_t& fade) {
+  if (fade <= 0) return false;
+  const int before = fade;
+  fade = before - 1;
+  if (fade > 90) {
     const int level = configData.bgmLevel;
     // Level 1 plays at volume 1, which no step of the fade could lower: it
     // falls silent at once instead.
@@ -104,6 +107,8 @@ void FadeMenuMusicStep(int before) {
   } else if (before == 91) {
     SetSoundVolume(0, bgmHandle);
   }
+  if (fade == 120) captureZoomRequest = 1;
+  return fade == 0;
 }
 
 void DrawMenuCursor(int x, int y, int fade) {

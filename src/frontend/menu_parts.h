@@ -51,10 +51,11 @@ void DrawMenuOrnamentPair(int clock);
 // less to go.
 void DrawCaptureZoomBurst();
 
-// The music of a 150-frame run-start fade, given the fade count before this
-// frame's step: it falls to silence over the first 60 frames (at once at
-// music level 1).
-void FadeMenuMusicStep(int before);
+// One frame of a run-start fade while it runs: the count falls by one, the
+// music falls to silence over the first 60 frames (at once at music level 1)
+// and the frame is captured for the zoom-burst when the count reaches 120.
+// True on the frame the count reaches 0: the run starts.
+bool StepRunStartFade(int32_t& fade);
 
 // A menu cursor (t_ef_04) at (x, y): translucent, pulsing additively with
 // G_TIME. `fade` is the run-start fade count: above 120 the cursor grows and

@@ -111,12 +111,7 @@ void StartModeRun(int entry) {
 }
 
 void AdvanceModeStartFade() {
-  if (modeMenuFadeFrames <= 0) return;
-  const int before = modeMenuFadeFrames;
-  modeMenuFadeFrames = before - 1;
-  FadeMenuMusicStep(before);
-  if (modeMenuFadeFrames == 120) captureZoomRequest = 1;
-  if (modeMenuFadeFrames == 0 && modeMenuCursor >= 0 && modeMenuCursor <= ENTRY_HARD_BOSS_RUSH)
+  if (StepRunStartFade(modeMenuFadeFrames) && modeMenuCursor >= 0 && modeMenuCursor <= ENTRY_HARD_BOSS_RUSH)
     StartModeRun(modeMenuCursor);
 }
 

@@ -257,12 +257,7 @@ void StartStoryRun() {
 }
 
 void AdvanceStartFade() {
-  if (titleFadeFrames <= 0) return;
-  const int before = titleFadeFrames;
-  titleFadeFrames = before - 1;
-  FadeMenuMusicStep(before);
-  if (titleFadeFrames == 120) captureZoomRequest = 1;
-  if (titleFadeFrames == 0) StartStoryRun();
+  if (StepRunStartFade(titleFadeFrames)) StartStoryRun();
 }
 
 void AdvanceAnimationCounters() {
