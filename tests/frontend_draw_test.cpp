@@ -60,13 +60,6 @@ void Frames(int n) {
   for (int i = 0; i < n; ++i) RunMainLoopIteration();
 }
 
-void Press(int key) {
-  SetScriptedKey(key, 1);
-  Frames(1);
-  SetScriptedKey(key, 0);
-  Frames(1);
-}
-
 bool IsCursorCell(Handle h) {
   for (int c = 0; c < 3; ++c)
     if (CatalogueImage(ROW_T_EF_04, c).handle == h) return true;
@@ -112,8 +105,10 @@ class MenuDrawing : public ::testing::Test {
   static void OpenTopMenu() {
     gameState = STATE_TITLE;
     G_TIME = 1;  // as a screen hands over: the clock makes it 1 for the first frame
-    Frames(30);
-    Press(KEY_Z);
+    Frames(1);
+    G_TIME = 30;  // frames 2 to 30 only wait
+    Frames(1);
+    PressKey(KEY_Z);
     Frames(24);  // the menus are open and the slide is over
   }
 };
@@ -122,11 +117,11 @@ TEST_F(MenuDrawing, CursorRowsOfBothMenus) {
   OpenTopMenu();
   for (int item = 0; item < 3; ++item) {
     EXPECT_EQ(CursorY(TracedFrame()), 143 + 80 * item) << "top menu item " << item;
-    Press(KEY_DOWN);
+    PressKey(KEY_DOWN);
     Frames(12);
   }
   playData.clearCount = 1;
-  Press(KEY_Z);  // start: new game
+  PressKey(KEY_Z);  // start: new game
   Frames(12);
   struct Row {
     int item, y;
@@ -135,18 +130,18 @@ TEST_F(MenuDrawing, CursorRowsOfBothMenus) {
   for (const Row& r : rows) {
     ASSERT_EQ(titleCursor, r.item);
     EXPECT_EQ(CursorY(TracedFrame()), r.y) << "start menu item " << r.item;
-    Press(KEY_DOWN);
+    PressKey(KEY_DOWN);
     Frames(12);
   }
   // Mid-slide the cursor stands s³ × (previous − current) × 70 / 1728 away.
   ASSERT_EQ(titleCursor, 10);
-  Press(KEY_DOWN);  // slide 12, then 11 and 10 after the two frames
+  PressKey(KEY_DOWN);  // slide 12, then 11 and 10 after the two frames
   EXPECT_EQ(CursorY(TracedFrame()), 213 + 9 * 9 * 9 * (10 - 11) * 70 / 1728);
 }
 
 TEST_F(MenuDrawing, RecordsAreDimUntilTheGameIsCompleted) {
   OpenTopMenu();
-  Press(KEY_Z);
+  PressKey(KEY_Z);
   Frames(24);
   const Handle records = CatalogueImage(ROW_T_EF_05, 5).handle;
   const Handle extras = CatalogueImage(ROW_T_EF_05, 6).handle;
@@ -173,10 +168,10 @@ TEST_F(MenuDrawing, StartFadeShowsTheModePictureAndTheZoomBurst) {
       modeMenuCursor = 1;
       gameState = STATE_MODE_MENU;
       G_TIME = 1;
-      Frames(30);
+      Frames(1);
     } else {
       OpenTopMenu();
-      Press(KEY_Z);
+      PressKey(KEY_Z);
       Frames(24);
     }
     SetScriptedKey(KEY_Z, 1);

@@ -67,16 +67,8 @@ void Frames(int n) {
   for (int i = 0; i < n; ++i) RunMainLoopIteration();
 }
 
-// One frame with the key held (its hold counter reads 1), one with it released.
-void Press(int key) {
-  SetScriptedKey(key, 1);
-  Frames(1);
-  SetScriptedKey(key, 0);
-  Frames(1);
-}
-
 void PressAll(std::initializer_list<int> keys) {
-  for (int k : keys) Press(k);
+  for (int k : keys) PressKey(k);
 }
 
 std::vector<uint8_t> ReadFile(const char* path) {
@@ -103,7 +95,12 @@ ExtraData ExtraFile() {
   return e;
 }
 
-bool SameSkills(const SkillUnlocks& a, const SkillUnlocks& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The lists as stored, so that a failure shows which flag differs.
+std::vector<uint8_t> SkillBytes(const SkillUnlocks& s) {
+  std::vector<uint8_t> bytes(kSkillUnlocksBytes);
+  EncodeSkillUnlocks(s, bytes.data());
+  return bytes;
+}
 
 class Title : public ::testing::Test {
  protected:
@@ -137,11 +134,14 @@ class Title : public ::testing::Test {
     frameStepRecorder = nullptr;
     ClearScriptedInput();
   }
-  // The title from its first frame, up to the first frame that reads input.
+  // The title from its first frame, up to the first frame that reads input
+  // (frames 2 to 30 only wait: the clock is moved on past them).
   static void EnterTitle() {
     gameState = STATE_TITLE;
     G_TIME = 1;  // as a screen hands over: the clock makes it 1 for the first frame
-    Frames(30);
+    Frames(1);
+    G_TIME = 30;
+    Frames(1);
   }
   // Press a button, start: the start menu.
   static void OpenStartMenu() {
@@ -150,7 +150,7 @@ class Title : public ::testing::Test {
   }
   // Decide, then the whole fade up to and with the stage entry.
   static void DecideAndRunFade() {
-    Press(KEY_Z);
+    PressKey(KEY_Z);
     Frames(kRunStartFadeFrames - 2);
   }
   static void EnterModeMenu() {
@@ -201,15 +201,15 @@ TEST_F(Title, InputWaitsForFrame31AndIsIgnoredDuringTheFade) {
   G_TIME = 1;
   SetScriptedKey(KEY_Z, 1);
   Frames(1);
-  for (int i = 0; i < 14; ++i) Press(KEY_Z);  // frames 2..29 and 30
+  for (int i = 0; i < 14; ++i) PressKey(KEY_Z);  // frames 2..29 and 30
   SetScriptedKey(KEY_Z, 0);
   Frames(1);
   EXPECT_EQ(G_TIME, 31);
   EXPECT_EQ(titleCursor, 9);
-  Press(KEY_X);  // back on the press-a-button screen does nothing
+  PressKey(KEY_X);  // back on the press-a-button screen does nothing
   EXPECT_EQ(titleCursor, 9);
   EXPECT_EQ(titleMenuFrames, 0);
-  Press(KEY_Z);
+  PressKey(KEY_Z);
   EXPECT_EQ(titleCursor, 0);
 
   PressAll({KEY_Z, KEY_Z});  // start, new game: the fade begins
@@ -228,21 +228,24 @@ TEST_F(Title, NewGameEntersThePrologueAtTheEndOfTheFade) {
   for (const Case c : {Case{1}, Case{0}}) {
     SCOPED_TRACE(static_cast<int>(c.freshSkills));
     SetUp();
+    OpenStartMenu();
+    EXPECT_EQ(titleCursor, 10);  // no run was ever started
+    // What the saves hold, set once the previous case's stage is left.
     stageSelectRun = 1;  // a stage-select run came before
     titleFreshSkills = c.freshSkills;
     SkillUnlocks saved{};
     saved.skLearned[4] = 1;
     saved.stLearned[0] = 1;
     playData.skills = saved;
+    unlockHistory[0] = SkillUnlocks{};
     unlockHistory[0].spAvailable[10] = 1;
-    unlockHistory[0].stLearned[16] = 1;
+    unlockHistory[0].stLearned[16] = 1;  // the stage entry's save adds the next of its chain to block A
+    const SkillUnlocks blockABefore = unlockHistory[0];
     const uint8_t oddMoves[4] = {52, 0, 57, 66};
     std::memcpy(playData.equippedMoves, oddMoves, 4);
     score = 777;
     ALL_TIME = ALL_SCORE = 5;
     ALL_CREDIT = 3;
-    OpenStartMenu();
-    EXPECT_EQ(titleCursor, 10);  // no run was ever started
 
     SetScriptedKey(KEY_Z, 1);
     Frames(1);  // fade frame 1
@@ -282,10 +285,10 @@ TEST_F(Title, NewGameEntersThePrologueAtTheEndOfTheFade) {
       EXPECT_EQ(std::vector<uint8_t>(entry.supers, entry.supers + 4), (std::vector<uint8_t>{0, 1, 0, 1}));
     } else {
       expected = saved;
-      UniteSkills(expected, unlockHistory[0]);
+      UniteSkills(expected, blockABefore);
       EXPECT_EQ(std::vector<uint8_t>(entry.moves, entry.moves + 4), (std::vector<uint8_t>{52, 51, 57, 66}));
     }
-    EXPECT_TRUE(SameSkills(entry.skills, expected));
+    EXPECT_EQ(SkillBytes(entry.skills), SkillBytes(expected));
 
     // The story save folds: the new game's mark becomes 0 and block A learns the skills.
     const std::vector<uint8_t> play = ReadFile("Data/playdata.sav");
@@ -297,7 +300,7 @@ TEST_F(Title, NewGameEntersThePrologueAtTheEndOfTheFade) {
     DecodeSkillUnlocks(history.data(), blockA);
     SkillUnlocks seen = blockA;
     UniteSkills(seen, expected);
-    EXPECT_TRUE(SameSkills(seen, blockA));
+    EXPECT_EQ(SkillBytes(seen), SkillBytes(blockA));
   }
 }
 
@@ -336,7 +339,7 @@ TEST_F(Title, CursorAndChoiceCases) {
     playData.furthestStage = c.furthest;
     titleStageChoice = c.stageChoice;
     OpenStartMenu();
-    for (int key : c.keys) Press(key);
+    for (int key : c.keys) PressKey(key);
     EXPECT_EQ(titleCursor, c.cursor);
     EXPECT_EQ(titleStageChoice, c.choice);
     EXPECT_EQ(gameState, c.state);
@@ -397,8 +400,9 @@ TEST_F(Title, ContinueAndStageSelectRuns) {
     playData.skills = saved;
     unlockHistory[0].skAvailable[7] = 1;
     unlockHistory[1].spLearned[5] = 1;
+    const SkillUnlocks blocks[2] = {unlockHistory[0], unlockHistory[1]};  // the entry's save changes them
     OpenStartMenu();
-    for (int key : c.keys) Press(key);
+    for (int key : c.keys) PressKey(key);
     DecideAndRunFade();
     ASSERT_EQ(entry.calls, 1);
     EXPECT_EQ(stageNumber, c.stage);
@@ -410,10 +414,10 @@ TEST_F(Title, ContinueAndStageSelectRuns) {
     EXPECT_EQ(ALL_CREDIT, 2);
     SkillUnlocks expected = saved;
     if (c.selectRun)
-      UniteSkills(expected, unlockHistory[0]);
+      UniteSkills(expected, blocks[0]);
     else
-      expected = unlockHistory[1];
-    EXPECT_TRUE(SameSkills(entry.skills, expected));
+      expected = blocks[1];
+    EXPECT_EQ(SkillBytes(entry.skills), SkillBytes(expected));
   }
 }
 
@@ -428,7 +432,7 @@ TEST_F(Title, MusicFallsSilentFromFadeFrame60) {
     bgmHandle = LoadSoundFromMemory(wav.data(), wav.size());
     ASSERT_GT(bgmHandle, 0);
     SetSoundVolume(SoundLevelVolume(level), bgmHandle);
-    Press(KEY_Z);  // fade frames 1 and 2
+    PressKey(KEY_Z);  // fade frames 1 and 2
     const int full = level * level * 255 / 400;
     if (level == 1) {
       EXPECT_EQ(GetSoundGain(bgmHandle), SoundVolumeToGain(0));
@@ -480,15 +484,15 @@ TEST_F(Title, ModeMenuSkipsTheLockedHardRushBothWays) {
     extraData.bossRushBestStage[0] = best;
     modeMenuCursor = 2;
     EnterModeMenu();
-    Press(KEY_DOWN);
+    PressKey(KEY_DOWN);
     EXPECT_EQ(modeMenuCursor, best < 6 ? 4 : 3);
-    Press(KEY_UP);
+    PressKey(KEY_UP);
     EXPECT_EQ(modeMenuCursor, 2);
-    Press(KEY_UP);
-    Press(KEY_UP);
-    Press(KEY_UP);
+    PressKey(KEY_UP);
+    PressKey(KEY_UP);
+    PressKey(KEY_UP);
     EXPECT_EQ(modeMenuCursor, 5);  // wraps from 0 to 5
-    Press(KEY_DOWN);
+    PressKey(KEY_DOWN);
     EXPECT_EQ(modeMenuCursor, 0);
   }
   // Back: the title on its extras item, the menu's cursor on entry 0.
@@ -498,7 +502,7 @@ TEST_F(Title, ModeMenuSkipsTheLockedHardRushBothWays) {
   ASSERT_EQ(gameState, STATE_MODE_MENU);
   Frames(1);
   PressAll({KEY_DOWN, KEY_DOWN});
-  Press(KEY_X);
+  PressKey(KEY_X);
   EXPECT_EQ(gameState, STATE_TITLE);
   EXPECT_EQ(modeMenuCursor, 0);
   EXPECT_EQ(titleCursor, 19);
@@ -590,7 +594,7 @@ TEST_F(Title, AfterPracticeTheBannersComeFirst) {
   EXPECT_EQ(awardBannerPending, 0);
   EXPECT_EQ(gameMode, GAME_MODE_STORY);
   Frames(1);
-  Press(KEY_DOWN);
+  PressKey(KEY_DOWN);
   EXPECT_EQ(modeMenuCursor, 2);
 }
 
@@ -612,7 +616,7 @@ TEST_F(Title, SavesOfAllOnesStartEveryRunSafely) {
     titleStageChoice = 200;
     OpenStartMenu();
     EXPECT_EQ(titleCursor, 11);
-    for (int key : keys) Press(key);
+    for (int key : keys) PressKey(key);
     DecideAndRunFade();
     ASSERT_EQ(entry.calls, 1);
     EXPECT_GE(stageNumber, 0);

@@ -92,6 +92,13 @@ void RunStageFrames(int n, uint32_t padBits) {
   for (int i = 0; i < n; ++i) RunMainLoopIteration();
 }
 
+void PressKey(int keyCode) {
+  SetScriptedKey(keyCode, 1);
+  RunMainLoopIteration();
+  SetScriptedKey(keyCode, 0);
+  RunMainLoopIteration();
+}
+
 void StartCallLog() {
   calls.clear();
   frameStepRecorder = RecordCall;

@@ -31,6 +31,9 @@ void EnterStageDirect(int stage, int area, int mode = 0, int retry = 0);
 
 // Runs n whole main-loop iterations with `padBits` held (0 releases all).
 void RunStageFrames(int n, uint32_t padBits = 0);
+// One iteration with the keyboard key (a key code of the key configuration)
+// held, so that its hold counter reads 1, and one with it released.
+void PressKey(int keyCode);
 
 // Recording of the frame steps (FRAME_STEP): Start clears and records, Stop ends it.
 void StartCallLog();
