@@ -19,12 +19,17 @@
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
+#include "frame/save.h"
+#include "frontend/frontend_state.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
 #include "player/player.h"
 #include "soak.h"
 #include "stage/camera.h"
 #include "stage/map.h"
+#include "stage/resources.h"
+#include "stage/sound.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
 #include "support/stage_harness.h"
@@ -60,12 +65,100 @@ std::vector<Visit> BuildSchedule() {
   return visits;
 }
 
-// The one place where a visit enters its stage. While the title and the mode
-// menu are stand-ins, the stage harness enters the stage as they will; once
-// they are built, this is where the soak walks through them instead (new game
-// or stage select on the title, the extra modes on the mode menu) and lets the
-// game's own warps and stage changes reach the other areas.
-void EnterVisit(const Visit& v, int retry) { EnterStageDirect(v.stage, v.area, v.mode, retry); }
+// Pad bits of the default bindings that the walk through the menus presses.
+constexpr uint32_t kPadDown = 0x1, kPadRight = 0x4, kPadUp = 0x8, kPadDecide = 0x10;
+
+// One frame with `bits` held, then one with nothing held.
+void Tap(uint32_t bits) {
+  SetScriptedPadBits(bits);
+  RunMainLoopIteration();
+  SetScriptedPadBits(0);
+  RunMainLoopIteration();
+}
+
+void RunFrames(int n) {
+  for (int i = 0; i < n; ++i) RunMainLoopIteration();
+}
+
+// The title from its first frame, as after leaving a stage (the menus'
+// pictures and music, the input handed back), up to the first frame that
+// reads input. A fade left running by the previous visit's random input is
+// dropped: every visit starts afresh.
+void OpenTitle() {
+  stagePaused = 0;
+  freezeFrames = 0;
+  slowMotionFrames = 0;
+  subStep = 0;
+  titleFadeFrames = 0;
+  modeMenuFadeFrames = 0;
+  inputMode = INPUT_GAME;
+  gameState = STATE_TITLE;
+  G_TIME = 1;  // as a screen hands over: the clock makes it 1 for the first frame
+  LoadResources(RESOURCE_MODE_MENUS);
+  PlayBgm(MUSIC_MENUS, 1);
+  RunFrames(30);
+  Tap(kPadDecide);  // press a button
+  Tap(kPadDecide);  // start: the start menu opens on continue (a run was started)
+}
+
+// Decides and lets the run-start fade play out; true once the stage is entered.
+bool DecideAndWaitForStage() {
+  Tap(kPadDecide);
+  for (int i = 0; i < 200 && gameState != STATE_STAGE; ++i) RunMainLoopIteration();
+  return gameState == STATE_STAGE;
+}
+
+// A visit as a player reaches it: the prologue by new game, stage 6's last
+// area by continue, the first area of stages 0 to 5 by stage select (the save
+// is that of a player who got to stage 6), and the extra modes' places by the
+// mode menu (a player who completed the game and cleared the boss rush).
+// False for the places the menus do not lead to.
+bool EnterThroughMenus(const Visit& v) {
+  const bool firstArea = v.area == 0 || (v.stage >= 1 && v.stage <= 4 && v.area == 5);
+  const int entry = v.mode - 1;  // mode menu entry of an extra mode
+  if (v.mode == GAME_MODE_STORY) {
+    if (!(v.stage == 9 && v.area == 0) && !(v.stage == 6 && v.area == 6) && !(firstArea && v.stage <= 5))
+      return false;
+    playData.clearCount = 0;
+    playData.furthestStage = 6;
+    OpenTitle();
+    if (v.stage == 9) {
+      Tap(kPadUp);  // new game
+    } else if (v.stage != 6) {
+      Tap(kPadDown);  // stage select
+      for (int i = 0; i < 7 && titleStageChoice != v.stage; ++i) Tap(kPadRight);
+    }
+  } else {
+    constexpr int kModeStage[4][2] = {{2, 6}, {5, 6}, {0, 4}, {0, 4}};
+    if (entry < 0 || entry > 3 || v.stage != kModeStage[entry][0] || v.area != kModeStage[entry][1]) return false;
+    playData.clearCount = 1;
+    playData.furthestStage = 6;
+    extraData.bossRushBestStage[DIFFICULTY_NORMAL] = 6;
+    OpenTitle();
+    Tap(kPadUp);
+    Tap(kPadUp);      // extras
+    Tap(kPadDecide);  // the mode menu
+    RunFrames(2);     // after a practice run its banners come first
+    for (int i = 0; i < 6 && modeMenuCursor != entry; ++i) Tap(kPadDown);
+  }
+  return DecideAndWaitForStage() && stageNumber == v.stage && areaNumber == v.area;
+}
+
+// The one place where a visit enters its stage: through the title and the
+// mode menu where they lead there (the game's own warps and stage changes
+// reach the rest during play), else, and for retries, as the pause menu's
+// retry or a warp would, through the stage harness.
+int visitsThroughMenus = 0;
+
+void EnterVisit(const Visit& v, int retry) {
+  if (retry == 0 && EnterThroughMenus(v)) {
+    visitsThroughMenus += 1;
+    ReleaseSoakInput();
+    return;
+  }
+  ReleaseSoakInput();
+  EnterStageDirect(v.stage, v.area, v.mode, retry);
+}
 
 // The game leaves the stage by itself for the menus, results, ending and so on.
 bool InStage() { return gameState == STATE_STAGE || gameState == STATE_STAGE_RESULTS; }
@@ -408,6 +501,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
               frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, passesDone,
               visitNo % perPass, perPass);
   PrintCoverage(coverage, schedule);
+  std::printf("soak: %d visits entered through the title or the mode menu\n", visitsThroughMenus);
   std::printf("soak: median frame %.2f ms\n", MedianFrameMs());
   slowestFrame.Print("frame");
   slowestEntry.Print("stage entry");
