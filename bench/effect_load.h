@@ -1,7 +1,8 @@
 // A full effect pool for the benchmarks: every one of the 768 records busy,
 // the freed ones refilled before each frame with hit bursts (streaks with
 // trails), lightning bolts (eight-link chains), sparks, trails and long-lived
-// drifting and spinning kinds, around a point of the stage.
+// drifting and spinning kinds, and in the high layer smoke, glows and dust,
+// around a point of the stage.
 #pragma once
 
 #include <algorithm>
@@ -36,12 +37,16 @@ inline void Refill(float x, float y, int frame) {
     }
   }
   for (int b = 0; b < bolts; ++b) SpawnEffect(75, 40, x, y - 40, 16090, 180, 0);
+  // The high layer: dark smoke, glows and dust that the high layer draws, and
+  // long-lived records of a kind it does not draw.
   for (int k = 0; FreeHigh() > 0; ++k) {
     const int turn = (frame * 29 + k * 71) % 720;
-    if (k % 2 == 0)
-      SpawnMovingHighEffect(turn, 128, x, y, 0.3f, 400, 0, 0, 0);
-    else
-      SpawnHighEffect(31, 10000, x, y, 0, static_cast<uint16_t>(turn), 0);
+    switch (k % 4) {
+      case 0: SpawnMovingHighEffect(turn, 128, x, y, 0.3f, 24, 0, 10, 0); break;
+      case 1: SpawnMovingHighEffect(turn, 12, x, y, 0.5f, 16, 0, 0, turn); break;
+      case 2: SpawnMovingHighEffect(turn, 20, x, y, 0.4f, 24, 0, 3, turn); break;
+      case 3: SpawnHighEffect(31, 10000, x, y, 0, static_cast<uint16_t>(turn), 0); break;
+    }
   }
 }
 

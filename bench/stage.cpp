@@ -8,9 +8,9 @@
 // character walks and the camera scrolls over the tile map.
 //
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
-// ones refilled before every frame (effect_load.h), and the low effect layer
-// drawn on that same pool; then the low layer in a busy fight (bursts every
-// 24 frames), the load a player sees. Then the enemy pass with all 64 slots
+// ones refilled before every frame (effect_load.h), and both effect layers
+// drawn on that same pool (each alone and the two together); then the low
+// layer in a busy fight (bursts every 24 frames), the load a player sees. Then the enemy pass with all 64 slots
 // live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
 // and the terrain step (what a walker's think does). Last the stage effects
 // with all 16 records busy (full-screen grids, lenses, the water surface):
@@ -146,10 +146,10 @@ int main() {
   for (int i = 0; i < kFrames; ++i)
     updateTimes.push_back(std::max(0.0, frameTimes[i] - drawTimes[i] - presentTimes[i]));
 
-  // The effect pass on a full pool, at the character's place, then the low
-  // layer's drawing of that pool onto the stage target.
-  std::vector<double> effectTimes, lowLayerTimes;
-  double busy = 0, lowBusy = 0;
+  // The effect pass on a full pool, at the character's place, then the
+  // drawing of that pool onto the stage target by each layer.
+  std::vector<double> effectTimes, lowLayerTimes, highLayerTimes, bothLayerTimes;
+  double busy = 0, lowBusy = 0, highBusy = 0;
   for (int i = 0; i < kFrames; ++i) {
     effect_load::Refill(player.x, player.y - 40, i);
     const auto a = Clock::now();
@@ -158,9 +158,15 @@ int main() {
     busy += EFFECT;
     for (int slot = 0; slot <= EFFECT_LOW_LAST; ++slot) lowBusy += effects[slot].active != 0 ? 1 : 0;
     SetDrawTarget(screenStage);
+    for (int slot = EFFECT_HIGH_FIRST; slot < EFFECT_COUNT; ++slot) highBusy += effects[slot].active != 0 ? 1 : 0;
     const auto b = Clock::now();
     DrawLowEffects();
-    lowLayerTimes.push_back(Microseconds(b, Clock::now()));
+    const auto c = Clock::now();
+    DrawHighEffects();
+    const auto d = Clock::now();
+    lowLayerTimes.push_back(Microseconds(b, c));
+    highLayerTimes.push_back(Microseconds(c, d));
+    bothLayerTimes.push_back(Microseconds(b, d));
   }
 
   // The low layer in a busy fight instead: every 24 frames two hit bursts and
@@ -276,9 +282,12 @@ int main() {
   row("whole iteration", frameTimes);
   row("effect pass, full pool", effectTimes);
   row("low layer, full pool", lowLayerTimes);
+  row("high layer, full pool", highLayerTimes);
+  row("both layers, full pool", bothLayerTimes);
   row("low layer, busy fight", fightTimes);
-  std::printf("  effect pass: %.0f of %d records busy per frame on average; low layer: %.0f of %d\n", busy / kFrames,
-              EFFECT_COUNT, lowBusy / kFrames, EFFECT_LOW_LAST + 1);
+  std::printf("  effect pass: %.0f of %d records busy per frame on average; low layer: %.0f of %d, high layer: %.0f of %d\n",
+              busy / kFrames, EFFECT_COUNT, lowBusy / kFrames, EFFECT_LOW_LAST + 1, highBusy / kFrames,
+              EFFECT_COUNT - EFFECT_HIGH_FIRST);
   row("enemy pass, 64 slots", enemyTimes);
   row("+ 64 terrain steps", terrainTimes);
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);

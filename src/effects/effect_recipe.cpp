@@ -42,9 +42,14 @@ void DrawAboutPivot(const RecipeSlot& r, const ImageEntry& image, int pivotX, in
 
 void DrawEffectSquare(const RecipeSlot& r, SquareView view, const ImageEntry& image, double halfSize, int zAngle,
                       int yAngle, int spinAngle) {
+  DrawEffectSquareAt(r, view, image, halfSize, r.e.x, r.e.y, zAngle, yAngle, spinAngle);
+}
+
+void DrawEffectSquareAt(const RecipeSlot& r, SquareView view, const ImageEntry& image, double halfSize, float x,
+                        float y, int zAngle, int yAngle, int spinAngle) {
   const int face = view == SquareView::FACING_EYE ? 1 : 0;
   const int ortho = view == SquareView::ORTHOGRAPHIC ? 1 : 0;
-  DrawSquare3D(r.shake, Trunc(halfSize), r.e.x, r.e.y, zAngle, yAngle, spinAngle, image, face, ortho);
+  DrawSquare3D(r.shake, Trunc(halfSize), x, y, zAngle, yAngle, spinAngle, image, face, ortho);
 }
 
 bool CollectRibbon(const RecipeSlot& r, int links, TrailPoints& points) {
@@ -54,6 +59,11 @@ bool CollectRibbon(const RecipeSlot& r, int links, TrailPoints& points) {
 void DrawEffectRibbon(const RecipeSlot& r, const TrailPoints& points, int links, double halfWidth,
                       const ImageEntry& image) {
   DrawTrailRibbon(points, r.shake, Trunc(halfWidth), 2 * links, image, 0);
+}
+
+void DrawEffectRing(const RecipeSlot& r, int startAngle, double inner, double outer, const ImageEntry& image) {
+  DrawRing(startAngle, r.e.x, r.e.y + static_cast<float>(r.shake), static_cast<float>(inner),
+           static_cast<float>(outer), 1, image, 1, 0);
 }
 
 bool CulledWithin(const EffectSlot& e, int m) { return IsOnScreen(Trunc(e.x), Trunc(e.y), m) == 0; }

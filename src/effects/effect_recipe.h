@@ -44,6 +44,11 @@ inline const ImageEntry& CellOf(int row, long long n) {
 }
 inline const ImageEntry& ImageOf(int row) { return CatalogueImage(row, 0); }
 
+// The 11-cell puff of p_ef_30 by (24 - life) / 2 (smoke and dust of both
+// layers). Kept as the game has it: at life 1 and 2 that is cell 11, which
+// holds no image, so nothing shows.
+inline const ImageEntry& PuffCell(int life) { return CellOf(PEf(30), (24 - life) / 2); }
+
 // ---- One slot as its recipe sees it -------------------------------------------
 
 struct ScreenPoint {
@@ -124,6 +129,9 @@ enum class SquareView : uint8_t {
 };
 void DrawEffectSquare(const RecipeSlot& r, SquareView view, const ImageEntry& image, double halfSize, int zAngle,
                       int yAngle, int spinAngle);
+// The same square centred on the world point (x, y) instead.
+void DrawEffectSquareAt(const RecipeSlot& r, SquareView view, const ImageEntry& image, double halfSize, float x,
+                        float y, int zAngle, int yAngle, int spinAngle);
 
 // Collects n links of the slot's trail chain into `points`; false (and
 // nothing to draw, neither the ribbon nor anything at its head) when the
@@ -133,6 +141,10 @@ bool CollectRibbon(const RecipeSlot& r, int links, TrailPoints& points);
 // the shake as its y offset).
 void DrawEffectRibbon(const RecipeSlot& r, const TrailPoints& points, int links, double halfWidth,
                       const ImageEntry& image);
+
+// A ring of the image about the slot's point with the shake (world
+// coordinates, vertical scale 1, no jitter).
+void DrawEffectRing(const RecipeSlot& r, int startAngle, double inner, double outer, const ImageEntry& image);
 
 // ---- Blend and colour ---------------------------------------------------------------
 

@@ -138,7 +138,11 @@ void DrawStageEffects(int layer);
 void DrawLowEffects();
 // Whether kind `kind` has a recipe in the low layer (0..169 only).
 bool HasLowRecipe(int kind);
+// Slots 511..767 by their kinds' recipes (over the actors). Leaves blend and
+// filter as its last draw set them, the colour scale white.
 void DrawHighEffects();
+// Whether kind `kind` has a recipe in the high layer (12..173 only).
+bool HasHighRecipe(int kind);
 void DrawPowerOrbs();
 // Ambient particle pass 1 (behind the tile map) or 2 (in front of it).
 void DrawAmbientParticles(int pass);

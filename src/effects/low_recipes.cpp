@@ -132,10 +132,6 @@ const MotionFrame* BossSheetFrame(int action, int frame) {
   return frames == nullptr ? nullptr : SlotAt(*frames, frame);
 }
 
-// The 11-cell puff of p_ef_30 by (24 - life) / 2. Kept as the game has it:
-// at life 1 and 2 that is cell 11, which holds no image, so nothing shows.
-const ImageEntry& PuffCell(int life) { return CellOf(PEf(30), (24 - life) / 2); }
-
 }  // namespace
 
 const ImageEntry& BossSheetImage(int action, int frame) {
@@ -788,8 +784,6 @@ void DrawLowKind161(const RecipeSlot& r) {
   else
     Colour(64, 192, 255);
   BlendAdd(6 * p);
-  DrawRing(Mod720(Trunc(16 * p)), e.x, e.y + static_cast<float>(r.shake),
-           static_cast<float>(e.param + 16 - 24 * p * p / 256), static_cast<float>(e.param + 16), 1,
-           ImageOf(PEf(48)), 1, 0);
+  DrawEffectRing(r, Mod720(Trunc(16 * p)), e.param + 16 - 24 * p * p / 256, e.param + 16.0, ImageOf(PEf(48)));
   ColourWhite();
 }

@@ -80,6 +80,20 @@ void DrawSparkle(const RecipeSlot& r, double amount, double scale);
 // Their flicker (G mod 4) / 2 * 48 + 128: two levels in turn, G the effect clock.
 double SparkleLevel();
 
+// The square flash of kinds 100 and 139 in the colour set: ADD 255 (fading
+// over the last 6 ticks), p_ef_13 facing the eye, half-size 160 - 10p, turns
+// (param, 140, angle).
+void DrawFlashSquare(const RecipeSlot& r);
+
+// The e_ef_27 bar of kinds 49, 80 and 85: turned by the slot's angle,
+// centred 800 pixels out from its point along it (world coordinates, no
+// shake), 1,600 long and 56k thick.
+void DrawReachingBar(const RecipeSlot& r, double k);
+
+// The slow target marker of kinds 105 and 159 (shown below life 8, shrinking
+// away by life 16) at a world point, drawn without adding the shake.
+void DrawSlowMarker(const RecipeSlot& r, WorldPoint at);
+
 // Frame `frame` of action `action` of the stage-0 boss's sheet (its motion
 // slot), unscaled at the screen point: as stored with its top-left at
 // (X - pivotX, Y - pivotY), or mirrored with its top-left at

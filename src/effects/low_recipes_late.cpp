@@ -61,6 +61,8 @@ void DrawMarker(const RecipeSlot& r, const MarkerShape& shape, WorldPoint at) {
 
 }  // namespace
 
+void DrawSlowMarker(const RecipeSlot& r, WorldPoint at) { DrawMarker(r, kMarkerShapes[MARKER_SLOW], at); }
+
 void DrawLowKind61(const RecipeSlot& r) {
   if (CulledWithin(r.e, 64)) return;
   Colour(245, 204, r.e.kind == 61 ? 235 : 204);
@@ -180,9 +182,14 @@ void DrawLowKind80(const RecipeSlot& r) {
     Colour(255, 0, 80);
   else
     Colour(192, 0, 108);
+  DrawReachingBar(r, k);
+  ColourWhite();
+}
+
+void DrawReachingBar(const RecipeSlot& r, double k) {
+  const EffectSlot& e = r.e;
   DrawSpriteRotatedRect(e.angle, ImageOf(EEf(27)), e.x + 800 * CosOf(e.angle), e.y + 800 * NegSinOf(e.angle), 1600,
                         static_cast<float>(56 * k), 0, 1);
-  ColourWhite();
 }
 
 void DrawLowKind83(const RecipeSlot& r) {
@@ -226,13 +233,17 @@ void DrawLowKind91(const RecipeSlot& r) {
   DrawAtWorld({r.e.x, r.e.y}, image, 0.12 * p, turn);
 }
 
+void DrawFlashSquare(const RecipeSlot& r) {
+  BlendAdd(r.life < 6 ? r.p / 6 * 255 : 255);
+  DrawEffectSquare(r, SquareView::FACING_EYE, ImageOf(PEf(13)), 160 - 10 * r.p, r.e.param, 140, r.e.angle);
+}
+
 void DrawLowKind100(const RecipeSlot& r) {
   const EffectSlot& e = r.e;
   const double p = r.p;
   if (e.kind == 100) {
     Colour(255, 128, 128);
-    BlendAdd(r.life < 6 ? p / 6 * 255 : 255);
-    DrawEffectSquare(r, SquareView::FACING_EYE, ImageOf(PEf(13)), 160 - 10 * p, e.param, 140, e.angle);
+    DrawFlashSquare(r);
   } else {
     Colour(p * 255 / 24, 63 + std::trunc(8 * p), 255);
     BlendAdd(p / 24 * 64);
@@ -260,7 +271,7 @@ void DrawLowKind102(const RecipeSlot& r) {
 
 void DrawLowKind105(const RecipeSlot& r) {
   const WorldPoint at = r.e.kind == 105 ? WorldPoint{enemySlots[0].E_X, enemySlots[0].E_Y - 12} : AheadOfAim();
-  DrawMarker(r, kMarkerShapes[MARKER_SLOW], at);
+  DrawSlowMarker(r, at);
 }
 
 void DrawLowKind106(const RecipeSlot& r) {

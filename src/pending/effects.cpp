@@ -5,7 +5,6 @@
 
 void UpdateOrbs() {}
 void GenerateAmbientParticles() {}
-void DrawHighEffects() {}
 void DrawPowerOrbs() {}
 void DrawAmbientParticles(int) {}
 

@@ -1,0 +1,80 @@
+// The high effect layer: every effect of slots 511 to 767 by its kind's
+// recipe. Drawn after the attack objects and before the foreground, over the
+// actors.
+#include <array>
+
+#include "effects/high_recipes.h"
+#include "effects/low_recipes.h"
+#include "stage/camera.h"
+
+namespace {
+
+using HighRecipe = void (*)(const RecipeSlot&);
+
+constexpr int kHighKindFirst = 12;
+constexpr int kHighKindLast = 173;
+constexpr int kHighRecipeCount = 35;
+
+// The recipe of each kind 0..173; nullptr: the kind draws nothing here.
+constexpr std::array<HighRecipe, kHighKindLast + 1> kHighRecipes = [] {
+  std::array<HighRecipe, kHighKindLast + 1> t{};
+  const auto set = [&t](std::initializer_list<int> kinds, HighRecipe recipe) {
+    for (int kind : kinds) t[kind] = recipe;
+  };
+  set({12}, DrawHighKind12);
+  set({15}, DrawLowKind15);  // as the low layer
+  set({19}, DrawHighKind19);
+  set({20}, DrawLowKind19);  // the low layer's dust
+  set({22, 38}, DrawHighKind22);
+  set({23}, DrawHighKind23);
+  set({25, 162}, DrawHighKind25);
+  set({26}, DrawHighKind26);
+  set({27}, DrawHighKind27);
+  set({28}, DrawHighKind28);
+  set({29, 42}, DrawHighKind29);
+  set({35}, DrawHighKind35);
+  set({39}, DrawHighKind39);
+  set({40}, DrawHighKind40);
+  set({41}, DrawHighKind41);
+  set({43}, DrawHighKind43);
+  set({45}, DrawHighKind45);
+  set({48}, DrawHighKind48);
+  set({49}, DrawHighKind49);
+  set({50}, DrawHighKind50);
+  set({55}, DrawHighKind55);
+  set({59}, DrawHighKind59);
+  set({64}, DrawHighKind64);
+  set({68}, DrawHighKind68);
+  set({69}, DrawHighKind69);
+  set({70}, DrawHighKind70);
+  set({71}, DrawHighKind71);
+  set({72}, DrawHighKind72);
+  set({75, 96}, DrawLowKind75);  // the low layer's lightning ribbons
+  set({76}, DrawLowKind76);      // as the low layer
+  set({77}, DrawHighKind77);
+  return t;
+}();
+
+constexpr int CountRecipes() {
+  int n = 0;
+  for (HighRecipe recipe : kHighRecipes) n += recipe != nullptr ? 1 : 0;
+  return n;
+}
+static_assert(CountRecipes() == kHighRecipeCount);
+
+}  // namespace
+
+bool HasHighRecipe(int kind) {
+  return kind >= kHighKindFirst && kind <= kHighKindLast && kHighRecipes[kind] != nullptr;
+}
+
+void DrawHighEffects() {
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+  const int shake = GetShakeOffset();
+  for (int slot = EFFECT_HIGH_FIRST; slot < EFFECT_COUNT; ++slot) {
+    const EffectSlot& e = effects[slot];
+    if (e.active != 1 || e.isTrailSegment != 0) continue;  // segments draw only in their chain's ribbon
+    if (!HasHighRecipe(e.kind)) continue;
+    kHighRecipes[e.kind](MakeRecipeSlot(e, slot, shake));
+  }
+}

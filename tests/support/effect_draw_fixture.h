@@ -1,0 +1,153 @@
+// The effect layers read through the draw-call trace. Catalogue entries hold
+// made-up handles (the trace records calls on any handle), so every recorded
+// draw names its picture; the pools, the actors and the clocks start cleared.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "effects/effects.h"
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
+#include "platform/render.h"
+#include "platform/trace.h"
+#include "player/player.h"
+#include "stage/camera.h"
+#include "stage/catalogue.h"
+#include "stage/geometry.h"
+#include "stage/resources.h"
+#include "stage/stage_state.h"
+
+namespace effect_draw {
+
+constexpr Handle kCatalogueBase = 100000;  // handle of row r, cell c: base + 64 r + c
+constexpr Handle kSheetBase = 900000;      // boss sheet: base + 32 action + frame
+
+// One recorded draw with the drawing state in force.
+struct Drawn {
+  std::string op;
+  std::string image;  // "p_ef_01#0", "sheet 2/9", "none" (no image), or "" (no image argument)
+  std::vector<double> args;
+  int blend, amount;
+  int r, g, b;
+};
+
+inline std::string ImageName(Handle h) {
+  if (h == NO_IMAGE) return "none";
+  if (h >= kSheetBase)
+    return "sheet " + std::to_string((h - kSheetBase) / 32) + "/" + std::to_string((h - kSheetBase) % 32);
+  if (h >= kCatalogueBase) {
+    const int row = (h - kCatalogueBase) / 64;
+    return std::string(catalogueDefs[row].name) + "#" + std::to_string((h - kCatalogueBase) % 64);
+  }
+  return "handle " + std::to_string(h);
+}
+
+// Where each draw operation has its image argument.
+inline int ImageArgument(const std::string& op) {
+  if (op == "DrawImageRotated") return 4;
+  if (op == "DrawImageRotatedAbout") return 6;
+  if (op == "DrawImage" || op == "DrawImageMirrored") return 2;
+  if (op == "DrawImageStretched") return 4;
+  if (op == "DrawImagePartStretched") return 8;
+  if (op == "DrawImageQuadFloat" || op == "DrawImageQuad") return 8;
+  if (op == "DrawTexturedTriangles2D") return 1;
+  if (op == "DrawIndexedTriangles3D") return 2;
+  return -1;
+}
+
+// The draws of the trace since it was last enabled.
+inline std::vector<Drawn> Draws() {
+  std::vector<Drawn> out;
+  for (const DrawTraceEntry& t : GetDrawTrace()) {
+    const std::string op = t.op;
+    if (op.rfind("Draw", 0) != 0) continue;
+    Drawn d{op, "", {}, t.blendMode, t.amount, t.scaleR, t.scaleG, t.scaleB};
+    const char* s = t.args;
+    while (*s != '\0') {
+      char* end;
+      d.args.push_back(std::strtod(s, &end));
+      s = *end == ',' ? end + 1 : end;
+      if (end == s && *s != '\0') break;
+    }
+    const int k = ImageArgument(op);
+    if (k >= 0 && k < static_cast<int>(d.args.size())) d.image = ImageName(static_cast<Handle>(d.args[k]));
+    out.push_back(d);
+  }
+  return out;
+}
+
+inline std::vector<Drawn> DrawsOf(const std::string& op) {
+  std::vector<Drawn> out;
+  for (const Drawn& d : Draws())
+    if (d.op == op) out.push_back(d);
+  return out;
+}
+
+inline int CountCalls() { return static_cast<int>(GetDrawTrace().size()); }
+
+inline void ExpectWhite() {
+  int r, g, b;
+  GetColorScale(&r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 255);
+  EXPECT_EQ(b, 255);
+}
+
+struct EffectLayerTest : ::testing::Test {
+  void SetUp() override {
+    BuildTrigTables();
+    std::memset(effects, 0, sizeof effects);
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
+    player.zoomTimer = 0;
+    player.x = 400;
+    player.y = 300;
+    player.facing = 0;
+    player.tmp2 = 0;
+    lastEnemyTarget = NO_SLOT;
+    cameraX = cameraY = 0;
+    shakeFrames = 0;
+    slowMotionFrames = subStep = 0;
+    G_TIME = frameCounter = 0;
+    stageNumber = 0;
+    difficulty = DIFFICULTY_NORMAL;
+    for (auto& row : catalogueImages)
+      for (ImageEntry& cell : row) cell = NO_IMAGE_ENTRY;
+    const int rows = CountCatalogueRows();
+    for (int row = 0; row < rows; ++row)
+      for (int cell = 0; cell < catalogueDefs[row].frameCount && cell < CATALOGUE_CELLS_MAX; ++cell)
+        catalogueImages[row][cell] = {kCatalogueBase + 64 * row + cell, catalogueDefs[row].cellWidth,
+                                      catalogueDefs[row].cellHeight};
+    SetColorScale(255, 255, 255);
+  }
+  void TearDown() override {
+    SetDrawTraceEnabled(false);
+    slowMotionFrames = subStep = 0;
+  }
+
+  static EffectSlot& Place(int slot, int kind, int life, float x = 400, float y = 225) {
+    EffectSlot& e = effects[slot];
+    e.active = 1;
+    e.kind = static_cast<uint16_t>(kind);
+    e.life = life;
+    e.x = x;
+    e.y = y;
+    return e;
+  }
+
+  // One pass of a layer, traced.
+  static std::vector<Drawn> Trace(void (*layer)()) {
+    SetDrawTraceEnabled(true);
+    layer();
+    return Draws();
+  }
+};
+
+}  // namespace effect_draw
