@@ -3,6 +3,7 @@
 // slot-referencing kinds), read through the draw-call trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,8 +30,12 @@ struct HighLayer : EffectLayerTest {
 // ---- The pass ---------------------------------------------------------------------
 
 TEST_F(HighLayer, RecipesForExactlyTheHighLayerKinds) {
-  const int withRecipe[] = {12, 15, 19, 20, 22, 23, 25, 26, 27, 28, 29, 35, 38, 39, 40, 41, 42,
-                            43, 45, 48, 49, 50, 55, 59, 64, 68, 69, 70, 71, 72, 75, 76, 77, 96, 162};
+  const int withRecipe[] = {12,  15,  19,  20,  22,  23,  25,  26,  27,  28,  29,  35,  38,  39,  40,  41,  42,
+                            43,  45,  48,  49,  50,  55,  59,  64,  68,  69,  70,  71,  72,  75,  76,  77,  84,
+                            86,  87,  89,  93,  94,  95,  96,  97,  98,  99,  100, 101, 103, 107, 108, 110, 111,
+                            112, 113, 115, 117, 118, 119, 120, 124, 127, 128, 130, 131, 132, 136, 137, 138, 139,
+                            143, 144, 147, 153, 157, 162, 163, 165, 166, 170, 171, 172, 173};
+  ASSERT_EQ(sizeof withRecipe / sizeof withRecipe[0], 81u);
   std::vector<bool> expected(200, false);
   for (int kind : withRecipe) expected[kind] = true;
   for (int kind = -1; kind < 200; ++kind) EXPECT_EQ(HasHighRecipe(kind), kind >= 0 && expected[kind]) << kind;
@@ -178,13 +183,16 @@ TEST_F(HighLayer, OrthographicAndFacingSquares) {
     int kind, life, squares;
     bool orthographic;
   };
-  const Case cases[] = {{25, 20, 4, true}, {162, 20, 4, true}, {27, 20, 2, true},
-                        {26, 20, 2, false}, {39, 20, 1, false}};
+  const Case cases[] = {{25, 20, 4, true},   {162, 20, 4, true}, {27, 20, 2, true}, {86, 6, 1, true},
+                        {124, 6, 1, true},   {87, 20, 2, true},  {26, 20, 2, false}, {39, 20, 1, false},
+                        {84, 20, 3, false},  {101, 20, 2, false}, {171, 10, 1, false}};
   markedEnemyEvent.active = 1;
   markedEnemyEvent.duration = 600;
   for (const Case& c : cases) {
     std::memset(effects, 0, sizeof effects);
-    Place(600, c.kind, c.life).param = 90;
+    EffectSlot& e = Place(600, c.kind, c.life);
+    e.param = 90;
+    e.angle = 1;  // 86 and 124 draw their square only with an angle
     Draw();
     EXPECT_EQ(DrawsOf("DrawIndexedTriangles3D").size(), static_cast<size_t>(c.squares)) << c.kind;
     EXPECT_EQ(UsedOrthographicCamera(), c.orthographic) << c.kind;
@@ -233,6 +241,189 @@ TEST_F(HighLayer, IconsAboveTheCharacterOrAnEnemy) {
     EXPECT_DOUBLE_EQ(d[0].args[2], 0.75);
     EXPECT_EQ(d[0].blend, c.blend);
   }
+}
+
+// ---- Gating by life, fields and difficulty ---------------------------------------------
+
+TEST_F(HighLayer, DrawCountsByLifeAndFields) {
+  struct Case {
+    const char* name;
+    int kind, life, param, draws;
+  };
+  const Case cases[] = {
+      {"93 glow only", 93, 8, 1, 1},          {"93 flash and glow", 93, 6, 1, 2},
+      {"97 late", 97, 16, 0, 2},              {"97 pause", 97, 20, 0, 0},
+      {"97 early", 97, 30, 0, 1},             {"98 low box", 98, 120, 0, 1},
+      {"98 two boxes", 98, 110, 0, 2},        {"98 standing", 98, 50, 0, 2},
+      {"136 ghosts", 136, 30, 0, 5},          {"136 late, plain", 136, 20, 0, 1},
+      {"136 late, param 1", 136, 20, 1, 5},   {"147 shown", 147, 10, 0, 1},
+      {"147 hidden", 147, 9, 0, 0},           {"165 first cell", 165, 35, 0, 1},
+      {"165 two cells", 165, 29, 0, 2},       {"165 three cells", 165, 26, 0, 3},
+      {"165 last three", 165, 24, 0, 3},      {"165 last two", 165, 18, 0, 2},
+      {"165 last cell", 165, 10, 0, 1},       {"173 early", 173, 17, 0, 0},
+      {"173 late", 173, 16, 0, 1},            {"171 always", 171, 40, 0, 1},
+      {"69 glow and flares", 69, 60, 100, 4}, {"69 flares", 69, 40, 200, 2},
+      {"41 blinking", 41, 60, 0, 2},          {"41 popping in", 41, 110, 0, 3},
+      {"41 shrinking", 41, 10, 0, 1},         {"170 too early", 170, 97, 0, 0},
+      {"170 on its target", 170, 96, 0, 1},   {"132 four rectangles", 132, 5, 0, 4},
+      {"117 four squares", 117, 100, 5, 4},   {"163 too early", 163, 360, 0, 0},
+  };
+  lastEnemyTarget = 5;
+  for (const Case& c : cases) {
+    std::memset(effects, 0, sizeof effects);
+    Place(600, c.kind, c.life).param = c.param;
+    EXPECT_EQ(Draw().size(), static_cast<size_t>(c.draws)) << c.name;
+    ExpectWhite();
+  }
+}
+
+TEST_F(HighLayer, BarOfKind107OnlyOnNormalAndHard) {
+  struct Case {
+    int difficulty;
+    double length;  // 0: nothing drawn
+  };
+  // At life 12 the bar runs from 24 (48) behind the point to 32 (64) ahead.
+  const Case cases[] = {{0, 432 - 376}, {1, 464 - 352}, {2, 0}};
+  for (const Case& c : cases) {
+    difficulty = static_cast<uint8_t>(c.difficulty);
+    Place(600, 107, 12, 400.5f, 225);
+    const std::vector<Drawn> d = Draw();
+    if (c.length == 0) {
+      EXPECT_EQ(CountCalls(), 1);
+      continue;
+    }
+    ASSERT_EQ(d.size(), 1u) << c.difficulty;
+    // The quad's corners lie half the length to each side of the centre.
+    const double left = std::min(d[0].args[0], d[0].args[2]), right = std::max(d[0].args[0], d[0].args[2]);
+    EXPECT_NEAR(right - left, c.length, 1e-3) << c.difficulty;
+    EXPECT_NEAR((left + right) / 2, c.difficulty == 0 ? 404 : 408, 1e-3) << c.difficulty;
+  }
+}
+
+TEST_F(HighLayer, RadiansTakenAsStoredAndAnglesReducedBeforeTheTable) {
+  EffectSlot& flash = Place(600, 93, 3);
+  flash.param = 3;
+  player.x = 300;
+  player.y = 200;
+  player.facing = 1;
+  std::vector<Drawn> d = Draw();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_DOUBLE_EQ(d[0].args[3], 3.0);
+  EXPECT_DOUBLE_EQ(d[1].args[3], 3.0);
+  EXPECT_EQ(d[0].args[0], 300 + 12 - 24);
+  EXPECT_EQ(d[0].args[1], 192);
+
+  struct Case {
+    int kind, angle, param;
+    double h;
+  };
+  const Case cases[] = {
+      {99, -90, 0, 1.1 + 0.5 * NegSinOf(630)},
+      {138, 900, 0, 1.1 + 0.5 * NegSinOf(180)},
+      {157, 0, 100000, 1.25 + 0.35 * NegSinOf(100000 % 720)},
+      {157, 0, -1, 1.25 + 0.35 * NegSinOf(719)},
+  };
+  for (const Case& c : cases) {
+    std::memset(effects, 0, sizeof effects);
+    EffectSlot& e = Place(600, c.kind, 24);
+    e.angle = static_cast<int16_t>(c.angle);
+    e.param = c.param;
+    d = Draw();
+    ASSERT_EQ(d.size(), 1u) << c.kind;
+    EXPECT_NEAR(d[0].args[2], c.h, 1e-5) << c.kind << " " << c.angle << " " << c.param;
+    EXPECT_EQ(d[0].image, "p_ef_05#2");
+  }
+}
+
+TEST_F(HighLayer, FireworkSymbolStaysOnTheScreenPoint) {
+  cameraX = 500;
+  cameraY = 300;
+  shakeFrames = 8;
+  struct Case {
+    int stage, life;
+    const char* image;
+  };
+  const Case cases[] = {{0, 20, "font_32#0"}, {5, 20, "font_32#1"}, {0, 200, "font_32#0"}};
+  for (const Case& c : cases) {
+    stageNumber = c.stage;
+    Place(700, 172, c.life, 120.7f, 80.2f);
+    const std::vector<Drawn> d = Draw();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].image, c.image);
+    EXPECT_EQ(d[0].args[0], 120);
+    EXPECT_EQ(d[0].args[1], 80);
+    EXPECT_NEAR(d[0].args[2], -NegSinOf((4 * c.life) % 720), 1e-5) << c.life;
+    EXPECT_NEAR(d[0].args[3], 160 * kPiOver360, 1e-5);
+  }
+}
+
+TEST_F(HighLayer, ReferencedSlotsOutsideTheirTablesDrawNothing) {
+  enemySlots[5].E_X = 250;
+  enemySlots[5].E_Y = 300;
+  attackObjects[300].state = ATTACK_ACTIVE;
+  struct Case {
+    const char* name;
+    int kind;
+    long long reference;  // param, or lastEnemyTarget for 170
+  };
+  const Case cases[] = {{"170 none", 170, NO_SLOT}, {"170 past the enemies", 170, 64},
+                        {"117 past the enemies", 117, 64}, {"118 none", 118, NO_SLOT},
+                        {"117 negative", 117, -1}, {"137 past the objects", 137, 768},
+                        {"137 negative", 137, -1}};
+  for (const Case& c : cases) {
+    std::memset(effects, 0, sizeof effects);
+    EffectSlot& e = Place(600, c.kind, 20);
+    if (c.kind == 170)
+      lastEnemyTarget = static_cast<uint16_t>(c.reference);
+    else
+      e.param = static_cast<int32_t>(c.reference);
+    Draw();
+    EXPECT_EQ(CountCalls(), 1) << c.name;
+  }
+  lastEnemyTarget = 5;
+  Place(600, 170, 20);
+  const std::vector<Drawn> d = Draw();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].args[0], 250);
+  EXPECT_EQ(d[0].args[1], 288);
+  EXPECT_EQ(d[0].g, 0);
+}
+
+// The beam's two ribbons take turns by the frame counter; their heads turn
+// with the attack object.
+TEST_F(HighLayer, BeamRibbonsAlternateByFrame) {
+  attackObjects[300].state = ATTACK_ACTIVE;
+  attackObjects[300].angle = 180;
+  EffectSlot& beam = Place(601, 137, 100);
+  beam.param = 300;
+  beam.trailNext = 10;
+  for (int k = 0; k < 16; ++k) {
+    EffectSlot& link = Place(10 + k, 137, 100, 400 + 10 * k, 225);
+    link.isTrailSegment = 1;
+    link.trailNext = k < 15 ? 11 + k : 0;
+  }
+  struct Case {
+    int frame;
+    std::vector<std::string> images;
+  };
+  const Case cases[] = {
+      {0, {"e_ef_88#0", "e_ef_86#0"}},
+      {2, {"e_ef_87#0", "e_ef_85#0"}},
+      {4, {"e_ef_88#0", "e_ef_86#0", "e_ef_87#0", "e_ef_85#0"}},
+      {6, {"e_ef_87#0", "e_ef_85#0"}},
+  };
+  for (const Case& c : cases) {
+    frameCounter = c.frame;
+    const std::vector<Drawn> d = Draw();
+    std::vector<std::string> images;
+    for (const Drawn& x : d) images.push_back(x.image);
+    EXPECT_EQ(images, c.images) << c.frame;
+    EXPECT_NEAR(d[1].args[3], (720 - 180) * kPiOver360, 1e-5);
+    ExpectWhite();
+  }
+  effects[14].active = 0;
+  Draw();
+  EXPECT_EQ(CountCalls(), 1);
 }
 
 // Every recipe at a spread of lives and field values: no crash, the colour

@@ -13,7 +13,7 @@ using HighRecipe = void (*)(const RecipeSlot&);
 
 constexpr int kHighKindFirst = 12;
 constexpr int kHighKindLast = 173;
-constexpr int kHighRecipeCount = 35;
+constexpr int kHighRecipeCount = 81;
 
 // The recipe of each kind 0..173; nullptr: the kind draws nothing here.
 constexpr std::array<HighRecipe, kHighKindLast + 1> kHighRecipes = [] {
@@ -52,6 +52,43 @@ constexpr std::array<HighRecipe, kHighKindLast + 1> kHighRecipes = [] {
   set({75, 96}, DrawLowKind75);  // the low layer's lightning ribbons
   set({76}, DrawLowKind76);      // as the low layer
   set({77}, DrawHighKind77);
+  set({84}, DrawHighKind84);
+  set({86, 124}, DrawHighKind86);
+  set({87}, DrawHighKind87);
+  set({89}, DrawHighKind89);
+  set({93}, DrawHighKind93);
+  set({94, 95}, DrawHighKind94);
+  set({97}, DrawHighKind97);
+  set({98}, DrawHighKind98);
+  set({99, 138, 157}, DrawHighKind99);
+  set({100, 139}, DrawHighKind100);
+  set({101}, DrawHighKind101);
+  set({103}, DrawHighKind103);
+  set({107}, DrawHighKind107);
+  set({108}, DrawHighKind108);
+  set({110, 144}, DrawHighKind110);
+  set({111}, DrawHighKind111);
+  set({112}, DrawHighKind112);
+  set({113}, DrawHighKind113);
+  set({115}, DrawHighKind115);
+  set({117, 118}, DrawHighKind117);
+  set({119, 120}, DrawHighKind119);
+  set({127}, DrawHighKind127);
+  set({128}, DrawHighKind128);
+  set({130}, DrawHighKind130);
+  set({131}, DrawHighKind131);
+  set({132}, DrawHighKind132);
+  set({136}, DrawHighKind136);
+  set({137}, DrawHighKind137);
+  set({143}, DrawHighKind143);
+  set({147}, DrawHighKind147);
+  set({153}, DrawHighKind153);
+  set({163}, DrawHighKind163);
+  set({165}, DrawHighKind165);
+  set({166}, DrawHighKind166);
+  set({170}, DrawHighKind170);
+  set({171, 173}, DrawHighKind171);
+  set({172}, DrawHighKind172);
   return t;
 }();
 

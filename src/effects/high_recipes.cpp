@@ -111,14 +111,7 @@ void DrawHighKind26(const RecipeSlot& r) {
     DrawEffectSquare(r, SquareView::FACING_EYE, ImageOf(PEf(13)), 96 - 6 * r.p, e.param, 130, e.angle);
 }
 
-void DrawHighKind27(const RecipeSlot& r) {
-  const EffectSlot& e = r.e;
-  const double p = r.p;
-  BlendAdd(r.life < 12 ? p / 12 * 255 : 255);
-  const int spin = Mod720(Trunc(e.angle + 2 * p * p));
-  for (int copy = 0; copy < 2; ++copy)
-    DrawEffectSquare(r, SquareView::ORTHOGRAPHIC, ImageOf(EEf(11)), 64 - 0.075 * p * p, e.param, 130, spin);
-}
+void DrawHighKind27(const RecipeSlot& r) { DrawSpinningPair(r, ImageOf(EEf(11)), 64 - 0.075 * r.p * r.p); }
 
 // A pulsing red dot under a turning glow; even slots turn one way, odd ones
 // the other.
@@ -242,17 +235,8 @@ void DrawHighKind48(const RecipeSlot& r) {
 }
 
 void DrawHighKind49(const RecipeSlot& r) {
-  const int life = r.life;
-  const double p = r.p;
-  double k;
-  if (life >= 41)
-    k = 0.1;
-  else if (life >= 33)
-    k = (40 - p) * 0.9 / 8 + 0.1;
-  else
-    k = 1;
-  BlendAdd(FadeWhile(life < 13, 224, p, 12));
-  DrawReachingBar(r, k);
+  BlendAdd(FadeWhile(r.life < 13, 224, r.p, 12));
+  DrawReachingBar(r, ReachingBarWidth(r, 41, 1));
 }
 
 void DrawHighKind50(const RecipeSlot& r) {

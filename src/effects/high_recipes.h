@@ -36,6 +36,45 @@ void DrawHighKind71(const RecipeSlot& r);
 void DrawHighKind72(const RecipeSlot& r);
 void DrawHighKind77(const RecipeSlot& r);
 
+// Kinds 84 to 173 (high_recipes_late.cpp).
+void DrawHighKind84(const RecipeSlot& r);
+void DrawHighKind86(const RecipeSlot& r);   // 86, 124
+void DrawHighKind87(const RecipeSlot& r);
+void DrawHighKind89(const RecipeSlot& r);
+void DrawHighKind93(const RecipeSlot& r);
+void DrawHighKind94(const RecipeSlot& r);   // 94, 95
+void DrawHighKind97(const RecipeSlot& r);
+void DrawHighKind98(const RecipeSlot& r);
+void DrawHighKind99(const RecipeSlot& r);   // 99, 138, 157
+void DrawHighKind100(const RecipeSlot& r);  // 100, 139
+void DrawHighKind101(const RecipeSlot& r);
+void DrawHighKind103(const RecipeSlot& r);
+void DrawHighKind107(const RecipeSlot& r);
+void DrawHighKind108(const RecipeSlot& r);
+void DrawHighKind110(const RecipeSlot& r);  // 110, 144
+void DrawHighKind111(const RecipeSlot& r);
+void DrawHighKind112(const RecipeSlot& r);
+void DrawHighKind113(const RecipeSlot& r);
+void DrawHighKind115(const RecipeSlot& r);
+void DrawHighKind117(const RecipeSlot& r);  // 117, 118
+void DrawHighKind119(const RecipeSlot& r);  // 119, 120
+void DrawHighKind127(const RecipeSlot& r);
+void DrawHighKind128(const RecipeSlot& r);
+void DrawHighKind130(const RecipeSlot& r);
+void DrawHighKind131(const RecipeSlot& r);
+void DrawHighKind132(const RecipeSlot& r);
+void DrawHighKind136(const RecipeSlot& r);
+void DrawHighKind137(const RecipeSlot& r);
+void DrawHighKind143(const RecipeSlot& r);
+void DrawHighKind147(const RecipeSlot& r);
+void DrawHighKind153(const RecipeSlot& r);
+void DrawHighKind163(const RecipeSlot& r);
+void DrawHighKind165(const RecipeSlot& r);
+void DrawHighKind166(const RecipeSlot& r);
+void DrawHighKind170(const RecipeSlot& r);
+void DrawHighKind171(const RecipeSlot& r);  // 171, 173
+void DrawHighKind172(const RecipeSlot& r);
+
 // The amount factor of the marked-enemy event's effects: over the event's
 // last 32 ticks (duration - time + subStep / 4 in slow motion) / 32, else 1;
 // 1 as well when `fades` is false.

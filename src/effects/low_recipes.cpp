@@ -766,14 +766,16 @@ void DrawLowKind57(const RecipeSlot& r) {
   DrawAtScale(r, CellOf(PEf(41), r.e.param), 1, TurnOf(r.e.angle));
 }
 
-void DrawLowKind58(const RecipeSlot& r) {
+void DrawSpinningPair(const RecipeSlot& r, const ImageEntry& image, double halfSize) {
   const EffectSlot& e = r.e;
   const double p = r.p;
   BlendAdd(r.life < 12 ? p / 12 * 255 : 255);
   const int spin = Mod720(Trunc(e.angle + 2 * p * p));
   for (int copy = 0; copy < 2; ++copy)
-    DrawEffectSquare(r, SquareView::ORTHOGRAPHIC, ImageOf(EEf(24)), 192 - 0.1 * p * p, e.param, 130, spin);
+    DrawEffectSquare(r, SquareView::ORTHOGRAPHIC, image, halfSize, e.param, 130, spin);
 }
+
+void DrawLowKind58(const RecipeSlot& r) { DrawSpinningPair(r, ImageOf(EEf(24)), 192 - 0.1 * r.p * r.p); }
 
 // Kinds 161 and 63: a ring drawn outward from `param` + 16 - 24 p^2 / 256.
 void DrawLowKind161(const RecipeSlot& r) {

@@ -89,6 +89,12 @@ void DrawFlashSquare(const RecipeSlot& r);
 // centred 800 pixels out from its point along it (world coordinates, no
 // shake), 1,600 long and 56k thick.
 void DrawReachingBar(const RecipeSlot& r, double k);
+// Its width factor k: 0.1 from life `thinFrom` up, widening to 1 over the
+// next 8 ticks, then `full`.
+double ReachingBarWidth(const RecipeSlot& r, int thinFrom, double full);
+// ADD 255 (fading over the last 12 ticks) and two orthographic squares of the
+// image, turns (param, 130, trunc(angle + 2p^2) mod 720): kinds 27 and 58.
+void DrawSpinningPair(const RecipeSlot& r, const ImageEntry& image, double halfSize);
 
 // The slow target marker of kinds 105 and 159 (shown below life 8, shrinking
 // away by life 16) at a world point, drawn without adding the shake.

@@ -168,13 +168,7 @@ void DrawLowKind80(const RecipeSlot& r) {
   const EffectSlot& e = r.e;
   const int life = r.life;
   const double p = r.p;
-  double k;
-  if (life >= 25)
-    k = 0.1;
-  else if (life >= 17)
-    k = (24 - p) * 0.9 / 8 + 0.1;
-  else
-    k = e.kind == 80 ? 1 : 0.5;
+  const double k = ReachingBarWidth(r, 25, e.kind == 80 ? 1 : 0.5);
   BlendAdd(FadeWhile(life < 13, 31 * FrameFlicker() + 224, p, 12));
   if (e.kind == 80)
     Colour(255, 0, 224);
@@ -184,6 +178,12 @@ void DrawLowKind80(const RecipeSlot& r) {
     Colour(192, 0, 108);
   DrawReachingBar(r, k);
   ColourWhite();
+}
+
+double ReachingBarWidth(const RecipeSlot& r, int thinFrom, double full) {
+  if (r.life >= thinFrom) return 0.1;
+  if (r.life >= thinFrom - 8) return (thinFrom - 1 - r.p) * 0.9 / 8 + 0.1;
+  return full;
 }
 
 void DrawReachingBar(const RecipeSlot& r, double k) {

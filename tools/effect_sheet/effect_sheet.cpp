@@ -1,4 +1,4 @@
-// Draws every kind of the low effect layer, and the hit-zoom overlay by its
+// Draws every kind of both effect layers, and the hit-zoom overlay by its
 // counter, at a few phases into labelled PNG pages, so a person can compare
 // each recipe with what it should look like:
 //
@@ -6,7 +6,8 @@
 //
 // Without a data folder the test data set is written into the build folder
 // first. Pages go to OUT_FOLDER (default: the build folder) as
-// effect_sheet_NN.png; each row is one kind (or one variant of it), each
+// effect_sheet_NN.png (the low layer) and effect_sheet_high_NN.png (the high
+// layer); each row is one kind (or one variant of it), each
 // column one phase: the first ticks, the middle, the last ticks, and the
 // middle again at sub-step 2 of slow motion. Every cell shows the whole
 // 800x450 screen, the effect's point at its centre, on a grey ground with a
@@ -43,12 +44,13 @@ constexpr int kRowsPerPage = 14;
 constexpr double kCellScale = 0.3;
 constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18, kCellH = kPictureH + kLabelH;
 constexpr int kMainSlot = 3;       // odd: the images chosen by slot parity show their odd one
+constexpr int kHighMainSlot = 601; // the same in the high layer
 constexpr int kObjectSlot = 300;   // the attack object some kinds follow
 constexpr int kEnemySlot = 5;      // the enemy some kinds mark
 
 // What drives a row's phase: the slot's life, or a value the kind reads
-// instead of it.
-enum class Drive { LIFE, PARAM, OBJECT_AGE, TMP2, ZOOM, ZOOM_SUPER };
+// instead of it. EVENT_LIFE: the life, while a marked-enemy event runs.
+enum class Drive { LIFE, PARAM, OBJECT_AGE, TMP2, ZOOM, ZOOM_SUPER, EVENT_LIFE };
 
 struct Variant {
   const char* label;
@@ -61,6 +63,8 @@ struct Variant {
   int angle = 0;
   int links = 0;     // a trail chain of this many links
   int mirrored = 0;
+  float speed = 0;
+  int difficulty = 0;
 };
 
 const Variant kVariants[] = {
@@ -167,6 +171,108 @@ const Variant kVariants[] = {
     {"169 marker (target)", 169, Drive::LIFE, {4, 3, 3, 2, 1}, 0, 0, 0, 100},
 };
 
+// The high layer's rows. The enemy some kinds mark is kEnemySlot (in angle
+// for 42, in param for 117); 170 marks it as the last target.
+const Variant kHighVariants[] = {
+    {"12", 12, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 0, 0, 100},
+    {"15", 15, Drive::LIFE, {40, 32, 16, 6, 1}, 0, 1, 0, 100},
+    {"19 smoke", 19, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"20 dust", 20, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"22 rain (event)", 22, Drive::EVENT_LIFE, {96, 80, 48, 20, 1}, 0, 3, 0, 500},
+    {"23 laser", 23, Drive::LIFE, {40, 14, 13, 8, 2}},
+    {"23 laser left, hard", 23, Drive::LIFE, {40, 14, 13, 8, 2}, 0, 1, 0, 0, 0, 0, 0, 1},
+    {"25", 25, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 90},
+    {"26", 26, Drive::LIFE, {12, 8, 4, 2, 1}, 0, 90, 0, 100},
+    {"27", 27, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 90, 0, 100},
+    {"28", 28, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 90, 0, 100},
+    {"29 icon p0 (char.)", 29, Drive::LIFE, {64, 48, 24, 8, 2}},
+    {"29 icon p1 (char.)", 29, Drive::LIFE, {64, 56, 24, 8, 2}, 0, 1},
+    {"35", 35, Drive::LIFE, {16, 12, 8, 4, 1}},
+    {"38 streak (event)", 38, Drive::EVENT_LIFE, {96, 80, 48, 20, 1}, 0, 2, 0, 520},
+    {"39 (event)", 39, Drive::EVENT_LIFE, {32, 28, 24, 12, 1}, 0, 100, 0, 200},
+    {"40", 40, Drive::LIFE, {24, 16, 10, 6, 1}, 0, 0, 0, 100},
+    {"41 (char.)", 41, Drive::LIFE, {116, 112, 60, 16, 4}},
+    {"42 icon p4 (enemy)", 42, Drive::LIFE, {64, 48, 24, 8, 2}, 0, 4, 0, kEnemySlot},
+    {"43", 43, Drive::LIFE, {40, 36, 24, 12, 1}, 0, 2, 0, 100},
+    {"45", 45, Drive::LIFE, {25, 20, 12, 6, 1}, 0, 3, 0, 100},
+    {"48 ring (speed 150)", 48, Drive::LIFE, {40, 20, 12, 6, 1}, 0, 0, 0, 0, 0, 0, 150},
+    {"49 bar", 49, Drive::LIFE, {48, 40, 36, 20, 4}, 0, 0, 0, 30},
+    {"50", 50, Drive::LIFE, {32, 24, 16, 8, 1}, 0, 3, 0, 100},
+    {"55", 55, Drive::LIFE, {180, 170, 100, 30, 4}, 0, 7, 0, 100},
+    {"59", 59, Drive::LIFE, {24, 20, 12, 6, 1}},
+    {"64 ring", 64, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 128},
+    {"68", 68, Drive::LIFE, {4, 3, 2, 1, 0}, 0, 0, 0, 100},
+    {"69 p100", 69, Drive::LIFE, {64, 56, 40, 20, 4}, 0, 100},
+    {"69 p200", 69, Drive::LIFE, {64, 56, 40, 20, 4}, 0, 200},
+    {"70 bar", 70, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 200, 0, 60},
+    {"71", 71, Drive::LIFE, {48, 46, 32, 12, 1}, 0, 1},
+    {"72", 72, Drive::LIFE, {48, 46, 32, 12, 1}, 0, 4},
+    {"75 lightning", 75, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"76 (object)", 76, Drive::LIFE, {959, 500, 100, 8, 2}, 0, kObjectSlot, 0, 0, 16},
+    {"77", 77, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"84", 84, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 90},
+    {"86 square", 86, Drive::LIFE, {8, 6, 5, 3, 1}, 0, 100, 0, 1},
+    {"86 flat", 86, Drive::LIFE, {8, 6, 5, 3, 1}, 0, 100},
+    {"87 (boss pattern 0)", 87, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 100, 0, 90},
+    {"89", 89, Drive::LIFE, {160, 150, 80, 20, 4}},
+    {"93 (char.)", 93, Drive::LIFE, {12, 9, 6, 3, 1}, 0, 1},
+    {"94 lightning", 94, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"95 lightning", 95, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"96 lightning", 96, Drive::LIFE, {15, 14, 10, 8, 3}, 0, 0, 0, 0, 8},
+    {"97", 97, Drive::LIFE, {40, 30, 16, 8, 1}, 0, 1},
+    {"98", 98, Drive::LIFE, {126, 118, 110, 60, 8}},
+    {"99", 99, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 0, 0, 180},
+    {"100", 100, Drive::LIFE, {16, 12, 6, 3, 1}, 0, 100, 0, 200},
+    {"101", 101, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 40},
+    {"103", 103, Drive::LIFE, {40, 36, 24, 12, 1}, 0, 2, 0, 100},
+    {"107 bar", 107, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 0, 0, 30},
+    {"107 bar, hard", 107, Drive::LIFE, {12, 10, 6, 3, 1}, 0, 0, 0, 30, 0, 0, 0, 1},
+    {"108", 108, Drive::LIFE, {64, 56, 40, 20, 4}, 0, 100, 0, 90},
+    {"110", 110, Drive::LIFE, {48, 40, 24, 12, 1}, 0, 100},
+    {"111", 111, Drive::LIFE, {40, 36, 24, 12, 1}, 0, 2, 0, 100},
+    {"112", 112, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 3, 0, 100},
+    {"113 lightning", 113, Drive::LIFE, {23, 20, 14, 8, 3}, 0, 0, 0, 0, 8},
+    {"115", 115, Drive::LIFE, {40, 20, 10, 5, 1}, 0, 3, 0, 100},
+    {"117 (enemy)", 117, Drive::LIFE, {176, 160, 100, 12, 2}, 0, kEnemySlot},
+    {"118 (enemy)", 118, Drive::LIFE, {176, 160, 100, 12, 2}, 0, kEnemySlot},
+    {"119", 119, Drive::LIFE, {30, 20, 12, 6, 1}, 0, 1},
+    {"120", 120, Drive::LIFE, {30, 20, 12, 6, 1}, 0, 0, 0, 1},
+    {"124 square", 124, Drive::LIFE, {8, 6, 5, 3, 1}, 0, 100, 0, 1},
+    {"127", 127, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 100, 0, 90},
+    {"128", 128, Drive::LIFE, {24, 20, 12, 6, 3}, 0, 10, 0, 100},
+    {"130", 130, Drive::LIFE, {32, 28, 20, 8, 1}, 0, 3, 0, 100},
+    {"131 marker", 131, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 0, 0, 100},
+    {"132", 132, Drive::LIFE, {8, 7, 5, 3, 1}},
+    {"136 (boss)", 136, Drive::LIFE, {40, 30, 20, 10, 1}, 0, 0, 0, 100},
+    {"137 (object)", 137, Drive::LIFE, {959, 500, 100, 8, 2}, 0, kObjectSlot, 0, 0, 16},
+    {"138", 138, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 0, 0, 180},
+    {"139", 139, Drive::LIFE, {16, 12, 6, 3, 1}, 0, 100, 0, 200},
+    {"143", 143, Drive::LIFE, {8, 7, 5, 3, 1}, 0, 200},
+    {"144", 144, Drive::LIFE, {48, 40, 24, 12, 1}, 0, 100},
+    {"147", 147, Drive::LIFE, {16, 14, 10, 6, 2}, 0, 1, 0, 100},
+    {"153 ribbon", 153, Drive::LIFE, {959, 500, 100, 8, 2}, 0, 0, 0, 0, 16},
+    {"157", 157, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 180, 0, 100},
+    {"162", 162, Drive::LIFE, {24, 20, 12, 6, 1}, 0, 90},
+    {"163 ribbon", 163, Drive::LIFE, {359, 355, 100, 8, 2}, 0, 0, 0, 0, 16},
+    {"165 cut-in (char.)", 165, Drive::LIFE, {36, 29, 26, 23, 10}},
+    {"166", 166, Drive::LIFE, {12, 10, 6, 3, 1}},
+    {"170 (target)", 170, Drive::LIFE, {96, 80, 48, 20, 1}},
+    {"171", 171, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 100, 0, 90},
+    {"172 (screen)", 172, Drive::LIFE, {32, 30, 20, 10, 2}},
+    {"173", 173, Drive::LIFE, {16, 12, 8, 4, 1}, 0, 100, 0, 90},
+};
+
+// One layer's pages: its rows, the slot its rows use and its pass.
+struct Layer {
+  const char* pages;  // file name before the page number
+  const Variant* rows;
+  int rowCount;
+  int mainSlot;
+  void (*draw)();
+  bool (*hasRecipe)(int kind);
+  int lastKind;
+};
+
 // ---- Data --------------------------------------------------------------------
 
 // Loads every catalogue row the stage load left empty (rows of other stages),
@@ -262,8 +368,9 @@ void PlaceActors() {
 
 // A chain of `links` trail segments behind the main slot, curving up and left;
 // the last one is the head.
-void PlaceChain(const EffectSlot& main, int links) {
-  int previous = kMainSlot;
+void PlaceChain(int mainSlot, int links) {
+  const EffectSlot& main = effects[mainSlot];
+  int previous = mainSlot;
   for (int k = 1; k <= links; ++k) {
     const int slot = 20 + k;
     EffectSlot& segment = effects[slot];
@@ -278,7 +385,7 @@ void PlaceChain(const EffectSlot& main, int links) {
     previous = slot;
   }
   // Each point faces along the chain.
-  for (int slot = kMainSlot; slot != 0 && effects[slot].trailNext != 0; slot = effects[slot].trailNext) {
+  for (int slot = mainSlot; slot != 0 && effects[slot].trailNext != 0; slot = effects[slot].trailNext) {
     const EffectSlot& next = effects[effects[slot].trailNext];
     effects[slot].angle = static_cast<int16_t>(DirectionBetween(static_cast<int32_t>(effects[slot].x),
                                                                 static_cast<int32_t>(effects[slot].y),
@@ -287,8 +394,12 @@ void PlaceChain(const EffectSlot& main, int links) {
   }
 }
 
-void SetUpCell(const Variant& v, int value, bool slow) {
+void SetUpCell(const Variant& v, int mainSlot, int value, bool slow) {
   PlaceActors();
+  difficulty = static_cast<uint8_t>(v.difficulty);
+  markedEnemyEvent.active = v.drive == Drive::EVENT_LIFE ? 1 : 0;
+  markedEnemyEvent.duration = 600;
+  markedEnemyEvent.time = 300;
   slowMotionFrames = slow ? 10 : 0;
   subStep = slow ? 2 : 0;
   G_TIME = 37 + value;
@@ -298,12 +409,13 @@ void SetUpCell(const Variant& v, int value, bool slow) {
     activeSpecials[0].active = v.drive == Drive::ZOOM_SUPER ? 1 : 0;
     return;
   }
-  EffectSlot& e = effects[kMainSlot];
+  EffectSlot& e = effects[mainSlot];
   e.active = 1;
   e.kind = static_cast<uint16_t>(v.kind);
   e.x = 400;
   e.y = 225;
-  e.life = v.drive == Drive::LIFE ? value : 100;
+  e.life = v.drive == Drive::LIFE || v.drive == Drive::EVENT_LIFE ? value : 100;
+  e.speed = v.speed;
   e.subtype = static_cast<int16_t>(v.subtype);
   e.param = v.drive == Drive::PARAM ? value : v.param;
   e.param2 = static_cast<int16_t>(v.param2);
@@ -312,7 +424,7 @@ void SetUpCell(const Variant& v, int value, bool slow) {
   e.trailLeft = static_cast<uint16_t>(v.links);
   if (v.drive == Drive::OBJECT_AGE) attackObjects[kObjectSlot].age = value;
   if (v.drive == Drive::TMP2) player.tmp2 = value;
-  if (v.links > 0) PlaceChain(e, v.links);
+  if (v.links > 0) PlaceChain(mainSlot, v.links);
 }
 
 void DrawGround() {
@@ -323,6 +435,71 @@ void DrawGround() {
   for (int y = 25; y <= 450; y += 100) DrawLine(0, y, 800, y, MakeColor(100, 100, 110));
   DrawLine(390, 225, 410, 225, MakeColor(140, 140, 150));
   DrawLine(400, 215, 400, 235, MakeColor(140, 140, 150));
+}
+
+// Every row of a layer at its phases, fourteen rows to a page.
+bool DrawPages(const Layer& layer, const std::string& outDir, FontHandle font) {
+  for (int kind = 0; kind <= layer.lastKind; ++kind) {
+    bool shown = false;
+    for (int k = 0; k < layer.rowCount; ++k) shown = shown || layer.rows[k].kind == kind;
+    if (layer.hasRecipe(kind) && !shown) std::printf("effect_sheet: kind %d has no row in %s\n", kind, layer.pages);
+  }
+  SetCreateWithAlphaFlag(0);
+  const Handle scratch = CreateRenderTarget(800, 450);
+  const int pages = (layer.rowCount + kRowsPerPage - 1) / kRowsPerPage;
+  for (int page = 0; page < pages; ++page) {
+    const int first = page * kRowsPerPage;
+    const int rows = std::min(kRowsPerPage, layer.rowCount - first);
+    SetCreateWithAlphaFlag(0);
+    const Handle sheet = CreateRenderTarget(kColumns * kCellW, rows * kCellH);
+    SetDrawTarget(sheet);
+    SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
+    ClearDrawTarget();
+    for (int r = 0; r < rows; ++r) {
+      const Variant& v = layer.rows[first + r];
+      for (int c = 0; c < kColumns; ++c) {
+        const bool slow = c == kColumns - 1;
+        const int value = v.lives[slow ? 2 : c];
+        SetUpCell(v, layer.mainSlot, value, slow);
+        SetDrawTarget(scratch);
+        SetClipRect(0, 0, 800, 450);
+        DrawGround();
+        layer.draw();
+        SetDrawTarget(sheet);
+        SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
+        SetBlendMode(BLEND_NONE, 255);
+        SetColorScale(255, 255, 255);
+        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+        const int x = c * kCellW, y = r * kCellH;
+        DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
+        DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
+        DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
+        const char* what = v.drive == Drive::ZOOM || v.drive == Drive::ZOOM_SUPER ? ""
+                           : v.drive == Drive::PARAM                               ? " param"
+                           : v.drive == Drive::OBJECT_AGE                          ? " age"
+                           : v.drive == Drive::TMP2                                ? " tmp2"
+                                                                                   : " life";
+        if (slow)
+          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s%s %d, slow 2/4", v.label,
+                                    what, value);
+        else
+          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s%s %d", v.label, what,
+                                    value);
+      }
+    }
+    char path[4200];
+    std::snprintf(path, sizeof path, "%s/%s_%02d.png", outDir.c_str(), layer.pages, page + 1);
+    const bool saved = SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, rows * kCellH) == 0;
+    DeleteImage(sheet);
+    if (!saved) {
+      std::fprintf(stderr, "effect_sheet: could not write %s\n", path);
+      DeleteImage(scratch);
+      return false;
+    }
+    std::printf("%s\n", path);
+  }
+  DeleteImage(scratch);
+  return true;
 }
 
 }  // namespace
@@ -359,65 +536,14 @@ int main(int argc, char** argv) {
   const FontHandle font = CreateFontHandle("DejaVu Sans", 12, 4, FONT_TYPE_SMOOTH);
   EnsureBossSheet(font);
 
-  for (int kind = 0; kind <= 169; ++kind) {
-    bool shown = false;
-    for (const Variant& v : kVariants) shown = shown || v.kind == kind;
-    if (HasLowRecipe(kind) && !shown) std::printf("effect_sheet: kind %d has no row\n", kind);
-  }
-
-  SetCreateWithAlphaFlag(0);
-  const Handle scratch = CreateRenderTarget(800, 450);
-  const int rowCount = static_cast<int>(sizeof kVariants / sizeof kVariants[0]);
-  const int pages = (rowCount + kRowsPerPage - 1) / kRowsPerPage;
-  for (int page = 0; page < pages; ++page) {
-    const int first = page * kRowsPerPage;
-    const int rows = std::min(kRowsPerPage, rowCount - first);
-    SetCreateWithAlphaFlag(0);
-    const Handle sheet = CreateRenderTarget(kColumns * kCellW, rows * kCellH);
-    SetDrawTarget(sheet);
-    SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
-    ClearDrawTarget();
-    for (int r = 0; r < rows; ++r) {
-      const Variant& v = kVariants[first + r];
-      for (int c = 0; c < kColumns; ++c) {
-        const bool slow = c == kColumns - 1;
-        const int value = v.lives[slow ? 2 : c];
-        SetUpCell(v, value, slow);
-        SetDrawTarget(scratch);
-        SetClipRect(0, 0, 800, 450);
-        DrawGround();
-        DrawLowEffects();
-        SetDrawTarget(sheet);
-        SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
-        SetBlendMode(BLEND_NONE, 255);
-        SetColorScale(255, 255, 255);
-        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-        const int x = c * kCellW, y = r * kCellH;
-        DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
-        DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
-        DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
-        const char* what = v.drive == Drive::ZOOM || v.drive == Drive::ZOOM_SUPER ? ""
-                           : v.drive == Drive::PARAM                               ? " param"
-                           : v.drive == Drive::OBJECT_AGE                          ? " age"
-                           : v.drive == Drive::TMP2                                ? " tmp2"
-                                                                                   : " life";
-        if (slow)
-          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s%s %d, slow 2/4", v.label,
-                                    what, value);
-        else
-          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s%s %d", v.label, what,
-                                    value);
-      }
-    }
-    char path[4200];
-    std::snprintf(path, sizeof path, "%s/effect_sheet_%02d.png", outDir.c_str(), page + 1);
-    if (SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, rows * kCellH) != 0) {
-      std::fprintf(stderr, "effect_sheet: could not write %s\n", path);
-      return 1;
-    }
-    std::printf("%s\n", path);
-    DeleteImage(sheet);
-  }
+  const Layer layers[] = {
+      {"effect_sheet", kVariants, static_cast<int>(sizeof kVariants / sizeof kVariants[0]), kMainSlot,
+       DrawLowEffects, HasLowRecipe, 169},
+      {"effect_sheet_high", kHighVariants, static_cast<int>(sizeof kHighVariants / sizeof kHighVariants[0]),
+       kHighMainSlot, DrawHighEffects, HasHighRecipe, 173},
+  };
+  for (const Layer& layer : layers)
+    if (!DrawPages(layer, outDir, font)) return 1;
   slowMotionFrames = subStep = 0;
   return 0;
 }
