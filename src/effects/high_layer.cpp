@@ -92,12 +92,12 @@ constexpr std::array<HighRecipe, kHighKindLast + 1> kHighRecipes = [] {
   return t;
 }();
 
-constexpr int CountRecipes() {
+constexpr int CountHighRecipes() {
   int n = 0;
   for (HighRecipe recipe : kHighRecipes) n += recipe != nullptr ? 1 : 0;
   return n;
 }
-static_assert(CountRecipes() == kHighRecipeCount);
+static_assert(CountHighRecipes() == kHighRecipeCount);
 
 }  // namespace
 
