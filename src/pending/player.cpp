@@ -7,7 +7,6 @@ void StartBossPhase(EnemySlot&, int) {}
 void DrawPlayerAttackObject(AttackObject&) {}
 void DrawCutIn() {}
 void UpdatePlayerAttackObject(AttackObject&) {}
-void SetUpPlayerAttackObject(AttackObject&, int) {}
 
 void HandlePlayerAttackButtons(PlayerRecord&) {}
 void AdvancePlayerAttack(PlayerRecord&) {}

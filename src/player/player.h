@@ -355,6 +355,9 @@ void UpdatePlayerAttackObject(AttackObject& object);
 // The start values of a freshly spawned object of the character (placement,
 // direction, flags, birth effects and sound); param selects variants.
 void SetUpPlayerAttackObject(AttackObject& object, int param);
+// The flight of a launched object of the character for one frame: its
+// action's behaviour, then the move by its velocity.
+void MovePlayerAttackObject(AttackObject& object);
 // Draws one of the character's attack objects.
 void DrawPlayerAttackObject(AttackObject& object);
 // Draws the cut-in of a running super or declaration.
