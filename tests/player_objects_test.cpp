@@ -443,3 +443,174 @@ TEST_F(PlayerObjectsTest, CaughtShotEndsWithoutItsEnemyObject) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Hit effects
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::vector<double>> orbsDropped;
+std::vector<int> popupsOpened;
+
+}  // namespace
+
+extern "C" {
+void __real__Z8SpawnOrbiff(int, float, float);
+void __wrap__Z8SpawnOrbiff(int kind, float x, float y) {
+  orbsDropped.push_back({double(kind), x, y});
+  __real__Z8SpawnOrbiff(kind, x, y);
+}
+void __real__Z17OpenTutorialPopupii(int, int);
+void __wrap__Z17OpenTutorialPopupii(int channel, int id) {
+  popupsOpened.push_back(id);
+  __real__Z17OpenTutorialPopupii(channel, id);
+}
+}
+
+namespace {
+
+class PlayerObjectHitsTest : public PlayerObjectsTest {
+ protected:
+  void SetUp() override {
+    PlayerObjectsTest::SetUp();
+    orbsDropped.clear();
+    popupsOpened.clear();
+    techniqueHitTutorialShown = attackHitTutorialShown = 0;
+    resultCountC = 0;
+    enemyKindStats[1] = EnemyKindStats{};
+    enemyKindStats[1].halfWidth = 16;
+    enemyKindStats[1].halfHeight = 16;
+  }
+};
+
+TEST_F(PlayerObjectHitsTest, ShotsVanishAndCutTheDefeatShort) {
+  struct Case {
+    int action;
+    bool boss;
+    bool freed;
+    int32_t time;
+  };
+  const Case cases[] = {{59, false, true, 48}, {59, true, true, 5}, {65, false, false, 48}, {81, true, false, 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action << (c.boss ? " boss" : ""));
+    SetUp();
+    EnemySlot& e = PlaceEnemy(c.boss ? 0 : 5, PX + 100, PY);
+    e.isBoss = c.boss ? 1 : 0;
+    e.state = ENEMY_DEFEATED;  // the generic reaction of a finishing hit
+    e.E_LIFE = 0;
+    e.E_TIME = 5;
+    AttackObject* o = Spawn(c.action, 0);
+    ASSERT_NE(o, nullptr);
+    HitEnemyWithPlayerObject(*o, e);
+    EXPECT_EQ(o->state == ATTACK_FREE, c.freed);
+    EXPECT_EQ(e.E_TIME, c.time);
+  }
+}
+
+TEST_F(PlayerObjectHitsTest, PalmHitsOnEveryBeatAndDropsOrbsFromItsFourthTick) {
+  EnemySlot& e = PlaceEnemy(7, PX + 40, PY);
+  player.state = PSTATE_ATTACK;
+  player.attackNo = 12;
+  AttackObject* o = Spawn(20, 0);
+  ASSERT_NE(o, nullptr);
+  std::vector<int> hitAges;
+  for (int frame = 0; frame < 12; ++frame) {
+    MovePlayerAttackObject(*o);
+    if (o->state == ATTACK_ACTIVE && o->hitSlots[e.slot] == 0) {  // the hit pass's test
+      o->hitSlots[e.slot] = 1;
+      hitAges.push_back(o->age);
+      HitEnemyWithPlayerObject(*o, e);
+      EXPECT_EQ(o->hitSlots[e.slot], 0);
+    }
+    o->age += 1;
+  }
+  EXPECT_EQ(hitAges, (std::vector<int>{1, 5, 9}));
+  ASSERT_EQ(orbsDropped.size(), 2u);  // not at age 1
+  EXPECT_EQ(orbsDropped[0][0], 0);
+}
+
+TEST_F(PlayerObjectHitsTest, EnemyReactions) {
+  struct Case {
+    const char* name;
+    int action;
+    int pattern;
+    std::function<void(EnemySlot&)> check;
+  };
+  const Case cases[] = {
+      {"S10 leaves the enemy unhittable", 46, 0, [](EnemySlot& e) {
+         EXPECT_EQ(e.guard, 64);
+         EXPECT_EQ(e.hitStop, 8);
+       }},
+      // BD1 at 100 px: (32 + 50) x -1 + 180 = 98, or 262 for the other side.
+      {"BD1 pattern 0", 33, 0, [](EnemySlot& e) {
+         EXPECT_NEAR(e.E_DX, CosOf(98) * 2.5f, 1e-5);
+         EXPECT_NEAR(e.E_DY, NegSinOf(98) * 2.5f, 1e-5);
+         EXPECT_EQ(e.launched, 1);
+       }},
+      {"BD1 pattern 1", 33, 1, [](EnemySlot& e) { EXPECT_NEAR(e.E_DX, CosOf(262) * 2.5f, 1e-5); }},
+      {"S6 blows a beaten enemy away without slow motion", 42, 0, [](EnemySlot& e) {
+         EXPECT_EQ(e.hitKind, 7);
+         EXPECT_FLOAT_EQ(e.E_DY, -2.0f);
+         EXPECT_EQ(slowMotionFrames, 0);
+         EXPECT_EQ(e.hitStop, 16);
+       }},
+      {"B1 blows it away in slow motion", 29, 0, [](EnemySlot& e) {
+         EXPECT_EQ(e.state, ENEMY_DEFEATED);
+         EXPECT_EQ(slowMotionFrames, 8);
+       }},
+      // Mended: a pattern past the gimmick table names no gimmick.
+      {"84 with a pattern past the gimmicks", 84, 70, [](EnemySlot& e) {
+         EXPECT_FLOAT_EQ(e.E_DY, -2.5f);
+         for (const GimmickInstance& g : gimmicks) EXPECT_EQ(g.state, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::memset(gimmicks, 0, sizeof gimmicks);
+    EnemySlot& e = PlaceEnemy(6, PX + 100, PY);
+    e.E_LIFE = c.action == 42 || c.action == 29 ? 0 : 50;
+    e.state = c.action == 84 ? ENEMY_DEFEATED : ENEMY_KNOCKBACK;
+    AttackObject* o = Spawn(c.action, 0);
+    ASSERT_NE(o, nullptr);
+    o->pattern = static_cast<uint16_t>(c.pattern);
+    HitEnemyWithPlayerObject(*o, e);
+    c.check(e);
+  }
+}
+
+TEST_F(PlayerObjectHitsTest, StyleBuffCountsOnlyItsFirstHit) {
+  EnemySlot& e = PlaceEnemy(3, PX + 30, PY);
+  player.styleBuffTime = 100;
+  AttackObject* o = Spawn(8, 0);
+  ASSERT_NE(o, nullptr);
+  HitEnemyWithPlayerObject(*o, e);
+  HitEnemyWithPlayerObject(*o, e);
+  EXPECT_EQ(resultCountC, 1);
+  EXPECT_EQ(player.styleBuffUsed, 1);
+  int sparkles = 0;
+  for (const SpawnCall& c : SpawnCallsOf("SpawnEffect")) sparkles += c.args[0] == 126;
+  EXPECT_EQ(sparkles, 2);
+}
+
+TEST_F(PlayerObjectHitsTest, FirstHitTutorialsOpenOncePerArea) {
+  stageNumber = 0;
+  areaNumber = 0;
+  EnemySlot& e = PlaceEnemy(3, PX + 30, PY);
+  struct Step {
+    float x;
+    int action;
+  };
+  // A special-move shot left of x 3000, another one, then a plain hit right of it, twice.
+  for (const Step& s : {Step{1000, 59}, Step{1200, 60}, Step{3500, 8}, Step{3600, 9}, Step{3700, 60}}) {
+    player.x = s.x;
+    AttackObject* o = Spawn(s.action, 0);
+    ASSERT_NE(o, nullptr);
+    HitEnemyWithPlayerObject(*o, e);
+    o->state = ATTACK_FREE;
+  }
+  EXPECT_EQ(popupsOpened, (std::vector<int>{11, 12}));
+}
+
+}  // namespace

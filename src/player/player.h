@@ -358,6 +358,10 @@ void SetUpPlayerAttackObject(AttackObject& object, int param);
 // The flight of a launched object of the character for one frame: its
 // action's behaviour, then the move by its velocity.
 void MovePlayerAttackObject(AttackObject& object);
+// The effects of a hit by one of the character's objects after the damage
+// and the generic reaction: sparks and bursts, the enemy's flight, the hit
+// sound, the style buff's sparkle, the marked event, the knock-back variant.
+void HitEnemyWithPlayerObject(AttackObject& object, EnemySlot& enemy);
 // Draws one of the character's attack objects.
 void DrawPlayerAttackObject(AttackObject& object);
 // Draws the cut-in of a running super or declaration.
