@@ -452,6 +452,7 @@ namespace {
 
 std::vector<std::vector<double>> orbsDropped;
 std::vector<int> popupsOpened;
+std::vector<int> ribbonHalfWidths;
 
 }  // namespace
 
@@ -465,6 +466,13 @@ void __real__Z17OpenTutorialPopupii(int, int);
 void __wrap__Z17OpenTutorialPopupii(int channel, int id) {
   popupsOpened.push_back(id);
   __real__Z17OpenTutorialPopupii(channel, id);
+}
+void __real__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(const AttackObject&, int, int,
+                                                                      const ImageEntry&);
+void __wrap__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(const AttackObject& o, int yOffset,
+                                                                      int halfWidth, const ImageEntry& image) {
+  ribbonHalfWidths.push_back(halfWidth);
+  __real__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(o, yOffset, halfWidth, image);
 }
 }
 
@@ -611,6 +619,115 @@ TEST_F(PlayerObjectHitsTest, FirstHitTutorialsOpenOncePerArea) {
     o->state = ATTACK_FREE;
   }
   EXPECT_EQ(popupsOpened, (std::vector<int>{11, 12}));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Drawing, read through the draw-call trace
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// One recorded draw: its operation with the blend mode and amount in force.
+struct Drawn {
+  std::string op;
+  int blend;
+  int amount;
+};
+
+std::vector<Drawn> Draws() {
+  std::vector<Drawn> out;
+  for (const DrawTraceEntry& t : GetDrawTrace()) {
+    const std::string op = t.op;
+    if (op.rfind("DrawImage", 0) == 0 || op.rfind("DrawTextured", 0) == 0) out.push_back({op, t.blendMode, t.amount});
+  }
+  return out;
+}
+
+class PlayerObjectDrawTest : public PlayerObjectsTest {
+ protected:
+  void SetUp() override {
+    PlayerObjectsTest::SetUp();
+    ribbonHalfWidths.clear();
+    // Made-up handles: the trace records draws of any handle.
+    for (auto& row : catalogueImages)
+      for (ImageEntry& cell : row) cell = {1000, 64, 64};
+    for (ImageEntry& cell : playerSheetImages[PJMP]) cell = {2000, 64, 64};
+    SetColorScale(255, 255, 255);
+    SetDrawTraceEnabled(true);
+  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
+
+  std::vector<Drawn> DrawAt(AttackObject& o, int32_t age) {
+    o.age = age;
+    ClearDrawTrace();
+    DrawPlayerAttackObject(o);
+    return Draws();
+  }
+};
+
+TEST_F(PlayerObjectDrawTest, AfterimagesFollowTheAge) {
+  struct Case {
+    int action;
+    int32_t age;
+    std::vector<int> addAmountsBeforeTheObject;  // the afterimages, newest first
+    size_t draws;
+  };
+  const Case cases[] = {
+      {59, 0, {}, 2},          // only the pulse pair
+      {59, 2, {16, 12}, 4},
+      {59, 6, {16, 12, 8, 4}, 6},
+      {61, 2, {64, 48}, 4},
+      {10, 1, {}, 1},          // the blades wait one frame longer
+      {10, 3, {128, 64}, 3},
+      {87, 2, {128, 96}, 4},   // the pose, two afterimages, the pillar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action << " at age " << c.age);
+    SetUp();
+    AttackObject* o = Spawn(c.action, 0);
+    ASSERT_NE(o, nullptr);
+    const std::vector<Drawn> draws = DrawAt(*o, c.age);
+    ASSERT_EQ(draws.size(), c.draws);
+    const size_t first = c.action == 87 ? 1 : 0;
+    for (size_t i = 0; i < c.addAmountsBeforeTheObject.size(); ++i) {
+      EXPECT_EQ(draws[first + i].blend, BLEND_ADD) << i;
+      EXPECT_EQ(draws[first + i].amount, c.addAmountsBeforeTheObject[i]) << i;
+    }
+  }
+  EXPECT_EQ(GetTextureFilter(), TEXTURE_FILTER_BILINEAR);
+}
+
+TEST_F(PlayerObjectDrawTest, ShardRibbonNarrowsOverItsAges) {
+  AttackObject* o = Spawn(57, 0);
+  ASSERT_NE(o, nullptr);
+  for (int32_t age = 2; age <= 13; ++age) DrawAt(*o, age);
+  // Ages 4..11 only: 38 narrowing by 4.75 per age, truncated.
+  EXPECT_EQ(ribbonHalfWidths, (std::vector<int>{38, 33, 28, 23, 19, 14, 9, 4}));
+}
+
+TEST_F(PlayerObjectDrawTest, PulseFollowsTheQuarterStepsInSlowMotion) {
+  AttackObject* o = Spawn(59, 0);
+  ASSERT_NE(o, nullptr);
+  slowMotionFrames = 20;
+  std::vector<int> bodies;
+  for (subStep = 0; subStep < 4; ++subStep) {
+    const std::vector<Drawn> draws = DrawAt(*o, 8);
+    ASSERT_FALSE(draws.empty());
+    bodies.push_back(draws[draws.size() - 2].amount);  // the pulse pair's body
+  }
+  EXPECT_EQ(bodies, (std::vector<int>{160, 160, 224, 224}));
+}
+
+TEST_F(PlayerObjectDrawTest, InvisibleObjectsAndExplodedBombsDrawNothing) {
+  for (const auto& [action, param] : {std::pair{11, 0}, std::pair{46, 3}, std::pair{76, 1}, std::pair{84, 0}}) {
+    SCOPED_TRACE(action);
+    SetUp();
+    AttackObject* o = Spawn(action, param);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(DrawAt(*o, 3).empty());
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 void UpdateSpecialTimers() {}
 void StartPlayerAttack(PlayerRecord&, int) {}
 void StartBossPhase(EnemySlot&, int) {}
-void DrawPlayerAttackObject(AttackObject&) {}
 void DrawCutIn() {}
 void UpdatePlayerAttackObject(AttackObject&) {}
 
