@@ -14,7 +14,9 @@
 // live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
 // and the terrain step (what a walker's think does). Last the stage effects
 // with all 16 records busy (full-screen grids, lenses, the water surface):
-// their update and both layers per frame.
+// their update and both layers per frame. Then a held special move: three
+// shots of code 57 a tick for 600 frames, their flight and ageing (as the
+// object pass gives them) and their drawing per frame.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -269,6 +271,42 @@ int main() {
   }
   SetBlendMode(BLEND_NONE, 255);
 
+  // Code 57's volley: three shots spawned every frame from a copy of the
+  // character aiming ahead, each flown and aged by the frame's pass, then
+  // all drawn.
+  std::memset(attackObjects, 0, sizeof attackObjects);
+  std::memset(effects, 0, sizeof effects);
+  std::vector<double> volleyUpdateTimes, volleyDrawTimes;
+  double shots = 0;
+  static PlayerRecord shooter;
+  for (int i = 0; i < kFrames; ++i) {
+    player.KRAD = 0;
+    player.aimX = player.x + 24;
+    player.aimY = player.y - 16;
+    player.moveTime = i;
+    shooter = player;
+    shooter.action = 57 + 8;
+    shooter.frame = 0;
+    shooter.time = 0;
+    const auto a = Clock::now();
+    for (int k = 0; k < 3; ++k) SpawnPlayerAttackObject(shooter, k);
+    for (int slot = 0; slot < PLAYER_ATTACK_OBJECTS; ++slot) {
+      AttackObject& o = attackObjects[slot];
+      if (o.state == ATTACK_FREE) continue;
+      MovePlayerAttackObject(o);
+      if (subStep == 0) o.age += 1;
+    }
+    UpdateEffects();
+    const auto b = Clock::now();
+    SetDrawTarget(screenStage);
+    for (AttackObject& o : attackObjects)
+      if (o.state != ATTACK_FREE && o.side == SIDE_PLAYER) DrawPlayerAttackObject(o);
+    volleyDrawTimes.push_back(Microseconds(b, Clock::now()));
+    volleyUpdateTimes.push_back(Microseconds(a, b));
+    for (int slot = 0; slot < PLAYER_ATTACK_OBJECTS; ++slot) shots += attackObjects[slot].state != ATTACK_FREE;
+  }
+  SetBlendMode(BLEND_NONE, 255);
+
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               areaNumber, target.mode, kFrames, folder.c_str());
@@ -293,6 +331,9 @@ int main() {
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
   row("enemy pass, 64 beaten", defeatedTimes);
   row("stage effects, 16 busy", stageEffectTimes);
+  row("volley 57: flight", volleyUpdateTimes);
+  row("volley 57: drawing", volleyDrawTimes);
+  std::printf("  volley 57: %.0f shots in flight per frame on average (with their trail effects)\n", shots / kFrames);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;
