@@ -278,6 +278,8 @@ TEST_F(AttackObjectsTest, SpawnForUsesACopyAtFrameZeroOfTheAttack) {
   player.hitRepeat = 3;
   player.x = 200;
   player.y = 100;
+  player.aimX = 230;
+  player.aimY = 90;
   SpawnPlayerAttackObjectFor(player, 51, 0);
   const AttackObject& o = attackObjects[0];
   EXPECT_EQ(o.action, 59);
@@ -286,7 +288,8 @@ TEST_F(AttackObjectsTest, SpawnForUsesACopyAtFrameZeroOfTheAttack) {
   EXPECT_EQ(o.freeMoving, 1);
   EXPECT_FLOAT_EQ(o.speed, 5.0f);
   EXPECT_EQ(o.width, 48);
-  EXPECT_FLOAT_EQ(o.posX, 200);
+  // The shot's set-up puts the first of the volley 16 px ahead of the aim point.
+  EXPECT_FLOAT_EQ(o.posX, player.aimX + 16);
   EXPECT_EQ(player.action, A4);
   EXPECT_EQ(player.frame, 5);
   EXPECT_EQ(player.time, 7);
