@@ -12,7 +12,9 @@
 // drawn on that same pool (each alone and the two together); then the low
 // layer in a busy fight (bursts every 24 frames), the load a player sees. Then the enemy pass with all 64 slots
 // live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
-// and the terrain step (what a walker's think does). Last the stage effects
+// and the terrain step (what a walker's think does); then the attack-object
+// pass with all 512 enemy objects busy, half glued to acting owners, half
+// falling shots with the terrain step. Last the stage effects
 // with all 16 records busy (full-screen grids, lenses, the water surface):
 // their update and both layers per frame. Then a held special move: three
 // shots of code 57 a tick for 600 frames, their flight and ageing (as the
@@ -249,6 +251,70 @@ int main() {
   }
   ClearEnemies(1);
 
+  // The enemies' attack-object pass on a full range: 256 strikes glued to 32
+  // acting owners above the character and 256 shots falling onto the terrain
+  // to its right with the terrain step (moved here as a kind's flight would
+  // move them). Ended, blocked or fallen objects are spawned again before the
+  // next frame.
+  std::vector<double> objectTimes;
+  double objectsLive = 0;
+  {
+    constexpr int kSlot = MOTION_SLOT_COUNT - 1;
+    constexpr int kOwners = 32;
+    const int32_t savedSlot = kindMotionSlot[KIND_YINYANG_ORB];
+    kindMotionSlot[KIND_YINYANG_ORB] = kSlot;
+    enemyMotionHeaders[kSlot][6] = MotionHeader{.damage = 10};
+    enemyMotionFrames[kSlot][6][0] = MotionFrame{.objOffsetX = 24, .objWidth = 40, .objHeight = 40, .lifetime = 60000};
+    enemyMotionHeaders[kSlot][7] =
+        MotionHeader{.damage = 10, .freeMoving = 1, .terrainHit = 1, .launchAngle = 560, .launchSpeed = 1.0f};
+    enemyMotionFrames[kSlot][7][0] = MotionFrame{.objWidth = 16, .objHeight = 16};
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    for (int s = 1; s <= kOwners; ++s) {
+      EnemySlot& e = enemySlots[s];
+      e = EnemySlot{};
+      e.kind = KIND_YINYANG_ORB;
+      e.slot = static_cast<uint16_t>(s);
+      e.state = ENEMY_ACTION;
+      e.action = 6;
+      e.E_X = player.x + static_cast<float>(40 * s - 640);
+      e.E_Y = player.y - 240;
+    }
+    EnemySlot shooter{};
+    shooter.kind = KIND_YINYANG_ORB;
+    shooter.slot = NO_SLOT;
+    shooter.action = 7;
+    for (int i = 0; i < kFrames; ++i) {
+      int glued = 0, shots = 0;
+      for (int k = PLAYER_ATTACK_OBJECTS; k < ATTACK_OBJECT_COUNT; ++k) {
+        AttackObject& o = attackObjects[k];
+        if (o.state != ATTACK_ACTIVE || o.posY > static_cast<float>(mapHeightPx + 64)) o.state = ATTACK_FREE;
+        if (o.state == ATTACK_FREE) continue;
+        if (o.freeMoving != 0) {
+          ++shots;
+          o.velY = std::min(o.velY + 0.14f, 1.75f);
+          o.posX += o.velX * 4;
+          o.posY += o.velY * 4;
+        } else {
+          ++glued;
+        }
+      }
+      for (; glued < 256; ++glued) SpawnEnemyAttackObject(enemySlots[1 + glued % kOwners], 0, 0);
+      for (; shots < 256; ++shots) {
+        shooter.E_X = player.x + 160 + static_cast<float>((shots * 97 + i * 13) % 1200);
+        shooter.E_Y = cameraY + static_cast<float>(20 + (shots * 31) % 200);
+        SpawnEnemyAttackObject(shooter, 0, 0);
+      }
+      const auto a = Clock::now();
+      UpdateAttackObjects();
+      objectTimes.push_back(Microseconds(a, Clock::now()));
+      for (int k = PLAYER_ATTACK_OBJECTS; k < ATTACK_OBJECT_COUNT; ++k)
+        objectsLive += attackObjects[k].state != ATTACK_FREE ? 1 : 0;
+    }
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    kindMotionSlot[KIND_YINYANG_ORB] = savedSlot;
+    ClearEnemies(1);
+  }
+
   // The stage effects: update, then layer 0 into screenFxA and layer 1 into
   // screenCopy, as the renderer draws them.
   std::vector<double> stageEffectTimes;
@@ -330,6 +396,9 @@ int main() {
   row("+ 64 terrain steps", terrainTimes);
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
   row("enemy pass, 64 beaten", defeatedTimes);
+  row("enemy objects, 512", objectTimes);
+  std::printf("  enemy objects: 256 glued and 256 shots with the terrain step spawned, %.0f left after the pass\n",
+              objectsLive / kFrames);
   row("stage effects, 16 busy", stageEffectTimes);
   row("volley 57: flight", volleyUpdateTimes);
   row("volley 57: drawing", volleyDrawTimes);

@@ -45,6 +45,38 @@ void ActKind34(EnemySlot& boss);
 void ActKind35(EnemySlot& boss);
 void ActKind36(EnemySlot& boss);
 
+// Their attack objects, by role (as the ordinary kinds' in
+// enemies/kinds/kinds.h): set-up after the spawn, flight of a free-moving
+// object, the reaction after the generic hit on the character, drawing.
+void SetUpAttackObjectKind30(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind31(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind32(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind33(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind34(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind35(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind36(AttackObject& object, uint16_t pattern);
+void MoveAttackObjectKind30(AttackObject& object);
+void MoveAttackObjectKind31(AttackObject& object);
+void MoveAttackObjectKind32(AttackObject& object);
+void MoveAttackObjectKind33(AttackObject& object);
+void MoveAttackObjectKind34(AttackObject& object);
+void MoveAttackObjectKind35(AttackObject& object);
+void MoveAttackObjectKind36(AttackObject& object);
+void HitPlayerKind30(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind31(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind32(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind33(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind34(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind35(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind36(AttackObject& object, PlayerRecord& record);
+void DrawAttackObjectKind30(AttackObject& object);
+void DrawAttackObjectKind31(AttackObject& object);
+void DrawAttackObjectKind32(AttackObject& object);
+void DrawAttackObjectKind33(AttackObject& object);
+void DrawAttackObjectKind34(AttackObject& object);
+void DrawAttackObjectKind35(AttackObject& object);
+void DrawAttackObjectKind36(AttackObject& object);
+
 // The boss kinds' motion tables: each pair writes every record of the motion
 // slot it is given, header filler first (enemies/motion_tables.h). Kind 35 is
 // loaded into the slot its stage gives; the others always into their own

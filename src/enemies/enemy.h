@@ -323,9 +323,13 @@ void SpawnEnemy(int kind, int direct, float x, float y, int pointIndex, int vari
 void ClearEnemies(int silent);
 // Draws every live enemy slot.
 void DrawEnemies();
-// One frame of one attack object of the enemies' side: motion, terrain, hits.
+// One frame of one attack object of the enemies' side: its flight or its
+// place on the owner, the terrain step, the meeting with the character (a
+// graze past a boosting character, or a hit with its generic reaction) and
+// the end of its life.
 void UpdateEnemyAttackObject(AttackObject& object);
-// Draws one attack object of the enemies' side.
+// Draws one attack object of the enemies' side by its owner kind's drawing
+// (a kind without one draws nothing).
 void DrawEnemyAttackObject(AttackObject& object);
 
 // ---------------------------------------------------------------------------
@@ -346,6 +350,9 @@ void ClassifyPlayerSituation(EnemySlot& enemy, int period);
 // hitStop runs. simulate: a private copy's step (see UpdateDefeatedEnemy),
 // which plays no sound.
 void CollideEnemyWithTerrain(EnemySlot& enemy, bool simulate = false);
+// The ground line moves by itself (a platform or a seesaw plank): a body or an
+// object keeps standing on it even when the floor probe finds nothing.
+bool IsMovingGroundLine(uint16_t groundLine);
 // The spawn point the enemy came from; nullptr for a direct spawn (999) and
 // any index past the area's 64 points, so a rule that compares with the
 // point is skipped.
@@ -377,6 +384,9 @@ void UpdateKnockedBackEnemy(EnemySlot& enemy);
 // 999; pattern goes to the kind's set-up (taken as unsigned 16-bit); harmless
 // non-zero: the object never touches the character.
 void SpawnEnemyAttackObject(const EnemySlot& enemy, int pattern, int harmless);
+// The owner kind's start values for a freshly spawned object, run by the
+// spawner before the object's histories are filled.
+void SetUpEnemyAttackObject(AttackObject& object, uint16_t pattern);
 // The defeated state (8): throws, bounces and removes a beaten enemy or lets
 // a surviving one get up. Works on any record, not only on a member of
 // enemySlots. simulate: the record is a private copy stepped to predict its

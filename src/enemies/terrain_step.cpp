@@ -30,13 +30,6 @@ bool IsArenaEvent(int32_t event) {
     return false;
 }
 
-// The ground line moves by itself (a platform or a seesaw plank): the body
-// keeps standing on it even when the floor probe finds nothing.
-bool OnMovingLine(uint16_t groundLine) {
-    const TerrainLine* line = TerrainLineAt(groundLine);
-    return line != nullptr && (line->type == TERRAIN_FLOAT || line->type == TERRAIN_SEESAW);
-}
-
 void FollowGround(EnemySlot& enemy) {
     const float y0 = enemy.E_Y;
     if (FollowGroundLine(enemy.E_Y, kBoxWidth, enemy.E_X, kBoxHeight, enemy.onGround, enemy.groundLine) == 0) {
@@ -137,6 +130,11 @@ int ProbeFloor(const EnemySlot& enemy, float below) {
 
 }  // namespace
 
+bool IsMovingGroundLine(uint16_t groundLine) {
+    const TerrainLine* line = TerrainLineAt(groundLine);
+    return line != nullptr && (line->type == TERRAIN_FLOAT || line->type == TERRAIN_SEESAW);
+}
+
 void CollideEnemyWithTerrain(EnemySlot& enemy, bool simulate) {
     if (enemy.aiTimer != 0 || enemy.hitStop != 0) return;
     FollowGround(enemy);
@@ -148,7 +146,7 @@ void CollideEnemyWithTerrain(EnemySlot& enemy, bool simulate) {
         return;
     }
     if (enemy.onGround != 0) {
-        if (ProbeFloor(enemy, 2) == TERRAIN_HIT_NONE && !OnMovingLine(enemy.groundLine)) enemy.onGround = 0;
+        if (ProbeFloor(enemy, 2) == TERRAIN_HIT_NONE && !IsMovingGroundLine(enemy.groundLine)) enemy.onGround = 0;
         if (enemy.onGround != 0) return;
     }
     if (landed) return;

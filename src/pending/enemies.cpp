@@ -1,13 +1,10 @@
-// Stand-ins for the enemies: their state handlers, attack objects, drawing,
-// the kinds' routines and the kinds' motion tables.
+// Stand-ins for the enemies: their drawing, the kinds' routines (their
+// attack objects' hooks among them) and the kinds' motion tables.
 #include "enemies/enemy.h"
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
 
 void DrawEnemies() {}
-void UpdateEnemyAttackObject(AttackObject&) {}
-void DrawEnemyAttackObject(AttackObject&) {}
-void SpawnEnemyAttackObject(const EnemySlot&, int, int) {}
 
 // Think routines: until a kind lands, its body stands where it spawned.
 void ThinkKind01(EnemySlot&) {}
@@ -55,6 +52,77 @@ void ActKind37(EnemySlot&) {}
 void ActKind38(EnemySlot&) {}
 void ActKind39(EnemySlot&) {}
 void ActKind40(EnemySlot&) {}
+
+// Attack-object hooks: until a kind lands, its objects keep their spawn
+// values, stand still, add nothing to a hit and are not drawn; a blocked
+// object of the rolling rock, the pinning shot or the UFO stays blocked.
+void SetUpAttackObjectKind01(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind02(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind03(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind04(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind05(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind06(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind07(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind08(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind09(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind10(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind11(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind13(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind14(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind15(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind16(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind17(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind19(AttackObject&, uint16_t) {}
+void SetUpAttackObjectKind23(AttackObject&, uint16_t) {}
+
+void MoveAttackObjectKind01(AttackObject&) {}
+void MoveAttackObjectKind02(AttackObject&) {}
+void MoveAttackObjectKind03(AttackObject&) {}
+void MoveAttackObjectKind04(AttackObject&) {}
+void MoveAttackObjectKind05(AttackObject&) {}
+void MoveAttackObjectKind08(AttackObject&) {}
+void MoveAttackObjectKind09(AttackObject&) {}
+void MoveAttackObjectKind10(AttackObject&) {}
+void MoveAttackObjectKind11(AttackObject&) {}
+void MoveAttackObjectKind13(AttackObject&) {}
+void MoveAttackObjectKind14(AttackObject&) {}
+void MoveAttackObjectKind15(AttackObject&) {}
+void MoveAttackObjectKind16(AttackObject&) {}
+void MoveAttackObjectKind17(AttackObject&) {}
+void MoveAttackObjectKind19(AttackObject&) {}
+
+void BlockedAttackObjectKind01(AttackObject&, float, float) {}
+void BlockedAttackObjectKind14(AttackObject&, float, float) {}
+void BlockedAttackObjectKind19(AttackObject&, float, float) {}
+
+void HitPlayerKind01(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind02(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind03(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind04(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind05(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind07(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind09(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind10(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind13(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind14(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind19(AttackObject&, PlayerRecord&) {}
+void HitPlayerKind23(AttackObject&, PlayerRecord&) {}
+
+void DrawAttackObjectKind01(AttackObject&) {}
+void DrawAttackObjectKind02(AttackObject&) {}
+void DrawAttackObjectKind03(AttackObject&) {}
+void DrawAttackObjectKind04(AttackObject&) {}
+void DrawAttackObjectKind05(AttackObject&) {}
+void DrawAttackObjectKind08(AttackObject&) {}
+void DrawAttackObjectKind09(AttackObject&) {}
+void DrawAttackObjectKind10(AttackObject&) {}
+void DrawAttackObjectKind11(AttackObject&) {}
+void DrawAttackObjectKind13(AttackObject&) {}
+void DrawAttackObjectKind14(AttackObject&) {}
+void DrawAttackObjectKind15(AttackObject&) {}
+void DrawAttackObjectKind16(AttackObject&) {}
+void DrawAttackObjectKind17(AttackObject&) {}
+void DrawAttackObjectKind19(AttackObject&) {}
 
 // Motion tables: until a kind's own tables land, its slot holds only the
 // common body rows 0..5, so its body can be cut and drawn.

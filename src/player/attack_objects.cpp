@@ -45,16 +45,29 @@ void ShiftTrail(AttackObject& o) {
     }
 }
 
-// Launched objects leave in the header's direction, mirrored for a left-facing owner.
-uint16_t LaunchAngle(uint16_t angle, uint8_t facing) {
-    if (facing == 0) return angle;
-    return static_cast<uint16_t>(angle <= 360 ? 360 - angle : 1080 - angle);
-}
-
 // The copy SpawnPlayerAttackObjectFor patches; the record itself is left alone.
 PlayerRecord spawnCopy;
 
 }  // namespace
+
+void LaunchAttackObject(AttackObject& object, const MotionHeader& header, uint8_t facing) {
+    const int a = header.launchAngle;
+    // Mended: a mirrored angle past the table is brought back into 0..719.
+    object.angle = static_cast<uint16_t>(facing == 0 ? a : WrapAngle(a <= 360 ? 360 - a : 1080 - a));
+    object.speed = header.launchSpeed;
+    object.velX = CosOf(object.angle) * object.speed;
+    object.velY = NegSinOf(object.angle) * object.speed;
+}
+
+void FillAttackObjectTrails(AttackObject& object) {
+    const int16_t x = TrailCoordinate(object.posX);
+    const int16_t y = TrailCoordinate(object.posY);
+    for (int k = 0; k < TRAIL_LENGTH; ++k) {
+        object.trailX[k] = x;
+        object.trailY[k] = y;
+        object.trailAngle[k] = object.angle;
+    }
+}
 
 void UpdateAttackObjects() {
     pendingSlowMotion = 0;
@@ -108,20 +121,9 @@ void SpawnPlayerAttackObject(const PlayerRecord& record, int param) {
     o.roundHitbox = 0;
     o.noTerrain = 0;
     std::memset(o.hitSlots, 0, enemySlotCount <= ENEMY_SLOT_COUNT ? enemySlotCount : ENEMY_SLOT_COUNT);
-    if (o.freeMoving == 1) {
-        o.angle = LaunchAngle(header->launchAngle, record.facing);
-        o.speed = header->launchSpeed;
-        o.velX = CosOf(o.angle) * o.speed;
-        o.velY = NegSinOf(o.angle) * o.speed;
-    }
+    if (o.freeMoving == 1) LaunchAttackObject(o, *header, record.facing);
     SetUpPlayerAttackObject(o, param);
-    const int16_t x = TrailCoordinate(o.posX);
-    const int16_t y = TrailCoordinate(o.posY);
-    for (int k = 0; k < TRAIL_LENGTH; ++k) {
-        o.trailX[k] = x;
-        o.trailY[k] = y;
-        o.trailAngle[k] = o.angle;
-    }
+    FillAttackObjectTrails(o);
 }
 
 void SpawnPlayerAttackObjectFor(const PlayerRecord& record, int attackNo, int param) {

@@ -326,6 +326,13 @@ inline AttackObject* AttackObjectAt(long long slot) { return SlotAt(attackObject
 inline WorldPoint PointOf(const PlayerRecord& record) { return {record.x, record.y}; }
 inline WorldPoint PointOf(const AttackObject& object) { return {object.posX, object.posY}; }
 
+// What both sides' spawners share. A launched object leaves along its
+// header's launchAngle at launchSpeed (angle, speed, velX, velY); for an owner
+// facing left the angle a is mirrored to 360 - a when a <= 360, else 1080 - a.
+void LaunchAttackObject(AttackObject& object, const MotionHeader& header, uint8_t facing);
+// All 16 history entries take the object's position (truncated) and angle.
+void FillAttackObjectTrails(AttackObject& object);
+
 // The character's constant motion data, filled at every resource load: the 96
 // action headers, the frame table and the 12 super rows.
 void FillPlayerActionHeaders(PlayerRecord& record);

@@ -299,7 +299,8 @@ void CheckSoakConsistency() {
     if (a.state == ATTACK_FREE) continue;
     Within(a.ownerSlot, ENEMY_SLOT_COUNT, "attackObjects", i, "ownerSlot", "enemySlots");
     Within(a.slot, ATTACK_OBJECT_COUNT, "attackObjects", i, "slot", "attackObjects");
-    Within(a.groundLine, MAX_TERRAIN_LINES, "attackObjects", i, "groundLine", "areaMaps[].lines");
+    // 255: no line (a ground line handed over past an end without a neighbour).
+    Within(a.groundLine, MAX_TERRAIN_LINES, "attackObjects", i, "groundLine", "areaMaps[].lines", kNone, 255);
     Within(a.ownerKind, ENEMY_KIND_COUNT, "attackObjects", i, "ownerKind", "enemyKindStats");
     Within(a.action, PLAYER_ACTION_COUNT, "attackObjects", i, "action", "motion headers");
   }

@@ -66,3 +66,95 @@ void ActKind37(EnemySlot& enemy);  // story characters
 void ActKind38(EnemySlot& enemy);
 void ActKind39(EnemySlot& enemy);
 void ActKind40(EnemySlot& enemy);
+
+// ---------------------------------------------------------------------------
+// Attack objects: what a kind's objects do beyond the common machinery
+// (SpawnEnemyAttackObject, UpdateEnemyAttackObject, DrawEnemyAttackObject),
+// reached by the object's ownerKind. A kind without a hook of a role leaves
+// that role to the machinery: its objects keep their spawn values, do not
+// move by themselves, add nothing to a hit or are not drawn.
+// ---------------------------------------------------------------------------
+
+struct PlayerRecord;
+
+// Set-up, right after the spawn placed the object and before its histories
+// are filled; pattern is the spawner's.
+void SetUpAttackObjectKind01(AttackObject& object, uint16_t pattern);  // fuzzballs and stage hazards
+void SetUpAttackObjectKind02(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind03(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind04(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind05(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind06(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind07(AttackObject& object, uint16_t pattern);  // rabbit
+void SetUpAttackObjectKind08(AttackObject& object, uint16_t pattern);  // fairies
+void SetUpAttackObjectKind09(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind10(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind11(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind13(AttackObject& object, uint16_t pattern);  // veteran fairies
+void SetUpAttackObjectKind14(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind15(AttackObject& object, uint16_t pattern);  // turrets
+void SetUpAttackObjectKind16(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind17(AttackObject& object, uint16_t pattern);
+void SetUpAttackObjectKind19(AttackObject& object, uint16_t pattern);  // UFO
+void SetUpAttackObjectKind23(AttackObject& object, uint16_t pattern);  // ogre
+
+// Flight of a free-moving object, the first step of its update every frame;
+// it may free the object (state 0), which ends the frame's update of it.
+void MoveAttackObjectKind01(AttackObject& object);
+void MoveAttackObjectKind02(AttackObject& object);
+void MoveAttackObjectKind03(AttackObject& object);
+void MoveAttackObjectKind04(AttackObject& object);
+void MoveAttackObjectKind05(AttackObject& object);
+void MoveAttackObjectKind08(AttackObject& object);
+void MoveAttackObjectKind09(AttackObject& object);
+void MoveAttackObjectKind10(AttackObject& object);
+void MoveAttackObjectKind11(AttackObject& object);
+void MoveAttackObjectKind13(AttackObject& object);
+void MoveAttackObjectKind14(AttackObject& object);
+void MoveAttackObjectKind15(AttackObject& object);
+void MoveAttackObjectKind16(AttackObject& object);
+void MoveAttackObjectKind17(AttackObject& object);
+void MoveAttackObjectKind19(AttackObject& object);
+
+// The terrain step has just blocked the object (state 9): the rolling rock
+// (kind 1, action 11), the pinning shot (kind 14, action 6) and the UFO's
+// beam and bombs (kind 19, action 8); velXBefore and velYBefore are its
+// speeds before the step. Only objects of those actions come here, and the
+// update goes on after the rule.
+void BlockedAttackObjectKind01(AttackObject& object, float velXBefore, float velYBefore);
+void BlockedAttackObjectKind14(AttackObject& object, float velXBefore, float velYBefore);
+void BlockedAttackObjectKind19(AttackObject& object, float velXBefore, float velYBefore);
+
+// The kind's own reaction after the generic hit reaction on the character.
+void HitPlayerKind01(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind02(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind03(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind04(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind05(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind07(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind09(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind10(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind13(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind14(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind19(AttackObject& object, PlayerRecord& record);
+void HitPlayerKind23(AttackObject& object, PlayerRecord& record);
+// The contact shared by the ghost-like shots (kinds 6, 8, 11, 15, 16, 17): a
+// spark on the character's side of the blow and the hit sound.
+void HitPlayerGhostShot(AttackObject& object, PlayerRecord& record);
+
+// Drawing, for every object of the kind in state 1 or more.
+void DrawAttackObjectKind01(AttackObject& object);
+void DrawAttackObjectKind02(AttackObject& object);
+void DrawAttackObjectKind03(AttackObject& object);
+void DrawAttackObjectKind04(AttackObject& object);
+void DrawAttackObjectKind05(AttackObject& object);
+void DrawAttackObjectKind08(AttackObject& object);
+void DrawAttackObjectKind09(AttackObject& object);
+void DrawAttackObjectKind10(AttackObject& object);
+void DrawAttackObjectKind11(AttackObject& object);
+void DrawAttackObjectKind13(AttackObject& object);
+void DrawAttackObjectKind14(AttackObject& object);
+void DrawAttackObjectKind15(AttackObject& object);
+void DrawAttackObjectKind16(AttackObject& object);
+void DrawAttackObjectKind17(AttackObject& object);
+void DrawAttackObjectKind19(AttackObject& object);
