@@ -434,7 +434,7 @@ int DamageFor(const MotionHeader& h) {
     return d;
 }
 
-void KnockOut(PlayerRecord& p, const AttackObject& o, const MotionHeader& h) {
+void KnockOutByHit(PlayerRecord& p, const AttackObject& o, const MotionHeader& h) {
     p.state = PSTATE_BOUNCE;
     p.LIFE = 0;
     p.jumpf = 1;
@@ -547,7 +547,7 @@ void HitPlayer(AttackObject& o, const MotionHeader& h) {
                          (p.LIFE < DOUBLE_POWER_LIFE ? 2 : 1);
     power = static_cast<uint16_t>(std::min<int64_t>(power + gain, POWER_MAX));
 
-    if (p.LIFE <= 0) KnockOut(p, o, h);
+    if (p.LIFE <= 0) KnockOutByHit(p, o, h);
     else Flinch(p, o, h);
 
     const int v = h.hitStop;
