@@ -14,7 +14,8 @@
 // live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
 // and the terrain step (what a walker's think does); then the attack-object
 // pass with all 512 enemy objects busy, half glued to acting owners, half
-// falling shots with the terrain step. Last the stage effects
+// falling shots with the terrain step; then all 256 power orbs, updated and
+// drawn. Last the stage effects
 // with all 16 records busy (full-screen grids, lenses, the water surface):
 // their update and both layers per frame. Then a held special move: three
 // shots of code 57 a tick for 600 frames, their flight and ageing (as the
@@ -315,6 +316,30 @@ int main() {
     ClearEnemies(1);
   }
 
+  // The power orbs with all 256 records busy around the character (drifting,
+  // then homing), refilled before every frame: their update and their pass
+  // of the drawing.
+  std::vector<double> orbTimes;
+  {
+    const uint16_t savedPower = power;
+    std::memset(powerOrbs, 0, sizeof powerOrbs);
+    for (int i = 0; i < kFrames; ++i) {
+      power = 0;
+      for (int k = 0; k < POWER_ORB_COUNT; ++k)
+        if (powerOrbs[k].active == 0)
+          SpawnOrb(k % 8 == 0 ? 1 : 0, player.x + static_cast<float>((k * 37) % 400 - 200),
+                   player.y - static_cast<float>((k * 13) % 160));
+      const auto a = Clock::now();
+      UpdateOrbs();
+      SetDrawTarget(screenStage);
+      DrawPowerOrbs();
+      orbTimes.push_back(Microseconds(a, Clock::now()));
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    std::memset(powerOrbs, 0, sizeof powerOrbs);
+    power = savedPower;
+  }
+
   // The stage effects: update, then layer 0 into screenFxA and layer 1 into
   // screenCopy, as the renderer draws them.
   std::vector<double> stageEffectTimes;
@@ -399,6 +424,7 @@ int main() {
   row("enemy objects, 512", objectTimes);
   std::printf("  enemy objects: 256 glued and 256 shots with the terrain step spawned, %.0f left after the pass\n",
               objectsLive / kFrames);
+  row("power orbs, 256 busy", orbTimes);
   row("stage effects, 16 busy", stageEffectTimes);
   row("volley 57: flight", volleyUpdateTimes);
   row("volley 57: drawing", volleyDrawTimes);

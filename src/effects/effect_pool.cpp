@@ -192,6 +192,8 @@ int PlaceHitBurst(WorldPoint c, int a, BurstFlash flash, int lastParticle) {
 
 }  // namespace
 
+EffectSlot* FirstFreeLowEffect() { return EffectAt(FirstFreeLow()); }
+
 // ---------------------------------------------------------------------------
 // Generic spawners
 // ---------------------------------------------------------------------------

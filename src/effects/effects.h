@@ -125,6 +125,9 @@ static_assert(sizeof(TrailPoints) == 900);
 // Effect routines that the stage frame calls
 // ---------------------------------------------------------------------------
 
+// The frame's orb pass: counts the active orbs in ITEM, then moves each
+// (drifting, then homing in on the character) and lets the character take
+// those that reach it.
 void UpdateOrbs();
 void GenerateAmbientParticles();
 // The frame pass over the effect pool, then over the ambient particles.
@@ -143,6 +146,8 @@ bool HasLowRecipe(int kind);
 void DrawHighEffects();
 // Whether kind `kind` has a recipe in the high layer (12..173 only).
 bool HasHighRecipe(int kind);
+// Every active orb: its ribbon, glow and pulsing core, added to the picture
+// (the pass leaves the blend mode additive). Orbs blink out from age 3500.
 void DrawPowerOrbs();
 // Ambient particle pass 1 (behind the tile map) or 2 (in front of it).
 void DrawAmbientParticles(int pass);
@@ -167,6 +172,9 @@ void StepAmbientParticle(EffectSlot& particle, int32_t passSubStep);
 // the slot they placed, or NO_SLOT. A spawner writes only the fields it names;
 // the rest keep what the slot's previous occupant left.
 
+// The first free record of the low layer, for callers that write a record
+// field by field; nullptr when the layer is full.
+EffectSlot* FirstFreeLowEffect();
 // An effect at rest: kind, life, position, param, angle; trail >= 1 gives it
 // a trail of that many segments.
 void SpawnEffect(int kind, int life, float x, float y, int param, uint16_t angle, int trail);

@@ -275,12 +275,6 @@ void FallOut(PlayerRecord& r) {
     }
 }
 
-EffectSlot* FirstFreeLowEffect() {
-    for (int i = 0; i <= EFFECT_LOW_LAST; ++i)
-        if (effects[i].active == 0) return &effects[i];
-    return nullptr;
-}
-
 // A particle written straight into the first free low-layer slot (none: nothing).
 void PlaceLowParticle(int kind, float x, float y, int angle, float speed, int life, int param) {
     EffectSlot* e = FirstFreeLowEffect();

@@ -17,6 +17,9 @@
 // the quake with its white flash, the red wipe (its mask is stage 0's), the
 // blackout and the side shade (held until the next press). The types bound to
 // a boss phase or to water end at once without them and are not in the cycle.
+//
+// Developer key O scatters a dozen power orbs (two of them large) around the
+// character; they drift, then stream into it while it stands.
 #include <cstdio>
 #include <iterator>
 
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int kKeyE = 18;
 constexpr int kKeyR = 19;
+constexpr int kKeyO = 24;
 
 void PlaceEffectsAtCharacter() {
   const WorldPoint at = PointOf(player);
@@ -42,6 +46,13 @@ void PlaceEffectsAtCharacter() {
   stand.E_Y = at.y;
   SpawnDefeatBurst(stand);
   SpawnEffect(75, 40, at.x, at.y - 48, 24 * 1000 + 120, 180, 0);
+}
+
+void ScatterOrbsAroundCharacter() {
+  for (int k = 0; k < 12; ++k) {
+    const int angle = k * 60;
+    SpawnOrb(k % 6 == 0 ? 1 : 0, player.x + 48 * CosOf(angle), player.y + 48 * NegSinOf(angle));
+  }
 }
 
 struct StageEffectDemo {
@@ -90,6 +101,7 @@ int main() {
   EnterDevStage(target);
   bool keyWasDown = false;
   bool stageKeyWasDown = false;
+  bool orbKeyWasDown = false;
   int nextStageEffect = 0;
   int lastShown = 0;
   while (RunMainLoopIteration()) {
@@ -100,6 +112,9 @@ int main() {
     const bool stageKeyDown = IsKeyDown(kKeyR) != 0;
     if (stageKeyDown && !stageKeyWasDown) StartNextStageEffect(nextStageEffect);
     stageKeyWasDown = stageKeyDown;
+    const bool orbKeyDown = IsKeyDown(kKeyO) != 0;
+    if (orbKeyDown && !orbKeyWasDown) ScatterOrbsAroundCharacter();
+    orbKeyWasDown = orbKeyDown;
     if ((EFFECT != 0) != (lastShown != 0) || (EFFECT != 0 && frameCounter % 60 == 0)) {
       std::printf("EFFECT %d\n", EFFECT);
       std::fflush(stdout);
