@@ -155,7 +155,7 @@ TEST_F(OrbTest, PickupsAddByKindModeAndBattle) {
   EXPECT_EQ(power, 45);
   int played = 0;
   for (const SpawnCall& call : SpawnCallsOf("PlaySoundEffect"))
-    if (call.args[0] == SE_ITEM) played += 1;
+    if (static_cast<int>(call.args[0]) == SE_ITEM) played += 1;
   EXPECT_EQ(played, 3);  // asked for three times...
   EXPECT_EQ(sePlayedThisFrame[SE_ITEM], 1);  // ...and started once
 }
