@@ -2,11 +2,7 @@
 #include "player/player.h"
 
 void UpdateSpecialTimers() {}
-void StartPlayerAttack(PlayerRecord&, int) {}
 void StartBossPhase(EnemySlot&, int) {}
 void DrawCutIn() {}
 void UpdatePlayerAttackObject(AttackObject&) {}
-
-void HandlePlayerAttackButtons(PlayerRecord&) {}
-void AdvancePlayerAttack(PlayerRecord&) {}
-void RunPlayerSpecialMove(PlayerRecord&) {}
+void RunPlayerAttackBehaviour(PlayerRecord&) {}

@@ -353,7 +353,13 @@ void UpdateSpecialTimers();
 void RecordDirectionInput(PlayerRecord& record);
 // The hit zoom after a finishing hit (runs during a hit-stop).
 void UpdateHitZoom(PlayerRecord& record);
-// Starts attack n as action n + 8 from frame 0.
+// The numbers StartPlayerAttack takes besides attack numbers.
+constexpr int ATTACK_CONTEXT = 0;           // the close attack the situation gives
+constexpr int ATTACK_GAUGE = 100;           // the gauge attack the situation gives
+constexpr int ATTACK_EQUIPPED_SUPER = 555;  // the super of the current style
+constexpr int ATTACK_NONE = 999;            // nothing (also "no follow-up")
+// Starts attack n as action n + 8 from frame 0 (refused silently, or a
+// special move in place of a close attack with nobody in reach).
 void StartPlayerAttack(PlayerRecord& record, int attackNo);
 // Starts phase row n of the boss in the given slot.
 void StartBossPhase(EnemySlot& boss, int row);
@@ -418,11 +424,21 @@ void UpdatePlayerStateBehaviour(PlayerRecord& record);
 // after the move; also runs during a hit-stop.
 void CollidePlayerWithTerrain(PlayerRecord& record);
 
-// Attack input (states 0..3) and the running attack (states 4 and 5).
+// Attack input (states 0..3 and 7) and the running attack (states 4 and 5).
 void HandlePlayerAttackButtons(PlayerRecord& record);
 void AdvancePlayerAttack(PlayerRecord& record);
+// The follow-up of the running attack for a press of the attack (0), gauge
+// (1) or super (2) button, or ATTACK_NONE; a gauge follow-up and A2C's step
+// are paid when chosen.
+int NextAttackCode(PlayerRecord& record, int inputKind);
+// The running attack's own script (movement, homing, extra objects,
+// effects, the supers' timelines), before the speed eases and the frame steps.
+void RunPlayerAttackBehaviour(PlayerRecord& record);
 // The running special move, once per frame from the action driver.
 void RunPlayerSpecialMove(PlayerRecord& record);
+// The special move's aim: mode 1 at once (a move starts), mode 0 turning
+// gradually; writes KRAD and the aim point, may write lastEnemyTarget.
+void AimPlayerSpecialMove(PlayerRecord& record, int mode);
 // States 8 (hurt), 9 (down) and 10 (knocked out).
 void UpdatePlayerHurt(PlayerRecord& record);
 void UpdatePlayerDown(PlayerRecord& record);

@@ -28,3 +28,14 @@ void Decelerate(int k, float& v, float stopBelow = 0.01f);
 // The dust of a take-off and of a landing: two puffs sliding apart at the
 // feet and one at rest between them.
 void SpawnTakeoffDust(const PlayerRecord& record);
+
+// The super equipped for the current style, whether the power holds its gauge
+// level, and whether it may start now (power, the boss and stage situation,
+// flight mode and the super's place).
+int EquippedSuperId(const PlayerRecord& record);
+bool SuperPowerSuffices(int id);
+bool SuperMayStart(const PlayerRecord& record, int id);
+
+// The attack button is not held while a special move runs: the move fires,
+// ends or goes on by its release rule.
+void ReleasePlayerSpecialMove(PlayerRecord& record);

@@ -22,20 +22,6 @@ namespace {
 // Tables
 // ---------------------------------------------------------------------------
 
-// Where each super may start.
-enum SuperPlace : uint8_t {
-    SUPER_ON_GROUND,
-    SUPER_IN_AIR,
-    SUPER_ON_GROUND_OR_EVENT_AIR,  // in the air only during a marked event
-    SUPER_ANYWHERE,
-};
-constexpr SuperPlace kSuperPlaces[] = {
-    SUPER_ON_GROUND, SUPER_ANYWHERE,  SUPER_ON_GROUND, SUPER_ON_GROUND,
-    SUPER_IN_AIR,    SUPER_IN_AIR,    SUPER_ON_GROUND_OR_EVENT_AIR, SUPER_ON_GROUND,
-    SUPER_ON_GROUND, SUPER_ON_GROUND, SUPER_ON_GROUND, SUPER_ANYWHERE,
-};
-static_assert(std::size(kSuperPlaces) == SUPER_COUNT);
-
 // The boost kinds, by pose: 0 and 4 neutral, 1 and 5 side dash, 2 back hop,
 // 3 and 6 up, 7 dive.
 enum BoostKind : uint8_t { BOOST_NEUTRAL, BOOST_SIDE_DASH, BOOST_BACK_HOP, BOOST_UP, BOOST_DIVE };
@@ -175,22 +161,6 @@ void DriveFlight(PlayerRecord& r) {
 // On foot and in the air
 // ---------------------------------------------------------------------------
 
-bool SuperMayStart(const PlayerRecord& r, int id) {
-    const SpecialAttackRow* row = SlotAt(playerSuperRows, id);
-    if (row == nullptr) return false;
-    if (power < row->bannerIndex * 500) return false;  // bannerIndex holds a super's gauge level
-    if (BOSS_BATTLETIME != 0 && enemySlots[0].E_LIFE <= 0) return false;
-    if (activeSpecials[2].cutInTimer != 0 || bossDownFrames != 0 || stageClearFrames != 0 || r.flightMode)
-        return false;
-    switch (kSuperPlaces[id]) {
-        case SUPER_ON_GROUND: return r.jumpf == 0;
-        case SUPER_IN_AIR: return r.jumpf != 0;
-        case SUPER_ON_GROUND_OR_EVENT_AIR: return r.jumpf == 0 || markedEnemyEvent.active != 0;
-        case SUPER_ANYWHERE: return true;
-    }
-    return true;
-}
-
 void DropThroughBridge(PlayerRecord& r) {
     const TerrainLine* line = TerrainLineAt(r.slopenum);
     if (line == nullptr || line->type != TERRAIN_BRIDGE) return;  // any other line: nothing
@@ -320,8 +290,7 @@ void DriveOnFoot(PlayerRecord& r) {
     // Tested again after the attack buttons, which may have started the super
     // on the same press.
     if (gameHoldButton6 == 1) {
-        const int id = equippedSupers[r.style % STYLE_COUNT];
-        if (SuperMayStart(r, id)) StartPlayerAttack(r, 555);
+        if (SuperMayStart(r, EquippedSuperId(r))) StartPlayerAttack(r, ATTACK_EQUIPPED_SUPER);
     }
     RunPlayerSpecialMove(r);
 

@@ -109,6 +109,10 @@ class PlayerTest : public ::testing::Test {
   void Frame(uint32_t bits = 0) {
     Press(bits);
     UpdatePlayer(player);
+    Clocks();
+  }
+  // The main loop's clocks after a frame: G_TIME, subStep and slow motion.
+  void Clocks() {
     if (slowMotionFrames > 0) {
       subStep += 1;
       if (subStep > 3) {
