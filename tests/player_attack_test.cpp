@@ -59,6 +59,14 @@ class AttackTest : public PlayerTest {
     return nullptr;
   }
 
+  // At x 500, standing on the floor or in the air in `airState`.
+  void Place(bool air, uint8_t airState = PSTATE_AIR) {
+    if (air)
+      FlyAt(500, 200, airState);
+    else
+      StandAt(500, Floor());
+  }
+
   // The button handler alone, on this frame's pad bits (and the super button).
   void Buttons(uint32_t bits, bool superButton = false) {
     Press(bits);
@@ -97,10 +105,7 @@ TEST_F(AttackTest, ButtonsStartTheMoveTheCloseAttackOrTheSuperByPlaceAndPower) {
   };
   for (const Case& c : cases) {
     SetUp();
-    if (c.air)
-      FlyAt(500, 200);
-    else
-      StandAt(500, Floor());
+    Place(c.air);
     if (c.enemyNear) Enemy(3, 560, player.y);
     equippedSupers[0] = static_cast<uint8_t>(c.superId);
     power = c.power;
@@ -166,15 +171,12 @@ TEST_F(AttackTest, DashInTurnsTheCharacterAndPicksTheDashForm) {
   const Case cases[] = {
       {LEFT, 0, 3, false, 0, 1, true},   // tapped left on the ground: A1 facing left
       {UP, 0, 0, false, 4, 0, true},     // up alone: AF1
-      {DOWN, 0, 0, true, 7, 0, false},   // down is no dash-in: JAD1 ... see below
+      {DOWN, 0, 0, true, 7, 0, false},   // down is no dash-in
       {RIGHT, 12, 0, false, 0, 0, false},  // held too long
   };
   for (const Case& c : cases) {
     SetUp();
-    if (c.air)
-      FlyAt(500, 200);
-    else
-      StandAt(500, Floor());
+    Place(c.air);
     Enemy(3, c.facing ? 440 : 560, player.y);
     player.facing = c.facing;
     player.commandWindow = 10;
@@ -246,10 +248,7 @@ TEST_F(AttackTest, FollowUpTable) {
   };
   for (const Case& c : cases) {
     SetUp();
-    if (c.air)
-      FlyAt(500, 200, PSTATE_AIR_ATTACK);
-    else
-      StandAt(500, Floor());
+    Place(c.air, PSTATE_AIR_ATTACK);
     player.attackNo = static_cast<uint8_t>(c.running);
     player.flightMode = c.flight;
     player.nextAttackQueued = c.queued;
@@ -498,10 +497,7 @@ TEST_F(AttackTest, TheHeldDirectionAimsAndTheGradualTurn) {
   };
   for (const Case& c : cases) {
     SetUp();
-    if (c.air)
-      FlyAt(500, 200);
-    else
-      StandAt(500, Floor());
+    Place(c.air);
     player.moveCode = static_cast<uint8_t>(c.code);
     Press(c.bits);
     AimPlayerSpecialMove(player, 1);
