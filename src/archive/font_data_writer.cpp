@@ -65,7 +65,7 @@ FontGlyphSource StandInGlyph(uint32_t code, int pixelSize) {
 }  // namespace
 
 std::vector<uint8_t> BuildFontDataFile(const FontDataDescription& desc) {
-  const uint8_t kind = desc.bitmapKind <= GLYPH_BITS_8 ? desc.bitmapKind : GLYPH_BITS_8;
+  const uint8_t kind = std::min<uint8_t>(desc.bitmapKind, GLYPH_BITS_8);
   const uint32_t count = static_cast<uint32_t>(desc.glyphs.size());
 
   // Bitmaps first, so the table knows their offsets.
@@ -121,6 +121,7 @@ std::vector<uint8_t> BuildFontDataFile(const FontDataDescription& desc) {
   const std::vector<uint8_t> packedHeader = LzPack(rest.data(), rest.size());
 
   std::vector<uint8_t> file(FONT_DATA_PLAIN_BYTES, 0);
+  file.reserve(FONT_DATA_PLAIN_BYTES + packedHeader.size() + area.size());
   ByteWriter p(file.data(), file.size());
   p.Bytes("FNTF", 4);
   p.U32(0);

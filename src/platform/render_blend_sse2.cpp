@@ -46,7 +46,9 @@ inline void StoreFirst(uint32_t* p, int n, V v) {
   for (int j = 0; j < n; ++j) p[j] = b[j];
 }
 
+#define BLEND_CODE
 #include "platform/render_blend.inc"
+#undef BLEND_CODE
 
 }  // namespace
 

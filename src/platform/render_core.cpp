@@ -13,16 +13,7 @@
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wmissing-field-initializers"
-#pragma clang diagnostic ignored "-Wunused-function"
-#pragma clang diagnostic ignored "-Wsign-compare"
-#endif
 #include <stb_image_write.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 namespace render {
 namespace {
@@ -244,7 +235,7 @@ int SetDrawTarget(Handle target) {
 Handle GetDrawTarget() { return G().current; }
 
 int ClearDrawTarget() {
-  TRACE_CALL("ClearDrawTarget", "");
+  TRACE_CALL("ClearDrawTarget");
   ImageRec* t = CurrentTarget();
   if (!t) return -1;
   const uint32_t fill = t->hasAlpha ? 0u : 0xFF000000u;
@@ -255,7 +246,7 @@ int ClearDrawTarget() {
 void SetPresentHook(PresentHook present) { G().present = present; }
 
 int PresentBackBuffer() {
-  TRACE_CALL("PresentBackBuffer", "");
+  TRACE_CALL("PresentBackBuffer");
   ImageRec* b = BackBuffer();
   if (!b) return -1;
   if (PresentHook hook = G().present)
@@ -336,7 +327,7 @@ int DeleteImage(Handle image) {
 }
 
 int DeleteAllImages(int /*flags*/) {
-  TRACE_CALL("DeleteAllImages", "");
+  TRACE_CALL("DeleteAllImages");
   ReleaseAllHandles(HandleKind::Image);
   ReleaseAllHandles(HandleKind::RenderTarget);
   return 0;

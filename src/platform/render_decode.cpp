@@ -10,32 +10,9 @@
 #include "platform/render_internal.h"
 #include "platform/trace.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
+// The decoder is built on its own, in stb_image.cpp.
 #define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#define STBI_MAX_DIMENSIONS 8192
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-function"
-#pragma clang diagnostic ignored "-Wsign-compare"
-#pragma clang diagnostic ignored "-Wmissing-field-initializers"
-#pragma clang diagnostic ignored "-Wunused-parameter"
-#endif
-// The decoder is a third-party library with a few harmless formal lapses the
-// undefined-behaviour checker reports (pointers formed past the end of the
-// input for bounds checks, empty copies from a null buffer). Its code is
-// exempt from that checker; the address checker still watches every access.
-#pragma clang attribute push(__attribute__((no_sanitize("undefined"))), apply_to = function)
 #include <stb_image.h>
-#pragma clang attribute pop
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 namespace render {
 namespace {

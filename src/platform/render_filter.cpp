@@ -25,8 +25,13 @@ std::vector<uint32_t>& Scratch() {
   static std::vector<uint32_t> s;
   return s;
 }
-std::vector<__m128i>& Accumulators() {
-  static std::vector<__m128i> a;
+// A column's four channel sums. (A vector type is wrapped in a record before it
+// goes into a container: as a template argument it would lose its attributes.)
+struct ColumnSums {
+  __m128i v;
+};
+std::vector<ColumnSums>& Accumulators() {
+  static std::vector<ColumnSums> a;
   return a;
 }
 
@@ -103,13 +108,13 @@ void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint3
   const size_t need = static_cast<size_t>(w) * h;
   if (copy.size() < need) copy.resize(need);
   for (int y = 0; y < h; ++y) std::memcpy(copy.data() + static_cast<size_t>(y) * w, img + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(w) * 4);
-  std::vector<__m128i>& acc = Accumulators();
+  std::vector<ColumnSums>& acc = Accumulators();
   if (acc.size() < static_cast<size_t>(w)) acc.resize(static_cast<size_t>(w));
   auto row = [&](int y) { return copy.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
-  for (int x = 0; x < w; ++x) acc[x] = _mm_setzero_si128();
+  for (int x = 0; x < w; ++x) acc[x].v = _mm_setzero_si128();
   for (int k = -r; k <= r; ++k) {
     const uint32_t* s = row(k);
-    for (int x = 0; x < w; ++x) acc[x] = _mm_add_epi32(acc[x], Widen(s[x]));
+    for (int x = 0; x < w; ++x) acc[x].v = _mm_add_epi32(acc[x].v, Widen(s[x]));
   }
   const __m128 inv = _mm_set1_ps(1.0f / (2 * r + 1));
   for (int y = 0; y < h; ++y) {
@@ -117,8 +122,8 @@ void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint3
     const uint32_t* add = row(y + r + 1);
     const uint32_t* sub = row(y - r);
     for (int x = 0; x < w; ++x) {
-      d[x] = Narrow(acc[x], inv);
-      acc[x] = _mm_sub_epi32(_mm_add_epi32(acc[x], Widen(add[x])), Widen(sub[x]));
+      d[x] = Narrow(acc[x].v, inv);
+      acc[x].v = _mm_sub_epi32(_mm_add_epi32(acc[x].v, Widen(add[x])), Widen(sub[x]));
     }
   }
 }

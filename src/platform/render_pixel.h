@@ -61,6 +61,14 @@ enum BlendFlags : int {
 // Blends n source pixels onto dst.
 using BlendSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const BlendConsts& k);
 
+// Every routine that uses AVX2 carries this attribute, lambdas included, and
+// nothing else is built for AVX2: the inline routines of this header and of the
+// standard library stay plain x86-64 even where the AVX2 files instantiate
+// them, so the processor check alone decides whether AVX2 code runs. (A
+// file-wide -mavx2 would let the linker keep an AVX2 copy of such a routine
+// for every caller.)
+#define AVX2_CODE __attribute__((target("avx2")))
+
 // The loops of each instruction set (render_blend_*.cpp); nullptr for an
 // unknown mode.
 namespace sse2 {

@@ -5,26 +5,25 @@
 //   out = [(left * (256 - fx) + right * fx) / 256]
 // written as (a << 8) + (b - a) * f, which is the same integer and fits
 // 16-bit lanes (0..65280) even though the product alone does not.
+// Every routine here carries AVX2_CODE (see render_pixel.h).
 #include <immintrin.h>
 
 #include <cstdint>
 
 #include "platform/render_pixel.h"
 
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-
 namespace render::avx2 {
 namespace {
 
 // a + [(b - a) * f / 256] in 16-bit lanes, given d7 = (b - a) << 7 and
 // f2 = 2f: the high half of d7 * f2 is exactly that floor.
-inline __m256i Lerp16(__m256i a, __m256i b, __m256i f2) {
+AVX2_CODE inline __m256i Lerp16(__m256i a, __m256i b, __m256i f2) {
   return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f2));
 }
 
 // The texel pair at p and the pair below it for two pixels (one per 128-bit
 // half), widened to 16-bit lanes: left texel in lanes 0..3, right in 4..7.
-inline void LoadPairs(const uint32_t* pa, const uint32_t* pb, intptr_t pitch, __m256i* top, __m256i* bot) {
+AVX2_CODE inline void LoadPairs(const uint32_t* pa, const uint32_t* pb, intptr_t pitch, __m256i* top, __m256i* bot) {
   *top = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb))));
   *bot = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + pitch)),
@@ -32,7 +31,8 @@ inline void LoadPairs(const uint32_t* pa, const uint32_t* pb, intptr_t pitch, __
 }
 
 template <int WrapU, int WrapV>
-void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* out) {
+AVX2_CODE void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                  uint32_t* out) {
   if (dv == 0 && WrapU == kClamp) {
     // Along a texture row the two rows are mixed once per span: that loop
     // is faster still.
@@ -53,7 +53,7 @@ void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int3
   // 0..3, v in 4..7), all inside the texture with their right and lower
   // neighbours. The addresses come from scalar arithmetic: the vector unit
   // has enough to do.
-  auto four = [&](const int32_t* us, const int32_t* vs, __m256i uv, uint32_t* dst) {
+  auto four = [&](const int32_t* us, const int32_t* vs, __m256i uv, uint32_t* dst) AVX2_CODE {
     const uint32_t* p0 = t.pixels + static_cast<intptr_t>(vs[0] >> 16) * pitch + (us[0] >> 16);
     const uint32_t* p1 = t.pixels + static_cast<intptr_t>(vs[1] >> 16) * pitch + (us[1] >> 16);
     const uint32_t* p2 = t.pixels + static_cast<intptr_t>(vs[2] >> 16) * pitch + (us[2] >> 16);
@@ -73,7 +73,7 @@ void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int3
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(packed));
   };
   // u and v move linearly: the first and last of a run bound the ones between.
-  auto inside = [&](int32_t ua, int32_t va, int32_t ub, int32_t vb) {
+  auto inside = [&](int32_t ua, int32_t va, int32_t ub, int32_t vb) AVX2_CODE {
     return static_cast<unsigned>(ua >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
            static_cast<unsigned>(va >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY;
   };
@@ -126,5 +126,3 @@ SampleFn PickBilinearAvx2(int wrapU, int wrapV) {
 }
 
 }  // namespace render::avx2
-
-#pragma clang attribute pop

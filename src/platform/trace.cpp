@@ -17,19 +17,31 @@ std::vector<DrawTraceEntry>& Entries() {
 }
 }  // namespace
 
-void Record(const char* op, const char* format, ...) {
-  DrawTraceEntry e{};
+namespace {
+// Fills in the name and the drawing state and keeps the entry.
+void Keep(DrawTraceEntry& e, const char* op) {
   std::snprintf(e.op, sizeof e.op, "%s", op);
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(e.args, sizeof e.args, format, args);
-  va_end(args);
   e.target = GetDrawTarget();
   GetBlendMode(&e.blendMode, &e.amount);
   GetColorScale(&e.scaleR, &e.scaleG, &e.scaleB);
   e.filter = GetTextureFilter();
   GetClipRect(&e.clipX1, &e.clipY1, &e.clipX2, &e.clipY2);
   Entries().push_back(e);
+}
+}  // namespace
+
+void Record(const char* op) {
+  DrawTraceEntry e{};
+  Keep(e, op);
+}
+
+void Record(const char* op, const char* format, ...) {
+  DrawTraceEntry e{};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(e.args, sizeof e.args, format, args);
+  va_end(args);
+  Keep(e, op);
 }
 
 const std::vector<DrawTraceEntry>& All() { return Entries(); }

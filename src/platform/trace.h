@@ -21,6 +21,7 @@ struct DrawTraceEntry {
 
 namespace render_trace {
 extern bool enabled;
+void Record(const char* op);
 void Record(const char* op, const char* format, ...) __attribute__((format(printf, 2, 3)));
 }  // namespace render_trace
 
@@ -32,7 +33,10 @@ void ClearDrawTrace();
 // How many recorded entries have this operation name.
 int CountDrawTrace(const char* op);
 
-#define TRACE_CALL(op, ...)                                              \
-  do {                                                                   \
-    if (__builtin_expect(render_trace::enabled, 0)) render_trace::Record(op, __VA_ARGS__); \
+// TRACE_CALL(op) for an operation without arguments, else
+// TRACE_CALL(op, format, ...).
+#define TRACE_CALL(op, ...)                                                         \
+  do {                                                                              \
+    if (__builtin_expect(render_trace::enabled, 0))                                 \
+      render_trace::Record(op __VA_OPT__(, ) __VA_ARGS__);                          \
   } while (0)

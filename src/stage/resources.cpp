@@ -44,6 +44,7 @@ const char* const kPlayerSheetNames[PLAYER_SHEETS_LOADED] = {
 namespace {
 
 constexpr int PATH_MAX_LEN = 256;
+constexpr int FOLDER_MAX_LEN = 32;  // a data folder: "Resource5\\CT" and the like
 
 
 void DeleteEntry(ImageEntry& e) {
@@ -92,7 +93,7 @@ bool CatalogueRowPath(char* out, int size, const CatalogueDef& row, const char* 
 }
 
 void LoadPlayerSheets() {
-  char dir[PATH_MAX_LEN], path[PATH_MAX_LEN];
+  char dir[FOLDER_MAX_LEN], path[PATH_MAX_LEN];
   for (int i = 0; i < PLAYER_SHEETS_LOADED; ++i) {
     const MotionHeader& header = player.motionHeaders[i];
     const MotionFrame& frame0 = player.motionFrames[i][0];
@@ -117,7 +118,7 @@ void LoadCutIns() {
 void LoadCatalogue(int mode) {
   const int rows = CountCatalogueRows();
   const int lang = LanguageIndex();
-  char dir[PATH_MAX_LEN], path[PATH_MAX_LEN];
+  char dir[FOLDER_MAX_LEN], path[PATH_MAX_LEN];
   for (int i = 0; i < rows; ++i) {
     const CatalogueDef& row = catalogueDefs[i];
     if (row.frameCount == 0) break;
