@@ -398,7 +398,9 @@ TEST_F(ArchiveTest, LookupPrefersArchivesAndFallsBackToPlainFiles) {
     Bytes got;
     const bool ok = ReadByHandle(c.path, 100, got);
     EXPECT_EQ(ok, c.expect != nullptr);
-    if (c.expect) EXPECT_EQ(got, Text(c.expect));
+    if (c.expect) {
+      EXPECT_EQ(got, Text(c.expect));
+    }
     const FileStream s = FileOpen(c.path, 0, 0);
     EXPECT_EQ(s ? IsArchiveStream(s) : -1, c.fromArchive);
     if (s) FileClose(s);

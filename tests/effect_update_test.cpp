@@ -170,9 +170,13 @@ TEST_F(Update, StreakParentWaitsOutItsTailDelayWhileTheHeadFliesAhead) {
       ASSERT_EQ(parent.x, parentX) << frame;
       ASSERT_EQ(head.x, headX) << frame;
     }
-    if (frame == 7) EXPECT_EQ(parent.x, startX);
+    if (frame == 7) {
+      EXPECT_EQ(parent.x, startX);
+    }
     if (frame == 8) gapAtFirstMove = head.x - parent.x;
-    if (frame == life - 1) EXPECT_LT(head.x - parent.x, gapAtFirstMove);  // closing in
+    if (frame == life - 1) {
+      EXPECT_LT(head.x - parent.x, gapAtFirstMove);  // closing in
+    }
   }
   EXPECT_EQ(parent.active, 0);
   // The head's last frame turned it into a twinkle of 24 ticks.

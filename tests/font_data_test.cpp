@@ -192,7 +192,7 @@ const Damage kDamages[] = {
        PatchHeader(f, [](std::vector<uint8_t>& h) { StoreLE32(h.data() + RecordField(0, 20), 1); });
      },
      true, false},
-    {"file cut inside the bitmaps", [](std::vector<uint8_t>& f) { f.resize(f.size() - 3); }, true, true},
+    {"file cut inside the bitmaps", [](std::vector<uint8_t>& f) { f.erase(f.end() - 3, f.end()); }, true, true},
 };
 
 TEST(FontDataFile, DamagedFilesAreRejectedOrLoseTheBadGlyph) {
@@ -210,7 +210,9 @@ TEST(FontDataFile, DamagedFilesAreRejectedOrLoseTheBadGlyph) {
       EXPECT_EQ(FindFontGlyph(f, 'A') != nullptr, d.glyphAKept);
       // Whatever is found must produce its bitmap.
       for (uint32_t code : {uint32_t('A'), uint32_t('B'), uint32_t('Z'), 0x4E00u, 0x20000u}) {
-        if (const FontGlyphRecord* g = FindFontGlyph(f, code)) EXPECT_NE(GetFontGlyphBitmap(f, *g), nullptr);
+        if (const FontGlyphRecord* g = FindFontGlyph(f, code)) {
+          EXPECT_NE(GetFontGlyphBitmap(f, *g), nullptr);
+        }
       }
     }
   }

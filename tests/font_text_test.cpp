@@ -362,7 +362,9 @@ TEST_F(FontDrawTest, GlyphsLandAtPenPlusOffsetsAndLineSteps) {
   ASSERT_EQ(DrawTextWithFont(20, 30, "ab \nc", MakeColor(255, 255, 255), f, 0, 0), 0);
   EXPECT_EQ(CountDrawTrace("DrawImagePart"), 3);  // the space draws nothing
   for (const DrawTraceEntry& e : GetDrawTrace())
-    if (std::string(e.op) == "DrawImagePart") EXPECT_EQ(e.blendMode, BLEND_ALPHA);
+    if (std::string(e.op) == "DrawImagePart") {
+      EXPECT_EQ(e.blendMode, BLEND_ALPHA);
+    }
   SetDrawTraceEnabled(false);
   // a at (20 + 1, 30 - 1 + 1), b 11 further, c one line step (10) below a.
   EXPECT_EQ(CountLit(21, 30, 27, 38), 48);

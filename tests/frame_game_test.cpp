@@ -185,7 +185,9 @@ TEST_F(Startup, CaptionsByLanguage) {
     WriteLaunchConfig(Settings(0, 0, c.language));
     ASSERT_EQ(StartGame(), 0);
     EXPECT_EQ(GetWindowSettings().captionSet, c.set ? 1 : 0) << "language " << c.language;
-    if (c.set) EXPECT_STREQ(GetWindowSettings().caption, c.caption);
+    if (c.set) {
+      EXPECT_STREQ(GetWindowSettings().caption, c.caption);
+    }
     EXPECT_EQ(LanguageIndex(), c.set ? c.language : 0);
     ShutdownKit();
   }

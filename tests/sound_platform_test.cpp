@@ -341,8 +341,12 @@ TEST_F(SoundPlatform, DeletingAPlayingSoundStopsAndFreesIt) {
       StartSound(h, PLAY_LOOP, 1);
       EXPECT_EQ(Render(50)[0], 10000);
       if (way == kSoundCall) DeleteSoundHandle(h);
-      if (way == kImageDeletion) EXPECT_EQ(DeleteImage(h), 0);
-      if (way == kGeneralDeletion) EXPECT_EQ(DeleteHandle(h), 0);
+      if (way == kImageDeletion) {
+        EXPECT_EQ(DeleteImage(h), 0);
+      }
+      if (way == kGeneralDeletion) {
+        EXPECT_EQ(DeleteHandle(h), 0);
+      }
       if (way == kDeleteAll) DeleteAllSounds(0);
       EXPECT_EQ(CountLiveHandles(HandleKind::Sound), 0);
       EXPECT_TRUE(AllZero(Render(2000)));

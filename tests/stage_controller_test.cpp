@@ -346,7 +346,9 @@ TEST_F(StageController, BossRushHandsOverToTheNextBoss) {
     EXPECT_EQ(bossRushStage[0], c.stage + 1);
     EXPECT_EQ(bossRushDamageTaken[0], 15u);
     EXPECT_EQ(gameState, c.state);
-    if (c.state == STATE_STAGE) EXPECT_EQ(areaNumber, c.nextArea);
+    if (c.state == STATE_STAGE) {
+      EXPECT_EQ(areaNumber, c.nextArea);
+    }
   }
 }
 

@@ -297,11 +297,15 @@ TEST_F(StageEntry, StartPointsAndStorySetUps) {
     EXPECT_EQ(player.x, c.x) << name;
     EXPECT_EQ(player.y, c.y) << name;
     EXPECT_EQ(player.state, c.state) << name;
-    if (c.state == PSTATE_DOWN) EXPECT_EQ(player.tmp1, 777) << name;
+    if (c.state == PSTATE_DOWN) {
+      EXPECT_EQ(player.tmp1, 777) << name;
+    }
     EXPECT_EQ(BOSS_BATTLETIME, c.battle) << name;
     EXPECT_EQ(scenarioPart, c.scenario) << name;
     EXPECT_EQ(cameraMode, c.camera) << name;
-    if (c.call != nullptr) EXPECT_GE(CallCount(c.call), 1) << name << " " << c.call;
+    if (c.call != nullptr) {
+      EXPECT_GE(CallCount(c.call), 1) << name << " " << c.call;
+    }
   }
   // The final arena after a retry: the second boss at once, flying, no floor.
   EXPECT_EQ(player.flightMode, 0);  // the prologue was the last case

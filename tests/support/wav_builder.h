@@ -26,7 +26,9 @@ inline std::vector<uint8_t> MakeWav(int channels, int bits, int rate, const std:
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   u32(static_cast<uint32_t>(36 + body.size()));
   tag("WAVE");
