@@ -1,6 +1,7 @@
 # Two commands on a fresh Debian 12 machine:
 #   make play   install what is missing, build in release mode, make the test data set, run the game
 #   make test   install what is missing, build with sanitizers, run every test through CTest
+# Both build with clang; `make play CXX_TOOL=g++ C_TOOL=gcc` (or test) builds with GCC.
 
 # Every package the README lists (the fonts too: the test data set's message
 # fonts are rendered from them).
@@ -12,6 +13,9 @@ PACKAGES := cmake ninja-build pkg-config clang libclang-rt-14-dev \
 JOBS      ?= $(shell nproc)
 CXX_TOOL  ?= clang++
 C_TOOL    ?= clang
+ifeq ($(CXX_TOOL),g++)
+PACKAGES  += g++
+endif
 DATA_DIR  ?= $(CURDIR)/build/data
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 60
@@ -20,7 +24,7 @@ MINUTES   ?= 30
 # (much less compiler time; CI uses it for its build-only check).
 UNITY     ?= OFF
 
-.PHONY: play test deps release sanitize data bench soak clean
+.PHONY: play test deps release sanitize data bench build-gcc soak clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -68,6 +72,14 @@ sanitize: deps
 
 test: sanitize
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# The whole tree with GCC, unoptimised and with warnings as errors: proves it
+# still compiles and links there (CI runs it; nothing is run).
+build-gcc: PACKAGES += g++
+build-gcc: deps
+	cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake --build build/gcc -j $(JOBS)
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
