@@ -44,11 +44,22 @@ struct StageSetup : ScratchLoading {
 
 // A header of a sheet: folder, frames, columns, rows.
 MotionHeader Sheet(uint8_t folder, uint8_t frames, uint8_t columns, uint8_t rows) {
-  return MotionHeader{.folder = folder, .frameCount = frames, .sheetColumns = columns, .sheetRows = rows};
+  MotionHeader h{};
+  h.folder = folder;
+  h.frameCount = frames;
+  h.sheetColumns = columns;
+  h.sheetRows = rows;
+  return h;
 }
 // A frame: duration, cell size, pivot.
 MotionFrame Cell(uint16_t duration, uint16_t w, uint16_t h, uint16_t pivotX = 0, uint16_t pivotY = 0) {
-  return MotionFrame{.duration = duration, .cellWidth = w, .cellHeight = h, .pivotX = pivotX, .pivotY = pivotY};
+  MotionFrame f{};
+  f.duration = duration;
+  f.cellWidth = w;
+  f.cellHeight = h;
+  f.pivotX = pivotX;
+  f.pivotY = pivotY;
+  return f;
 }
 
 // ---- Lookups and writers --------------------------------------------------------
@@ -74,8 +85,9 @@ TEST(MotionRecords, LookupsGoThroughTheKindsSlotAndReadZeroOutsideTheTables) {
   const Case outside[] = {{9, 32, 0}, {9, -1, 0}, {9, 3, 32}, {9, 3, -1}, {41, 3, 2}, {-1, 3, 2}, {200, 3, 2}};
   for (const Case& c : outside) {
     EXPECT_EQ(KindMotionFrame(c.kind, c.action, c.frame).duration, 0) << c.kind << "," << c.action << "," << c.frame;
-    if (c.frame == 0 || c.kind != 9)
+    if (c.frame == 0 || c.kind != 9) {
       EXPECT_EQ(KindMotionHeader(c.kind, c.action).frameCount, 0) << c.kind << "," << c.action;
+    }
   }
   // A kind the stage does not load reads slot 0 (kept as the game has it).
   EXPECT_EQ(&KindMotionHeader(12, 1), &enemyMotionHeaders[0][1]);
@@ -210,8 +222,11 @@ TEST(MotionFillers, FixedSlotFillersAreGivenOnlyTheirOwnSlot) {
     if (row->fixedSlot < 0) continue;
     for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
       const uint8_t* kinds = StageMotionSlotKinds(stage);
-      for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot)
-        if (kinds[slot] == kind) EXPECT_EQ(slot, row->fixedSlot) << "stage " << stage << " kind " << kind;
+      for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
+        if (kinds[slot] == kind) {
+          EXPECT_EQ(slot, row->fixedSlot) << "stage " << stage << " kind " << kind;
+        }
+      }
     }
   }
   EXPECT_EQ(rows, MOTION_FILLER_COUNT);

@@ -92,10 +92,24 @@ namespace {
 
 // A sheet of `frames` cells in one row, in "Resource".
 constexpr MotionHeader BodySheet(uint8_t frames) {
-    return MotionHeader{.folder = 0, .frameCount = frames, .sheetColumns = frames, .sheetRows = 1};
+    MotionHeader h{};
+    h.folder = 0;
+    h.frameCount = frames;
+    h.sheetColumns = frames;
+    h.sheetRows = 1;
+    return h;
 }
 // One tick, 48 x 48 cell, pivot (24, 24).
-constexpr MotionFrame kBodyFrame{.duration = 1, .cellWidth = 48, .cellHeight = 48, .pivotX = 24, .pivotY = 24};
+constexpr MotionFrame BodyFrame() {
+    MotionFrame f{};
+    f.duration = 1;
+    f.cellWidth = 48;
+    f.cellHeight = 48;
+    f.pivotX = 24;
+    f.pivotY = 24;
+    return f;
+}
+constexpr MotionFrame kBodyFrame = BodyFrame();
 
 }  // namespace
 
