@@ -73,12 +73,13 @@ sanitize: deps
 test: sanitize
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
-# The whole tree with GCC, unoptimised and with warnings as errors: proves it
-# still compiles and links there (CI runs it; nothing is run).
+# The whole tree with GCC (game, tools, tests, benchmarks; the fuzz targets
+# need clang) in release mode, warnings as errors: proves it still compiles and
+# links there without a warning. CI runs it as a unity build; nothing is run.
 build-gcc: PACKAGES += g++
 build-gcc: deps
-	cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+	cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
+	  -DGAME_WERROR=ON -DCMAKE_UNITY_BUILD=$(UNITY)
 	cmake --build build/gcc -j $(JOBS)
 
 bench: release
