@@ -431,7 +431,7 @@ TEST_F(HurtTest, TheSpriteCellFollowsStateTimersAndTimelines) {
       r.action = action;
     };
   };
-  const auto with = [](std::function<void(PlayerRecord&)> first, std::function<void(PlayerRecord&)> then) {
+  const auto with = [](auto first, auto then) {
     return [=](PlayerRecord& r) {
       first(r);
       then(r);
