@@ -166,11 +166,6 @@ enum : int {
   QUIP_ONCE_WATER_RISES = 12,
 };
 
-void WhiteFlash(int frames, int duration) {
-  whiteFlashFrames = frames;
-  whiteFlashDuration = duration;
-}
-
 // A terrain line of the current area by its fixed number (kinds 10 and 11
 // rewrite lines 54, 64 and 70 whatever the area's line count: the writes stay
 // in the 128-line table, a line past the count is never tested, and the next
@@ -236,7 +231,7 @@ void RunTickEffects() {
       break;
     case 10:
       if (t == 1 && HasWater()) {
-        WhiteFlash(32, 56);
+        StartWhiteFlash(32, 56);
         if (TerrainLine* ice = FixedLine(IceLineIndex())) {
           ice->y1 = ice->y2 = static_cast<uint32_t>(waterLevel);
           ice->x2 = static_cast<uint32_t>(mapWidthPx);
@@ -248,7 +243,7 @@ void RunTickEffects() {
       // draws) at both residues, at speed 12.
       RunSlowWind();
       if (t == 599 && HasWater()) {
-        WhiteFlash(16, 48);
+        StartWhiteFlash(16, 48);
         if (TerrainLine* ice = FixedLine(IceLineIndex())) ice->x2 = 16;  // the ice is gone
       }
       break;
@@ -256,12 +251,12 @@ void RunTickEffects() {
       if (t == 1) {
         if (HasWater())
           if (TerrainLine* ice = FixedLine(70)) ice->x2 = static_cast<uint32_t>(mapWidthPx);
-        WhiteFlash(32, 56);
+        StartWhiteFlash(32, 56);
         FreezeEnemies();
       }
       if (t == 30 && stageNumber == 3) QuipOnce(QUIP_ONCE_FREEZE, 12);
       if (t == 959 && HasWater()) {
-        WhiteFlash(16, 48);
+        StartWhiteFlash(16, 48);
         if (TerrainLine* ice = FixedLine(70)) ice->x2 = 16;
       }
       RunAlternatingWind();

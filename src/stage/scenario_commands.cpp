@@ -109,14 +109,9 @@ void StandOrAttack(int attack, int a) {
 
 void SpawnStoryCharacter(int kind, float x, float y, int track) { SpawnEnemy(kind, 1, x, y, 0, 1, track, 0); }
 
-void WhiteFlash(int frames, int duration) {
-  whiteFlashFrames = frames;
-  whiteFlashDuration = duration;
-}
-
 // The blast of command 034: the character is thrown back and twelve sparks fly.
 void Blast() {
-  WhiteFlash(16, 16);
+  StartWhiteFlash(16, 16);
   shakeFrames = 28;
   PlaySoundEffect(SE_SHOT03, PLAY_BACKGROUND);
   CrouchPlayer();
@@ -277,7 +272,7 @@ bool RunScriptCommand(int number, int a) {
       break;
     case 35:
       boss.pattern = 99;
-      WhiteFlash(24, 24);
+      StartWhiteFlash(24, 24);
       slowMotionFrames = 48;
       shakeFrames = 24;
       PlaySoundEffect(SE_SHOT03, PLAY_BACKGROUND);
@@ -311,7 +306,7 @@ bool RunScriptCommand(int number, int a) {
       break;
     case 44:
       SpawnStageEffect(17, 9000, 0, 0);
-      WhiteFlash(48, 36);
+      StartWhiteFlash(48, 36);
       for (int slot = 0; slot < 3; ++slot) enemySlots[slot].hidden = 1;
       break;
     case 45:

@@ -70,6 +70,11 @@ extern int32_t bossEffectFrames;      // stage-2 boss screen effect, per tick
 extern uint8_t mosaicLens;            // keeps the boss mosaic on
 extern int32_t whiteFlashFrames;      // additive white flash: frames left and total
 extern int32_t whiteFlashDuration;
+// Starts the additive white flash: `frames` left of `duration` in all.
+inline void StartWhiteFlash(int32_t frames, int32_t duration) {
+  whiteFlashFrames = frames;
+  whiteFlashDuration = duration;
+}
 extern int32_t armorBreakFrames;
 extern int32_t armorBreakDuration;
 extern int32_t armorBreakBannerFrames;
