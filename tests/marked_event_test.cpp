@@ -567,9 +567,10 @@ TEST_F(MarkedEvent, ThunderStrikesWithCopiesOfTheCharacter) {
   EXPECT_EQ(liftOpenedAt, std::vector<int>{72});
   EXPECT_EQ(player.action, 3);  // the character's own record is untouched
   EXPECT_EQ(player.frame, 5);
-  const std::vector<SpawnCall> sounds = SpawnCallsOf("PlaySoundEffect");
-  ASSERT_EQ(sounds.size(), 1u);
-  EXPECT_EQ(sounds[0].args[0], SE_THUNDER);
+  // One thunder for the whole strike (each copy's own set-up plays its shot sound).
+  int thunders = 0;
+  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) thunders += c.args[0] == SE_THUNDER;
+  EXPECT_EQ(thunders, 1);
 
   // Kind 12 strikes once at 60 and opens the lift there.
   SetUp();
