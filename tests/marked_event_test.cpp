@@ -569,7 +569,7 @@ TEST_F(MarkedEvent, ThunderStrikesWithCopiesOfTheCharacter) {
   EXPECT_EQ(player.frame, 5);
   // One thunder for the whole strike (each copy's own set-up plays its shot sound).
   int thunders = 0;
-  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) thunders += c.args[0] == SE_THUNDER;
+  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) thunders += c.args[0] == static_cast<double>(SE_THUNDER);
   EXPECT_EQ(thunders, 1);
 
   // Kind 12 strikes once at 60 and opens the lift there.
