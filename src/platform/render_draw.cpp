@@ -97,6 +97,15 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
     u -= 0.5;
     v -= 0.5;
   }
+  {
+    // A nearly edge-on quad can ask for a texel step that would carry the
+    // 16.16 coordinates past 32 bits along the span: hold the step where they
+    // stay whole (ordinary spans are far inside this).
+    const double room = (32000.0 - std::max(std::fabs(u), std::fabs(v))) / (x1 - x0 + 4);
+    const double lim = std::max(room, 0.0);
+    du = std::clamp(du, -lim, lim);
+    dv = std::clamp(dv, -lim, lim);
+  }
   int32_t fu = ToFixed(u), fv = ToFixed(v);
   const int32_t fdu = ToFixed(du), fdv = ToFixed(dv);
   // Spans that land on texel centres need no interpolation.
