@@ -1,11 +1,10 @@
-// Stand-ins for the stage renderer's layer passes, the HUD and the number drawing.
+// Stand-ins for the stage renderer's layer passes and the HUD.
 #include <cmath>
 
 #include "platform/render.h"
 #include "player/player.h"
 #include "stage/draw.h"
 #include "stage/hud.h"
-#include "stage/numbers.h"
 #include "stage/renderer.h"
 #include "stage/stage_state.h"
 
@@ -40,5 +39,3 @@ void DrawRadialScreenEffects() {}
 void DrawScreenFilters() {}
 void DrawStageOverlays() {}
 void DrawHud() {}
-void DrawNumber(int32_t, int32_t, uint64_t, int32_t, int32_t, int32_t) {}
-void DrawTime(int32_t, int32_t, uint64_t, int32_t, int32_t) {}
