@@ -11,6 +11,7 @@
 #include "archive/font_internal.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -244,6 +245,7 @@ int DrawCodes(int x, int y, FontRecord* f, ScreenColor color, ScreenColor edgeCo
 
 int DrawTextWithFont(int x, int y, const char* text, ScreenColor color, FontHandle font, ScreenColor edgeColor,
                      int vertical) {
+  TRACE_CALL("DrawTextWithFont", "%d,%d,%.120s,0x%08X,%d", x, y, text ? text : "", color, font);
   if (!text || !text[0]) return 0;
   FontRecord* f = ResolveFont(font);
   if (!f) {

@@ -1,11 +1,14 @@
 // Stand-ins for the stage renderer's layer passes and the HUD.
 #include <cmath>
 
+#include "frame/frame_state.h"
 #include "platform/render.h"
 #include "player/player.h"
 #include "stage/draw.h"
 #include "stage/hud.h"
+#include "stage/message.h"
 #include "stage/renderer.h"
+#include "stage/scenario.h"
 #include "stage/stage_state.h"
 
 void DrawFarBackground() {}
@@ -37,5 +40,10 @@ void DrawForegroundLayers() {}
 void DrawTargetBarAndFlash() {}
 void DrawRadialScreenEffects() {}
 void DrawScreenFilters() {}
-void DrawStageOverlays() {}
+// Of the overlays only the message window, with the glyph size of the quips
+// outside the menus.
+void DrawStageOverlays() {
+  DrawMessageWindow(speaker, scenarioPart == SCENARIO_QUIP && inputMode != INPUT_MENU ? 18 : 22);
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+}
 void DrawHud() {}

@@ -66,9 +66,9 @@ bool MessageFonts(const std::string& root) {
   // Japanese glyph sheets: 4278 cells of 22 × 22, 46 to a row.
   for (const char* sheet : {"a0", "a1", "b0", "b1"}) {
     const std::string name = std::string("Fnt/") + sheet;
-    if (!WritePng(root + "/Resource/Fnt/" + sheet + ".dat", MakePlaceholderSheet(name, 46, 93, 22, 22, 4278),
-                  46 * 22, 93 * 22))
-      return false;
+    std::vector<uint32_t> pixels = MakePlaceholderSheet(name, 46, 93, 22, 22, 4278);
+    if (sheet[1] == '0') StampAsciiGlyphs(pixels, 46 * 22, 46, 22);  // single-byte text reads as text
+    if (!WritePng(root + "/Resource/Fnt/" + sheet + ".dat", pixels, 46 * 22, 93 * 22)) return false;
   }
   return true;
 }

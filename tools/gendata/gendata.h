@@ -45,6 +45,14 @@ bool PackDataFolders(const std::string& folder);
 std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW,
                                            int cellH, int cellCount);
 
+// The message window's border, tail, panel texture and portraits (portrait 0
+// left empty), over the placeholders of their catalogue rows.
+bool WriteMessageWindowArt(const std::string& folder);
+
+// Draws the letters of the codes 33..126 in white into cells code - 32 of a
+// glyph sheet of `cell`-pixel cells (the space's cell 0 is left empty).
+void StampAsciiGlyphs(std::vector<uint32_t>& sheet, int sheetWidth, int cellsPerRow, int cell);
+
 // Writes 0xAARRGGBB pixels as a PNG file (creating the folders on the way).
 bool WritePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height);
 

@@ -290,7 +290,7 @@ bool PlayerSheets(const std::string& root) {
 }  // namespace
 
 bool WriteImages(const std::string& root) {
-  bool ok = CatalogueFiles(root) && PlayerSheets(root);
+  bool ok = CatalogueFiles(root) && WriteMessageWindowArt(root) && PlayerSheets(root);
   ok = ok && EnemySheetsAndCutIns(root);
   // Digits: 67 cells of 19 × 26 in 13 × 6, and 15 cells of 25 × 32 in one row.
   ok = ok && Sheet(root, "Resource/num_00.dat", "num_00", 13, 6, 19, 26, 67);
