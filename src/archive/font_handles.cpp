@@ -10,6 +10,7 @@
 #include "archive/font_internal.h"
 #include "platform/font_system.h"
 #include "platform/log.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ FontHandle LoadFontDataFromMemory(const void* image, int64_t size, int edgeSize)
 }
 
 FontHandle LoadFontData(const char* path, int edgeSize) {
+  TRACE_CALL("LoadFontData", "%s", path ? path : "");
   std::vector<uint8_t> file;
   if (!path || !ReadWholeFile(path, file)) {
     WriteLog("Font Data File Open Error : %s\n", path ? path : "(null)");
