@@ -369,7 +369,7 @@ void MoveTwinTrail(AttackObject& o) {
 
 // The pulse of an explosion: it hits on every third tick.
 void Pulse(AttackObject& o, uint8_t offBeat) {
-    o.state = Tick() && Mod(o.age, 3) == 1 ? ATTACK_ACTIVE : offBeat;
+    o.state = Tick() && Mod(o.age, 3) == 1 ? uint8_t{ATTACK_ACTIVE} : offBeat;
 }
 
 void MoveBurstingShot(AttackObject& o) {
