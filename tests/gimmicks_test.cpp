@@ -3,6 +3,7 @@
 // attack objects they raise, and the generated areas that show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -349,6 +350,42 @@ TEST_F(GeneratedGimmicks, TheShowcaseAreaHoldsEveryTypeWithTheLinesItReads) {
   }
   slowMotionFrames = 0;
   subStep = 0;
+}
+
+TEST_F(GeneratedGimmicks, EveryStageHasItsLeyLinesAndStageZeroItsTraps) {
+  const int leyLines[7] = {4, 8, 8, 8, 7, 4, 1};
+  for (int stage = 0; stage <= 6; ++stage) {
+    stageNumber = stage;
+    ReadMapFile();  // the placement file holds as many areas as the map file
+    ReadGimmickPlacements();
+    std::vector<int> traits;
+    for (int area = 0; area < 8; ++area) {
+      if (area == 7 && stage == 4) continue;  // the showcase has one of its own
+      for (int i = 0; i < gimmickPlacementCounts[area]; ++i) {
+        const GimmickPlacement& p = gimmickPlacements[area * MAX_PLACEMENTS + i];
+        if (p.type == GIMMICK_CHIMYAKU) traits.push_back(p.trait);
+      }
+    }
+    std::sort(traits.begin(), traits.end());
+    std::vector<int> want(leyLines[stage]);
+    for (int k = 0; k < leyLines[stage]; ++k) want[k] = k;
+    EXPECT_EQ(traits, want) << "stage " << stage;
+  }
+  stageNumber = 0;
+  ReadMapFile();
+  ReadGimmickPlacements();
+  std::vector<std::pair<int, int>> traps;  // type, trait
+  for (int i = 0; i < gimmickPlacementCounts[1]; ++i) {
+    const GimmickPlacement& p = gimmickPlacements[MAX_PLACEMENTS + i];
+    if (p.type != GIMMICK_CHIMYAKU) traps.push_back({p.type, p.trait});
+  }
+  EXPECT_EQ(traps, (std::vector<std::pair<int, int>>{{GIMMICK_BEAR_TRAP, 0},
+                                                      {GIMMICK_CAGE_SWITCH, 0},
+                                                      {GIMMICK_SPEAR_TRAP, 1},
+                                                      {GIMMICK_SPEAR_TRAP, 1},
+                                                      {GIMMICK_SPEAR_TRAP, 2},
+                                                      {GIMMICK_WILDFIRE, 0},
+                                                      {GIMMICK_ROCK_SWITCH, 0}}));
 }
 
 TEST_F(GeneratedGimmicks, TheWaterAreaIsReadyForIce) {

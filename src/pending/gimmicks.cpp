@@ -4,6 +4,5 @@
 void DrawGimmicksBack() {}
 void DrawGimmicksFront() {}
 // The behaviours: nothing moves, nothing leaves early.
-bool UpdateTrapGimmick(GimmickInstance&) { return false; }
 bool UpdatePlatformGimmick(GimmickInstance&) { return false; }
 bool UpdateWaterGateGimmick(GimmickInstance&) { return false; }

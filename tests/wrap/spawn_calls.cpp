@@ -28,6 +28,8 @@ std::vector<SpawnCall> SpawnCallsOf(const std::string& name) {
 
 int SpawnCallCount(const std::string& name) { return static_cast<int>(SpawnCallsOf(name).size()); }
 
+void RecordSpawnCall(const char* name, std::vector<double> args) { Record(name, std::move(args)); }
+
 extern "C" {
 
 void __real__Z21SpawnMovingHighEffectiifffihii(int, int, float, float, float, int, uint8_t, int, int);

@@ -19,6 +19,8 @@ void ClearSpawnCalls();
 // The recorded calls of one routine.
 std::vector<SpawnCall> SpawnCallsOf(const std::string& name);
 int SpawnCallCount(const std::string& name);
+// Adds a call to the record (for the recorders of other files).
+void RecordSpawnCall(const char* name, std::vector<double> args);
 
 // Gimmick behaviours: recorded as "UpdateTrapGimmick" etc. with the
 // instance's type; a call for an instance of type `leaveEarlyType` reports

@@ -8,6 +8,8 @@
 // area 7 holds one of every type, each with the lines it reads (and only the
 // spawn point its whirlwinds wait for), and stage 2, area 1 is a course under
 // water with the lines that the ice of the marked-enemy events lays on it.
+// Every stage's course areas share out its ley lines; stage 0, area 1 holds
+// the traps and stage 1, area 1 a pair of spear traps that fire on their own.
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -285,10 +287,35 @@ constexpr ShowcaseGimmick kWaterCourse[] = {
     {GIMMICK_WATER, 64, kWaterDepth + 16, 0, 0, Owns::NOTHING},
 };
 
+// The traps of stage 0, area 1, on the flat floor past the hill: a bear trap,
+// a cage trigger, two spear traps that fire together and one of another group,
+// a wildfire and a rock release.
+constexpr ShowcaseGimmick kStage0Traps[] = {
+    {GIMMICK_BEAR_TRAP, 1344, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_CAGE_SWITCH, 1536, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 1696, 32, 1, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 1760, 32, 1, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 2112, 32, 2, 0, Owns::NOTHING},
+    {GIMMICK_WILDFIRE, 2208, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROCK_SWITCH, 2304, 32, 0, 0, Owns::NOTHING},
+};
+
+// From stage 1 on spear traps fire on their own whenever they are in view.
+constexpr ShowcaseGimmick kContinuousSpears[] = {
+    {GIMMICK_SPEAR_TRAP, 1472, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 1536, 32, 0, 0, Owns::NOTHING},
+};
+
 constexpr GimmickArea kGimmickAreas[] = {
     {4, 7, 210, kEveryType, static_cast<int>(std::size(kEveryType))},
     {2, 1, 0, kWaterCourse, static_cast<int>(std::size(kWaterCourse))},
+    {0, 1, 0, kStage0Traps, static_cast<int>(std::size(kStage0Traps))},
+    {1, 1, 0, kContinuousSpears, static_cast<int>(std::size(kContinuousSpears))},
 };
+
+// Ley lines per stage (0 to 6), traits 0 to the count - 1: dealt out over
+// the stage's course areas, two at most in each, at x 640 and 1504.
+constexpr int kLeyLines[7] = {4, 8, 8, 8, 7, 4, 1};
 
 // The spawn points of the flat gimmick areas: where the body floats, and how
 // high above the floor.
@@ -385,6 +412,19 @@ void LayGimmickArea(const GimmickArea& g, AreaMap& a, std::vector<GimmickPlaceme
   if (g.stage == 2 && g.area == 1) PadIceLines(a, floorY - kWaterDepth);
 }
 
+void PlaceLeyLines(int stage, std::vector<std::vector<GimmickPlacement>>& gimmicks) {
+  std::vector<int> courses;
+  for (int area = 0; area < 8; ++area)
+    if (area != kBossArea[stage] && !IsFlatGimmickArea(stage, area)) courses.push_back(area);
+  const int n = static_cast<int>(courses.size());
+  for (int k = 0; k < kLeyLines[stage]; ++k) {
+    const int area = courses[k % n];
+    const int x = k < n ? 640 : 1504;
+    const int y = LayoutFor(stage, area, 0).floorY - 32;
+    gimmicks[area].push_back(MakeGimmickPlacement(GIMMICK_CHIMYAKU, x, y, k, 0));
+  }
+}
+
 }  // namespace
 
 bool WriteMaps(const std::string& root) {
@@ -409,6 +449,7 @@ bool WriteMaps(const std::string& root) {
         enemies[area].push_back(PointFor(e.kind, e.x, floorY - e.rise, 600, 1, 0));
       }
     }
+    if (stage <= 6) PlaceLeyLines(stage, gimmicks);
     bool ok = WriteMapFile(MapFilePath(root, stage, ""), EncodeAreaMapFile(areas.get(), 8));
     ok = ok && WriteMapFile(MapFilePath(root, stage, "a"), EncodeEnemyPlacementFile(enemies));
     ok = ok && WriteMapFile(MapFilePath(root, stage, "b"), EncodeGimmickPlacementFile(gimmicks));
