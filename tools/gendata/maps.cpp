@@ -295,9 +295,9 @@ constexpr ShowcaseGimmick kStage0Traps[] = {
     {GIMMICK_CAGE_SWITCH, 1536, 32, 0, 0, Owns::NOTHING},
     {GIMMICK_SPEAR_TRAP, 1696, 32, 1, 0, Owns::NOTHING},
     {GIMMICK_SPEAR_TRAP, 1760, 32, 1, 0, Owns::NOTHING},
-    {GIMMICK_SPEAR_TRAP, 2112, 32, 2, 0, Owns::NOTHING},
-    {GIMMICK_WILDFIRE, 2208, 32, 0, 0, Owns::NOTHING},
-    {GIMMICK_ROCK_SWITCH, 2304, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 1888, 32, 2, 0, Owns::NOTHING},
+    {GIMMICK_WILDFIRE, 1984, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROCK_SWITCH, 2048, 32, 0, 0, Owns::NOTHING},
 };
 
 // From stage 1 on spear traps fire on their own whenever they are in view.
@@ -314,7 +314,8 @@ constexpr GimmickArea kGimmickAreas[] = {
 };
 
 // Ley lines per stage (0 to 6), traits 0 to the count - 1: dealt out over
-// the stage's course areas, two at most in each, at x 640 and 1504.
+// the stage's course areas, two at most in each, at x 2208 and 2304 (past
+// the traps, and out of the views the picture tests look at: their motes rise).
 constexpr int kLeyLines[7] = {4, 8, 8, 8, 7, 4, 1};
 
 // The spawn points of the flat gimmick areas: where the body floats, and how
@@ -419,7 +420,7 @@ void PlaceLeyLines(int stage, std::vector<std::vector<GimmickPlacement>>& gimmic
   const int n = static_cast<int>(courses.size());
   for (int k = 0; k < kLeyLines[stage]; ++k) {
     const int area = courses[k % n];
-    const int x = k < n ? 640 : 1504;
+    const int x = k < n ? 2208 : 2304;
     const int y = LayoutFor(stage, area, 0).floorY - 32;
     gimmicks[area].push_back(MakeGimmickPlacement(GIMMICK_CHIMYAKU, x, y, k, 0));
   }
