@@ -4,5 +4,4 @@
 void DrawGimmicksBack() {}
 void DrawGimmicksFront() {}
 // The behaviours: nothing moves, nothing leaves early.
-bool UpdatePlatformGimmick(GimmickInstance&) { return false; }
 bool UpdateWaterGateGimmick(GimmickInstance&) { return false; }

@@ -233,6 +233,10 @@ enum class Owns : uint8_t {
   ISLAND,          // a floating line, half length 2 x 32 + 4
   RAFT,            // a floating line 268 long
   LIFT,            // a floating line on the lift's top, lock 0 (ready), travel 10 x 8 ticks
+  STAGE4_LIFT,     // a seesaw line on the lift's top, 160 long, lock = the row's trait, travel 10 x 8 ticks
+  EVENT_LIFT,      // a floating line 600 long on the lift's top (the lift of an area-2 stage event)
+  PENDULUM,        // a floating plank of half length 64, swinging from phase 0
+  ARENA_ISLAND,    // a floating line, half length 9 x 32 + 4
   BLOCK,           // a floating line on the block's top
   GATE,            // walls, top and bottom of group `trait` around the gate
   BRIDGE,          // a bridge line of the platform's own slot, away off the stage
@@ -250,9 +254,10 @@ struct ShowcaseGimmick {
 
 struct GimmickArea {
   int stage, area;
-  int widthTiles;
+  int widthTiles;  // 0: on the area's usual course (or arena)
   const ShowcaseGimmick* gimmicks;
   int count;
+  int floorY = 0;  // a flat area's floor, when not the usual one
 };
 
 // One of every type, left to right. The water and the magma lie below the
@@ -285,7 +290,10 @@ constexpr ShowcaseGimmick kEveryType[] = {
 constexpr int kWaterDepth = 48;
 constexpr ShowcaseGimmick kWaterCourse[] = {
     {GIMMICK_WATER, 64, kWaterDepth + 16, 0, 0, Owns::NOTHING},
+    {GIMMICK_PENDULUM, 1376, kWaterDepth + 24, 0, 0, Owns::RAFT},  // a raft past the hill
 };
+// The wall that stops the raft: a LEFT line from 30 to 6 above the water.
+constexpr int kRaftStopX = 1600;
 
 // The traps of stage 0, area 1, on the flat floor past the hill: a bear trap,
 // a cage trigger, two spear traps that fire together and one of another group,
@@ -306,11 +314,75 @@ constexpr ShowcaseGimmick kContinuousSpears[] = {
     {GIMMICK_SPEAR_TRAP, 1536, 32, 0, 0, Owns::NOTHING},
 };
 
+// Stage 4, area 4, on a floor at y 768: a rock release over the launcher
+// seesaw (whose picture stands at (704, 735)), two balance seesaws, and four
+// lifts, one of each lock (ready, locked until an event opens it, locked
+// until the second kind of event, disabled). Their lines are seesaw lines:
+// the terrain lets a rising lift (nextLine 9) catch the character on those.
+constexpr int kSeesawFloor = 768;
+constexpr ShowcaseGimmick kSeesawsAndLifts[] = {
+    {GIMMICK_ROCK_SWITCH, 672, 192, 0, 0, Owns::NOTHING},
+    {GIMMICK_SEESAW, 704, 8, 0, 0, Owns::PLANK},  // launcher
+    {GIMMICK_SEESAW, 1408, 8, 0, 1, Owns::PLANK},
+    {GIMMICK_SEESAW, 1920, 8, 0, 1, Owns::PLANK},
+    {GIMMICK_LIFT, 2496, 16, 0, 0, Owns::STAGE4_LIFT},
+    {GIMMICK_LIFT, 2880, 16, 1, 0, Owns::STAGE4_LIFT},
+    {GIMMICK_LIFT, 3264, 16, 2, 0, Owns::STAGE4_LIFT},
+    {GIMMICK_LIFT, 3648, 16, 3, 0, Owns::STAGE4_LIFT},
+};
+
+// Stage 4, area 2: the lift that starts the area's own event sits in slot 24,
+// behind 24 resting rocks (gimmicks that draw nothing and stand still).
+constexpr ShowcaseGimmick kSlot24Lift[] = {
+    {GIMMICK_ROLLING_ROCK, 3000, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3032, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3064, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3096, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3128, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3160, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3192, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3224, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3256, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3288, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3320, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3352, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3384, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3416, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3448, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3480, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3512, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3544, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3576, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3608, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3640, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3672, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_ROLLING_ROCK, 3704, 64, 0, 0, Owns::NOTHING}, {GIMMICK_ROLLING_ROCK, 3736, 64, 0, 0, Owns::NOTHING},
+    {GIMMICK_LIFT, 6880, 16, 0, 0, Owns::STAGE4_LIFT},
+};
+
+// The pendulum of stage 3, area 1: its plank swings 64 above the floor.
+constexpr ShowcaseGimmick kPendulum[] = {
+    {GIMMICK_PENDULUM, 2144, 302, 0, 0, Owns::PENDULUM},
+};
+
+// The floating island of the stage-3 boss arena (its own layout below).
+constexpr int kIslandArenaFloor = 1248;
+constexpr int kIslandWater = 560;
+constexpr ShowcaseGimmick kIsland[] = {
+    {GIMMICK_WATER, 64, kIslandArenaFloor - kIslandWater + 16, 0, 0, Owns::NOTHING},
+    {GIMMICK_FLOATING_ISLAND, 400, kIslandArenaFloor - 544, 0, 0, Owns::ARENA_ISLAND},
+};
+
+// Stage 2: a falling block in area 0 and the lift of the area-2 stage event;
+// stage 3: a falling block in area 4, where blocks come to rest.
+constexpr ShowcaseGimmick kFallingBlock[] = {
+    {GIMMICK_FALLING_BLOCK, 1504, 96, 0, 0, Owns::BLOCK},
+};
+constexpr ShowcaseGimmick kEventLift[] = {
+    {GIMMICK_LIFT, 1664, 16, 0, 0, Owns::EVENT_LIFT},
+};
+
 constexpr GimmickArea kGimmickAreas[] = {
     {4, 7, 210, kEveryType, static_cast<int>(std::size(kEveryType))},
     {2, 1, 0, kWaterCourse, static_cast<int>(std::size(kWaterCourse))},
     {0, 1, 0, kStage0Traps, static_cast<int>(std::size(kStage0Traps))},
     {1, 1, 0, kContinuousSpears, static_cast<int>(std::size(kContinuousSpears))},
+    {4, 4, 140, kSeesawsAndLifts, static_cast<int>(std::size(kSeesawsAndLifts)), kSeesawFloor},
+    {4, 2, 0, kSlot24Lift, static_cast<int>(std::size(kSlot24Lift))},
+    {3, 1, 0, kPendulum, static_cast<int>(std::size(kPendulum))},
+    {3, 6, 0, kIsland, static_cast<int>(std::size(kIsland)), kIslandArenaFloor},
+    {2, 0, 0, kFallingBlock, static_cast<int>(std::size(kFallingBlock))},
+    {3, 4, 0, kFallingBlock, static_cast<int>(std::size(kFallingBlock))},
+    {2, 2, 0, kEventLift, static_cast<int>(std::size(kEventLift))},
 };
 
 // Ley lines per stage (0 to 6), traits 0 to the count - 1: dealt out over
@@ -352,6 +424,18 @@ uint8_t LayOwnedLines(AreaMap& a, const ShowcaseGimmick& s, int index, int y) {
     case Owns::LIFT:
       line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 48), U(y), U(x + 80), U(y), 0, 0, 10, 0);
       break;
+    case Owns::STAGE4_LIFT:
+      line = AddTerrainLine(a, TERRAIN_SEESAW, U(x - 64), U(y), U(x + 96), U(y), 0, 0, 10, s.trait);
+      break;
+    case Owns::EVENT_LIFT:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 284), U(y), U(x + 316), U(y), 0, 0, kNone, kNone);
+      break;
+    case Owns::PENDULUM:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 64), U(y), U(x + 64), U(y), 0, 0, 64, 0);
+      break;
+    case Owns::ARENA_ISLAND:
+      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 292), U(y), U(x + 292), U(y), 0, 0, 9, kNone);
+      break;
     case Owns::BLOCK:
       line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 16), U(y), U(x + 48), U(y), 0, 0, kNone, kNone);
       break;
@@ -371,9 +455,13 @@ uint8_t LayOwnedLines(AreaMap& a, const ShowcaseGimmick& s, int index, int y) {
   return static_cast<uint8_t>(line < 0 ? 255 : line);
 }
 
-// A flat area of the given width for the gimmick rows.
-void FlatCourse(AreaMap& a, int stage, int area, int widthTiles) {
-  const Layout l = LayoutFor(stage, area, widthTiles * 32);
+// A flat area of the given width for the gimmick rows (floorY 0: the usual floor).
+void FlatCourse(AreaMap& a, int stage, int area, int widthTiles, int floorY) {
+  Layout l = LayoutFor(stage, area, widthTiles * 32);
+  if (floorY > 0) {
+    l.floorY = floorY;
+    l.heightTiles = (floorY + 160) / 32;
+  }
   a.widthTiles = l.widthTiles;
   a.heightTiles = l.heightTiles;
   const uint32_t f = static_cast<uint32_t>(l.floorY);
@@ -394,6 +482,26 @@ void PadIceLines(AreaMap& a, int waterY) {
   }
 }
 
+// The stage-3 boss arena: deep water over a floor at kIslandArenaFloor, two
+// ledges at the island's height by the walls (lines 1 and 2, which the sinking
+// island takes away), then the walls; the island's own line comes after.
+void IslandArena(AreaMap& a) {
+  a.widthTiles = 50;
+  a.heightTiles = (kIslandArenaFloor + 160) / 32;
+  const uint32_t w = U(a.widthTiles * 32);
+  const uint32_t f = U(kIslandArenaFloor), ledge = 544;
+  AddTerrainLine(a, TERRAIN_TOP, 16, f, w - 16, f);
+  AddTerrainLine(a, TERRAIN_TOP, 16, ledge, 112, ledge);
+  AddTerrainLine(a, TERRAIN_TOP, w - 112, ledge, w - 16, ledge);
+  AddTerrainLine(a, TERRAIN_RIGHT, 16, 0, 16, f, 180);
+  AddTerrainLine(a, TERRAIN_LEFT, w - 16, 0, w - 16, f, 180);
+  FillTiles(a, 0, 0, 1, a.heightTiles);
+  FillTiles(a, a.widthTiles - 1, 0, a.widthTiles, a.heightTiles);
+  FillTiles(a, 1, kIslandArenaFloor / 32, a.widthTiles - 1, a.heightTiles);
+  FillTiles(a, 1, 544 / 32, 112 / 32, 544 / 32 + 1);
+  FillTiles(a, a.widthTiles - 112 / 32, 544 / 32, a.widthTiles - 1, 544 / 32 + 1);
+}
+
 // An area laid out flat for its gimmick row instead of as the usual course.
 bool IsFlatGimmickArea(int stage, int area) {
   for (const GimmickArea& g : kGimmickAreas)
@@ -402,15 +510,19 @@ bool IsFlatGimmickArea(int stage, int area) {
 }
 
 void LayGimmickArea(const GimmickArea& g, AreaMap& a, std::vector<GimmickPlacement>& placements) {
-  if (g.widthTiles > 0) FlatCourse(a, g.stage, g.area, g.widthTiles);
-  const int floorY = LayoutFor(g.stage, g.area, 0).floorY;
+  if (g.widthTiles > 0) FlatCourse(a, g.stage, g.area, g.widthTiles, g.floorY);
+  const int floorY = g.floorY > 0 ? g.floorY : LayoutFor(g.stage, g.area, 0).floorY;
   for (int i = 0; i < g.count; ++i) {
     const ShowcaseGimmick& s = g.gimmicks[i];
     const int y = floorY - s.rise;
     const uint8_t trait = LayOwnedLines(a, s, static_cast<int>(placements.size()), y);
     placements.push_back(MakeGimmickPlacement(s.type, s.x, y, trait, s.facing));
   }
-  if (g.stage == 2 && g.area == 1) PadIceLines(a, floorY - kWaterDepth);
+  if (g.stage == 2 && g.area == 1) {
+    const int water = floorY - kWaterDepth;
+    AddTerrainLine(a, TERRAIN_LEFT, kRaftStopX, U(water - 30), kRaftStopX, U(water - 6), 180);
+    PadIceLines(a, water);
+  }
 }
 
 void PlaceLeyLines(int stage, std::vector<std::vector<GimmickPlacement>>& gimmicks) {
@@ -436,7 +548,9 @@ bool WriteMaps(const std::string& root) {
     for (int area = 0; area < 8; ++area) {
       AreaMap& a = areas[area];
       a = AreaMap{};
-      if (stage != 9 && area == kBossArea[stage]) {
+      if (stage == 3 && area == kBossArea[3]) {
+        IslandArena(a);
+      } else if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
       } else if (!IsFlatGimmickArea(stage, area)) {
         const int floorY = Course(a, stage, area, 0, stage == kPitStage && area == kPitArea);
