@@ -152,6 +152,8 @@ void UpdateSeesaw(GimmickInstance& g) {
   const float h = static_cast<float>(line.prevLine);
   if (g.state == 1) {
     PlaceLineAtAngle(line, g.x, g.y, h);
+    // The launch spot is looked for only while the seesaw rests: during a
+    // throw the character would find it again under its thrown pose.
     if (g.facing == 0) line.group = 128;
     if (OnLaunchSpot(g, line)) {
       ShowPrompt(g);
@@ -249,6 +251,7 @@ bool SpecialRunning() { return activeSpecials[0].active != 0; }
 void WeighIsland(GimmickInstance& g, TerrainLine& line) {
   const EnemySlot& boss = enemySlots[0];
   if (player.hitStop > 0 || boss.hitStop > 0 || SpecialRunning()) return;
+  // Anyone standing (on any line, as the rule reads) weighs on the lever.
   bool lever = true;
   float c = 0;
   if (player.slopef != 0 && boss.onGround != 0)
@@ -460,6 +463,7 @@ void MoveLift(GimmickInstance& g, TerrainLine& line, float step) {
   if (ridden) player.y += step;
 }
 
+// The locked lift's puffs: their pace and life are ours.
 void LiftSmoke(const GimmickInstance& g) {
   for (float side : {-64.0f, 64.0f}) SpawnMovingEffect(180, 56, g.x + side, g.y - 16, 0.5f, 32, 1, 24, 0);
 }
@@ -562,6 +566,7 @@ void UpdateEventLift(GimmickInstance& g) {
 void UpdateFallingBlock(GimmickInstance& g) {
   TerrainLine& line = LineOf(g);
   if (g.state == 1) {
+    // The block wakes on the line number alone (slopenum), as its rule reads.
     if (HasLine(g) && player.jumpf == 0 && player.slopenum == g.trait) {
       g.state = 2;
       g.timer = 0;

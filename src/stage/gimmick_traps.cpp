@@ -65,7 +65,8 @@ void RaiseShake(int atLeast) {
 
 // ---- Ley line ---------------------------------------------------------------
 
-// The rising motes: a high one at timer mod 4 = 1, a low one at 3.
+// The rising motes: a high one at timer mod 4 = 1, a low one at 3 (the low
+// one takes the high one's heading, 175 + R(10): none is given for it).
 void LeyLineMotes(const GimmickInstance& g) {
   if (g.timer % 4 == 1) {
     const auto [turn, dx, dy, ds, param, angle] = RandomArgs({10, 16, 4, 16, 16, 255});
