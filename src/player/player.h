@@ -363,6 +363,9 @@ constexpr int ATTACK_NONE = 999;            // nothing (also "no follow-up")
 void StartPlayerAttack(PlayerRecord& record, int attackNo);
 // Starts phase row n of the boss in the given slot.
 void StartBossPhase(EnemySlot& boss, int row);
+// Starts super `id` in slot 0 (refused in the hurt states or below 500
+// power): its cut-in, the freeze, flash and zoom, and its cost.
+void StartPlayerSuper(PlayerRecord& record, int id);
 // One frame of one of the character's attack objects: motion, terrain, hits.
 void UpdatePlayerAttackObject(AttackObject& object);
 // The start values of a freshly spawned object of the character (placement,
