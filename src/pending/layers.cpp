@@ -41,9 +41,10 @@ void DrawTargetBarAndFlash() {}
 void DrawRadialScreenEffects() {}
 void DrawScreenFilters() {}
 // Of the overlays only the message window, with the glyph size of the quips
-// outside the menus.
+// outside the menus, and the cut-in.
 void DrawStageOverlays() {
   DrawMessageWindow(speaker, scenarioPart == SCENARIO_QUIP && inputMode != INPUT_MENU ? 18 : 22);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+  DrawCutIn();
 }
 void DrawHud() {}

@@ -1,6 +1,5 @@
 // Stand-ins for the character: its attacks, drawing and data fillers.
 #include "player/player.h"
 
-void DrawCutIn() {}
 void UpdatePlayerAttackObject(AttackObject&) {}
 void RunPlayerAttackBehaviour(PlayerRecord&) {}

@@ -27,7 +27,7 @@
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/startup.h"
-#include "gendata.h"
+#include "sheet_tool.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
@@ -505,30 +505,8 @@ bool DrawPages(const Layer& layer, const std::string& outDir, FontHandle font) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string buildDir = EFFECT_SHEET_DIR;
-  std::string data = argc > 1 ? argv[1] : "";
-  const std::string out = argc > 2 ? argv[2] : buildDir;
-  if (data.empty()) {
-    data = buildDir + "/effect_sheet_data";
-    if (access((data + "/Data/cnf2.dat").c_str(), R_OK) != 0) {
-      std::printf("effect_sheet: writing the test data set into %s\n", data.c_str());
-      if (!GenerateDataSet(data, GenDataOptions{})) return 1;
-    }
-  }
-  char cwd[4096];
-  const std::string outDir = out[0] == '/' ? out : std::string(getcwd(cwd, sizeof cwd)) + "/" + out;
-  if (chdir(data.c_str()) != 0) {
-    std::fprintf(stderr, "effect_sheet: no data folder %s\n", data.c_str());
-    return 1;
-  }
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  SetHeadless(1);
-  SetLogToStderr(0);
-  if (StartGame() != 0) {
-    std::fprintf(stderr, "effect_sheet: the game did not start in %s\n", data.c_str());
-    return 1;
-  }
+  std::string outDir;
+  if (!StartSheetTool("effect_sheet", EFFECT_SHEET_DIR, argc, argv, outDir)) return 1;
   stageNumber = 1;
   gameState = STATE_STAGE;
   LoadResources(RESOURCE_MODE_STAGE);

@@ -1,0 +1,120 @@
+// Draws the stage's overlays at chosen frames of their timelines over the
+// stage's backdrop, into labelled PNG pages:
+//
+//   overlay_sheet [DATA_FOLDER [OUT_FOLDER]]
+//
+// Without a data folder the test data set is written into the build folder
+// first. Pages go to OUT_FOLDER (default: the build folder) as
+// overlay_sheet_<page>.png: "super" (a super's cut-in counting down from 92,
+// in English), "declaration" (a boss declaration on stage 1 counting down
+// from 142, in English) and "declaration_jp" (the same in Japanese on stage
+// 6: no translated names, no portraits). Each cell is the whole 800x450
+// screen, scaled down, labelled with the cut-in's countdown.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "archive/font.h"
+#include "bosses/boss.h"
+#include "frame/frame_state.h"
+#include "platform/render.h"
+#include "player/player.h"
+#include "sheet_tool.h"
+#include "stage/resources.h"
+#include "stage/stage_state.h"
+
+namespace {
+
+constexpr int kColumns = 4;
+constexpr double kCellScale = 0.4;
+constexpr int kCellW = 320, kPictureH = 180, kLabelH = 18, kCellH = kPictureH + kLabelH;
+constexpr int kCells = 16;
+
+struct Page {
+  const char* name;
+  int stage;
+  int lang;
+  bool super;
+  int frames[kCells];  // the cut-in's countdown per cell; -n: 0 with the second clock at n
+};
+
+const Page kPages[] = {
+    {"super", 1, 1, true, {90, 84, 76, 70, 64, 58, 50, 44, 36, 24, 16, 12, 8, 4, -4, -30}},
+    {"declaration", 1, 1, false, {140, 136, 128, 112, 108, 104, 100, 94, 86, 70, 50, 30, 16, 8, 3, -4}},
+    {"declaration_jp", 6, 0, false, {140, 136, 128, 112, 108, 104, 100, 94, 86, 70, 50, 30, 16, 8, 3, -4}},
+};
+
+// The stage's far background, or a grey ground with a grid without one.
+void DrawBackdrop() {
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  DrawRectangle(0, 0, 800, 450, MakeColor(84, 84, 92), 1);
+  for (int x = 0; x <= 800; x += 100) DrawLine(x, 0, x, 450, MakeColor(120, 120, 130));
+  for (int y = 0; y <= 450; y += 100) DrawLine(0, y, 800, y, MakeColor(120, 120, 130));
+  for (int k = 0; k < 3; ++k) DrawImageStretched(0, 0, 800, 450, bgLayerImages[k].handle, 1);
+  DrawCircleShape(300, 300, 30, MakeColor(230, 200, 90), 1);
+  DrawCircleShape(560, 260, 40, MakeColor(200, 90, 90), 1);
+}
+
+void SetUpCell(const Page& page, int frame) {
+  std::memset(activeSpecials, 0, sizeof activeSpecials);
+  ActiveSpecial& slot = activeSpecials[page.super ? 0 : BOSS_SPECIAL_SLOT];
+  slot.active = 1;
+  slot.rowIndex = page.super ? 4 : 1;
+  slot.cutInTimer = static_cast<uint16_t>(frame > 0 ? frame : 0);
+  slot.loopTime2 = static_cast<uint16_t>(frame < 0 ? -frame : 0);
+  bossPhaseRows[1].rowKind = ROW_KIND_SPECIAL;
+  bossPhaseRows[1].bannerIndex = 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir;
+  if (!StartSheetTool("overlay_sheet", OVERLAY_SHEET_DIR, argc, argv, outDir)) return 1;
+  const FontHandle font = CreateFontHandle("DejaVu Sans", 12, 4, FONT_TYPE_SMOOTH);
+  SetCreateWithAlphaFlag(0);
+  const Handle scratch = CreateRenderTarget(800, 450);
+  constexpr int kRows = kCells / kColumns;
+  for (const Page& page : kPages) {
+    stageNumber = page.stage;
+    language = page.lang;
+    gameState = STATE_STAGE;
+    LoadResources(RESOURCE_MODE_STAGE);
+    const Handle sheet = CreateRenderTarget(kColumns * kCellW, kRows * kCellH);
+    SetDrawTarget(sheet);
+    SetClipRect(0, 0, kColumns * kCellW, kRows * kCellH);
+    ClearDrawTarget();
+    for (int i = 0; i < kCells; ++i) {
+      const int frame = page.frames[i];
+      SetUpCell(page, frame);
+      SetDrawTarget(scratch);
+      SetClipRect(0, 0, 800, 450);
+      DrawBackdrop();
+      DrawCutIn();
+      SetDrawTarget(sheet);
+      SetClipRect(0, 0, kColumns * kCellW, kRows * kCellH);
+      SetBlendMode(BLEND_NONE, 255);
+      SetColorScale(255, 255, 255);
+      SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+      const int x = i % kColumns * kCellW, y = i / kColumns * kCellH;
+      DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
+      DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
+      DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
+      if (frame >= 0)
+        DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s, g %d", page.name, frame);
+      else
+        DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s, g 0, clock %d",
+                                  page.name, -frame);
+    }
+    char path[4200];
+    std::snprintf(path, sizeof path, "%s/overlay_sheet_%s.png", outDir.c_str(), page.name);
+    if (SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, kRows * kCellH) != 0) {
+      std::fprintf(stderr, "overlay_sheet: could not write %s\n", path);
+      return 1;
+    }
+    std::printf("%s\n", path);
+    DeleteImage(sheet);
+  }
+  return 0;
+}
