@@ -16,10 +16,20 @@ constexpr int kHighKindLast = 173;
 constexpr int kHighRecipeCount = 81;
 
 // The recipe of each kind 0..173; nullptr: the kind draws nothing here.
-constexpr std::array<HighRecipe, kHighKindLast + 1> kHighRecipes = [] {
-  std::array<HighRecipe, kHighKindLast + 1> t{};
-  const auto set = [&t](std::initializer_list<int> kinds, HighRecipe recipe) {
-    for (int kind : kinds) t[kind] = recipe;
+// The builder counts the kinds it fills (a kind filled twice spoils the count)
+// instead of comparing the addresses afterwards, which GCC's sanitizer builds
+// cannot do at compile time.
+struct HighRecipeTable {
+  std::array<HighRecipe, kHighKindLast + 1> recipes{};
+  int count = 0;
+};
+constexpr HighRecipeTable kHighRecipeTable = [] {
+  HighRecipeTable table;
+  const auto set = [&table](std::initializer_list<int> kinds, HighRecipe recipe) {
+    for (int kind : kinds) {
+      table.count += table.recipes[kind] == nullptr ? 1 : -1000;
+      table.recipes[kind] = recipe;
+    }
   };
   set({12}, DrawHighKind12);
   set({15}, DrawLowKind15);  // as the low layer
@@ -89,15 +99,11 @@ constexpr std::array<HighRecipe, kHighKindLast + 1> kHighRecipes = [] {
   set({170}, DrawHighKind170);
   set({171, 173}, DrawHighKind171);
   set({172}, DrawHighKind172);
-  return t;
+  return table;
 }();
+constexpr const std::array<HighRecipe, kHighKindLast + 1>& kHighRecipes = kHighRecipeTable.recipes;
 
-constexpr int CountHighRecipes() {
-  int n = 0;
-  for (HighRecipe recipe : kHighRecipes) n += recipe != nullptr ? 1 : 0;
-  return n;
-}
-static_assert(CountHighRecipes() == kHighRecipeCount);
+static_assert(kHighRecipeTable.count == kHighRecipeCount);
 
 }  // namespace
 

@@ -17,10 +17,20 @@ constexpr int kLowKindLast = 169;
 constexpr int kLowRecipeCount = 91;
 
 // The recipe of each kind 0..169; nullptr: the kind draws nothing here.
-constexpr std::array<LowRecipe, kLowKindLast + 1> kLowRecipes = [] {
-  std::array<LowRecipe, kLowKindLast + 1> t{};
-  const auto set = [&t](std::initializer_list<int> kinds, LowRecipe recipe) {
-    for (int kind : kinds) t[kind] = recipe;
+// The builder counts the kinds it fills (a kind filled twice spoils the count)
+// instead of comparing the addresses afterwards, which GCC's sanitizer builds
+// cannot do at compile time.
+struct LowRecipeTable {
+  std::array<LowRecipe, kLowKindLast + 1> recipes{};
+  int count = 0;
+};
+constexpr LowRecipeTable kLowRecipeTable = [] {
+  LowRecipeTable table;
+  const auto set = [&table](std::initializer_list<int> kinds, LowRecipe recipe) {
+    for (int kind : kinds) {
+      table.count += table.recipes[kind] == nullptr ? 1 : -1000;
+      table.recipes[kind] = recipe;
+    }
   };
   set({0, 4}, DrawLowKind0);
   set({1}, DrawLowKind1);
@@ -87,15 +97,11 @@ constexpr std::array<LowRecipe, kLowKindLast + 1> kLowRecipes = [] {
   set({160}, DrawLowKind160);
   set({164}, DrawLowKind164);
   set({167}, DrawLowKind167);
-  return t;
+  return table;
 }();
+constexpr const std::array<LowRecipe, kLowKindLast + 1>& kLowRecipes = kLowRecipeTable.recipes;
 
-constexpr int CountRecipes() {
-  int n = 0;
-  for (LowRecipe recipe : kLowRecipes) n += recipe != nullptr ? 1 : 0;
-  return n;
-}
-static_assert(CountRecipes() == kLowRecipeCount);
+static_assert(kLowRecipeTable.count == kLowRecipeCount);
 
 // ---- The hit-zoom overlay ------------------------------------------------------------
 

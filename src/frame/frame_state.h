@@ -74,6 +74,8 @@ extern int64_t frameStartTime;      // microseconds at the top of the iteration
 extern int32_t frameCounter;        // +1 every iteration, also while frozen or paused
 extern int32_t G_TIME;              // frame clock of the current state
 extern int32_t subStep;             // slow-motion phase 0..3
+// A tick: the frame's step that moves the clocks (every step outside slow motion).
+inline bool OnTick() { return subStep == 0; }
 extern int32_t slowMotionFrames;    // frames of slow motion left
 extern int32_t freezeFrames;        // hit-stop frames left
 extern uint8_t stagePaused;         // the in-stage pause menu is open

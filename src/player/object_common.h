@@ -13,10 +13,7 @@
 inline int FacingSign(const AttackObject& o) { return 1 - 2 * o.facing; }
 inline float FacingSignF(const AttackObject& o) { return static_cast<float>(FacingSign(o)); }
 
-// "Shake n", "freeze >= n": raised to n when lower.
-inline void RaiseShake(int n) {
-    if (shakeFrames < n) shakeFrames = n;
-}
+// "Freeze >= n": raised to n when lower.
 inline void RaiseFreeze(int n) {
     if (freezeFrames < n) freezeFrames = n;
 }

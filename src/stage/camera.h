@@ -32,6 +32,10 @@ extern float cameraX, cameraY;              // top-left of the view in the world
 extern float cameraTargetX, cameraTargetY;  // where the camera is heading
 extern uint16_t cameraMode;                 // CameraMode
 extern int32_t shakeFrames;                 // shake amount, -1 per tick by the stage renderer
+// "Shake n": the shake raised to n when lower.
+inline void RaiseShake(int n) {
+  if (shakeFrames < n) shakeFrames = n;
+}
 extern double zoom;                         // 1.0 = none, at most 2.0
 extern int32_t focusMode;                   // 0 player, 1 focusEnemySlot, 2 slot 0, 3 slot 1,
                                             // 4 (400, 225), 5 untouched, else keep the point

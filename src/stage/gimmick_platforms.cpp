@@ -10,6 +10,7 @@
 #include "frame/frame_state.h"
 #include "platform/random.h"
 #include "stage/camera.h"
+#include "stage/gimmick_common.h"
 #include "stage/gimmicks.h"
 #include "stage/scenario.h"
 #include "stage/sound.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int RIDER_W = 24, RIDER_H = 64;
-constexpr int TAP_ATTACK = 21;
 constexpr int THROWN_POSE = 69;  // the character's pose of being thrown by a seesaw
 
 // quipOnceFlags entries of the platforms.
@@ -27,12 +27,7 @@ constexpr int QUIP_ONCE_LIFT_OPENS = 1;  // also the island's throw-off
 constexpr int QUIP_ONCE_LIFT2_OPENS = 2;
 constexpr int QUIP_ONCE_RAFT = 3;        // also the island's sinking
 
-bool Tick() { return subStep == 0; }
 bool Slow() { return slowMotionFrames > 0; }
-void Sound(int id) { PlaySoundEffect(id, 1); }
-void RaiseShake(int atLeast) {
-  if (shakeFrames < atLeast) shakeFrames = atLeast;
-}
 void QuipOnce(int entry, int line) {
   if (quipOnceFlags[entry] != 0) return;
   quipOnceFlags[entry] = 1;
@@ -157,7 +152,7 @@ void UpdateSeesaw(GimmickInstance& g) {
     if (g.facing == 0) line.group = 128;
     if (OnLaunchSpot(g, line)) {
       ShowPrompt(g);
-      if (player.state == PSTATE_ATTACK && player.attackNo == TAP_ATTACK && player.frame == 0 && player.time == 0) {
+      if (player.state == PSTATE_ATTACK && player.attackNo == GIMMICK_TAP_ATTACK && player.frame == 0 && player.time == 0) {
         g.state = 2;
         g.timer = 0;
         WithdrawPrompt();
@@ -173,17 +168,17 @@ void UpdateSeesaw(GimmickInstance& g) {
   // Written only until the throw: the launcher is a balance seesaw from then
   // on, and 1 - facing would turn the thrown pose's launcher branch off.
   if (g.timer < 48) player.tmp1 = 1 - g.facing;
-  if (Tick() && g.timer == 1) StartPlayerAttack(player, THROWN_POSE);
-  if (Tick() && g.timer == 12) {
+  if (OnTick() && g.timer == 1) StartPlayerAttack(player, THROWN_POSE);
+  if (OnTick() && g.timer == 12) {
     const float x = player.x;
     player.x = F(line.x2) - 28;
     SpawnAmbientParticle(8, static_cast<int32_t>(line.y2));
     player.x = x;
   }
-  if (Tick() && g.timer == 48) {
+  if (OnTick() && g.timer == 48) {
     line.angle = 660;
     PlaceLineAtAngle(line, g.x, g.y, h);
-    Sound(SE_SHOT04);
+    GimmickSound(SE_SHOT04);
     if (g.facing == 0) {
       ThrowRock();
       line.group = 0;
@@ -263,7 +258,7 @@ void WeighIsland(GimmickInstance& g, TerrainLine& line) {
   else
     lever = false;
   const int d = lever ? TruncToInt32(c - g.x) : 0;
-  const bool onTick = Tick() && g.timer % 16 == 1;
+  const bool onTick = OnTick() && g.timer % 16 == 1;
   if (!lever || (d >= -64 && d <= 64)) {
     if (onTick) g.param = StepToward4(g.param);
   } else {
@@ -275,7 +270,7 @@ void WeighIsland(GimmickInstance& g, TerrainLine& line) {
     else if (onTick)
       g.param = static_cast<uint16_t>(p);
   }
-  if (Tick() && g.param != 4) line.angle = LimitWeighing(Mod(line.angle + g.param - 4, TILT_TURN));
+  if (OnTick() && g.param != 4) line.angle = LimitWeighing(Mod(line.angle + g.param - 4, TILT_TURN));
 }
 
 // The boss's moves that tip or level the island.
@@ -285,7 +280,7 @@ void IslandBossActions(GimmickInstance& g) {
   if (boss.actionArg == 8 && boss.frame == 2) {
     g.state = 2;
     g.timer = 0;
-    Sound(SE_ACT06);
+    GimmickSound(SE_ACT06);
     IslandSplashes();
   } else if (boss.actionArg == 10 && boss.frame == 1) {
     g.state = 5;
@@ -331,7 +326,7 @@ void LevelIsland(GimmickInstance& g, TerrainLine& line) {
 }
 
 void SinkIsland(GimmickInstance& g, const TerrainLine& line) {
-  if (Tick() && g.timer == 1) g.velY = 0;
+  if (OnTick() && g.timer == 1) g.velY = 0;
   if (g.y < SINK_DEPTH) {
     g.velY += Slow() ? 0.02f : 0.08f;
     if (g.velY > 4) g.velY = 4;
@@ -340,12 +335,12 @@ void SinkIsland(GimmickInstance& g, const TerrainLine& line) {
       g.y = SINK_DEPTH;
       slowMotionFrames = 48;
       RaiseShake(32);
-      Sound(SE_ACT06);
+      GimmickSound(SE_ACT06);
       IslandSplashes();
     }
   }
-  if (Tick() && g.timer % 8 == 7 && g.timer <= 32) IslandDrops(g, line, 2);
-  if (Tick() && g.timer == 100) QuipOnce(QUIP_ONCE_RAFT, 35);
+  if (OnTick() && g.timer % 8 == 7 && g.timer <= 32) IslandDrops(g, line, 2);
+  if (OnTick() && g.timer == 100) QuipOnce(QUIP_ONCE_RAFT, 35);
   if (g.timer >= 120) g.state = 1;
 }
 
@@ -429,7 +424,7 @@ void UpdateRaft(GimmickInstance& g) {
   if (g.state == 1 && StandsOnFromGround(g)) {
     g.state = 2;
     g.x += pace;
-    Sound(SE_WATER);
+    GimmickSound(SE_WATER);
   } else if (g.state == 2) {
     g.x += pace;
   }
@@ -437,8 +432,8 @@ void UpdateRaft(GimmickInstance& g) {
   if (RaftBlocked(g, oldX, oldY)) {
     g.x = oldX;
     if (g.state == 2 && g.x < 3000) QuipOnce(QUIP_ONCE_RAFT, 7);
-  } else if (Tick() && g.timer % 120 == 90) {
-    Sound(SE_WATER);
+  } else if (OnTick() && g.timer % 120 == 90) {
+    GimmickSound(SE_WATER);
   }
   line.y1 = line.y2 = LineCoord(g.y);
   line.x1 = LineCoord(g.x - 134);
@@ -482,7 +477,7 @@ void UpdateStage4Lift(GimmickInstance& g) {
           QuipOnce(QUIP_ONCE_LIFT_OPENS, 9);
         }
       } else if (line.nextLine == LIFT_LOCKED2) {
-        if (Tick() && g.timer % 12 == 0) LiftSmoke(g);
+        if (OnTick() && g.timer % 12 == 0) LiftSmoke(g);
         if (event.active != 0 && event.opensLift2 != 0) {
           line.nextLine = LIFT_READY;
           g.timer = 0;
@@ -505,14 +500,14 @@ void UpdateStage4Lift(GimmickInstance& g) {
       }
       break;
     case 2:
-      if (Tick() && g.timer == 30) {
+      if (OnTick() && g.timer == 30) {
         shakeFrames = 24;
-        Sound(SE_ELEV1);
+        GimmickSound(SE_ELEV1);
         line.nextLine = LIFT_RISING;
       }
       if (g.timer > 30) {
         MoveLift(g, line, -step);
-        if (Tick() && g.timer % 16 == 0) RaiseShake(4);
+        if (OnTick() && g.timer % 16 == 0) RaiseShake(4);
       }
       if (g.timer - 30 >= travel) {
         g.state = 3;
@@ -520,17 +515,17 @@ void UpdateStage4Lift(GimmickInstance& g) {
       }
       break;
     case 3:
-      if (Tick() && g.timer == 1) {
+      if (OnTick() && g.timer == 1) {
         shakeFrames = 12;
         line.nextLine = LIFT_READY;
       }
-      if (Tick() && g.timer == 180) {
+      if (OnTick() && g.timer == 180) {
         shakeFrames = 24;
-        Sound(SE_ELEV1);
+        GimmickSound(SE_ELEV1);
       }
       if (g.timer > 180) {
         MoveLift(g, line, step);
-        if (Tick() && g.timer % 16 == 0) RaiseShake(4);
+        if (OnTick() && g.timer % 16 == 0) RaiseShake(4);
       }
       if (g.timer - 180 >= travel) g.state = 1;
       break;
@@ -548,12 +543,12 @@ void UpdateEventLift(GimmickInstance& g) {
     EVENT_TIME = 0;
   }
   if (g.state == 2) {
-    if (Tick() && g.timer == 60) {
+    if (OnTick() && g.timer == 60) {
       shakeFrames = 24;
       TriggerQuip(0, 6);
-      Sound(SE_ELEV1);
+      GimmickSound(SE_ELEV1);
     }
-    if (Tick() && g.timer % 16 == 0) RaiseShake(4);
+    if (OnTick() && g.timer % 16 == 0) RaiseShake(4);
   }
   if (g.state == 2 || (g.state == 1 && areaNumber == 2)) {
     tileMapDrop = 1;
@@ -574,8 +569,8 @@ void UpdateFallingBlock(GimmickInstance& g) {
     }
   } else if (g.state == 2) {
     if (g.timer < 12) {
-      if (Tick() && g.timer % 4 == 1) g.y -= 2;
-      if (Tick() && g.timer % 4 == 3) g.y += 2;
+      if (OnTick() && g.timer % 4 == 1) g.y -= 2;
+      if (OnTick() && g.timer % 4 == 3) g.y += 2;
     } else if (g.timer >= 24) {
       g.velY += Slow() ? 0.02f : 0.08f;
       if (g.velY > 3) g.velY = 3;

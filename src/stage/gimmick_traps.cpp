@@ -9,6 +9,7 @@
 #include "frontend/frontend.h"
 #include "platform/random.h"
 #include "stage/camera.h"
+#include "stage/gimmick_common.h"
 #include "stage/gimmicks.h"
 #include "stage/scenario.h"
 #include "stage/sound.h"
@@ -33,12 +34,10 @@ constexpr int FLAME_ARG = 6;
 constexpr int SPEAR_ATTACK = 73, SPEAR_ACTION = 81;
 constexpr int ROCK_ATTACK = 75, ROCK_ACTION = 83;
 
-constexpr int TAP_ATTACK = 21;        // the gauge attack of button 2 on the ground
 constexpr int TAPPED_POSE = 25;       // the pose of a tapped ley line
 constexpr int32_t STARTED_BY_GIMMICK = 999;
 constexpr int FIRE_FROM_ENEMY = 9;    // a wildfire's param when an enemy's fire object lit it
 
-bool Tick() { return subStep == 0; }
 
 // The character is over the gimmick (strictly inside the box); `onGround`
 // also asks for jumpf 0.
@@ -55,12 +54,6 @@ bool PlayerCanBeHeld() { return player.muteki == 0 && player.state != PSTATE_REC
 bool NearView(const GimmickInstance& g, float margin) {
   return g.x + margin >= cameraX && cameraX + 800 >= g.x - margin && g.y + margin >= cameraY &&
          cameraY + 450 >= g.y - margin;
-}
-
-void Sound(int id) { PlaySoundEffect(id, 1); }
-
-void RaiseShake(int atLeast) {
-  if (shakeFrames < atLeast) shakeFrames = atLeast;
 }
 
 // ---- Ley line ---------------------------------------------------------------
@@ -94,7 +87,7 @@ bool UpdateLeyLine(GimmickInstance& g) {
     const bool over = PlayerOver(g, LEY_LINE_BOX);
     if (over && g.state == 1) g.state = 2;
     if (!over && g.state == 2) g.state = 1;
-    if (over && gameHoldButton2 == 1 && player.state == PSTATE_ATTACK && player.attackNo == TAP_ATTACK) {
+    if (over && gameHoldButton2 == 1 && player.state == PSTATE_ATTACK && player.attackNo == GIMMICK_TAP_ATTACK) {
       g.state = 3;
       g.timer = 0;
       // A trait past the table is a ley line the stage does not count: it still
@@ -104,11 +97,11 @@ bool UpdateLeyLine(GimmickInstance& g) {
       player.tmp1 = STARTED_BY_GIMMICK;
     }
   }
-  if (!Tick()) return false;
+  if (!OnTick()) return false;
   if (g.state != 3 || g.timer < 32) LeyLineMotes(g);
   if (g.state != 3) return false;
   if (g.timer == 32) {
-    Sound(SE_CHIMYAKU);
+    GimmickSound(SE_CHIMYAKU);
     LeyLineFan(g);
   }
   if (g.timer == 64) score += 700;
@@ -137,11 +130,11 @@ void UpdateBearTrap(GimmickInstance& g) {
       g.state = 2;
       g.timer = 0;
       if (PlayerCanBeHeld()) ClampPlayerTo(g);
-      Sound(SE_STYLE_SEL);
+      GimmickSound(SE_STYLE_SEL);
       break;
     case 2:
       if (g.timer <= 24 && PlayerCanBeHeld() && player.jumpf == 0) ClampPlayerTo(g);
-      if (Tick() && g.timer == 24) RaiseEnemyAttack(g, BITE_ARG);
+      if (OnTick() && g.timer == 24) RaiseEnemyAttack(g, BITE_ARG);
       if (g.timer >= 96) g.state = 0;
       break;
     case 3:  // the character broke free
@@ -161,7 +154,7 @@ void UpdateCageSwitch(GimmickInstance& g) {
     g.timer = 0;
     if (PlayerCanBeHeld()) player.dx = 0;
     SpawnGimmick(GIMMICK_CAGE, g.selfIndex, 0);
-    Sound(SE_STYLE_SEL);
+    GimmickSound(SE_STYLE_SEL);
   } else if (g.state == 2) {
     if (g.timer <= 72 && PlayerCanBeHeld() && player.jumpf == 0) player.dx = 0;
     if (g.timer >= 72) g.state = 0;
@@ -181,7 +174,7 @@ void BreakCage(GimmickInstance& g) {
   const int along = player.facing == 0 ? 20 : 340;
   SpawnHitBurstAtAngle(at, along);
   SpawnSparkAt(at, 3, along);
-  Sound(SE_HIT03);
+  GimmickSound(SE_HIT03);
 }
 
 bool UpdateCage(GimmickInstance& g) {
@@ -206,7 +199,7 @@ bool UpdateCage(GimmickInstance& g) {
       g.state = 2;
       g.timer = 0;
       if (player.jumpf == 0 && PlayerCanBeHeld()) player.dx = 0;
-      Sound(SE_SHOT04);
+      GimmickSound(SE_SHOT04);
       RaiseShake(24);
     }
     // Caught or not, the landing frame ends as a miss (state 4): a catch on
@@ -216,7 +209,7 @@ bool UpdateCage(GimmickInstance& g) {
       g.velY = -0.9f;
       g.timer = 0;
       g.y = rest;
-      Sound(SE_ACT01);
+      GimmickSound(SE_ACT01);
     }
   } else if (g.state == 2) {
     player.x = g.x;
@@ -228,7 +221,7 @@ bool UpdateCage(GimmickInstance& g) {
       return false;
     }
     const bool attacking = player.state == PSTATE_ATTACK || player.state == PSTATE_AIR_ATTACK;
-    const bool gauge = player.attackNo == TAP_ATTACK || player.attackNo == 26;
+    const bool gauge = player.attackNo == GIMMICK_TAP_ATTACK || player.attackNo == 26;
     if (attacking && gauge && player.frame == 4 && player.time == 1) BreakCage(g);
   }
   return false;
@@ -244,7 +237,7 @@ void RaiseSpears(const GimmickInstance& g) {
 void UpdateSpearTrap(GimmickInstance& g) {
   if (g.param == 1) {  // fires on its own while in the view
     const bool inView = g.x >= cameraX - 16 && g.x < cameraX + 816 && g.y >= cameraY - 16 && g.y < cameraY + 466;
-    if (Tick() && g.timer % 4 == 1 && inView) RaiseSpears(g);
+    if (OnTick() && g.timer % 4 == 1 && inView) RaiseSpears(g);
     return;
   }
   switch (g.state) {
@@ -255,11 +248,11 @@ void UpdateSpearTrap(GimmickInstance& g) {
         other.state = 2;
         other.timer = 0;
       }
-      Sound(SE_STYLE_SEL);
+      GimmickSound(SE_STYLE_SEL);
       break;
     case 2:
-      if (Tick() && g.timer == 32) Sound(SE_ACT01);
-      if (Tick() && g.timer == 36) RaiseSpears(g);
+      if (OnTick() && g.timer == 32) GimmickSound(SE_ACT01);
+      if (OnTick() && g.timer == 36) RaiseSpears(g);
       if (g.timer >= 156) {
         g.state = 3;
         g.timer = 0;
@@ -307,18 +300,18 @@ void FireSmoke(const GimmickInstance& g) {
 bool UpdateWildfire(GimmickInstance& g) {
   if (!NearView(g, 150)) return true;
   if (g.state == 1) {
-    if (Tick() && g.timer == 1) {
+    if (OnTick() && g.timer == 1) {
       const int r = RandomInt(16);
       g.timer += r;
     }
     const bool windy = markedEnemyEvent.active != 0 && markedEnemyEvent.windBlowing != 0;
     const int period = windy ? 6 : 8;
-    if (Tick() && g.timer % period == 1) RaiseEnemyAttack(g, FLAME_ARG);
+    if (OnTick() && g.timer % period == 1) RaiseEnemyAttack(g, FLAME_ARG);
     if (markedEnemyEvent.active != 0 && markedEnemyEvent.dousesFires != 0 && markedEnemyEvent.time > 40) {
       g.state = 2;
       g.timer = 0;
     }
-    if (Tick() && g.timer % 12 == 4) FireTongues(g);
+    if (OnTick() && g.timer % 12 == 4) FireTongues(g);
     // An enemy's fire burns out into smoke like a doused one: the timer starts
     // again so that the smoke lasts its full 600 ticks.
     if (g.state == 1 && g.param == FIRE_FROM_ENEMY && g.timer > 960) {
@@ -330,7 +323,7 @@ bool UpdateWildfire(GimmickInstance& g) {
       g.state = 0;
       return false;
     }
-    if (Tick() && g.timer % 12 == 1) FireSmoke(g);
+    if (OnTick() && g.timer % 12 == 1) FireSmoke(g);
   }
   return false;
 }

@@ -38,8 +38,13 @@
 #define SOAK_ASAN 1
 #endif
 #ifdef SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// GCC ships no header for it, but its AddressSanitizer runtime has the call.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #endif
 
 volatile SoakPlace soakPlace;
