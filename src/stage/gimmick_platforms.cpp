@@ -28,7 +28,7 @@ constexpr int QUIP_ONCE_LIFT2_OPENS = 2;
 constexpr int QUIP_ONCE_RAFT = 3;        // also the island's sinking
 
 bool Slow() { return slowMotionFrames > 0; }
-void QuipOnce(int entry, int line) {
+void SayOnce(int entry, int line) {
   if (quipOnceFlags[entry] != 0) return;
   quipOnceFlags[entry] = 1;
   TriggerQuip(0, line);
@@ -302,7 +302,7 @@ void TipIsland(GimmickInstance& g, TerrainLine& line) {
         player.state = PSTATE_AIR;
         player.action = PJMP;
         player.dy = -3;
-        QuipOnce(QUIP_ONCE_LIFT_OPENS, 30);
+        SayOnce(QUIP_ONCE_LIFT_OPENS, 30);
       }
     }
   } else if (g.timer > 60) {
@@ -340,7 +340,7 @@ void SinkIsland(GimmickInstance& g, const TerrainLine& line) {
     }
   }
   if (OnTick() && g.timer % 8 == 7 && g.timer <= 32) IslandDrops(g, line, 2);
-  if (OnTick() && g.timer == 100) QuipOnce(QUIP_ONCE_RAFT, 35);
+  if (OnTick() && g.timer == 100) SayOnce(QUIP_ONCE_RAFT, 35);
   if (g.timer >= 120) g.state = 1;
 }
 
@@ -431,7 +431,7 @@ void UpdateRaft(GimmickInstance& g) {
   g.y = static_cast<float>(waterLevel) - 18 + CosOf(Mod(6 * g.timer, ANGLE_STEPS)) * 3;
   if (RaftBlocked(g, oldX, oldY)) {
     g.x = oldX;
-    if (g.state == 2 && g.x < 3000) QuipOnce(QUIP_ONCE_RAFT, 7);
+    if (g.state == 2 && g.x < 3000) SayOnce(QUIP_ONCE_RAFT, 7);
   } else if (OnTick() && g.timer % 120 == 90) {
     GimmickSound(SE_WATER);
   }
@@ -474,14 +474,14 @@ void UpdateStage4Lift(GimmickInstance& g) {
         if (event.active != 0 && event.opensLift != 0) {
           line.nextLine = LIFT_READY;
           g.timer = 0;
-          QuipOnce(QUIP_ONCE_LIFT_OPENS, 9);
+          SayOnce(QUIP_ONCE_LIFT_OPENS, 9);
         }
       } else if (line.nextLine == LIFT_LOCKED2) {
         if (OnTick() && g.timer % 12 == 0) LiftSmoke(g);
         if (event.active != 0 && event.opensLift2 != 0) {
           line.nextLine = LIFT_READY;
           g.timer = 0;
-          QuipOnce(QUIP_ONCE_LIFT2_OPENS, 11);
+          SayOnce(QUIP_ONCE_LIFT2_OPENS, 11);
         }
       } else if (line.nextLine == LIFT_READY) {
         if (event.active != 0 && event.opensLift != 0 && event.frames > 80 && event.frames % 3 == 0) {
@@ -565,7 +565,7 @@ void UpdateFallingBlock(GimmickInstance& g) {
     if (HasLine(g) && player.jumpf == 0 && player.slopenum == g.trait) {
       g.state = 2;
       g.timer = 0;
-      if (stageNumber == 2 && areaNumber == 0) QuipOnce(QUIP_ONCE_BLOCK, 4);
+      if (stageNumber == 2 && areaNumber == 0) SayOnce(QUIP_ONCE_BLOCK, 4);
     }
   } else if (g.state == 2) {
     if (g.timer < 12) {
