@@ -1,11 +1,10 @@
-// Stand-ins for the stage renderer's layer passes and the HUD.
+// Stand-ins for the stage renderer's layer passes.
 #include <cmath>
 
 #include "frame/frame_state.h"
 #include "platform/render.h"
 #include "player/player.h"
 #include "stage/draw.h"
-#include "stage/hud.h"
 #include "stage/message.h"
 #include "stage/renderer.h"
 #include "stage/scenario.h"
@@ -47,4 +46,3 @@ void DrawStageOverlays() {
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   DrawCutIn();
 }
-void DrawHud() {}

@@ -7,8 +7,9 @@
 // first. Pages go to OUT_FOLDER (default: the build folder) as
 // overlay_sheet_<page>.png: "super" (a super's cut-in counting down from 92,
 // in English), "declaration" (a boss declaration on stage 1 counting down
-// from 142, in English) and "declaration_jp" (the same in Japanese on stage
-// 6: no translated names, no portraits). Each cell is the whole 800x450
+// from 142, in English), "declaration_jp" (the same in Japanese on stage
+// 6: no translated names, no portraits), "hud" (the HUD in a few scenes) and
+// "hud_full" (its first scene at full size). Each cell is the whole 800x450
 // screen, scaled down, labelled with the cut-in's countdown.
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 #include "frame/frame_state.h"
 #include "platform/render.h"
 #include "player/player.h"
+#include "enemies/enemy.h"
+#include "frontend/frontend_state.h"
+#include "stage/hud.h"
 #include "sheet_tool.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
@@ -30,18 +34,58 @@ constexpr double kCellScale = 0.4;
 constexpr int kCellW = 320, kPictureH = 180, kLabelH = 18, kCellH = kPictureH + kLabelH;
 constexpr int kCells = 16;
 
+enum PageKind { PAGE_SUPER, PAGE_DECLARATION, PAGE_HUD };
+
 struct Page {
   const char* name;
   int stage;
   int lang;
-  bool super;
-  int frames[kCells];  // the cut-in's countdown per cell; -n: 0 with the second clock at n
+  PageKind kind;
+  // Cut-ins: the countdown per cell; -n: 0 with the second clock at n. HUD:
+  // the scene per cell (kHudScenes), -1 ends the page.
+  int frames[kCells];
 };
 
 const Page kPages[] = {
-    {"super", 1, 1, true, {90, 84, 76, 70, 64, 58, 50, 44, 36, 24, 16, 12, 8, 4, -4, -30}},
-    {"declaration", 1, 1, false, {140, 136, 128, 112, 108, 104, 100, 94, 86, 70, 50, 30, 16, 8, 3, -4}},
-    {"declaration_jp", 6, 0, false, {140, 136, 128, 112, 108, 104, 100, 94, 86, 70, 50, 30, 16, 8, 3, -4}},
+    {"super", 1, 1, PAGE_SUPER, {90, 84, 76, 70, 64, 58, 50, 44, 36, 24, 16, 12, 8, 4, -4, -30}},
+    {"declaration", 1, 1, PAGE_DECLARATION, {140, 136, 128, 112, 108, 104, 100, 94, 86, 70, 50, 30, 16, 8, 3, -4}},
+    {"declaration_jp", 6, 0, PAGE_DECLARATION, {140, 136, 128, 112, 108, 104, 100, 94, 86, 70, 50, 30, 16, 8, 3, -4}},
+    {"hud", 1, 1, PAGE_HUD, {0, 1, 2, 3, 4, 5, 6, 7, -1}},
+};
+
+// HUD scenes: the state each sets over a quiet story-mode start.
+struct HudScene {
+  const char* label;
+  void (*setUp)();
+};
+const HudScene kHudScenes[] = {
+    {"boss fight, level 5, 3 orbs, event", [] {
+       BOSS_BATTLETIME = 100;
+       enemySlots[0].E_LIFE = 300, enemySlots[0].lifeMax = 400;
+       enemySlots[0].E_AMOR = 150, enemySlots[0].armorMax = 400;
+       enemySlots[0].phasesLeft = 3;
+       power = 2700, subGaugeCap = 4, subGauge = 250, score = 1234567;
+       markedEnemyEvent.active = 1;
+     }},
+    {"level 9, life 80, super runs", [] {
+       power = 4500, player.LIFE = 80;
+       activeSpecials[0].active = 1, activeSpecials[0].timeLeft = 128;
+     }},
+    {"letterbox, bars 12", [] { cinemaBarFrames = 12, power = 1200; }},
+    {"practice panel", [] {
+       gameMode = GAME_MODE_PRACTICE, power = 4500;
+       lastHitDamage = 42, lastComboDamage = 1234, lastComboHits = 17;
+     }},
+    {"boss rush time", [] {
+       gameMode = GAME_MODE_BOSS_RUSH, BOSS_BATTLETIME = 10;
+       enemySlots[0].E_LIFE = 100, enemySlots[0].lifeMax = 400, enemySlots[0].phasesLeft = 1;
+       bossRushSpellTime[0] = (12 * 60 + 34) * 60;
+     }},
+    {"wipe 170", [] { wipeFrames = 170; }},
+    {"wipe 45", [] { wipeFrames = 45; }},
+    {"hit zoom 30, orb flash", [] {
+       player.zoomTimer = 30, subGaugeCap = 6, subGauge = 420, subGaugeFlashFrames = 8;
+     }},
 };
 
 // The stage's far background, or a grey ground with a grid without one.
@@ -58,9 +102,22 @@ void DrawBackdrop() {
 
 void SetUpCell(const Page& page, int frame) {
   std::memset(activeSpecials, 0, sizeof activeSpecials);
-  ActiveSpecial& slot = activeSpecials[page.super ? 0 : BOSS_SPECIAL_SLOT];
+  if (page.kind == PAGE_HUD) {
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
+    player = PlayerRecord{};
+    player.LIFE = 500;
+    gameMode = GAME_MODE_STORY;
+    cinemaBarFrames = ENBU = stageClearFrames = bossDownFrames = BOSS_BATTLETIME = wipeFrames = 0;
+    power = subGauge = subGaugeCap = subGaugeFlashFrames = 0;
+    G_TIME = frameCounter = 40;
+    kHudScenes[frame].setUp();
+    return;
+  }
+  const bool super = page.kind == PAGE_SUPER;
+  ActiveSpecial& slot = activeSpecials[super ? 0 : BOSS_SPECIAL_SLOT];
   slot.active = 1;
-  slot.rowIndex = page.super ? 4 : 1;
+  slot.rowIndex = super ? 4 : 1;
   slot.cutInTimer = static_cast<uint16_t>(frame > 0 ? frame : 0);
   slot.loopTime2 = static_cast<uint16_t>(frame < 0 ? -frame : 0);
   bossPhaseRows[1].rowKind = ROW_KIND_SPECIAL;
@@ -87,11 +144,15 @@ int main(int argc, char** argv) {
     ClearDrawTarget();
     for (int i = 0; i < kCells; ++i) {
       const int frame = page.frames[i];
+      if (frame < 0 && page.kind == PAGE_HUD) break;
       SetUpCell(page, frame);
       SetDrawTarget(scratch);
       SetClipRect(0, 0, 800, 450);
       DrawBackdrop();
-      DrawCutIn();
+      if (page.kind == PAGE_HUD)
+        DrawHud();
+      else
+        DrawCutIn();
       SetDrawTarget(sheet);
       SetClipRect(0, 0, kColumns * kCellW, kRows * kCellH);
       SetBlendMode(BLEND_NONE, 255);
@@ -101,7 +162,9 @@ int main(int argc, char** argv) {
       DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
       DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
       DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
-      if (frame >= 0)
+      if (page.kind == PAGE_HUD)
+        DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s", kHudScenes[frame].label);
+      else if (frame >= 0)
         DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s, g %d", page.name, frame);
       else
         DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s, g 0, clock %d",
@@ -116,5 +179,18 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path);
     DeleteImage(sheet);
   }
+  // The first HUD scene at full size.
+  const Page& hud = kPages[sizeof kPages / sizeof kPages[0] - 1];
+  SetUpCell(hud, 0);
+  SetDrawTarget(scratch);
+  SetClipRect(0, 0, 800, 450);
+  DrawBackdrop();
+  DrawHud();
+  const std::string full = outDir + "/overlay_sheet_hud_full.png";
+  if (SaveDrawTargetAsPng(full.c_str(), 0, 0, 800, 450) != 0) {
+    std::fprintf(stderr, "overlay_sheet: could not write %s\n", full.c_str());
+    return 1;
+  }
+  std::printf("%s\n", full.c_str());
   return 0;
 }

@@ -1,0 +1,271 @@
+// The in-stage HUD read from the draw-call trace: how far the letterbox and
+// the exhibition countdown push it, the power gauge by level, the boss's
+// gauges and pips, the score and mode panels and the screen wipe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bosses/boss.h"
+#include "enemies/enemy.h"
+#include "frame/frame_state.h"
+#include "frame/startup.h"
+#include "frontend/frontend_state.h"
+#include "platform/render.h"
+#include "platform/trace.h"
+#include "player/player.h"
+#include "stage/catalogue.h"
+#include "stage/hud.h"
+#include "stage/resources.h"
+#include "stage/stage_state.h"
+
+namespace {
+
+constexpr int kCatalogue = 100000;  // + row * 64 + cell
+constexpr int kDigits = 90000;      // + numberGlyphs entry
+constexpr int kMasks = 95000;       // + blendImages entry
+
+int H(const char* row, int cell = 0) { return kCatalogue + FindCatalogueRow(row) * 64 + cell; }
+
+struct Draw {
+  std::string op;
+  std::vector<double> args;
+  int blend, amount;
+};
+
+class Hud : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
+      for (int c = 0; c < CATALOGUE_CELLS_MAX; ++c) catalogueImages[r][c] = ImageEntry{kCatalogue + r * 64 + c, 64, 64};
+    for (int i = 0; i < kNumberGlyphCount; ++i) numberGlyphs[i] = ImageEntry{kDigits + i, 19, 26};
+    for (int i = 0; i < BLEND_MASK_COUNT; ++i) blendImages[i] = kMasks + i;
+    player = PlayerRecord{};
+    player.LIFE = 500;
+    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
+    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
+    language = 1;
+    cinemaBarFrames = ENBU = stageClearFrames = bossDownFrames = BOSS_BATTLETIME = wipeFrames = 0;
+    armorBreakFrames = armorBreakDuration = 0;
+    power = 0, subGauge = 0, subGaugeCap = 0, powerFlashFrames = subGaugeFlashFrames = 0;
+    gameMode = GAME_MODE_STORY, difficulty = 0, score = 0;
+    G_TIME = frameCounter = slowMotionFrames = subStep = 0;
+    SetDrawTraceEnabled(true);
+  }
+  void TearDown() override {
+    SetDrawTraceEnabled(false);
+    for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
+      for (ImageEntry& e : catalogueImages[r]) e = NO_IMAGE_ENTRY;
+    for (ImageEntry& e : numberGlyphs) e = NO_IMAGE_ENTRY;
+    for (Handle& h : blendImages) h = 0;
+  }
+
+  // The HUD's draws, with the arguments as numbers.
+  static std::vector<Draw> Draws() {
+    ClearDrawTrace();
+    DrawHud();
+    std::vector<Draw> out;
+    for (const DrawTraceEntry& e : GetDrawTrace()) {
+      if (std::strncmp(e.op, "Draw", 4) != 0) continue;
+      Draw d{e.op, {}, e.blendMode, e.amount};
+      std::string args = e.args;
+      for (char& ch : args) ch = ch == ',' ? ' ' : ch;
+      const char* p = args.c_str();
+      char* end;
+      for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) d.args.push_back(v), p = end;
+      out.push_back(d);
+    }
+    return out;
+  }
+  // The draws of one image (its handle is the image argument of the operation).
+  static std::vector<Draw> Of(const std::vector<Draw>& draws, int handle) {
+    std::vector<Draw> out;
+    for (const Draw& d : draws) {
+      const size_t at = d.op == "DrawImageRotated"   ? 4
+                        : d.op == "DrawImage"        ? 2
+                        : d.op == "DrawImagePart"    ? 6
+                        : d.op == "DrawImageStretched" ? 4
+                        : d.op == "DrawImageWithTransitionMask" ? 2
+                                                               : 99;
+      if (at < d.args.size() && static_cast<int>(d.args[at]) == handle) out.push_back(d);
+    }
+    return out;
+  }
+  static std::vector<Draw> Rects(const std::vector<Draw>& draws) {
+    std::vector<Draw> out;
+    for (const Draw& d : draws)
+      if (d.op == "DrawRectangle") out.push_back(d);
+    return out;
+  }
+};
+
+TEST_F(Hud, LetterboxAndExhibitionCountdownPushTheHudAway) {
+  struct Case {
+    int bars, enbu, clear, s, t, bandAlpha;
+  };
+  const Case cases[] = {
+      {24, 0, 0, 115, 144, 224}, {10, 0, 30, 115, 144, 93}, {12, 0, 0, 28, 36, 112},
+      {0, 700, 0, 3, 4, -1},     {0, 600, 0, 0, 0, -1},      {0, 800, 0, 115, 144, -1},
+  };
+  for (const Case& c : cases) {
+    cinemaBarFrames = c.bars, ENBU = c.enbu, stageClearFrames = c.clear;
+    const std::vector<Draw> draws = Draws();
+    const std::vector<Draw> bottom = Of(draws, H("status00", 1));
+    ASSERT_EQ(bottom.size(), 1u);
+    EXPECT_EQ(bottom[0].args[1], 415 + c.t) << c.bars << " " << c.enbu;
+    const std::vector<Draw> side = Of(draws, H("status10"));
+    ASSERT_EQ(side.size(), 2u);
+    EXPECT_EQ(side[0].args[0], 24 - c.s);
+    EXPECT_EQ(side[1].args[0], 776 + c.s) << c.bars << " " << c.enbu;
+    const std::vector<Draw> bands = Of(draws, H("fade00"));
+    ASSERT_EQ(bands.size(), c.bandAlpha < 0 ? 0u : 2u);
+    for (const Draw& d : bands) EXPECT_EQ(d.amount, c.bandAlpha);
+  }
+}
+
+TEST_F(Hud, PowerGaugeByLevel) {
+  power = 4500;
+  frameCounter = 2;  // flicker on
+  std::vector<Draw> draws = Draws();
+  std::vector<Draw> boxes = Rects(draws);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(std::vector<double>(boxes[0].args.begin(), boxes[0].args.begin() + 4),
+            (std::vector<double>{310, 423, 490, 450}));
+  EXPECT_EQ(boxes[0].blend, BLEND_ADD);
+  EXPECT_EQ(boxes[0].amount, 255);
+  EXPECT_EQ(boxes[1].args[2], 310);  // no progress past the top level
+  EXPECT_EQ(Of(draws, H("status02", 9)).size(), 1u);
+  ASSERT_EQ(Of(draws, H("status13")).size(), 1u);
+  frameCounter = 0;
+  EXPECT_EQ(Rects(Draws())[0].amount, 207);
+
+  power = 499;
+  draws = Draws();
+  boxes = Rects(draws);
+  ASSERT_EQ(boxes.size(), 1u);  // level 0: no dim full-width box
+  EXPECT_EQ(boxes[0].args[2], 489);
+  EXPECT_EQ(boxes[0].blend, BLEND_ADD);
+  EXPECT_EQ(Of(draws, H("status02", 0)).size(), 1u);
+  EXPECT_TRUE(Of(draws, H("status13")).empty());
+}
+
+TEST_F(Hud, BossGaugesPipsAndEmptyBars) {
+  BOSS_BATTLETIME = 10;
+  EnemySlot& boss = enemySlots[0];
+  boss.phasesLeft = 3;
+  boss.E_LIFE = 100, boss.lifeMax = 0;   // no divisor: an empty bar
+  boss.E_AMOR = -50, boss.armorMax = 400;  // negative: empty, not reversed
+  std::vector<Draw> draws = Draws();
+  std::vector<int> pips;
+  for (const Draw& d : draws)
+    if (d.op == "DrawImageRotated" && d.args[1] == 60) pips.push_back(static_cast<int>(d.args[4]));
+  EXPECT_EQ(pips, (std::vector<int>{H("status07", 2), H("status07", 2), H("status07", 2), H("status07", 0),
+                                    H("status07", 0)}));
+  const std::vector<Draw> bars = Of(draws, H("bossgauge00"));
+  ASSERT_EQ(bars.size(), 5u);  // ground, life twice, armor twice
+  for (size_t i = 1; i < bars.size(); ++i) EXPECT_EQ(bars[i].args[4], 0) << i;
+
+  boss.lifeMax = 400, boss.E_LIFE = 200, boss.E_AMOR = 400;
+  draws = Draws();
+  EXPECT_EQ(Of(draws, H("bossgauge00"))[1].args[4], 148);
+  EXPECT_EQ(Of(draws, H("bossgauge00"))[3].args[4], 296);
+
+  gameMode = GAME_MODE_PRACTICE;  // no boss gauges in practice
+  EXPECT_TRUE(Of(Draws(), H("bossgauge00")).empty());
+}
+
+TEST_F(Hud, ScoreAndModePanels) {
+  const auto digits = [](const std::vector<Draw>& draws, int font, int digit) {
+    return Of(draws, kDigits + font * 13 + digit).size();
+  };
+  EXPECT_EQ(digits(Draws(), 3, 0), 8u);  // story score 0: eight zeros
+  score = 300000000;                      // x 10 passes 32 bits
+  std::vector<Draw> draws = Draws();
+  EXPECT_EQ(digits(draws, 3, 3), 1u);
+  EXPECT_EQ(digits(draws, 3, 0), 9u);
+
+  gameMode = GAME_MODE_PRACTICE;
+  lastHitDamage = 4, comboDamage = 0, lastComboDamage = 57, comboHits = 0, lastComboHits = 6;
+  draws = Draws();
+  EXPECT_EQ(digits(draws, 2, 4), 1u);
+  EXPECT_EQ(digits(draws, 0, 5), 1u);
+  EXPECT_EQ(digits(draws, 0, 7), 1u);
+  EXPECT_EQ(digits(draws, 3, 6), 1u);
+  EXPECT_EQ(Of(draws, H("font_39", 2)).size(), 1u);
+  comboHits = 8;
+  EXPECT_EQ(digits(Draws(), 3, 8), 1u);
+
+  gameMode = GAME_MODE_BOSS_RUSH_HARD;
+  difficulty = 1;
+  bossRushSpellTime[0] = 0;
+  bossRushSpellTime[1] = (1 * 3600 + 2 * 60 + 3) * 60;
+  draws = Draws();
+  EXPECT_EQ(digits(draws, 4, 3), 1u);
+  EXPECT_EQ(Of(draws, kDigits + 66).size(), 2u);  // the separators
+}
+
+TEST_F(Hud, NamePlatesOfTheSuperAndTheDeclaration) {
+  bossPhaseRows[1].rowKind = ROW_KIND_SPECIAL;
+  bossPhaseRows[1].bannerIndex = 3;
+  ActiveSpecial& phase = activeSpecials[BOSS_SPECIAL_SLOT];
+  phase.active = 1, phase.rowIndex = 1, phase.currentBonus = 123, phase.loopTime2 = 10;
+  std::vector<Draw> draws = Draws();
+  EXPECT_TRUE(Of(draws, H("spn", 3)).empty());  // the cut-in's own name still shows
+  EXPECT_EQ(Of(draws, kDigits + 39).size(), 8u);  // and so does the score
+
+  phase.loopTime2 = 30;
+  draws = Draws();
+  std::vector<Draw> name = Of(draws, H("spn", 3));
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_EQ(name[0].args[0], 645);
+  EXPECT_EQ(name[0].args[1], 20);
+  EXPECT_TRUE(Of(draws, kDigits + 39).empty());  // the plate takes the score's place
+  EXPECT_EQ(Of(draws, kDigits + 3).size(), 1u);  // its bonus x 10: 00001230
+
+  language = 0;  // Japanese slides the plate in from the right
+  phase.loopTime2 = 0;
+  name = Of(Draws(), H("spn", 3));
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_EQ(name[0].args[0], 645 + 128);
+
+  language = 1;
+  activeSpecials[0].active = 1, activeSpecials[0].rowIndex = 5, activeSpecials[0].loopTime2 = 24;
+  name = Of(Draws(), H("spnp", 5));
+  ASSERT_EQ(name.size(), 1u);
+  EXPECT_EQ(name[0].args[0], 155);
+}
+
+TEST_F(Hud, ScreenWipeCoversHoldsAndUncovers) {
+  struct Case {
+    int frames, mask, border;
+  };
+  const Case cases[] = {{180, -1, 0}, {179, 1, 246}, {150, 1, 0}, {100, 1, 0}, {45, 1, 127}, {10, 0, 170}, {0, -1, 0}};
+  for (const Case& c : cases) {
+    wipeFrames = c.frames;
+    const std::vector<Draw> wipes = Of(Draws(), H("fade00"));
+    if (c.mask < 0) {
+      EXPECT_TRUE(wipes.empty()) << c.frames;
+      continue;
+    }
+    ASSERT_EQ(wipes.size(), 1u) << c.frames;
+    EXPECT_EQ(wipes[0].args, (std::vector<double>{0, 0, static_cast<double>(H("fade00")), 1,
+                                                  static_cast<double>(kMasks + c.mask), static_cast<double>(c.border),
+                                                  128}))
+        << c.frames;
+    EXPECT_EQ(wipes[0].blend, BLEND_NONE);
+  }
+  // While the boss is down only the wipe is drawn.
+  bossDownFrames = 5;
+  wipeFrames = 100;
+  const std::vector<Draw> draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].op, "DrawImageWithTransitionMask");
+}
+
+}  // namespace
