@@ -30,7 +30,7 @@ TEST(StagePicture, TileMapFollowsTheCamera) {
     int floorLit = 0, skyLit = 0;
     for (int col = 0; col < 75; ++col) {
       const int sx = col * 32 + 16 - cx;
-      if (sx < 0 || sx >= 800) continue;
+      if (sx < 48 || sx >= 752) continue;  // the HUD's side frames lie over the margins
       const int floorY = 15 * 32 + 4 - cy;
       const int skyY = 10 * 32 + 16 - cy;
       if (floorY >= 0 && floorY < 450 && (pixels[floorY * pitch + sx] & 0xFFFFFFu) != 0) ++floorLit;
