@@ -14,7 +14,9 @@
 // live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
 // and the terrain step (what a walker's think does); then the attack-object
 // pass with all 512 enemy objects busy, half glued to acting owners, half
-// falling shots with the terrain step; then all 256 power orbs, updated and
+// falling shots with the terrain step; then the character's 256 objects,
+// half glued and half shots, hitting through 64 live enemies; then all 256
+// power orbs, updated and
 // drawn. Last the stage effects
 // with all 16 records busy (full-screen grids, lenses, the water surface):
 // their update and both layers per frame. Then a held special move: three
@@ -22,6 +24,7 @@
 // object pass gives them) and their drawing per frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <vector>
@@ -316,6 +319,68 @@ int main() {
     ClearEnemies(1);
   }
 
+  // The character's attack-object pass on a full range against a full enemy
+  // table: 128 strikes glued to the attacking character and 128 shots flying
+  // through the 64 enemies spread around it, every object testing every slot
+  // each frame (their hit marks cleared), the enemies kept alive. Ended
+  // objects are placed again before the next frame.
+  std::vector<double> hitTimes;
+  double hitsPerFrame = 0;
+  {
+    constexpr int kAction = 90;  // a row of the character's tables no rule names
+    const MotionHeader savedHeader = player.motionHeaders[kAction];
+    const MotionFrame savedFrame = player.motionFrames[kAction][0];
+    const uint8_t savedState = player.state;
+    player.motionHeaders[kAction] = MotionHeader{.hitStop = 8, .damage = 10, .impact = 1, .terrainHit = 1};
+    player.motionFrames[kAction][0] = MotionFrame{.lifetime = 60000};
+    player.state = PSTATE_ATTACK;
+    enemiesInvulnerable = 1;
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    for (int s = 0; s < ENEMY_SLOT_COUNT; ++s) {
+      EnemySlot& e = enemySlots[s];
+      e = EnemySlot{};
+      e.kind = KIND_RABBIT;
+      e.slot = static_cast<uint16_t>(s);
+      e.state = ENEMY_NORMAL;
+      e.E_LIFE = 1000;
+      e.placementIndex = NO_SLOT;
+      e.E_X = player.x + static_cast<float>((s % 16) * 40 - 300);
+      e.E_Y = player.y - static_cast<float>((s / 16) * 40);
+    }
+    for (int i = 0; i < kFrames; ++i) {
+      for (int k = 0; k < PLAYER_ATTACK_OBJECTS; ++k) {
+        AttackObject& o = attackObjects[k];
+        std::memset(o.hitSlots, 0, sizeof o.hitSlots);
+        if (o.state != ATTACK_FREE && std::abs(o.posX - player.x) < 600) continue;
+        o = AttackObject{};
+        o.state = ATTACK_ACTIVE;
+        o.action = kAction;
+        o.width = o.height = 24;
+        o.freeMoving = k % 2 == 0 ? 1 : 0;
+        o.posX = player.x + static_cast<float>((k * 37) % 600 - 300);
+        o.posY = player.y - static_cast<float>((k * 13) % 120);
+        o.velX = o.freeMoving != 0 ? (k % 4 == 0 ? 2.0f : -2.0f) : 0.0f;
+        o.age = 2;
+        FillAttackObjectTrails(o);
+      }
+      for (EnemySlot& e : enemySlots) e.state = ENEMY_NORMAL;  // every body stays a candidate
+      freezeFrames = shakeFrames = 0;
+      const int32_t before = EDAMAGE_SUM;
+      const auto a = Clock::now();
+      UpdateAttackObjects();
+      hitTimes.push_back(Microseconds(a, Clock::now()));
+      hitsPerFrame += (EDAMAGE_SUM - before) / 10;
+      std::memset(effects, 0, sizeof effects);
+    }
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    player.motionHeaders[kAction] = savedHeader;
+    player.motionFrames[kAction][0] = savedFrame;
+    player.state = savedState;
+    enemiesInvulnerable = 0;
+    freezeFrames = shakeFrames = slowMotionFrames = 0;
+    ClearEnemies(1);
+  }
+
   // The power orbs with all 256 records busy around the character (drifting,
   // then homing), refilled before every frame: their update and their pass
   // of the drawing.
@@ -424,6 +489,9 @@ int main() {
   row("enemy objects, 512", objectTimes);
   std::printf("  enemy objects: 256 glued and 256 shots with the terrain step spawned, %.0f left after the pass\n",
               objectsLive / kFrames);
+  row("player objects vs 64", hitTimes);
+  std::printf("  player objects: 256 (128 glued, 128 shots) against 64 live enemies, %.0f hits per frame\n",
+              hitsPerFrame / kFrames);
   row("power orbs, 256 busy", orbTimes);
   row("stage effects, 16 busy", stageEffectTimes);
   row("volley 57: flight", volleyUpdateTimes);

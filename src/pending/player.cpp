@@ -1,5 +1,4 @@
 // Stand-ins for the character: its attacks, drawing and data fillers.
 #include "player/player.h"
 
-void UpdatePlayerAttackObject(AttackObject&) {}
 void RunPlayerAttackBehaviour(PlayerRecord&) {}

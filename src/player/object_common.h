@@ -55,3 +55,10 @@ inline void SpawnTrailParticle(const AttackObject& o, int speedSteps = 8, float 
 // frame and time 0, placed at (x, y) (or where the character stands when
 // atCharacter is set), given to the spawner with `param`.
 void SpawnChildObject(int action, int param, float x, float y, bool atCharacter = false);
+
+// The rest of one hit after the damage, inside the object's enemy pass: the
+// enemy's reaction by hit kind, the hit-stop of both sides, the per-attack
+// effects, the drops of a defeated enemy and the end of a boss phase.
+// lifeBefore is the enemy's life before the hit. Returns the slot after
+// which the pass goes on (slot itself, or further when the hit cleared slots).
+int RunHitAftermath(AttackObject& o, int slot, int lifeBefore);

@@ -378,6 +378,10 @@ void MovePlayerAttackObject(AttackObject& object);
 // and the generic reaction: sparks and bursts, the enemy's flight, the hit
 // sound, the style buff's sparkle, the marked event, the knock-back variant.
 void HitEnemyWithPlayerObject(AttackObject& object, EnemySlot& enemy);
+// The damage of a hit by the object on enemy slot `slot` from `base`: at
+// least 1 for a damaging attack, doubled on the marked enemy, raised by the
+// two buffs and the marked events, lowered on the hard difficulty.
+int ComputeAttackDamage(const AttackObject& object, int base, int slot);
 // Draws one of the character's attack objects.
 void DrawPlayerAttackObject(AttackObject& object);
 // Draws the cut-in of a running super or declaration.
