@@ -185,6 +185,21 @@ TEST_F(Draw, MapScaledPlacementGuardsAScreenSizedMap) {
   DrawCameraInterpolatedBackground(0, 0, 0, img, 2.0);
   // w' 2000: 1000 - 1200 * 0.5 = 400; h' 1200: 600 - 750 * 0.5 = 225
   EXPECT_EQ(Only(), H("DrawImageRotatedFloat(400,225,2,0,%d,1,0)"));
+
+  // A map narrower or shorter than the screen has no way to cross either:
+  // the ratio is 0, not negative.
+  ClearDrawTrace();
+  areaMaps[0].widthTiles = 20;   // 640 pixels
+  cameraX = 50;
+  DrawMapScaledBackground(0, 0, 3, img);
+  EXPECT_EQ(Only(), H("DrawImageFloat(-0,-72,%d,1)"));
+  ClearDrawTrace();
+  areaMaps[0].widthTiles = 50;
+  areaMaps[0].heightTiles = 14;  // 448 pixels
+  cameraX = 400;
+  cameraY = 10;
+  DrawCameraInterpolatedBackground(0, 0, 0, img, 2.0);
+  EXPECT_EQ(Only(), H("DrawImageRotatedFloat(400,600,2,0,%d,1,0)"));
 }
 
 // ---- Ribbons --------------------------------------------------------------------

@@ -132,9 +132,11 @@ void DrawWorldCircle(int x, int y, int radius, ScreenColor color, int filled) {
 }
 
 float MapScrollRatio(int offset, float camera, int mapSize, int screenSize) {
-  // A map exactly the screen's size has no way to cross: the ratio is 0
-  // rather than a division by zero.
-  return DivOr(static_cast<float>(offset) + camera, static_cast<float>(mapSize - screenSize), 0.0f);
+  // A map no larger than the screen has no way to cross: the ratio is 0
+  // rather than a division by zero or a negative span that would throw the
+  // picture off the screen.
+  if (mapSize <= screenSize) return 0.0f;
+  return (static_cast<float>(offset) + camera) / static_cast<float>(mapSize - screenSize);
 }
 
 namespace {
