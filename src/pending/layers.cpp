@@ -10,10 +10,8 @@
 #include "stage/scenario.h"
 #include "stage/stage_state.h"
 
-void DrawFarBackground() {}
-void DrawMarkedEventTint() {}
+void DrawStage4Row4Backdrop() {}
 void DrawSpecialBackdrops() {}
-void DrawMiddleLayers() {}
 void DrawAurasBehindActors() {}
 // Only the plain sprite: the current action's cell that SelectPlayerSpriteFrame
 // gives, its pivot on the character's position; the sheets face left, so
@@ -35,7 +33,6 @@ void DrawPlayer() {
   }
   p.frame = remembered;
 }
-void DrawForegroundLayers() {}
 void DrawTargetBarAndFlash() {}
 void DrawRadialScreenEffects() {}
 void DrawScreenFilters() {}

@@ -23,6 +23,14 @@ struct AttackObject;
 struct PowerOrb;
 struct TrailPoints;
 
+// ---- Clocks ------------------------------------------------------------------
+
+// 0.25 * subStep while slow motion runs, else 0: how far the frame stands
+// between two ticks.
+float SlowQuarter();
+// G_TIME plus SlowQuarter(): the clock smooth animations are drawn with.
+float SmoothTime();
+
 // ---- Sprites --------------------------------------------------------------
 
 // Top-left corner at (x, y).
@@ -75,7 +83,7 @@ void DrawTiledBackground3D(int a, int b, float fx, int yShift, float fy, const I
                            int textureScroll);
 
 // The proportion of the camera's way across the map: (offset + camera) /
-// (map size - screen size), 0 for a map exactly the screen's size.
+// (map size - screen size), 0 for a map no larger than the screen.
 float MapScrollRatio(int offset, float camera, int mapSize, int screenSize);
 
 // ---- Ribbons and rings ----------------------------------------------------

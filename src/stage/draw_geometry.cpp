@@ -74,13 +74,11 @@ uint16_t gridIndices[GRID_INDICES];
 Vertex2D fineVertices[FINE_GRID_VERTICES];
 uint16_t fineIndices[FINE_GRID_INDICES];
 
-float SmoothTime() {
-  float t = static_cast<float>(G_TIME);
-  if (slowMotionFrames != 0) t += 0.25f * static_cast<float>(subStep);
-  return t;
-}
-
 }  // namespace
+
+float SlowQuarter() { return slowMotionFrames > 0 ? 0.25f * static_cast<float>(subStep) : 0.0f; }
+
+float SmoothTime() { return static_cast<float>(G_TIME) + SlowQuarter(); }
 
 // ---- Ribbons ------------------------------------------------------------------
 

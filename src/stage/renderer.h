@@ -14,6 +14,7 @@ extern bool skipTileMap;
 
 // The layer passes, in the order DrawStage calls them.
 void DrawFarBackground();        // onto screenStage, first of all
+void DrawStage4Row4Backdrop();   // stage 4 area 6's far background during boss row 4
 void DrawMarkedEventTint();      // over the whole screen, after the tile map
 void DrawSpecialBackdrops();     // special-attack and boss-phase backdrops
 void DrawMiddleLayers();         // the water areas' middle layers
