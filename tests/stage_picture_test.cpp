@@ -2,6 +2,9 @@
 // area reaches screenMain where the camera puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "frame/frame_state.h"
 #include "platform/render.h"
 #include "player/player.h"
@@ -12,10 +15,23 @@
 
 namespace {
 
+// The stage's background layers left out while it lives, so that the scenery
+// (far background, foreground sprites) neither lights the sky nor covers the
+// character.
+struct WithoutSceneryLayers {
+  ImageEntry kept[BG_LAYER_COUNT];
+  WithoutSceneryLayers() {
+    std::copy(std::begin(bgLayerImages), std::end(bgLayerImages), kept);
+    std::fill(std::begin(bgLayerImages), std::end(bgLayerImages), NO_IMAGE_ENTRY);
+  }
+  ~WithoutSceneryLayers() { std::copy(std::begin(kept), std::end(kept), bgLayerImages); }
+};
+
 TEST(StagePicture, TileMapFollowsTheCamera) {
   ASSERT_TRUE(StartStageHarness(true));
   EnterStageDirect(2, 0, 0, 1);
   RunStageFrames(40);
+  const WithoutSceneryLayers onlyTheTileMap;
   for (float x : {300.0f, 1500.0f}) {
     player.x = x;
     player.y = 448;  // standing on the floor
@@ -57,6 +73,7 @@ TEST(StagePicture, TheCharacterIsDrawnOnItsPivot) {
     EXPECT_EQ(last.width, player.motionFrames[a][0].cellWidth) << a;
     EXPECT_EQ(PlayerSheetCell(a, h.frameCount).handle, NO_IMAGE) << a;
   }
+  const WithoutSceneryLayers onlyTheCharacter;
   for (const uint8_t facing : {0, 1}) {
     player.x = 300;
     player.y = 448;

@@ -18,7 +18,9 @@
 #include "stage/scenery.h"
 #include "stage/stage_state.h"
 
-namespace {
+// The recipes live in their own namespace: the release build compiles several
+// files as one, and the other scenery passes have stages of their own.
+namespace scenery::far {
 
 // The background helpers as the recipes use them: every y base is the shake
 // offset, and layer k is the stage's layer image k.
@@ -269,15 +271,7 @@ void SkyDome() {
   DrawModel(skyDomeModel);
 }
 
-}  // namespace
-
-void DrawFarWaterSurface(int layer) {
-  if (MarkedEventRuns(10)) return;
-  // A level exactly on the split line is drawn with the middle layers.
-  if (waterLevel > waterSplitY) DrawWaterSurface(layer);
-}
-
-void DrawFarBackground() {
+void DrawForStage() {
   SetBlendMode(BLEND_NONE, 255);
   const int area = areaNumber;
   switch (stageNumber) {
@@ -317,3 +311,13 @@ void DrawFarBackground() {
       break;
   }
 }
+
+}  // namespace scenery::far
+
+void scenery::DrawFarWaterSurface(int layer) {
+  if (MarkedEventRuns(10)) return;
+  // A level exactly on the split line is drawn with the middle layers.
+  if (waterLevel > waterSplitY) DrawWaterSurface(layer);
+}
+
+void DrawFarBackground() { scenery::far::DrawForStage(); }

@@ -19,7 +19,7 @@
 #include "stage/stage_state.h"
 #include "stage/tilemap.h"
 
-namespace {
+namespace scenery::front {
 
 void White() { SetColorScale(255, 255, 255); }
 
@@ -254,9 +254,7 @@ void Stage4() {
   }
 }
 
-}  // namespace
-
-void DrawForegroundLayers() {
+void DrawForStage() {
   if (foregroundLayersOn) {
     switch (stageNumber) {
       case 0:
@@ -290,3 +288,7 @@ void DrawForegroundLayers() {
   }
   SetBlendMode(BLEND_NONE, 255);
 }
+
+}  // namespace scenery::front
+
+void DrawForegroundLayers() { scenery::front::DrawForStage(); }

@@ -16,7 +16,7 @@
 #include "stage/stage_state.h"
 #include "stage/tilemap.h"
 
-namespace {
+namespace scenery::middle {
 
 // ---- Marked-event tint ------------------------------------------------------------
 
@@ -168,9 +168,7 @@ void ArenaBottom() {
   SetColorScale(255, 255, 255);
 }
 
-}  // namespace
-
-void DrawMarkedEventTint() {
+void DrawTint() {
   if (markedEnemyEvent.active == 0) return;
   const float f = MarkedEventFade();
   for (const TintRow& row : kTints) {
@@ -183,7 +181,7 @@ void DrawMarkedEventTint() {
   }
 }
 
-void DrawMiddleLayers() {
+void DrawForStage() {
   const int area = areaNumber;
   switch (stageNumber) {
     case 2:
@@ -200,3 +198,9 @@ void DrawMiddleLayers() {
       break;
   }
 }
+
+}  // namespace scenery::middle
+
+void DrawMarkedEventTint() { scenery::middle::DrawTint(); }
+
+void DrawMiddleLayers() { scenery::middle::DrawForStage(); }

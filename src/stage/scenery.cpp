@@ -16,6 +16,8 @@
 #include "stage/geometry.h"
 #include "stage/stage_state.h"
 
+namespace scenery {
+
 namespace {
 
 constexpr int kGradientRow = 77 + 25;  // e_ef_25
@@ -69,3 +71,5 @@ float MarkedEventFade() {
   if (t > d - 32) return (d - t + q) / 32;
   return 1.0f;
 }
+
+}  // namespace scenery

@@ -8,6 +8,8 @@
 
 #include "stage/resources.h"
 
+namespace scenery {
+
 // Background layer k of the stage (nothing outside the table).
 const ImageEntry& Layer(int k);
 // The catalogue's gradient strip, e_ef_25.
@@ -41,3 +43,5 @@ float MarkedEventFade();
 // The far water surface of the water areas: nothing while the flood event
 // runs, else the surface while the water stands above the split line.
 void DrawFarWaterSurface(int layer);
+
+}  // namespace scenery
