@@ -101,6 +101,30 @@ struct Scenery : ::testing::Test {
     SetDrawTraceEnabled(true);
     pass();
   }
+  // One recipe: the layers a pass draws for a stage and area once `setUp`
+  // has set the scene, and the blend mode it ends under.
+  struct Recipe {
+    const char* name;
+    int stage, area;
+    std::function<void()> setUp;
+    std::vector<std::string> layers;
+  };
+  void RunRecipes(void (*pass)(), const std::vector<Recipe>& recipes) {
+    for (const Recipe& r : recipes) {
+      SetUp();
+      Enter(r.stage, r.area);
+      r.setUp();
+      SetBlendMode(BLEND_ADD, 7);  // left over from before
+      Run(pass);
+      EXPECT_EQ(Layers(), r.layers) << r.name;
+      if (pass == DrawMiddleLayers) continue;
+      // The far background starts and the foreground ends under BLEND_NONE 255.
+      ASSERT_FALSE(GetDrawTrace().empty()) << r.name;
+      const DrawTraceEntry& edge = pass == DrawForegroundLayers ? GetDrawTrace().back() : GetDrawTrace().front();
+      EXPECT_STREQ(edge.op, "SetBlendMode") << r.name;
+      EXPECT_STREQ(edge.args, "0,255") << r.name;
+    }
+  }
   // The amounts of the blend modes set to `mode`, in order.
   static std::vector<int> AmountsOf(int mode) {
     std::vector<int> out;
@@ -116,13 +140,7 @@ struct Scenery : ::testing::Test {
 // ---- Far backgrounds ----------------------------------------------------------------
 
 TEST_F(Scenery, FarBackgroundRecipes) {
-  struct Case {
-    const char* name;
-    int stage, area;
-    std::function<void()> setUp;
-    std::vector<std::string> layers;
-  };
-  const std::vector<Case> cases = {
+  RunRecipes(DrawFarBackground, {
       {"stage 0 area 0", 0, 0, [] {},
        {"MSB(0,0,3,1000)", "TB(0,3,0.65,0.2,1003,1,0)", "TB(800,3,0.65,0.2,1001,6,0)", "TB(400,3,0.5,0.2,1004,5,0)",
         "TB(550,3,0.4,0.2,1005,6,0)", "TB(-189,3,0.4,0.2,1009,1,0)"}},
@@ -173,18 +191,7 @@ TEST_F(Scenery, FarBackgroundRecipes) {
       {"stage 0 area 3 draws none", 0, 3, [] {}, {}},
       {"stage 1 area 6 draws none", 1, 6, [] {}, {}},
       {"stage 1 area 7 draws none", 1, 7, [] {}, {}},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    Enter(c.stage, c.area);
-    c.setUp();
-    SetBlendMode(BLEND_ADD, 7);  // left over from before
-    Run(DrawFarBackground);
-    EXPECT_EQ(Layers(), c.layers) << c.name;
-    ASSERT_FALSE(GetDrawTrace().empty()) << c.name;
-    EXPECT_STREQ(GetDrawTrace()[0].op, "SetBlendMode") << c.name;
-    EXPECT_STREQ(GetDrawTrace()[0].args, "0,255") << c.name;
-  }
+  });
 
   // Stage 9: one picture fixed in the world at (300, 32).
   Enter(9, 0);
@@ -343,14 +350,8 @@ TEST_F(Scenery, TintByEventKind) {
 // ---- Middle layers ----------------------------------------------------------------------------
 
 TEST_F(Scenery, MiddleLayersOfTheWaterMagmaAndArenaAreas) {
-  struct Case {
-    const char* name;
-    int stage, area;
-    std::function<void()> setUp;
-    std::vector<std::string> layers;
-  };
   // Tile map from (100, 100 - 3); the map is 960 high.
-  const std::vector<Case> cases = {
+  RunRecipes(DrawMiddleLayers, {
       {"stage 2 area 4, the water on the split line", 2, 4, [] { waterLevel = waterSplitY = 500; },
        {"W3(512,484,0,3,0,1011,0)", "W3(512,484,0,3,0,1011,0)", "DrawTileMap(100,97,0,1)"}},
       {"stage 2 area 4, the water above it: drawn far", 2, 4,
@@ -376,14 +377,7 @@ TEST_F(Scenery, MiddleLayersOfTheWaterMagmaAndArenaAreas) {
       {"stage 3 area 6 in silhouette: nothing", 3, 6, [] { silhouetteMode = 1; }, {}},
       {"stage 3 area 2: nothing", 3, 2, [] {}, {}},
       {"stage 4 area 6 during row 4: nothing", 4, 6, [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; }, {}},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    Enter(c.stage, c.area);
-    c.setUp();
-    Run(DrawMiddleLayers);
-    EXPECT_EQ(Layers(), c.layers) << c.name;
-  }
+  });
 
   // The stage-4 arena: twelve copies of layer 4 along the bottom, grey 176,
   // or 96 while a super runs.
@@ -405,13 +399,7 @@ TEST_F(Scenery, MiddleLayersOfTheWaterMagmaAndArenaAreas) {
 // ---- Foreground ----------------------------------------------------------------------------------
 
 TEST_F(Scenery, ForegroundRecipes) {
-  struct Case {
-    const char* name;
-    int stage, area;
-    std::function<void()> setUp;
-    std::vector<std::string> layers;
-  };
-  const std::vector<Case> cases = {
+  RunRecipes(DrawForegroundLayers, {
       {"switched off: only the blend reset", 2, 0, [] { foregroundLayersOn = 0; }, {}},
       {"stage 3 area 3 in silhouette: the gradients, no magma", 3, 3, [] { silhouetteMode = 1; },
        {"DrawImageStretched(0,153,800,-37,5025,1)"}},
@@ -434,18 +422,7 @@ TEST_F(Scenery, ForegroundRecipes) {
       {"stage 5 area 0", 5, 0, [] {},
        {"DrawImageStretched(0,303,800,0,5025,1)", "DrawImageStretched(0,383,800,450,5025,1)"}},
       {"stage 6 area 6 in the boss fight: nothing", 6, 6, [] { BOSS_BATTLETIME = 5; }, {}},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    Enter(c.stage, c.area);
-    c.setUp();
-    SetBlendMode(BLEND_ADD, 9);
-    Run(DrawForegroundLayers);
-    EXPECT_EQ(Layers(), c.layers) << c.name;
-    ASSERT_FALSE(GetDrawTrace().empty());
-    EXPECT_STREQ(GetDrawTrace().back().op, "SetBlendMode") << c.name;
-    EXPECT_STREQ(GetDrawTrace().back().args, "0,255") << c.name;
-  }
+  });
 }
 
 TEST_F(Scenery, StageOneFrontFadesOutWithTheBossesLastSlash) {

@@ -175,11 +175,14 @@ void Stage2(int area) {
   }
 }
 
-// Stage 3's glows: a slow wave with a two-frame flicker on top.
-void Stage3Glow(int base, int flicker) {
+// Stage 3's base layer under a glow that follows a slow wave with a two-frame
+// flicker on top, and the glow layer scaled four times over it.
+void GlowingCave(int a, int b, int baseLayer, int glow, int flicker) {
+  MSB(a, b, baseLayer);
   const int f = Mod(frameCounter / 2, 2);
   const float wave = SinOf(Mod(2 * G_TIME, 720));
-  SetBlendMode(BLEND_ADD, static_cast<int>(base - (base / 2) * wave) + flicker * f);
+  SetBlendMode(BLEND_ADD, static_cast<int>(glow - (glow / 2) * wave) + flicker * f);
+  CIB(a, b, 2, 4.0);
 }
 
 void Stage3(int area) {
@@ -187,32 +190,21 @@ void Stage3(int area) {
     case 0:
     case 1:
     case 5:
-      MSB(0, 0, 1);
-      Stage3Glow(48, 3);
-      CIB(0, 0, 2, 4.0);
+      GlowingCave(0, 0, 1, 48, 3);
       break;
     case 2: {
       // The lift event lowers the picture with the tile map.
       const int e = stageEventId == 59 && EVENT_TIME > 60 ? EVENT_TIME - 60 : 0;
-      const int a = static_cast<int>(-cameraX / 1.5);
-      MSB(a, e, 1);
-      Stage3Glow(48, 3);
-      CIB(a, e, 2, 4.0);
+      GlowingCave(static_cast<int>(-cameraX / 1.5), e, 1, 48, 3);
       break;
     }
     case 3:
     case 6:
-      MSB(0, 0, 0);
-      Stage3Glow(96, 8);
-      CIB(0, 0, 2, 4.0);
+      GlowingCave(0, 0, 0, 96, 8);
       break;
-    case 4: {
-      const int b = CamYBelow(350, 1.5);
-      MSB(0, b, 0);
-      Stage3Glow(96, 8);
-      CIB(0, b, 2, 4.0);
+    case 4:
+      GlowingCave(0, CamYBelow(350, 1.5), 0, 96, 8);
       break;
-    }
     default:
       break;
   }
