@@ -7,6 +7,9 @@
 // stage (default stage 2, area 0). Right is held the whole run, so the
 // character walks and the camera scrolls over the tile map.
 //
+// The scenery passes (far background, middle layers, foreground) are timed
+// on their own too, on the last frame's state.
+//
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
 // ones refilled before every frame (effect_load.h), and both effect layers
 // drawn on that same pool (each alone and the two together); then the low
@@ -153,6 +156,27 @@ int main() {
   std::vector<double> updateTimes;
   for (int i = 0; i < kFrames; ++i)
     updateTimes.push_back(std::max(0.0, frameTimes[i] - drawTimes[i] - presentTimes[i]));
+
+  // The scenery passes of the last frame's state, each on its own: the far
+  // background onto screenStage, the middle layers and the foreground onto
+  // screenFxA.
+  std::vector<double> farTimes, middleTimes, frontTimes;
+  for (int i = 0; i < 200; ++i) {
+    SetDrawTarget(screenStage);
+    const auto a = Clock::now();
+    DrawFarBackground();
+    const auto b = Clock::now();
+    SetDrawTarget(screenFxA);
+    DrawMiddleLayers();
+    const auto c = Clock::now();
+    DrawForegroundLayers();
+    const auto d = Clock::now();
+    farTimes.push_back(Microseconds(a, b));
+    middleTimes.push_back(Microseconds(b, c));
+    frontTimes.push_back(Microseconds(c, d));
+  }
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
 
   // The effect pass on a full pool, at the character's place, then the
   // drawing of that pool onto the stage target by each layer.
@@ -474,6 +498,9 @@ int main() {
   row("draw (DrawStage)", drawTimes);
   row("present", presentTimes);
   row("whole iteration", frameTimes);
+  row("  far background", farTimes);
+  row("  middle layers", middleTimes);
+  row("  foreground", frontTimes);
   row("effect pass, full pool", effectTimes);
   row("low layer, full pool", lowLayerTimes);
   row("high layer, full pool", highLayerTimes);
