@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "gendata.h"
 #include "platform/log.h"
@@ -26,13 +27,17 @@ bool StartSheetTool(const char* tool, const std::string& buildDir, int argc, cha
     std::fprintf(stderr, "%s: no data folder %s\n", tool, data.c_str());
     return false;
   }
+  return StartHeadlessGame(tool);
+}
+
+bool StartHeadlessGame(const char* tool) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   SetHeadless(1);
   SetLogToStderr(0);
-  if (StartGame() != 0) {
-    std::fprintf(stderr, "%s: the game did not start in %s\n", tool, data.c_str());
-    return false;
-  }
-  return true;
+  SetFramePacing(0);
+  if (StartGame() == 0) return true;
+  char here[4096];
+  std::fprintf(stderr, "%s: the game did not start in %s\n", tool, getcwd(here, sizeof here) ? here : ".");
+  return false;
 }

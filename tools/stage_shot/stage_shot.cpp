@@ -1,12 +1,17 @@
-// Plays a stage headless with right held, as a player walking through it, and
-// writes the finished frame as PNG pictures: one every `step` frames up to
-// `frames` (defaults 240 and 60), named stage_S_A_FFFF.png in the output
-// folder (default: the working folder before the data folder is entered).
+// Plays a stage headless, entered as the stage viewer enters it, with right
+// held as a player walking through it, and writes the finished frame as PNG
+// pictures, so what a stage draws can be looked at without a window:
 //
-//   GAME_DEV_STAGE=3,3 GAME_DATA_DIR=build/data stage_shot [folder] [frames] [step]
+//   GAME_DEV_STAGE=3,3 stage_shot [OUT [FRAMES [STEP [RIGHT_FRAMES]]]]
+//
+// It runs in the data folder (GAME_DATA_DIR, the working folder or
+// build/data) for FRAMES frames (default 240), right held for the first
+// RIGHT_FRAMES (default: all). An OUT ending in ".png" gets the last frame;
+// any other OUT is a folder (default: the working folder) that gets a picture
+// every STEP frames (default 60), named stage_S_A_FFFF.png. OUT is taken
+// from the folder the program was started in.
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,11 +19,24 @@
 #include "dev_stage.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
-#include "frame/startup.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "sheet_tool.h"
+
+namespace {
+
+bool WriteFrame(const std::string& path) {
+  SetDrawTarget(screenMain);
+  if (SaveDrawTargetAsPng(path.c_str(), 0, 0, 800, 450) != 0) {
+    std::fprintf(stderr, "stage_shot: could not write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   DevStageTarget target;
@@ -27,33 +45,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stage_shot: set GAME_DEV_STAGE=stage[,area[,mode]]\n");
     return 2;
   }
-  char here[PATH_MAX];
-  std::string out = argc > 1 ? argv[1] : (getcwd(here, sizeof here) ? here : ".");
-  if (!out.empty() && out[0] != '/' && getcwd(here, sizeof here)) out = std::string(here) + "/" + out;
+  char here[4096];
+  std::string out = argc > 1 ? argv[1] : ".";
+  if (out[0] != '/' && getcwd(here, sizeof here) != nullptr) out = std::string(here) + "/" + out;
+  const bool single = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 240;
   const int step = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 60;
+  const int rightFrames = argc > 4 ? std::atoi(argv[4]) : frames;
   if (EnterDataFolder().empty()) {
     std::fprintf(stderr, "stage_shot: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
     return 1;
   }
-  SetHeadless(1);
-  SetLogToStderr(0);
-  SetFramePacing(0);
-  if (StartGame() != 0) return 1;
+  if (!StartHeadlessGame("stage_shot")) return 1;
   EnterDevStage(target);
   SetScriptedWindowActive(1);
-  SetScriptedPadBits(PAD_BIT_RIGHT);
   for (int f = 1; f <= frames; ++f) {
+    SetScriptedPadBits(f <= rightFrames ? PAD_BIT_RIGHT : 0);
     if (!RunMainLoopIteration()) break;
-    if (f % step != 0) continue;
-    char path[PATH_MAX];
-    std::snprintf(path, sizeof path, "%s/stage_%d_%d_%04d.png", out.c_str(), target.stage, target.area, f);
-    SetDrawTarget(screenMain);
-    if (SaveDrawTargetAsPng(path, 0, 0, 800, 450) != 0) {
-      std::fprintf(stderr, "stage_shot: could not write %s\n", path);
-      return 1;
-    }
-    std::printf("%s\n", path);
+    if (single ? f != frames : f % step != 0) continue;
+    char name[64];
+    std::snprintf(name, sizeof name, "/stage_%d_%d_%04d.png", target.stage, target.area, f);
+    if (!WriteFrame(single ? out : out + name)) return 1;
   }
   CleanUpAfterMainLoop();
   return 0;
