@@ -7,9 +7,10 @@
 // It runs in the data folder (GAME_DATA_DIR, the working folder or
 // build/data) for FRAMES frames (default 240), right held for the first
 // RIGHT_FRAMES (default: all). An OUT ending in ".png" gets the last frame;
-// any other OUT is a folder (default: the working folder) that gets a picture
-// every STEP frames (default 60), named stage_S_A_FFFF.png. OUT is taken
-// from the folder the program was started in.
+// any other OUT is a folder (default: the working folder; made when missing)
+// that gets a picture every STEP frames (default 60), named
+// stage_S_A_FFFF.png. OUT is taken from the folder the program was started in.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   const int frames = argc > 2 ? std::atoi(argv[2]) : 240;
   const int step = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 60;
   const int rightFrames = argc > 4 ? std::atoi(argv[4]) : frames;
+  if (!single) mkdir(out.c_str(), 0755);  // an existing folder is kept
   if (EnterDataFolder().empty()) {
     std::fprintf(stderr, "stage_shot: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
     return 1;
