@@ -15,7 +15,8 @@
 // drawn on that same pool (each alone and the two together); then the low
 // layer in a busy fight (bursts every 24 frames), the load a player sees. Then the enemy pass with all 64 slots
 // live along the course: UpdateEnemies and, for each body, a walk of 4 pixels
-// and the terrain step (what a walker's think does); then the attack-object
+// and the terrain step (what a walker's think does), and the drawing of 64
+// enemies on screen, each with its afterimages; then the attack-object
 // pass with all 512 enemy objects busy, half glued to acting owners, half
 // falling shots with the terrain step; then the character's 256 objects,
 // half glued and half shots, hitting through 64 live enemies; then all 256
@@ -35,6 +36,7 @@
 #include "effect_load.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
+#include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
@@ -429,6 +431,40 @@ int main() {
     power = savedPower;
   }
 
+  // Enemy drawing: 64 bodies on screen, of the kinds the stage loads with
+  // sheets, every one dashing (four afterimages before its body), drawn onto
+  // the stage target as the renderer does.
+  std::vector<double> enemyDrawTimes;
+  uint8_t drawnKinds[MOTION_SLOT_COUNT];
+  int drawnKindCount = 0;
+  for (const uint8_t kind : motionSlotKind)
+    if (kind != 0 && KindSheetFolder(kind) != nullptr) drawnKinds[drawnKindCount++] = kind;
+  for (int s = 0; s < ENEMY_SLOT_COUNT; ++s) {
+    EnemySlot& e = enemySlots[s];
+    e = EnemySlot{};
+    e.kind = drawnKindCount > 0 ? drawnKinds[s % drawnKindCount] : static_cast<uint8_t>(KIND_RABBIT);
+    e.state = ENEMY_NORMAL;
+    e.slot = static_cast<uint16_t>(s);
+    e.facing = static_cast<uint8_t>(s % 2);
+    e.step = 1;
+    e.E_X = cameraX + 40.0f + static_cast<float>((s % 16) * 46);
+    e.E_Y = cameraY + 110.0f + static_cast<float>((s / 16) * 90);
+    for (int k = 0; k < 16; ++k) {
+      e.trailX[k] = e.E_X - static_cast<float>(6 * k);
+      e.trailY[k] = e.E_Y;
+    }
+  }
+  for (int i = 0; i < kFrames; ++i) {
+    for (EnemySlot& e : enemySlots) e.E_TIME = i;
+    SetDrawTarget(screenStage);
+    SetBlendMode(BLEND_NONE, 255);
+    const auto a = Clock::now();
+    DrawEnemies();
+    enemyDrawTimes.push_back(Microseconds(a, Clock::now()));
+  }
+  SetColorScale(255, 255, 255);
+  ClearEnemies(1);
+
   // The stage effects: update, then layer 0 into screenFxA and layer 1 into
   // screenCopy, as the renderer draws them.
   std::vector<double> stageEffectTimes;
@@ -520,6 +556,10 @@ int main() {
   std::printf("  player objects: 256 (128 glued, 128 shots) against 64 live enemies, %.0f hits per frame\n",
               hitsPerFrame / kFrames);
   row("power orbs, 256 busy", orbTimes);
+  row("enemy drawing, 64", enemyDrawTimes);
+  std::printf("  enemy drawing: 64 bodies on screen with afterimages, kinds:");
+  for (int k = 0; k < drawnKindCount; ++k) std::printf(" %d", drawnKinds[k]);
+  std::printf("\n");
   row("stage effects, 16 busy", stageEffectTimes);
   row("volley 57: flight", volleyUpdateTimes);
   row("volley 57: drawing", volleyDrawTimes);

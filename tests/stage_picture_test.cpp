@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
+#include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "platform/render.h"
+#include "platform/trace.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
 #include "stage/resources.h"
+#include "stage/stage_state.h"
 #include "support/stage_harness.h"
 
 namespace {
@@ -91,6 +95,34 @@ TEST(StagePicture, TheCharacterIsDrawnOnItsPivot) {
         if (x >= 0 && x < w && y >= 0 && y < h && (pixels[y * pitch + x] & 0xFFFFFFu) == 0xFFFFFFu) ++white;
     EXPECT_GE(white, 8) << "facing " << int{facing} << " at " << sx << "," << sy;
   }
+}
+
+// An enemy on the stage is drawn from the sheets its stage set-up cut: a
+// rabbit placed to the character's right faces it and shows its cell with
+// its frame's pivot on its position.
+TEST(StagePicture, EnemiesAreDrawnFromTheStageSheets) {
+  ASSERT_TRUE(StartStageHarness(true));
+  EnterStageDirect(0, 0, 0, 1);
+  RunStageFrames(40);
+  ClearEnemies(1);
+  SpawnEnemy(KIND_RABBIT, 1, player.x + 150, player.y + 32, 0, 0, 0, 0);
+  const EnemySlot* rabbit = nullptr;
+  for (const EnemySlot& e : enemySlots)
+    if (e.state != ENEMY_FREE && e.kind == KIND_RABBIT) rabbit = &e;
+  ASSERT_NE(rabbit, nullptr);
+  ASSERT_EQ(rabbit->facing, 1);
+  SetDrawTraceEnabled(true);
+  RunStageFrames(1);
+  SetDrawTraceEnabled(false);
+  const ImageEntry& cell = EnemySheetCellInRow(kindMotionSlot[KIND_RABBIT], rabbit->drawnAction, rabbit->spriteFrame);
+  ASSERT_NE(cell.handle, NO_IMAGE);
+  const MotionFrame& f = KindMotionFrame(KIND_RABBIT, rabbit->drawnAction, rabbit->spriteFrame);
+  const int x = static_cast<int>(rabbit->E_X) - static_cast<int>(cameraX) - f.pivotX;
+  const int y = static_cast<int>(rabbit->E_Y) - static_cast<int>(cameraY) - f.pivotY + shakeOffset;
+  const std::string args = std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cell.handle) + ",1";
+  int found = 0;
+  for (const DrawTraceEntry& t : GetDrawTrace()) found += std::string(t.op) == "DrawImage" && args == t.args ? 1 : 0;
+  EXPECT_EQ(found, 1) << args;
 }
 
 }  // namespace

@@ -77,6 +77,15 @@ void DrawAttackObjectKind34(AttackObject& object);
 void DrawAttackObjectKind35(AttackObject& object);
 void DrawAttackObjectKind36(AttackObject& object);
 
+// The cell DrawEnemies shows in the current action (SelectEnemySpriteFrame);
+// a rule may change `action` for the draw only. Kind 36 has none (cell 0).
+uint8_t SelectSpriteFrameKind30(EnemySlot& boss);
+uint8_t SelectSpriteFrameKind31(EnemySlot& boss);
+uint8_t SelectSpriteFrameKind32(EnemySlot& boss);
+uint8_t SelectSpriteFrameKind33(EnemySlot& boss);
+uint8_t SelectSpriteFrameKind34(EnemySlot& boss);
+uint8_t SelectSpriteFrameKind35(EnemySlot& boss);
+
 // The boss kinds' motion tables: each pair writes every record of the motion
 // slot it is given, header filler first (enemies/motion_tables.h). Kind 35 is
 // loaded into the slot its stage gives; the others always into their own

@@ -321,8 +321,21 @@ void SpawnEnemy(int kind, int direct, float x, float y, int pointIndex, int vari
 // silent != 0 frees all 64 slots quietly; 0 frees all but breakable rocks and
 // bursts those within 800 px of the character. Both forget lastEnemyTarget.
 void ClearEnemies(int silent);
-// Draws every live enemy slot.
+// Draws every live enemy slot that is not hidden, in slot order: its tint
+// (a beaten body's red blink, the marked enemy's pulse), its cell from
+// SelectEnemySpriteFrame and the drawing rule of its kind. A sprite-frame rule
+// may change `action` for the draw only: afterwards drawnAction holds the row
+// drawn and action is back. Leaves the colour scale and blend mode as its last
+// draw set them.
 void DrawEnemies();
+// The cell to draw in the enemy's current action, by kind; also stored in
+// spriteFrame. A kind's rule may change `action` (see DrawEnemies).
+uint8_t SelectEnemySpriteFrame(EnemySlot& enemy);
+// For a sprite-frame rule whose cell may run past its row where the kind's
+// rules leave it open: a cell at or past the frameCount of the action the
+// enemy now shows becomes that action's last cell (a row without cells keeps
+// the cell, which draws nothing). Elsewhere a cell past the row draws nothing.
+uint8_t LastCellIfPast(const EnemySlot& enemy, int cell);
 // One frame of one attack object of the enemies' side: its flight or its
 // place on the owner, the terrain step, the meeting with the character (a
 // graze past a boosting character, or a hit with its generic reaction) and

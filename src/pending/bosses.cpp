@@ -56,6 +56,14 @@ void DrawAttackObjectKind34(AttackObject&) {}
 void DrawAttackObjectKind35(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
 
+// Sprite frames: until a boss lands, cell 0 of the action it is in.
+uint8_t SelectSpriteFrameKind30(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind31(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind32(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind33(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind34(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
+
 // Motion tables: until a boss's own tables land, its slot is all zero (no
 // sheet is cut for it).
 #define EMPTY_TABLES(NN)                                                             \

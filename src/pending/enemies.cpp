@@ -1,10 +1,8 @@
-// Stand-ins for the enemies: their drawing, the kinds' routines (their
-// attack objects' hooks among them) and the kinds' motion tables.
+// Stand-ins for the enemies: the UFO's body drawing, the kinds' routines
+// (their attack objects' hooks among them) and the kinds' motion tables.
 #include "enemies/enemy.h"
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
-
-void DrawEnemies() {}
 
 // Think routines: until a kind lands, its body stands where it spawned.
 void ThinkKind01(EnemySlot&) {}
@@ -123,6 +121,20 @@ void DrawAttackObjectKind15(AttackObject&) {}
 void DrawAttackObjectKind16(AttackObject&) {}
 void DrawAttackObjectKind17(AttackObject&) {}
 void DrawAttackObjectKind19(AttackObject&) {}
+
+// Sprite frames: until a kind lands, cell 0 of the action it is in.
+uint8_t SelectSpriteFrameKind07(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind08(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind10(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind13(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind23(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind37(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind38(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind39(EnemySlot&) { return 0; }
+uint8_t SelectSpriteFrameKind40(EnemySlot&) { return 0; }
+
+// Bodies drawn by a rule of their own: until the kind lands, nothing.
+void DrawBodyKind19(const EnemySlot&, int) {}
 
 // Motion tables: until a kind's own tables land, its slot holds only the
 // common body rows 0..5, so its body can be cut and drawn.

@@ -221,6 +221,13 @@ const ImageEntry& EnemySheetCell(int motionSlot, int action, int cell) {
   return enemySheetImages[motionSlot][action][std::min(cell, frames - 1)];
 }
 
+const ImageEntry& EnemySheetCellInRow(int motionSlot, int action, int cell) {
+  if (motionSlot < 0 || motionSlot >= ENEMY_SHEET_SLOTS || action < 0 || action >= ENEMY_SHEET_ACTIONS || cell < 0 ||
+      cell >= ENEMY_SHEET_FRAMES || cell >= enemyMotionHeaders[motionSlot][action].frameCount)
+    return NO_IMAGE_ENTRY;
+  return enemySheetImages[motionSlot][action][cell];
+}
+
 void LoadResources(int mode) {
   // 1. The character's tables and movement constants.
   player.character = 0;

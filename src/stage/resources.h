@@ -122,3 +122,8 @@ const ImageEntry& PlayerSheetCell(int action, int cell);
 // negative cell, a slot or action outside the tables, or an action without
 // frames gives NO_IMAGE_ENTRY.
 const ImageEntry& EnemySheetCell(int motionSlot, int action, int cell);
+// The same lookup without the last-cell rule: a cell at or past the action's
+// frameCount (or past the 32 of a row) gives NO_IMAGE_ENTRY, as an unloaded
+// entry would. The enemies' bodies are drawn through this one; a sprite-frame
+// rule whose cell may run past its row brings it back first (LastCellIfPast).
+const ImageEntry& EnemySheetCellInRow(int motionSlot, int action, int cell);

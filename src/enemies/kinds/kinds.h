@@ -158,3 +158,27 @@ void DrawAttackObjectKind15(AttackObject& object);
 void DrawAttackObjectKind16(AttackObject& object);
 void DrawAttackObjectKind17(AttackObject& object);
 void DrawAttackObjectKind19(AttackObject& object);
+
+// ---------------------------------------------------------------------------
+// Sprite frame: the cell DrawEnemies shows (SelectEnemySpriteFrame). A rule
+// may change `action` for the draw only; DrawEnemies puts it back. Kinds 9, 11
+// and 14 share the rule of 8, 10 and 13; the fuzzballs' rule (kinds 1..6, 15,
+// 17) is the dispatcher's own.
+// ---------------------------------------------------------------------------
+
+uint8_t SelectSpriteFrameKind07(EnemySlot& enemy);  // rabbit
+uint8_t SelectSpriteFrameKind08(EnemySlot& enemy);  // fairies 8, 9
+uint8_t SelectSpriteFrameKind10(EnemySlot& enemy);  // fairies 10, 11
+uint8_t SelectSpriteFrameKind13(EnemySlot& enemy);  // veteran fairies 13, 14
+uint8_t SelectSpriteFrameKind23(EnemySlot& enemy);  // ogre
+uint8_t SelectSpriteFrameKind37(EnemySlot& enemy);  // story characters
+uint8_t SelectSpriteFrameKind38(EnemySlot& enemy);
+uint8_t SelectSpriteFrameKind39(EnemySlot& enemy);
+uint8_t SelectSpriteFrameKind40(EnemySlot& enemy);
+
+// ---------------------------------------------------------------------------
+// Draw: bodies with a rule of their own inside DrawEnemies, which has set the
+// generic tint; shake is the frame's shake offset (added to every y).
+// ---------------------------------------------------------------------------
+
+void DrawBodyKind19(const EnemySlot& ufo, int shake);  // UFO
