@@ -19,6 +19,7 @@
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "stage/catalogue.h"
+#include "support/draw_trace.h"
 #include "support/enemy_fixture.h"
 
 namespace {
@@ -42,18 +43,9 @@ extern "C" uint8_t __wrap__Z23SelectSpriteFrameKind07R9EnemySlot(EnemySlot& enem
 
 namespace {
 
-// One recorded draw with the drawing state in force.
-struct Drawn {
-  std::string op;
-  std::string image;  // "e_ef_90#0", "sheet 2/0/5" (slot/action/cell), "none"
-  std::vector<double> args;
-  int blend, amount;
-  int r, g, b;
-  int clipBottom;
-};
+using Drawn = TracedDraw;
 
-std::string ImageName(double value) {
-  const Handle h = static_cast<Handle>(value);
+std::string ImageName(Handle h) {
   if (h == NO_IMAGE) return "none";
   if (h >= kSheetBase) {
     const int n = h - kSheetBase;
@@ -64,32 +56,7 @@ std::string ImageName(double value) {
   return "handle " + std::to_string(h);
 }
 
-int ImageArgument(const std::string& op) {
-  if (op == "DrawImage" || op == "DrawImageMirrored") return 2;
-  if (op == "DrawImageRotated") return 4;
-  if (op == "DrawImageRotatedAbout") return 6;
-  if (op == "DrawImagePart") return 6;
-  return -1;
-}
-
-std::vector<Drawn> Draws() {
-  std::vector<Drawn> out;
-  for (const DrawTraceEntry& t : GetDrawTrace()) {
-    const std::string op = t.op;
-    if (op.rfind("Draw", 0) != 0) continue;
-    Drawn d{op, "", {}, t.blendMode, t.amount, t.scaleR, t.scaleG, t.scaleB, t.clipY2};
-    for (const char* s = t.args; *s != '\0';) {
-      char* end;
-      d.args.push_back(std::strtod(s, &end));
-      if (end == s) break;
-      s = *end == ',' ? end + 1 : end;
-    }
-    const int k = ImageArgument(op);
-    if (k >= 0 && k < static_cast<int>(d.args.size())) d.image = ImageName(d.args[k]);
-    out.push_back(d);
-  }
-  return out;
-}
+std::vector<Drawn> Draws() { return TracedDraws(ImageName); }
 
 double Rad(double halfDegrees) { return halfDegrees * M_PI / 360.0; }
 

@@ -21,20 +21,14 @@
 #include "stage/geometry.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
+#include "support/draw_trace.h"
 
 namespace effect_draw {
 
 constexpr Handle kCatalogueBase = 100000;  // handle of row r, cell c: base + 64 r + c
 constexpr Handle kSheetBase = 900000;      // boss sheet: base + 32 action + frame
 
-// One recorded draw with the drawing state in force.
-struct Drawn {
-  std::string op;
-  std::string image;  // "p_ef_01#0", "sheet 2/9", "none" (no image), or "" (no image argument)
-  std::vector<double> args;
-  int blend, amount;
-  int r, g, b;
-};
+using Drawn = TracedDraw;
 
 inline std::string ImageName(Handle h) {
   if (h == NO_IMAGE) return "none";
@@ -47,39 +41,8 @@ inline std::string ImageName(Handle h) {
   return "handle " + std::to_string(h);
 }
 
-// Where each draw operation has its image argument.
-inline int ImageArgument(const std::string& op) {
-  if (op == "DrawImageRotated") return 4;
-  if (op == "DrawImageRotatedAbout") return 6;
-  if (op == "DrawImage" || op == "DrawImageMirrored") return 2;
-  if (op == "DrawImageStretched") return 4;
-  if (op == "DrawImagePartStretched") return 8;
-  if (op == "DrawImageQuadFloat" || op == "DrawImageQuad") return 8;
-  if (op == "DrawTexturedTriangles2D") return 1;
-  if (op == "DrawIndexedTriangles3D") return 2;
-  return -1;
-}
-
 // The draws of the trace since it was last enabled.
-inline std::vector<Drawn> Draws() {
-  std::vector<Drawn> out;
-  for (const DrawTraceEntry& t : GetDrawTrace()) {
-    const std::string op = t.op;
-    if (op.rfind("Draw", 0) != 0) continue;
-    Drawn d{op, "", {}, t.blendMode, t.amount, t.scaleR, t.scaleG, t.scaleB};
-    const char* s = t.args;
-    while (*s != '\0') {
-      char* end;
-      d.args.push_back(std::strtod(s, &end));
-      s = *end == ',' ? end + 1 : end;
-      if (end == s && *s != '\0') break;
-    }
-    const int k = ImageArgument(op);
-    if (k >= 0 && k < static_cast<int>(d.args.size())) d.image = ImageName(static_cast<Handle>(d.args[k]));
-    out.push_back(d);
-  }
-  return out;
-}
+inline std::vector<Drawn> Draws() { return TracedDraws(ImageName); }
 
 inline std::vector<Drawn> DrawsOf(const std::string& op) {
   std::vector<Drawn> out;
