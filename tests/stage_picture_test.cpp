@@ -36,6 +36,9 @@ TEST(StagePicture, TileMapFollowsTheCamera) {
   EnterStageDirect(2, 0, 0, 1);
   RunStageFrames(40);
   const WithoutSceneryLayers onlyTheTileMap;
+  // No enemy in the sky that the test reads: the area's spawn points are spent.
+  for (EnemyPlacement& p : enemyPlacements) p.spawned = 1;
+  ClearEnemies(1);
   for (float x : {300.0f, 1500.0f}) {
     player.x = x;
     player.y = 448;  // standing on the floor
@@ -113,7 +116,6 @@ TEST(StagePicture, EnemiesAreDrawnFromTheStageSheets) {
   ASSERT_EQ(rabbit->facing, 1);
   SetDrawTraceEnabled(true);
   RunStageFrames(1);
-  SetDrawTraceEnabled(false);
   const ImageEntry& cell = EnemySheetCellInRow(kindMotionSlot[KIND_RABBIT], rabbit->drawnAction, rabbit->spriteFrame);
   ASSERT_NE(cell.handle, NO_IMAGE);
   const MotionFrame& f = KindMotionFrame(KIND_RABBIT, rabbit->drawnAction, rabbit->spriteFrame);
@@ -122,6 +124,7 @@ TEST(StagePicture, EnemiesAreDrawnFromTheStageSheets) {
   const std::string args = std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cell.handle) + ",1";
   int found = 0;
   for (const DrawTraceEntry& t : GetDrawTrace()) found += std::string(t.op) == "DrawImage" && args == t.args ? 1 : 0;
+  SetDrawTraceEnabled(false);
   EXPECT_EQ(found, 1) << args;
 }
 
