@@ -18,6 +18,9 @@ namespace {
 constexpr int kFloorY = 600;
 constexpr int kMotionSlot = 5;
 constexpr int kSlot = 3;
+// The action-state tests use a kind whose actions only play their frames (no
+// act routine moves it).
+constexpr int kPlainActor = KIND_FAIRY_BLACK;
 
 // The attack-object spawns of the action and defeated states, by name, with
 // the frame they came in.
@@ -38,6 +41,7 @@ struct EnemyStates : EnemyTest {
     std::memset(enemyMotionHeaders[kMotionSlot], 0, sizeof enemyMotionHeaders[kMotionSlot]);
     std::memset(enemyMotionFrames[kMotionSlot], 0, sizeof enemyMotionFrames[kMotionSlot]);
     kindMotionSlot[KIND_FAIRY] = kMotionSlot;
+    kindMotionSlot[kPlainActor] = kMotionSlot;
     // Action 6: three frames of 2, 3 and 1 ticks; a warning on frame 0 at
     // tick 1, a strike on frame 1 at tick 2, and a strike on frame 2 due on
     // the tick the action ends.
@@ -65,6 +69,7 @@ struct EnemyStates : EnemyTest {
   void TearDown() override {
     frameStepRecorder = nullptr;
     kindMotionSlot[KIND_FAIRY] = 0;
+    kindMotionSlot[kPlainActor] = 0;
     armorBreakFrames = 0;
     EnemyTest::TearDown();
   }
@@ -112,7 +117,7 @@ TEST_F(EnemyStates, ActionSpawnsOnItsTicksAndEndsByWhereTheBodyIs) {
     currentLineCount = 0;
     spawnLog.clear();
     frameNumber = 0;
-    EnemySlot& e = inAir ? Flying(kSlot, KIND_FAIRY, ENEMY_NORMAL) : Standing(kSlot, KIND_FAIRY, ENEMY_NORMAL, Floor());
+    EnemySlot& e = inAir ? Flying(kSlot, kPlainActor, ENEMY_NORMAL) : Standing(kSlot, kPlainActor, ENEMY_NORMAL, Floor());
     EnterEnemyAction(e, 0);
     int frames = 0;
     while (e.state == ENEMY_ACTION && frames < 50) {
@@ -136,7 +141,7 @@ TEST_F(EnemyStates, SlowedActionLastsFourTimesItsTicksLessTheEntryPhase) {
   slowMotionFrames = 100000;
   for (const int entry : {1, 2, 3, 0}) {
     SCOPED_TRACE(entry);
-    EnemySlot& e = Standing(kSlot, KIND_FAIRY, ENEMY_NORMAL, Floor());
+    EnemySlot& e = Standing(kSlot, kPlainActor, ENEMY_NORMAL, Floor());
     EnterEnemyAction(e, 0);
     subStep = entry;
     int frames = 0;
@@ -156,7 +161,7 @@ TEST_F(EnemyStates, ActionMovesByItsSpeedsStopsInHitPauseAndEndsOutsideTheTables
     float moved;
   };
   for (const Case& c : {Case{false, false, 4.0f}, Case{true, false, 1.0f}, Case{false, true, 2.0f}}) {
-    EnemySlot& e = Flying(kSlot, KIND_FAIRY, ENEMY_NORMAL);
+    EnemySlot& e = Flying(kSlot, kPlainActor, ENEMY_NORMAL);
     EnterEnemyAction(e, 0);
     slowMotionFrames = c.slowed ? 10 : 0;
     markedEnemyEvent.active = c.slowingEvent ? 1 : 0;
@@ -168,7 +173,7 @@ TEST_F(EnemyStates, ActionMovesByItsSpeedsStopsInHitPauseAndEndsOutsideTheTables
   markedEnemyEvent = MarkedEnemyEvent{};
   slowMotionFrames = 0;
 
-  EnemySlot& paused = Flying(kSlot, KIND_FAIRY, ENEMY_NORMAL);
+  EnemySlot& paused = Flying(kSlot, kPlainActor, ENEMY_NORMAL);
   EnterEnemyAction(paused, 0);
   paused.E_DX = 1.0f;
   paused.E_TIME = 2;
@@ -178,7 +183,7 @@ TEST_F(EnemyStates, ActionMovesByItsSpeedsStopsInHitPauseAndEndsOutsideTheTables
   EXPECT_EQ(paused.frame, 0);
   EXPECT_EQ(paused.E_TIME, 2);
 
-  EnemySlot& stray = Flying(kSlot, KIND_FAIRY, ENEMY_NORMAL);
+  EnemySlot& stray = Flying(kSlot, kPlainActor, ENEMY_NORMAL);
   EnterEnemyAction(stray, 30);  // action 36: past the 32 actions
   UpdateActingEnemy(stray);
   EXPECT_EQ(stray.state, ENEMY_AIRBORNE);

@@ -12,10 +12,6 @@ void ThinkKind04(EnemySlot&) {}
 void ThinkKind05(EnemySlot&) {}
 void ThinkKind06(EnemySlot&) {}
 void ThinkKind07(EnemySlot&) {}
-void ThinkKind08(EnemySlot&) {}
-void ThinkKind09(EnemySlot&) {}
-void ThinkKind10(EnemySlot&) {}
-void ThinkKind11(EnemySlot&) {}
 void ThinkKind13(EnemySlot&) {}
 void ThinkKind14(EnemySlot&) {}
 void ThinkKind15(EnemySlot&) {}
@@ -39,10 +35,6 @@ void ActKind04(EnemySlot&) {}
 void ActKind05(EnemySlot&) {}
 void ActKind06(EnemySlot&) {}
 void ActKind07(EnemySlot&) {}
-void ActKind08(EnemySlot&) {}
-void ActKind09(EnemySlot&) {}
-void ActKind10(EnemySlot&) {}
-void ActKind11(EnemySlot&) {}
 void ActKind13(EnemySlot&) {}
 void ActKind14(EnemySlot&) {}
 void ActKind23(EnemySlot&) {}
@@ -61,10 +53,6 @@ void SetUpAttackObjectKind04(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind05(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind06(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind07(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind08(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind09(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind10(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind11(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind13(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind14(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind15(AttackObject&, uint16_t) {}
@@ -78,10 +66,6 @@ void MoveAttackObjectKind02(AttackObject&) {}
 void MoveAttackObjectKind03(AttackObject&) {}
 void MoveAttackObjectKind04(AttackObject&) {}
 void MoveAttackObjectKind05(AttackObject&) {}
-void MoveAttackObjectKind08(AttackObject&) {}
-void MoveAttackObjectKind09(AttackObject&) {}
-void MoveAttackObjectKind10(AttackObject&) {}
-void MoveAttackObjectKind11(AttackObject&) {}
 void MoveAttackObjectKind13(AttackObject&) {}
 void MoveAttackObjectKind14(AttackObject&) {}
 void MoveAttackObjectKind15(AttackObject&) {}
@@ -99,8 +83,6 @@ void HitPlayerKind03(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind04(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind05(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind07(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind09(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind10(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind13(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind14(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind19(AttackObject&, PlayerRecord&) {}
@@ -111,10 +93,6 @@ void DrawAttackObjectKind02(AttackObject&) {}
 void DrawAttackObjectKind03(AttackObject&) {}
 void DrawAttackObjectKind04(AttackObject&) {}
 void DrawAttackObjectKind05(AttackObject&) {}
-void DrawAttackObjectKind08(AttackObject&) {}
-void DrawAttackObjectKind09(AttackObject&) {}
-void DrawAttackObjectKind10(AttackObject&) {}
-void DrawAttackObjectKind11(AttackObject&) {}
 void DrawAttackObjectKind13(AttackObject&) {}
 void DrawAttackObjectKind14(AttackObject&) {}
 void DrawAttackObjectKind15(AttackObject&) {}
@@ -149,10 +127,6 @@ BODY_ROWS_ONLY(04)
 BODY_ROWS_ONLY(05)
 BODY_ROWS_ONLY(06)
 BODY_ROWS_ONLY(07)
-BODY_ROWS_ONLY(08)
-BODY_ROWS_ONLY(09)
-BODY_ROWS_ONLY(10)
-BODY_ROWS_ONLY(11)
 BODY_ROWS_ONLY(13)
 BODY_ROWS_ONLY(14)
 BODY_ROWS_ONLY(15)

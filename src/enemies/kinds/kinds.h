@@ -68,6 +68,27 @@ void ActKind39(EnemySlot& enemy);
 void ActKind40(EnemySlot& enemy);
 
 // ---------------------------------------------------------------------------
+// Sprite frames: the cell of the drawn row (SelectEnemySpriteFrame)
+// ---------------------------------------------------------------------------
+
+uint8_t SelectSpriteFrameKind08(EnemySlot& enemy);  // fairies 8, 9
+uint8_t SelectSpriteFrameKind10(EnemySlot& enemy);  // fairies 10, 11
+
+// ---------------------------------------------------------------------------
+// The fairy skeleton (fairies.cpp), shared by every fairy kind (8..11, 13, 14)
+// ---------------------------------------------------------------------------
+
+// The think of states 1..5 by the kind's row: appearing, hovering with its
+// attack window and roll, patrolling, drifting after a blow.
+void ThinkFairy(EnemySlot& enemy);
+// The look-around (action 7): it gives up into a patrol (the blue fairy: back
+// to hovering) or turns into an attack once the character is in front.
+void LookAroundFairy(EnemySlot& enemy);
+// The body cell of every fairy: hoverCells cells of the hover rows (12, or 10
+// for the veterans); attackBShowsFrame: attack B shows its frame, else cell 0.
+uint8_t FairySpriteCell(const EnemySlot& enemy, int hoverCells, bool attackBShowsFrame);
+
+// ---------------------------------------------------------------------------
 // Attack objects: what a kind's objects do beyond the common machinery
 // (SpawnEnemyAttackObject, UpdateEnemyAttackObject, DrawEnemyAttackObject),
 // reached by the object's ownerKind. A kind without a hook of a role leaves
