@@ -174,8 +174,9 @@ TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
   }
 }
 
-// The first spawn points: each ordinary kind of the stage in every course
-// area, walkers standing on the ground, fliers above it; the boss arena has none.
+// The spawn points: each ordinary kind of the stage in every course area,
+// walkers standing on the ground, fliers above it (the fairies at their own
+// points, 140 to 200 px up; two blue ones in area 0); the boss arena has none.
 TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
   stageNumber = 2;
   ReadMapFile();
@@ -191,10 +192,15 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
     for (int i = 0; i < count; ++i) {
       const EnemyPlacement& p = enemyPlacements[area * MAX_PLACEMENTS + i];
       kinds.push_back(p.kind);
-      far += p.appearDistance >= 600;
-      scriptOnly += p.appearDistance == 0;
-      turnedAway += p.facing == 0;
-      EXPECT_TRUE(p.appearDistance == 0 || p.appearDistance == 400 || p.appearDistance >= 600);
+      const bool fairy = p.kind >= KIND_FAIRY && p.kind <= KIND_FAIRY_WHITE;
+      if (fairy) {
+        EXPECT_EQ(p.appearDistance, 500);
+      } else {
+        far += p.appearDistance >= 600;
+        scriptOnly += p.appearDistance == 0;
+        turnedAway += p.facing == 0;
+        EXPECT_TRUE(p.appearDistance == 0 || p.appearDistance == 400 || p.appearDistance >= 600);
+      }
       EXPECT_EQ(p.trait, 0);
       // Where the body stands (the rock moves 16 further on its first tick),
       // and the ground under it.
@@ -213,12 +219,14 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       if (p.kind == 26) {
         EXPECT_NEAR(y + 32, ground, 1.0f) << "a walker's 24 x 64 box stands on the ground";
       } else {
-        EXPECT_GE(ground - y, 63) << "kind " << p.kind;
-        EXPECT_LE(ground - y, 161) << "kind " << p.kind;
+        EXPECT_GE(ground - y, fairy ? 140 : 63) << "kind " << p.kind;
+        EXPECT_LE(ground - y, fairy ? 200 : 161) << "kind " << p.kind;
       }
     }
     std::sort(kinds.begin(), kinds.end());
-    EXPECT_EQ(kinds, (std::vector<int>{1, 3, 5, 8, 9, 10, 15, 19, 26})) << "area " << area;
+    const std::vector<int> expected = area == 0 ? std::vector<int>{1, 3, 5, 8, 9, 10, 10, 15, 19, 26}
+                                                : std::vector<int>{1, 3, 5, 8, 9, 10, 15, 19, 26};
+    EXPECT_EQ(kinds, expected) << "area " << area;
     EXPECT_EQ(far, 1);
     EXPECT_EQ(scriptOnly, 1);
     EXPECT_EQ(turnedAway, 1);

@@ -146,7 +146,20 @@ int Course(AreaMap& a, int stage, int area, int eventNumber, bool pit) {
 struct OwnSpawnPoint {
   int kind, stage, area, x, heightAboveGround, appearDistance, facing, trait;
 };
-const std::vector<OwnSpawnPoint> kOwnSpawnPoints = {};
+//
+// The fairies hover 140 to 200 px up and appear from 500 px: plain ones on
+// stages 0 (one turned away with spawn trait 1, one 100 px from the right
+// wall), 1 and 2; green ones on 1 to 3; blue ones on 2 (two in area 0, where
+// the first bomb starts its line) to 4; white ones on 4.
+const std::vector<OwnSpawnPoint> kOwnSpawnPoints = {
+    {8, 0, -1, 700, 160, 500, 1, 0},    {8, 0, -1, 1500, 180, 500, 0, 1},  {8, 0, -1, 2284, 140, 500, 1, 0},
+    {8, 1, -1, 900, 170, 500, 1, 0},    {8, 2, -1, 600, 150, 500, 1, 0},   {9, 1, -1, 1700, 190, 500, 1, 0},
+    {9, 2, -1, 1700, 160, 500, 1, 0},   {9, 3, -1, 900, 180, 500, 1, 0},   {10, 2, 0, 1100, 170, 500, 1, 0},
+    {10, 2, 0, 2100, 200, 500, 1, 0},   {10, 2, 1, 1500, 180, 500, 1, 0},  {10, 2, 2, 1500, 180, 500, 1, 0},
+    {10, 2, 3, 1500, 180, 500, 1, 0},   {10, 2, 4, 1500, 180, 500, 1, 0},  {10, 2, 5, 1500, 180, 500, 1, 0},
+    {10, 2, 7, 1500, 180, 500, 1, 0},   {10, 3, -1, 1500, 180, 500, 1, 0}, {10, 4, -1, 1200, 170, 500, 1, 0},
+    {11, 4, -1, 700, 160, 500, 1, 0},   {11, 4, -1, 1900, 190, 500, 1, 0},
+};
 
 // Kinds that walk on the ground (and the yin-yang orb, which nothing lifts);
 // every other kind floats or flies.
