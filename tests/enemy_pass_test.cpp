@@ -382,7 +382,8 @@ TEST_F(FramePass, HistoriesShiftFourEntriesAFrameAndOneInSlowMotion) {
 
 TEST_F(FramePass, SplashesOnEnteringLeavingAndMovingThroughTheWater) {
   waterLevel = 400;
-  EnemySlot& e = Place(0, KIND_FAIRY, 100.7f, 360);  // 360 + 36 is not below 400
+  // A kind without a think: the body stays where the test puts it.
+  EnemySlot& e = Place(0, KIND_FAIRY_BLACK, 100.7f, 360);  // 360 + 36 is not below 400
   UpdateEnemies();
   EXPECT_EQ(e.inWater, 0);
   EXPECT_EQ(EffectsOfKind(111), 0);

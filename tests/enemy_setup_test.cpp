@@ -354,10 +354,14 @@ TEST_F(StageSetup, AHeaderWithMoreThan32FramesCutsTheFirst32Cells) {
 TEST_F(StageSetup, SheetsFollowTheSlotOrderAndEachKindsFolder) {
   Load(0);  // white fuzzball, fairy, rabbit, stage-0 boss, story character
   const std::vector<std::string> files = Paths("LoadImageGrid");
-  // The stand-in tables hold the body rows 0..5 (the bosses' hold nothing yet).
+  // The stand-in tables hold the body rows 0..5 (the bosses' hold nothing
+  // yet); the fairy's own tables hold its attack and look-around rows too.
   std::vector<std::string> want;
-  for (const char* code : {"kda", "faa", "qel", "mox"})
-    for (int a = 0; a < 6; ++a) want.push_back(std::string("Resource\\Enemy\\") + code + "\\0" + std::to_string(a) + ".dat");
+  for (const char* code : {"kda", "faa", "qel", "mox"}) {
+    const int rows = std::string(code) == "faa" ? 8 : 6;
+    for (int a = 0; a < rows; ++a)
+      want.push_back(std::string("Resource\\Enemy\\") + code + "\\0" + std::to_string(a) + ".dat");
+  }
   EXPECT_EQ(files, want);
 }
 

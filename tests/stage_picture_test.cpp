@@ -39,6 +39,8 @@ TEST(StagePicture, TileMapFollowsTheCamera) {
   // No enemy in the sky that the test reads: the area's spawn points are spent.
   for (EnemyPlacement& p : enemyPlacements) p.spawned = 1;
   ClearEnemies(1);
+  for (AttackObject& o : attackObjects)
+    if (o.side == SIDE_ENEMY) o.state = ATTACK_FREE;
   for (float x : {300.0f, 1500.0f}) {
     player.x = x;
     player.y = 448;  // standing on the floor
