@@ -25,7 +25,9 @@
 // with all 16 records busy (full-screen grids, lenses, the water surface):
 // their update and both layers per frame. Then a held special move: three
 // shots of code 57 a tick for 600 frames, their flight and ageing (as the
-// object pass gives them) and their drawing per frame.
+// object pass gives them) and their drawing per frame. Last four white
+// fairies casting their spiral (six rings of 16) every 224 frames: the
+// attack-object pass and the shots' drawing per frame.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,6 +38,7 @@
 #include "effect_load.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
+#include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
@@ -523,6 +526,51 @@ int main() {
   }
   SetBlendMode(BLEND_NONE, 255);
 
+  // Four white fairies spiralling: each casts its six rings of 16 in the
+  // first 36 of every 224 frames, so up to 96 shots each are in flight.
+  std::memset(attackObjects, 0, sizeof attackObjects);
+  std::vector<double> spiralUpdateTimes, spiralDrawTimes;
+  double spiralShots = 0;
+  {
+    constexpr int kSpiralSlot = 15;
+    const int32_t savedSlot = kindMotionSlot[KIND_FAIRY_WHITE];
+    FillMotionHeadersKind11(kSpiralSlot);
+    FillMotionFramesKind11(kSpiralSlot);
+    kindMotionSlot[KIND_FAIRY_WHITE] = kSpiralSlot;
+    player.muteki = 30000;
+    for (int f = 0; f < 4; ++f) {
+      EnemySlot& e = enemySlots[40 + f];
+      e = EnemySlot{};
+      e.kind = KIND_FAIRY_WHITE;
+      e.slot = static_cast<uint16_t>(40 + f);
+      e.E_X = cameraX + 160 + 160 * static_cast<float>(f);
+      e.E_Y = cameraY + 120 + 60 * static_cast<float>(f % 2);
+      EnterEnemyAction(e, 2);
+    }
+    for (int i = 0; i < kFrames; ++i) {
+      G_TIME += 1;
+      const auto a = Clock::now();
+      for (int f = 0; f < 4; ++f) {
+        EnemySlot& e = enemySlots[40 + f];
+        e.frame = 5;
+        e.E_TIME = (i + 9 * f) % 224;
+        ActKind11(e);
+      }
+      UpdateAttackObjects();
+      const auto b = Clock::now();
+      SetDrawTarget(screenStage);
+      for (AttackObject& o : attackObjects)
+        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+      spiralDrawTimes.push_back(Microseconds(b, Clock::now()));
+      spiralUpdateTimes.push_back(Microseconds(a, b));
+      for (const AttackObject& o : attackObjects) spiralShots += o.state != ATTACK_FREE ? 1 : 0;
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    player.muteki = 0;
+    for (int f = 0; f < 4; ++f) enemySlots[40 + f] = EnemySlot{};
+    kindMotionSlot[KIND_FAIRY_WHITE] = savedSlot;
+  }
+
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               areaNumber, target.mode, kFrames, folder.c_str());
@@ -564,6 +612,9 @@ int main() {
   row("volley 57: flight", volleyUpdateTimes);
   row("volley 57: drawing", volleyDrawTimes);
   std::printf("  volley 57: %.0f shots in flight per frame on average (with their trail effects)\n", shots / kFrames);
+  row("white spirals: flight", spiralUpdateTimes);
+  row("white spirals: drawing", spiralDrawTimes);
+  std::printf("  white spirals: %.0f shots of four fairies in flight per frame on average\n", spiralShots / kFrames);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;
