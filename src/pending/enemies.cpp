@@ -102,8 +102,6 @@ void DrawAttackObjectKind19(AttackObject&) {}
 
 // Sprite frames: until a kind lands, cell 0 of the action it is in.
 uint8_t SelectSpriteFrameKind07(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind08(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind10(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind13(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind23(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind37(EnemySlot&) { return 0; }

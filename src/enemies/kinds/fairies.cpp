@@ -657,9 +657,7 @@ uint8_t FairySpriteCell(const EnemySlot& enemy, int hoverCells, bool attackBShow
         case ENEMY_KNOCKBACK: {
             // Mended: a spawn trait above 1 asks for cells past the six of the
             // knock-back row; the row's last cell is drawn.
-            const int64_t cell = int64_t{std::min(t / 3, 2)} + int64_t{3} * enemy.pattern;
-            const int cells = KindMotionHeader(enemy.kind, 3).frameCount;
-            return static_cast<uint8_t>(cells > 0 && cell >= cells ? cells - 1 : cell);
+            return LastCellIfPast(enemy, std::min(t / 3, 2) + 3 * enemy.pattern);
         }
         case ENEMY_DEFEATED: {
             int cell = 0;

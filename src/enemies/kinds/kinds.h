@@ -68,13 +68,6 @@ void ActKind39(EnemySlot& enemy);
 void ActKind40(EnemySlot& enemy);
 
 // ---------------------------------------------------------------------------
-// Sprite frames: the cell of the drawn row (SelectEnemySpriteFrame)
-// ---------------------------------------------------------------------------
-
-uint8_t SelectSpriteFrameKind08(EnemySlot& enemy);  // fairies 8, 9
-uint8_t SelectSpriteFrameKind10(EnemySlot& enemy);  // fairies 10, 11
-
-// ---------------------------------------------------------------------------
 // The fairy skeleton (fairies.cpp), shared by every fairy kind (8..11, 13, 14)
 // ---------------------------------------------------------------------------
 
