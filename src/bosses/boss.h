@@ -20,9 +20,17 @@ extern int32_t phaseResult;             // last broken phase: 0 failed, 1 after 
 extern int32_t phaseBonusShown;         // amount of the bonus banner
 extern uint8_t auraQuipShown;           // the stage-4 boss's aura remark was made
 
-// Clears the slot and places the current stage's boss there (9: the stage-6
-// second boss into slot 0).
-void PlaceStageBoss(int slot);
+// Clears enemy slot n (9: slot 0, and on stage 6 its second boss) and places
+// the current stage's boss there: its kind, place, facing and phases, for the
+// fight while bossDownFrames is 0 and for the scene after it while above 0,
+// with the arena's camera lock where the stage has one. Life 1000 until the
+// first phase row; slot 0 is the boss (isBoss, outside the practice mode) and
+// gets its stage's phase rows. A slot outside the table places nothing.
+void PlaceStageBoss(int n);
+// Writes the current stage's phase rows (stages 0..6) into bossPhaseRows
+// from row 0, 255 in the first byte after them and 0 in every later byte;
+// any other stage leaves the table as it is.
+void BuildBossPhaseTable();
 // Draws the whole frame of the boss appearance.
 void DrawBossIntro();
 

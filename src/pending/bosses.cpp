@@ -3,7 +3,6 @@
 #include "bosses/boss.h"
 #include "enemies/motion_tables.h"
 
-void PlaceStageBoss(int) {}
 void DrawBossIntro() {}
 
 void ThinkKind30(EnemySlot&) {}

@@ -16,6 +16,8 @@ void Record(const char* name, std::vector<double> args) { calls.push_back({name,
 
 }  // namespace
 
+void RecordSpawnCall(const char* name, std::vector<double> args) { Record(name, std::move(args)); }
+
 const std::vector<SpawnCall>& SpawnCalls() { return calls; }
 void ClearSpawnCalls() { calls.clear(); }
 
@@ -27,8 +29,6 @@ std::vector<SpawnCall> SpawnCallsOf(const std::string& name) {
 }
 
 int SpawnCallCount(const std::string& name) { return static_cast<int>(SpawnCallsOf(name).size()); }
-
-void RecordSpawnCall(const char* name, std::vector<double> args) { Record(name, std::move(args)); }
 
 extern "C" {
 

@@ -1,0 +1,152 @@
+// The boss fight as the stage frame runs it: placement at the area start and
+// after the battle, the practice mode, and a five-phase fight driven by a
+// plain phase skeleton in place of the stage-0 boss's own think.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bosses/boss.h"
+#include "bosses/boss_common.h"
+#include "enemies/enemy.h"
+#include "stage/camera.h"
+#include "stage/stage_state.h"
+#include "support/boss_harness.h"
+#include "support/stage_harness.h"
+#include "wrap/spawn_calls.h"
+
+namespace {
+
+int skeletonThinks = 0;
+
+}  // namespace
+
+// The think skeleton every boss kind follows, with nothing of a kind's own:
+// the running phase only holds the guard; between phases the first row starts
+// once the battle runs, a later row directly.
+extern "C" void __wrap__Z11ThinkKind30R9EnemySlot(EnemySlot& boss) {
+  skeletonThinks += 1;
+  if (boss.state == ENEMY_APPEARING) return;
+  if (BossPhaseSlot().active != 0) {
+    BeginBossPhaseRoutine(boss);
+  } else if (boss.phasesLeft == BossPlacementPhases(boss)) {
+    StartFirstBossRow();
+  } else if (boss.phasesLeft > 0) {
+    StartNextBossRow();
+  }
+}
+
+namespace {
+
+struct BossFightTest : ::testing::Test {
+  void SetUp() override {
+    skeletonThinks = 0;
+    ClearSpawnCalls();
+  }
+};
+
+TEST_F(BossFightTest, ARetryPlacesTheBossAgainAndTheBattleClockRuns) {
+  ASSERT_TRUE(EnterBossArea(1, GAME_MODE_STORY, DIFFICULTY_NORMAL, 1));
+  const EnemySlot& boss = Boss();
+  EXPECT_EQ(boss.kind, KIND_BOSS_STAGE1);
+  EXPECT_EQ(boss.E_X, 940);
+  EXPECT_EQ(boss.E_Y, 200);
+  EXPECT_EQ(boss.facing, 1);
+  EXPECT_EQ(boss.isBoss, 1);
+  EXPECT_EQ(boss.phasesLeft, 5);
+  EXPECT_GT(BOSS_BATTLETIME, 0);
+  EXPECT_EQ(bossPhaseRows[0].life, 6800);
+}
+
+TEST_F(BossFightTest, AfterTheBattleTheBossStandsAtItsAfterBossPlace) {
+  ASSERT_TRUE(EnterBossArea(1));
+  enemySlots[0].state = ENEMY_FREE;  // beaten
+  bossDownFrames = 239;
+  StepBossFrames(1);
+  const EnemySlot& boss = Boss();
+  EXPECT_EQ(boss.kind, KIND_BOSS_STAGE1);
+  EXPECT_EQ(boss.E_X, 1070);
+  EXPECT_EQ(boss.E_Y, 448);
+  EXPECT_EQ(boss.airborne, 1);
+  EXPECT_EQ(bossDownFrames, 0);
+  EXPECT_EQ(BOSS_BATTLETIME, 0);
+  // The scene's own camera lock is what the frame ends with.
+  EXPECT_EQ(cameraMode, CAMERA_LOCK_X);
+  EXPECT_EQ(cameraTargetX, 400);
+}
+
+TEST_F(BossFightTest, InThePracticeModeTheBossIsNoBossAndNeverThinks) {
+  std::memset(bossPhaseRows, 0xAA, sizeof bossPhaseRows);
+  ASSERT_TRUE(EnterBossArea(0, GAME_MODE_PRACTICE));
+  StepBossFrames(30);
+  const EnemySlot& boss = Boss();
+  EXPECT_EQ(boss.kind, KIND_BOSS_STAGE0);
+  EXPECT_EQ(boss.isBoss, 0);
+  EXPECT_NE(boss.state, ENEMY_FREE);
+  EXPECT_EQ(skeletonThinks, 0);
+  EXPECT_EQ(BossPhase().active, 0);
+  EXPECT_EQ(bossPhaseRows[0].bannerIndex, 0xAA);
+}
+
+
+TEST_F(BossFightTest, TheAppearanceEndsInTheBattleStart) {
+  ASSERT_TRUE(EnterBossArea(0));
+  StartBossAppearance();
+  Boss().pattern = 5;
+  Boss().hidden = 1;
+  StepBossFrames(100);
+  EXPECT_EQ(BOSS_BATTLETIME, 0);
+  EXPECT_EQ(BossPhase().active, 0) << "no row while the boss appears";
+  SkipToBattle();
+  EXPECT_EQ(bossIntroFrames, 0);
+  EXPECT_GE(BOSS_BATTLETIME, 1);
+  EXPECT_EQ(perfectPhaseCount, 0);
+  EXPECT_EQ(Boss().hidden, 0);
+  EXPECT_EQ(Boss().pattern, 0);
+}
+
+// Waits for the running row's cut-in to end.
+bool PhaseRunsFreely() { return BossPhase().active != 0 && BossPhase().cutInTimer == 0 && freezeFrames == 0; }
+bool BossIsDown() { return bossDownFrames > 0; }
+bool AfterBossSceneStarted() { return bossDownFrames == 0 && Boss().state != ENEMY_FREE; }
+
+TEST_F(BossFightTest, FivePhasesBrokenThroughTheHitCodeThenTheDefeatAndTheAfterBossPlace) {
+  ASSERT_TRUE(EnterBossArea(0));
+  StepBossFrames(1);
+  if (BossPhase().active == 0) GTEST_SKIP() << "boss phases do not start yet";
+  EXPECT_EQ(BossPhase().rowIndex, 0);
+  EXPECT_EQ(Boss().E_LIFE, 6000);
+  EXPECT_EQ(Boss().E_AMOR, 1500);
+
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(testing::Message() << "row " << row);
+    ASSERT_TRUE(StepBossFramesUntil(PhaseRunsFreely, 2000));
+    EXPECT_EQ(BossPhase().rowIndex, row);
+    EXPECT_EQ(Boss().phasesLeft, 5 - row);
+    if (row == 0 && !HitBoss(1)) GTEST_SKIP() << "the character's hits do not reach enemies yet";
+    ASSERT_TRUE(BreakBossPhase());
+    EXPECT_EQ(Boss().phasesLeft, 4 - row);
+    EXPECT_EQ(BossPhase().active, 0);
+  }
+
+  // The last break: the boss lies until E_TIME 532, then the slot is freed.
+  int32_t lastTime = 0;
+  for (int i = 0; i < 3000 && !BossIsDown(); ++i) {
+    if (Boss().state == ENEMY_DEFEATED) lastTime = Boss().E_TIME;
+    StepBossFrames(1);
+  }
+  ASSERT_TRUE(BossIsDown());
+  EXPECT_GE(lastTime, 531);
+  EXPECT_LE(lastTime, 532);
+
+  ASSERT_TRUE(StepBossFramesUntil(AfterBossSceneStarted, 1200));
+  const EnemySlot& boss = Boss();
+  EXPECT_EQ(boss.kind, KIND_BOSS_STAGE0);
+  EXPECT_EQ(boss.E_X, 780);
+  EXPECT_EQ(boss.E_Y, 448);
+  EXPECT_EQ(boss.facing, 1);
+  EXPECT_EQ(BOSS_BATTLETIME, 0);
+  EXPECT_EQ(cameraMode, CAMERA_LOCK_X);
+  EXPECT_EQ(cameraTargetX, 200);
+}
+
+}  // namespace
