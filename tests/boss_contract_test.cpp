@@ -224,7 +224,9 @@ TEST_F(BossPlacementTest, PhaseTableRowsEndMarkerAndZeroTail) {
       EXPECT_GT(bossPhaseRows[i].life, 0);
       const auto* bytes = reinterpret_cast<const uint8_t*>(&bossPhaseRows[i]);
       for (size_t b = 0; b < sizeof(SpecialAttackRow); ++b)
-        if (IsPadding(b)) EXPECT_EQ(bytes[b], 0) << "row " << i << " byte " << b;
+        if (IsPadding(b)) {
+          EXPECT_EQ(bytes[b], 0) << "row " << i << " byte " << b;
+        }
     }
     for (const SpotRow& s : spots) {
       if (s.stage != stage) continue;
