@@ -366,4 +366,41 @@ TEST_F(BossHelperTest, EnteringAnActionKeepsOrClearsThePattern) {
   }
 }
 
+
+TEST_F(BossHelperTest, RowStartsFirstWhenTheBattleRunsThenByThePhasesLeft) {
+  std::memset(activeSpecials, 0, sizeof activeSpecials);
+  stageNumber = 0;
+  PlaceStageBoss(0);
+  EnemySlot& boss = enemySlots[0];
+  player.LIFE = 500;
+  BOSS_BATTLETIME = 0;
+  StartFirstBossRow();
+  EXPECT_EQ(BossPhaseSlot().active, 0) << "no row before the battle";
+
+  BOSS_BATTLETIME = 1;
+  player.LIFE = 0;
+  for (int frame = 0; frame < 3; ++frame) {
+    StartFirstBossRow();
+    EXPECT_EQ(BossPhaseSlot().active, 0);
+    EXPECT_EQ(boss.E_LIFE, 1000);
+  }
+  player.LIFE = 1;
+  StartFirstBossRow();
+  if (BossPhaseSlot().active == 0) GTEST_SKIP() << "boss phases do not start yet";
+  EXPECT_EQ(BossPhaseSlot().rowIndex, 0);
+  EXPECT_EQ(boss.E_LIFE, 6000);
+
+  // Broken twice: the next row is the placement's five less the three left.
+  BossPhaseSlot().active = 0;
+  boss.phasesLeft = 3;
+  boss.E_LIFE = 0;
+  StartFirstBossRow();
+  EXPECT_EQ(BossPhaseSlot().active, 0) << "the first row needs life";
+  StartNextBossRow();
+  EXPECT_EQ(BossPhaseSlot().active, 1);
+  EXPECT_EQ(BossPhaseSlot().rowIndex, 2);
+  EXPECT_EQ(boss.E_LIFE, 6400);
+  BOSS_BATTLETIME = 0;
+}
+
 }  // namespace

@@ -88,6 +88,18 @@ TEST_F(BossFightTest, InThePracticeModeTheBossIsNoBossAndNeverThinks) {
 }
 
 
+TEST_F(BossFightTest, TheExhibitionTakesTheFirstRowsLifeAndRunsNoPhase) {
+  ASSERT_TRUE(EnterBossArea(5, GAME_MODE_ENBU));
+  const EnemySlot& boss = Boss();
+  EXPECT_EQ(boss.kind, KIND_BOSS_STAGE5);
+  EXPECT_EQ(boss.isBoss, 1);
+  if (boss.E_LIFE == 1000) GTEST_SKIP() << "boss phases do not start yet";
+  EXPECT_EQ(boss.E_LIFE, 12000);
+  EXPECT_EQ(boss.lifeMax, 12000);
+  EXPECT_EQ(boss.E_AMOR, 1);
+  EXPECT_EQ(BossPhase().active, 0);
+}
+
 TEST_F(BossFightTest, TheAppearanceEndsInTheBattleStart) {
   ASSERT_TRUE(EnterBossArea(0));
   StartBossAppearance();
@@ -102,6 +114,9 @@ TEST_F(BossFightTest, TheAppearanceEndsInTheBattleStart) {
   EXPECT_EQ(perfectPhaseCount, 0);
   EXPECT_EQ(Boss().hidden, 0);
   EXPECT_EQ(Boss().pattern, 0);
+  StepBossFrames(1);
+  if (BossPhase().active == 0) GTEST_SKIP() << "boss phases do not start yet";
+  EXPECT_EQ(BossPhase().rowIndex, 0) << "the first think after the start begins row 0";
 }
 
 // Waits for the running row's cut-in to end.

@@ -80,6 +80,8 @@ enum CameraLock : uint8_t {
     LOCK_MAP_MIDDLE = 2,  // mapHalfWidthPx - 400
 };
 
+// A place as E_X, E_Y: the centre of the body's terrain box, so a boss at
+// y 448 stands on a floor at 480.
 struct BossSpot {
     float x, y;
     uint8_t facing;

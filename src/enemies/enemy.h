@@ -160,7 +160,8 @@ enum EnemyKind : uint8_t {
 
 // One non-player actor of the stage: an ordinary enemy, the stage boss (always
 // slot 0), a breakable rock, a rider on a shot or a scripted story character.
-// Positions are the foot point (the sprite's anchor).
+// Positions are the sprite's anchor and the centre of the 24 x 64 terrain
+// box, like the character's: the feet are 32 px below E_Y.
 struct EnemySlot {
     uint8_t kind;            // EnemyKind
     float E_X;

@@ -45,6 +45,8 @@ bool EnterBossArea(int stage, int mode, int difficultyLevel, int retry) {
 
 void StartBossAppearance() {
     BOSS_BATTLETIME = 0;
+    std::memset(&activeSpecials[BOSS_SPECIAL_SLOT], 0, sizeof activeSpecials[BOSS_SPECIAL_SLOT]);
+    PlaceStageBoss(0);
     bossIntroFrames = 1;
 }
 

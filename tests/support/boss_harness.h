@@ -24,8 +24,9 @@
 // does.
 bool EnterBossArea(int stage, int mode = GAME_MODE_STORY, int difficulty = DIFFICULTY_NORMAL, int retry = 0);
 
-// The story's way in: the battle clock stopped and the appearance sequence
-// started, so that it runs through the stage frame (376 frames in all).
+// The story's way in: the battle clock stopped, no phase running, the boss
+// placed afresh (as the boss-entry events place it) and the appearance
+// sequence started, so that it runs through the stage frame (376 frames).
 void StartBossAppearance();
 // Runs the appearance sequence from wherever it is to the battle start.
 void SkipToBattle();
