@@ -17,12 +17,7 @@ class AttackTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    FillPlayerActionHeaders(player);
-    FillPlayerFrameTable(player);
-    FillPlayerSpecialRecords();
-    std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
-    enemySlotCount = ENEMY_SLOT_COUNT;
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    LoadAttackTables();
     std::memset(&playData.skills, 0, sizeof playData.skills);
     for (int s = 0; s < 4; ++s) equippedSupers[s] = 0;
     std::memset(cancelSlowAttacks, 255, sizeof cancelSlowAttacks);
@@ -30,20 +25,6 @@ class AttackTest : public PlayerTest {
     holdUp = holdDown = 0;
     player.moveCode = 51;
     player.markedSlot = NO_SLOT;
-  }
-
-  // A live white fuzzball (no box beyond its foot point) in `slot`.
-  static EnemySlot& Enemy(int slot, float x, float y) {
-    EnemySlot& e = enemySlots[slot];
-    e = EnemySlot{};
-    e.kind = 1;
-    e.state = ENEMY_NORMAL;
-    e.slot = static_cast<uint16_t>(slot);
-    e.E_X = x;
-    e.E_Y = y;
-    e.E_LIFE = 100;
-    e.placementIndex = NO_SLOT;
-    return e;
   }
 
   static int Objects(int action) {

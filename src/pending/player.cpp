@@ -1,4 +1,3 @@
 // Stand-ins for the character: its attacks, drawing and data fillers.
 #include "player/player.h"
 
-void RunPlayerAttackBehaviour(PlayerRecord&) {}

@@ -141,6 +141,31 @@ class PlayerTest : public ::testing::Test {
       player.trailY[i] = STAND_Y;
     }
   }
+  // The character's motion tables and super rows, the enemy kinds' stats
+  // and an empty attack-object table: what running attacks read.
+  static void LoadAttackTables() {
+    FillPlayerActionHeaders(player);
+    FillPlayerFrameTable(player);
+    FillPlayerSpecialRecords();
+    std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
+    enemySlotCount = ENEMY_SLOT_COUNT;
+    std::memset(attackObjects, 0, sizeof attackObjects);
+  }
+
+  // A live white fuzzball (no box beyond its foot point) in `slot`.
+  static EnemySlot& Enemy(int slot, float x, float y) {
+    EnemySlot& e = enemySlots[slot];
+    e = EnemySlot{};
+    e.kind = 1;
+    e.state = ENEMY_NORMAL;
+    e.slot = static_cast<uint16_t>(slot);
+    e.E_X = x;
+    e.E_Y = y;
+    e.E_LIFE = 100;
+    e.placementIndex = NO_SLOT;
+    return e;
+  }
+
   // A character in the air far from any line.
   void FlyAt(float x, float y, uint8_t state = PSTATE_AIR) {
     player.x = x;
