@@ -278,6 +278,20 @@ TEST_F(BehaviourTest, S4EndsWithoutASeizeAndSkipsTo44WithOne) {
   FramesUntilAttackEnds(2000);
   EXPECT_EQ(ObjectsFrom(57), 16 + 1 + 8);
   EXPECT_EQ(focusEnemySlot, 4);
+  EXPECT_EQ(EffectsOfKind(70), 8 * 4);
+
+  // A target outside the slot table: the grab plays on without focus or the target's effects.
+  SetUp();
+  StandAt(500, Floor());
+  lastEnemyTarget = 4000;
+  focusMode = focusEnemySlot = 0;
+  Running(AttackNo(S4));
+  Frames(20);
+  player.tmp1 = 4;
+  FramesUntilAttackEnds(2000);
+  EXPECT_EQ(ObjectsFrom(57), 16 + 1 + 8);
+  EXPECT_EQ(focusMode, 0);
+  EXPECT_EQ(EffectsOfKind(70), 0);
 }
 
 // ---------------------------------------------------------------------------
