@@ -8,6 +8,10 @@
 #include "player/player.h"
 
 constexpr int BOSS_SPECIAL_SLOT = 2;    // the boss phase in activeSpecials
+
+// The running phase's slot of activeSpecials and its pattern clock.
+inline ActiveSpecial& BossPhaseSlot() { return activeSpecials[BOSS_SPECIAL_SLOT]; }
+inline uint16_t& BossLoopTime() { return BossPhaseSlot().loopTime; }
 constexpr int BOSS_PHASE_ROWS = 12;
 
 // Phase rows of the current stage, built when the boss is placed; the row

@@ -6,14 +6,6 @@
 #include "player/player.h"
 #include "stage/stage_state.h"
 
-void FaceBossToPlayer(EnemySlot& boss) { boss.facing = player.x - boss.E_X <= 0 ? 1 : 0; }
-
-void DampPerQuarterStep(float& speed, float k, bool settle) {
-    const int steps = slowMotionFrames > 0 ? 1 : 4;
-    for (int i = 0; i < steps; ++i) speed *= k;
-    if (settle && std::fabs(speed) < 0.5f) speed = 0;
-}
-
 bool BeginBossPhaseRoutine(EnemySlot& boss, bool airborneAllowed) {
     if (BossPhaseSlot().cutInTimer > 0) {
         boss.guard = 2;

@@ -17,17 +17,11 @@ inline bool BossTick() { return subStep == 0; }
 // "On tick t": the clock reads t in an update that is a tick.
 inline bool OnTick(int32_t clock, int32_t t) { return clock == t && BossTick(); }
 
-// The running phase's slot of activeSpecials and its pattern clock.
-inline ActiveSpecial& BossPhaseSlot() { return activeSpecials[BOSS_SPECIAL_SLOT]; }
-inline uint16_t& BossLoopTime() { return BossPhaseSlot().loopTime; }
 
 // Turns the boss toward the character: facing left (1) when the character
 // stands at or left of it.
-void FaceBossToPlayer(EnemySlot& boss);
+inline void FaceBossToPlayer(EnemySlot& boss) { FaceCharacter(boss); }
 
-// Multiplies a speed by k once per quarter step: k to the fourth over a frame,
-// k once in slow motion. settle: a speed left below 0.5 in size becomes 0.
-void DampPerQuarterStep(float& speed, float k, bool settle = false);
 
 // The start of every phase routine. The cut-in runs: guard 2 (untouchable) and
 // false. Otherwise armor left keeps the boss armored (guard -2); an airborne

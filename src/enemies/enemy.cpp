@@ -1,6 +1,11 @@
 // Enemy tables and the stats of every enemy kind.
 #include "enemies/enemy.h"
 
+#include <cmath>
+
+#include "frame/frame_state.h"
+#include "player/player.h"
+
 MotionHeader enemyMotionHeaders[MOTION_SLOT_COUNT][MOTION_ACTIONS];
 MotionFrame enemyMotionFrames[MOTION_SLOT_COUNT][MOTION_ACTIONS][MOTION_FRAMES];
 int32_t kindMotionSlot[ENEMY_KIND_COUNT];
@@ -57,3 +62,11 @@ const EnemyKindStats enemyKindStatsDefaults[ENEMY_KIND_COUNT] = {
 };
 
 EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
+
+void FaceCharacter(EnemySlot& enemy) { enemy.facing = player.x - enemy.E_X <= 0 ? 1 : 0; }
+
+void DampPerQuarterStep(float& speed, float k, bool settle) {
+    const int steps = InSlowMotion() ? 1 : 4;
+    for (int i = 0; i < steps; ++i) speed *= k;
+    if (settle && std::fabs(speed) < 0.5f) speed = 0;
+}

@@ -408,3 +408,11 @@ void SetUpEnemyAttackObject(AttackObject& object, uint16_t pattern);
 // state) and adds no score, plays no sound, spawns nothing, draws no random
 // number and writes no global or other slot.
 void UpdateDefeatedEnemy(EnemySlot& enemy, bool simulate);
+
+// Turns an enemy toward the character: facing left (1) when the character
+// stands at or left of it.
+void FaceCharacter(EnemySlot& enemy);
+
+// Multiplies a speed by k once per quarter step: k to the fourth over a frame,
+// k once in slow motion. settle: a speed left below 0.5 in size becomes 0.
+void DampPerQuarterStep(float& speed, float k, bool settle = false);

@@ -51,24 +51,13 @@ constexpr int32_t kDeathDelay = 48;
 constexpr int32_t kBossWaitTime = 532;
 constexpr uint16_t kNoTarget = 999;
 
-bool Slowed() { return slowMotionFrames > 0; }
-bool Tick() { return subStep == 0; }
-float Scale() { return Slowed() ? 1.0f : 4.0f; }
-float Value(PerFrame v) { return Slowed() ? v.slowed : v.normal; }
+float Scale() { return InSlowMotion() ? 1.0f : 4.0f; }
+float Value(PerFrame v) { return InSlowMotion() ? v.slowed : v.normal; }
 
-// A factor applied once per quarter step: four times a frame, once slowed.
-void Damp(float& speed, float factor) {
-    const int steps = Slowed() ? 1 : 4;
-    for (int k = 0; k < steps; ++k) speed *= factor;
-}
 
 void SnapSlowX(EnemySlot& enemy) {
     if (std::fabs(enemy.E_DX) < kSnapSpeed) enemy.E_DX = 0;
 }
-
-void FaceCharacter(EnemySlot& enemy) { enemy.facing = player.x - enemy.E_X <= 0 ? 1 : 0; }
-
-uint16_t& BossLoopTime() { return activeSpecials[BOSS_SPECIAL_SLOT].loopTime; }
 
 bool IsKind(const EnemySlot& enemy, EnemyKind kind) { return enemy.kind == kind; }
 
@@ -167,7 +156,7 @@ void UpdateActingEnemy(EnemySlot& enemy) {
         enemy.state = enemy.airborne != 0 ? ENEMY_AIRBORNE : ENEMY_NORMAL;
         return;  // a spawn due on this tick never comes (kept as the game has it)
     }
-    if (Tick()) {
+    if (OnTick()) {
         const MotionFrame& f = MotionFrameOf(enemy);
         if (f.spawnFlag == 1 && enemy.E_TIME == f.spawnTime) {
             FRAME_STEP(SpawnEnemyAttackObject)(enemy, 0, 0);
@@ -190,13 +179,13 @@ void UpdateKnockedBackEnemy(EnemySlot& enemy) {
         if (!hangs) {
             if (enemy.hitStop == 0) {
                 enemy.E_DY += Value(kKnockGravity);
-                Damp(enemy.E_DX, 96.0f / 97.0f);
+                DampPerQuarterStep(enemy.E_DX, 96.0f / 97.0f);
             }
             if (enemy.E_DY > kKnockFallCap) enemy.E_DY = kKnockFallCap;
         }
     } else if (enemy.hitStop == 0) {
         enemy.E_DY = 0;
-        Damp(enemy.E_DX, 16.0f / 17.0f);
+        DampPerQuarterStep(enemy.E_DX, 16.0f / 17.0f);
     }
     SnapSlowX(enemy);
     if (enemy.hitStop == 0) {
@@ -261,8 +250,8 @@ void FinishBoss(EnemySlot& enemy, bool simulate, bool storyScoreOnly) {
 // The final fight in flight: the beaten boss drifts, then ends or recovers.
 void FlightDefeat(EnemySlot& enemy, bool simulate) {
     if (enemy.E_TIME > 32) {
-        Damp(enemy.E_DX, 0.985f);
-        Damp(enemy.E_DY, 0.985f);
+        DampPerQuarterStep(enemy.E_DX, 0.985f);
+        DampPerQuarterStep(enemy.E_DY, 0.985f);
     }
     if (enemy.hitStop == 0) {
         enemy.E_X += enemy.E_DX * Scale();
@@ -321,7 +310,7 @@ bool Fly(EnemySlot& enemy) {
         case 7: Fall(enemy, kLongArcFall); return false;
         case 8:
             enemy.E_DY = -0.15f;
-            Damp(enemy.E_DX, 0.95f);
+            DampPerQuarterStep(enemy.E_DX, 0.95f);
             if (enemy.E_TIME > 8) {
                 enemy.hitKind = 5;
                 enemy.E_TIME = 0;
@@ -338,9 +327,9 @@ bool Fly(EnemySlot& enemy) {
         case 14:
             if (enemy.hitStop == 0) {
                 if (enemy.E_DY < -0.2f)
-                    enemy.E_DY += Slowed() ? 0.022f : 0.088f;
+                    enemy.E_DY += InSlowMotion() ? 0.022f : 0.088f;
                 else if (enemy.E_DY < 0.1f)
-                    enemy.E_DY += Slowed() ? 0.002f : 0.008f;
+                    enemy.E_DY += InSlowMotion() ? 0.002f : 0.008f;
             }
             if (enemy.E_DY > 2.0f) enemy.E_DY = 2.0f;
             if (activeSpecials[0].active == 0) enemy.hitKind = 5;
@@ -359,7 +348,7 @@ void LieOnGround(EnemySlot& enemy) {
         enemy.guard = enemy.guard >= 1 && enemy.guard <= 3 ? 2 : 0;
     if (enemy.hitStop == 0) {
         enemy.E_DY = 0;
-        Damp(enemy.E_DX, 16.0f / 17.0f);
+        DampPerQuarterStep(enemy.E_DX, 16.0f / 17.0f);
     }
     SnapSlowX(enemy);
     if (enemy.hitKind != 6 && enemy.E_TIME < kLieTime) enemy.E_TIME = kLieTime;
@@ -493,7 +482,7 @@ void UpdateDefeatedEnemy(EnemySlot& enemy, bool simulate) {
     }
     bool hangs = false;
     if (enemy.airborne != 0) {
-        if (!simulate && Tick() && enemy.hitStop == 0 && enemy.E_TIME % 3 == 1) SpawnFlightTrail(enemy);
+        if (!simulate && OnTick() && enemy.hitStop == 0 && enemy.E_TIME % 3 == 1) SpawnFlightTrail(enemy);
         hangs = Fly(enemy);
     } else {
         LieOnGround(enemy);
@@ -505,7 +494,7 @@ void UpdateDefeatedEnemy(EnemySlot& enemy, bool simulate) {
     const bool wasAirborne = enemy.airborne != 0;
     CollideEnemyWithTerrain(enemy, simulate);
     Bounce(enemy, simulate);
-    if (enemy.hitStop == 0 && Tick() && enemy.knockValue != 0) enemy.knockValue -= 1;
+    if (enemy.hitStop == 0 && OnTick() && enemy.knockValue != 0) enemy.knockValue -= 1;
     const bool justLanded = wasAirborne && enemy.airborne == 0;
     if (enemy.isBoss != 0)
         BossDefeat(enemy, simulate, justLanded);

@@ -77,6 +77,8 @@ extern int32_t subStep;             // slow-motion phase 0..3
 // A tick: the frame's step that moves the clocks (every step outside slow motion).
 inline bool OnTick() { return subStep == 0; }
 extern int32_t slowMotionFrames;    // frames of slow motion left
+// Slow motion: one quarter step a frame instead of four.
+inline bool InSlowMotion() { return slowMotionFrames > 0; }
 extern int32_t freezeFrames;        // hit-stop frames left
 extern uint8_t stagePaused;         // the in-stage pause menu is open
 extern uint8_t sePlayedThisFrame[128];  // sound effect already started in this frame

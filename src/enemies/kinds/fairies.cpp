@@ -56,7 +56,7 @@ enum class PatrolHeight : uint8_t {
 };
 
 // The drift after a knock-back (state 4).
-enum class Drift : uint8_t {
+enum class FairyDrift : uint8_t {
     DAMPED,          // slowed by 0.98 per quarter step
     UNDAMPED_TWICE,  // not slowed, covered twice a frame
 };
@@ -72,7 +72,7 @@ struct FairyRow {
     float stopDy;          // S: a patrol stops with the character in front, |dy| below it
     float bound;           // P: patrol bounds about the spawn point's x
     PatrolHeight height;
-    Drift drift;
+    FairyDrift drift;
     uint8_t lookAttack;    // the attack the look-around turns into
     bool slowdown;         // moves halved by the marked enemy's slowdown
     bool armored;          // guard -2 on every think call
@@ -82,17 +82,17 @@ struct FairyRow {
 // its drift and its slowdown rule come from its row.
 constexpr FairyRow kFairyRows[] = {
     {KIND_FAIRY, 24, 96, 300, ATTACK_A, 32, FrontChoice::PATROL, 80, 200, PatrolHeight::SPAWN_HEIGHT,
-     Drift::DAMPED, ATTACK_A, true, false},
+     FairyDrift::DAMPED, ATTACK_A, true, false},
     {KIND_FAIRY_GREEN, 32, 250, 300, ATTACK_A, 32, FrontChoice::PATROL, 80, 100,
-     PatrolHeight::SPAWN_HEIGHT_OR_BOTTOM, Drift::DAMPED, ATTACK_A, true, false},
+     PatrolHeight::SPAWN_HEIGHT_OR_BOTTOM, FairyDrift::DAMPED, ATTACK_A, true, false},
     {KIND_FAIRY_BLUE, 0, 0, 0, ATTACK_A, 64, FrontChoice::PATROL, 0, 0, PatrolHeight::SPAWN_HEIGHT,
-     Drift::DAMPED, ATTACK_A, false, false},
+     FairyDrift::DAMPED, ATTACK_A, false, false},
     {KIND_FAIRY_WHITE, 32, 250, 300, ATTACK_B, 32, FrontChoice::PATROL, 80, 100, PatrolHeight::SPAWN_HEIGHT,
-     Drift::UNDAMPED_TWICE, ATTACK_B, true, false},
+     FairyDrift::UNDAMPED_TWICE, ATTACK_B, true, false},
     {KIND_FAIRY_VETERAN_1, 32, 100, 160, ATTACK_A, 24, FrontChoice::ATTACK_B, 90, 100,
-     PatrolHeight::SPAWN_HEIGHT, Drift::DAMPED, ATTACK_A, true, true},
+     PatrolHeight::SPAWN_HEIGHT, FairyDrift::DAMPED, ATTACK_A, true, true},
     {KIND_FAIRY_VETERAN_2, 32, 100, 160, ATTACK_A, 24, FrontChoice::BY_LIFE, 90, 350, PatrolHeight::SPAWN_HEIGHT,
-     Drift::DAMPED, ATTACK_A, true, true},
+     FairyDrift::DAMPED, ATTACK_A, true, true},
 };
 static_assert(std::size(kFairyRows) == 6);
 
@@ -331,15 +331,9 @@ constexpr int IMG_SHOT_CORE = EEf(3);
 // Shared arithmetic
 // ---------------------------------------------------------------------------
 
-bool Slowed() { return slowMotionFrames > 0; }
-bool Tick() { return subStep == 0; }
 // Quarter steps of one frame.
-int Steps() { return Slowed() ? 1 : 4; }
+int Steps() { return InSlowMotion() ? 1 : 4; }
 
-// A speed multiplied by `factor` once per quarter step.
-void Damp(float& speed, float factor) {
-    for (int k = Steps(); k > 0; --k) speed *= factor;
-}
 
 float MoveScale(bool halved) {
     float m = static_cast<float>(Steps());
@@ -414,7 +408,7 @@ void Afterimages(const AttackObject& o, Draw draw) {
 }
 
 // The age as the drawing reads it: a quarter per sub-step in slow motion.
-double SmoothAge(const AttackObject& o) { return o.age + (Slowed() ? 0.25 * subStep : 0.0); }
+double SmoothAge(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }
 
 // ---------------------------------------------------------------------------
 // The skeleton's states
@@ -448,7 +442,7 @@ void HoverState(EnemySlot& e, const FairyRow& row) {
         std::fabs(Dx(e)) < row.windowDx)
         EnterEnemyAction(e, row.windowAttack);
     // Entering the window's attack restarted E_TIME: no roll then.
-    if (Tick() && e.E_TIME >= ROLL_FROM) {
+    if (OnTick() && e.E_TIME >= ROLL_FROM) {
         const int roll = RandomInt(row.roll);
         if (roll == 1) {
             if (!InFront(e)) EnterEnemyAction(e, LOOK_AROUND);
@@ -471,7 +465,7 @@ void PatrolHeightRule(EnemySlot& e, const FairyRow& row) {
     if (point != nullptr && e.E_Y > static_cast<float>(mapHeightPx - BOTTOM_BAND))
         e.E_DY = -BOTTOM_CLIMB_SPEED * Sign(off);
     else
-        Damp(e.E_DY, DRIFT_DAMPING);
+        DampPerQuarterStep(e.E_DY, DRIFT_DAMPING);
 }
 
 void PatrolState(EnemySlot& e, const FairyRow& row) {
@@ -515,9 +509,9 @@ void PatrolState(EnemySlot& e, const FairyRow& row) {
 
 void DriftState(EnemySlot& e, const FairyRow& row) {
     e.action = 2;
-    if (row.drift == Drift::DAMPED) {
-        Damp(e.E_DX, DRIFT_DAMPING);
-        Damp(e.E_DY, DRIFT_DAMPING);
+    if (row.drift == FairyDrift::DAMPED) {
+        DampPerQuarterStep(e.E_DX, DRIFT_DAMPING);
+        DampPerQuarterStep(e.E_DY, DRIFT_DAMPING);
         if (std::fabs(e.E_DY) < DRIFT_STOP) e.E_DY = 0;
         Move(e, row.slowdown);
     } else {
@@ -553,7 +547,7 @@ void BlueHoverState(EnemySlot& e, const FairyRow& row) {
         const bool close = std::fabs(dx) < 64 && std::fabs(dy) < 64;
         EnterEnemyAction(e, close ? ATTACK_B : ATTACK_A);
     }
-    if (Tick() && e.E_TIME >= ROLL_FROM) {
+    if (OnTick() && e.E_TIME >= ROLL_FROM) {
         const int roll = RandomInt(row.roll);
         if (roll == 1 && (!InFront(e) || std::fabs(dx) > 400 || std::fabs(dy) > 300))
             EnterEnemyAction(e, LOOK_AROUND);
@@ -568,8 +562,8 @@ void BlueHoverState(EnemySlot& e, const FairyRow& row) {
 void LookAround(EnemySlot& e, const FairyRow& row) {
     if (e.frame == 0 && e.E_TIME >= LOOK_GIVE_UP) Patrol(e);  // it gives up looking
     if (InFront(e)) EnterEnemyAction(e, row.lookAttack);
-    Damp(e.E_DX, DRIFT_DAMPING);
-    Damp(e.E_DY, DRIFT_DAMPING);
+    DampPerQuarterStep(e.E_DX, DRIFT_DAMPING);
+    DampPerQuarterStep(e.E_DY, DRIFT_DAMPING);
 }
 
 void BlueLookAround(EnemySlot& e) {
@@ -583,8 +577,8 @@ void BlueLookAround(EnemySlot& e) {
         if (dx < 64 && std::fabs(Dy(e)) < 64) EnterEnemyAction(e, ATTACK_B);
         else if (dx < 300) EnterEnemyAction(e, ATTACK_A);
     }
-    Damp(e.E_DX, DRIFT_DAMPING);
-    Damp(e.E_DY, 0.1f);
+    DampPerQuarterStep(e.E_DX, DRIFT_DAMPING);
+    DampPerQuarterStep(e.E_DY, 0.1f);
 }
 
 // ---------------------------------------------------------------------------
@@ -597,13 +591,13 @@ void PlainAttack(EnemySlot& e) {
         e.E_DY = 0;
         e.E_DX = Forward(e, -1.75f);
     }
-    if (e.frame == 1 && Tick() && e.E_TIME == 1) {
+    if (e.frame == 1 && OnTick() && e.E_TIME == 1) {
         e.E_DX = Forward(e, -0.5f);
         e.E_DY = 0;
     }
-    if (e.frame == 2 && Tick() && e.E_TIME == 6) WindUpGlow(e);
-    Damp(e.E_DX, 0.98f);
-    Damp(e.E_DY, 0.995f);
+    if (e.frame == 2 && OnTick() && e.E_TIME == 6) WindUpGlow(e);
+    DampPerQuarterStep(e.E_DX, 0.98f);
+    DampPerQuarterStep(e.E_DY, 0.995f);
 }
 
 }  // namespace
@@ -767,7 +761,7 @@ uint16_t AimAtCharacter(const EnemySlot& e) {
 void GreenAttack(EnemySlot& e) {
     if (e.frame <= 2) e.guard = -2;
     if (e.frame == 0 && e.E_TIME <= 1) e.E_DX = Forward(e, -1.75f);  // a hop backward
-    if (e.frame == 1 && Tick() && e.E_TIME == 1) {
+    if (e.frame == 1 && OnTick() && e.E_TIME == 1) {
         e.angle = AimAtCharacter(e);
         for (const AimMarker& marker : kAimMarkers)
             SpawnEffect33(AIM_MARKER_LIFE, marker.param2, e.E_X + CosOf(e.angle) * marker.distance,
@@ -775,9 +769,9 @@ void GreenAttack(EnemySlot& e) {
         e.E_DX = Forward(e, -0.5f);
         e.E_DY = 0;
     }
-    if (e.frame == 2 && Tick() && e.E_TIME == 38) WindUpGlow(e);
-    Damp(e.E_DX, 0.98f);
-    Damp(e.E_DY, 0.995f);
+    if (e.frame == 2 && OnTick() && e.E_TIME == 38) WindUpGlow(e);
+    DampPerQuarterStep(e.E_DX, 0.98f);
+    DampPerQuarterStep(e.E_DY, 0.995f);
 }
 
 }  // namespace
@@ -851,7 +845,6 @@ constexpr int LINE_FLAG = 5;
 constexpr int LINE_SOURCE = 5;
 constexpr int LINE_INDEX = 17;
 
-void FaceCharacter(EnemySlot& e) { e.facing = Dx(e) <= 0 ? 1 : 0; }
 
 void BombLine() {
     if (stageNumber != LINE_STAGE || areaNumber != LINE_AREA) return;
@@ -868,12 +861,12 @@ void BombAttack(EnemySlot& e) {
         e.guard = -2;
         FaceCharacter(e);
     }
-    if (e.frame == 2 && Tick() && e.E_TIME == 38) {
+    if (e.frame == 2 && OnTick() && e.E_TIME == 38) {
         WindUpGlow(e);
         BombLine();
     }
-    Damp(e.E_DX, 0.98f);
-    Damp(e.E_DY, 0.1f);
+    DampPerQuarterStep(e.E_DX, 0.98f);
+    DampPerQuarterStep(e.E_DY, 0.1f);
 }
 
 void FanAttack(EnemySlot& e) {
@@ -882,11 +875,11 @@ void FanAttack(EnemySlot& e) {
         e.E_DX = Forward(e, -2.25f);
     }
     if (e.frame <= 2) e.guard = -2;
-    if (e.frame == 2 && Tick() && e.E_TIME == 6) WindUpGlow(e);
-    if (e.frame == 3 && Tick() && e.E_TIME == 1)
+    if (e.frame == 2 && OnTick() && e.E_TIME == 6) WindUpGlow(e);
+    if (e.frame == 3 && OnTick() && e.E_TIME == 1)
         for (int p = 0; p < 4; ++p) SpawnEnemyAttackObject(e, p, 0);
-    Damp(e.E_DX, 0.98f);
-    Damp(e.E_DY, 0.1f);
+    DampPerQuarterStep(e.E_DX, 0.98f);
+    DampPerQuarterStep(e.E_DY, 0.1f);
 }
 
 // Four sparks a quarter turn apart fly off a charging bomb.
@@ -914,7 +907,7 @@ void Burst(AttackObject& o) {
 
 void MoveBomb(AttackObject& o) {
     if (o.state == ATTACK_VANISHING) {  // charging: it cannot hurt yet
-        if (Tick() && o.age < 36 && Mod(o.age, 4) == 1) ChargeSparks(o);
+        if (OnTick() && o.age < 36 && Mod(o.age, 4) == 1) ChargeSparks(o);
         if (o.age >= BOMB_CHARGE) {
             o.state = ATTACK_ACTIVE;
             o.age = 0;
@@ -930,13 +923,13 @@ void MoveBomb(AttackObject& o) {
         if (owner == nullptr || owner->state == ENEMY_FREE || owner->state >= ENEMY_KNOCKBACK) {
             o.state = ATTACK_BLOCKED;  // it bursts on its next update
         } else {
-            o.velY = std::min(o.velY + (Slowed() ? 0.05f : 0.2f), 6.0f);
+            o.velY = std::min(o.velY + (InSlowMotion() ? 0.05f : 0.2f), 6.0f);
             Fly(o);
             // Kept: a bomb that runs out of flight vanishes without bursting.
             if (o.age >= BOMB_FLIGHT) o.state = ATTACK_FREE;
         }
     }
-    if (Tick() && Mod(o.age, 8) == 1) {  // a glitter, the burst's frame included
+    if (OnTick() && Mod(o.age, 8) == 1) {  // a glitter, the burst's frame included
         const auto [x, y, param, angle] = RandomArgs({96, 96, 4, 255});
         SpawnHighEffect(SPARK_EFFECT, 24, o.posX - 48 + static_cast<float>(x), o.posY - 48 + static_cast<float>(y),
                         32 + param, static_cast<uint16_t>(angle), 0);
@@ -949,8 +942,8 @@ void MoveFanShot(AttackObject& o) {
         return;
     }
     if (o.age >= 8 && o.age <= 15) {  // a brief brake
-        Damp(o.velX, 0.9f);
-        Damp(o.velY, 0.9f);
+        DampPerQuarterStep(o.velX, 0.9f);
+        DampPerQuarterStep(o.velY, 0.9f);
     }
     Fly(o);
     if (o.age >= 48) {
@@ -1075,17 +1068,17 @@ void WaveAttack(EnemySlot& e) {
         e.E_DY = -0.15f;
         e.E_DX = Forward(e, -1.75f);
     }
-    Damp(e.E_DX, 0.98f);
-    Damp(e.E_DY, 0.995f);
+    DampPerQuarterStep(e.E_DX, 0.98f);
+    DampPerQuarterStep(e.E_DY, 0.995f);
 }
 
 void SpiralAttack(EnemySlot& e) {
     if (e.frame < 5) e.guard = -2;
     // Six rings of sixteen, six ticks apart.
-    if (e.frame == 5 && Tick() && e.E_TIME < 36 && Mod(e.E_TIME, 6) == 1)
+    if (e.frame == 5 && OnTick() && e.E_TIME < 36 && Mod(e.E_TIME, 6) == 1)
         for (int p = 0; p < SPIRAL_RING; ++p) SpawnEnemyAttackObject(e, p, 0);
-    Damp(e.E_DX, 0.98f);
-    Damp(e.E_DY, 0.98f);
+    DampPerQuarterStep(e.E_DX, 0.98f);
+    DampPerQuarterStep(e.E_DY, 0.98f);
 }
 
 void MoveSpiralShot(AttackObject& o) {
@@ -1094,11 +1087,11 @@ void MoveSpiralShot(AttackObject& o) {
         return;
     }
     if (o.age <= 23) {
-        Damp(o.speed, 0.975f);
+        DampPerQuarterStep(o.speed, 0.975f);
     } else {
-        const int turn = Slowed() ? 1 : 4;
+        const int turn = InSlowMotion() ? 1 : 4;
         o.angle = static_cast<uint16_t>(WrapAngle(o.angle + (o.pattern == 1 ? turn : -turn)));
-        if (o.age < 128) Damp(o.speed, 1.005f);
+        if (o.age < 128) DampPerQuarterStep(o.speed, 1.005f);
     }
     VelocityAlongAngle(o);
     Fly(o);
