@@ -826,9 +826,6 @@ TEST_F(Scenario, AreaStartScriptRunsToItsEndInTheStage) {
   bool sawFirst = false;
   int frames = 0;
   for (; frames < 4000; ++frames) {
-    // The data set's story start of stage 0 has no floor under the character yet: keep it from falling out
-    // before the chapter banner hands over to the script.
-    player.ignoreTerrain = 1;
     RunStageFrames(1, frames % 2 == 0 ? kPadDecide : 0);
     if (scenarioPart == SCENARIO_AREA_START && std::string(messageText[0]) == "Stage 0, part 1. Hello.")
       sawFirst = true;
