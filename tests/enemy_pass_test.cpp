@@ -501,6 +501,26 @@ TEST_F(FramePass, FallingOutOfTheAreaBeatsTheBodyWhereTheRulesAllowIt) {
       EXPECT_EQ(e.E_LIFE, 0);
     }
   }
+  // The beaten body ends on the next frame, with its burst and its score.
+  {
+    stageNumber = 0;
+    areaNumber = 0;
+    BOSS_BATTLETIME = 0;
+    slowMotionFrames = subStep = 0;
+    enemyKindStats[KIND_FUZZBALL_WHITE].defeatScore = 70;
+    EnemySlot& e = Place(0, KIND_FUZZBALL_WHITE, 300, 640 + 32.5f);
+    e.E_LIFE = 100;
+    UpdateEnemies();
+    ASSERT_EQ(e.state, ENEMY_DEFEATED);
+    const int32_t before = score;
+    std::memset(effects, 0, sizeof effects);
+    UpdateEnemies();
+    EXPECT_EQ(e.state, ENEMY_FREE);
+    EXPECT_EQ(score - before, 70);
+    bool burst = false;
+    for (const EffectSlot& fx : effects) burst = burst || fx.active != 0;
+    EXPECT_TRUE(burst);
+  }
   // Exactly at the edge nothing happens.
   stageNumber = 0;
   BOSS_BATTLETIME = 0;
