@@ -305,6 +305,24 @@ TEST_F(AttackTest, A2HeldWithTheSkillTurnsIntoA2CAtTheEndOfFrame2) {
   }
 }
 
+// Attack 69 plays a one-frame scripted action held for 9999 ticks: its script
+// ends it, not the frame walk.
+TEST_F(AttackTest, TheScriptedAttack69OutlivesItsFirstUpdate) {
+  for (const bool air : {false, true}) {
+    SCOPED_TRACE(air ? "air" : "ground");
+    SetUp();
+    Place(air);
+    StartPlayerAttack(player, 69);
+    ASSERT_EQ(player.attackNo, 69);
+    const uint8_t state = player.state;
+    EXPECT_EQ(state, air ? PSTATE_AIR_ATTACK : PSTATE_ATTACK);
+    AdvancePlayerAttack(player);
+    EXPECT_EQ(player.state, state);
+    EXPECT_EQ(player.frame, 0);
+    EXPECT_EQ(player.attackNo, 69);
+  }
+}
+
 TEST_F(AttackTest, AnAttackDuringTheLauncherJumpsSlowMotionEndsItAtTheNextTick) {
   struct Case {
     uint8_t mode;
