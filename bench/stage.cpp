@@ -50,6 +50,7 @@
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
+#include "stage/marked_event.h"
 #include "stage/renderer.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
@@ -571,9 +572,32 @@ int main() {
     kindMotionSlot[KIND_FAIRY_WHITE] = savedSlot;
   }
 
+  // Last, the busiest gimmick area with a marked-enemy event of kind 16 kept
+  // running: whole main-loop iterations.
+  std::vector<double> eventTimes;
+  const int benchArea = areaNumber;
+  {
+    EnterDevStage(DevStageTarget{4, 7, target.mode});
+    EnemySlot& host = enemySlots[ENEMY_SLOT_COUNT - 1];
+    for (int i = 0; i < kFrames / 2; ++i) {
+      if (markedEnemyEvent.active == 0) {
+        host.slot = ENEMY_SLOT_COUNT - 1;
+        host.E_X = player.x;
+        host.E_Y = player.y;
+        player.markEventStarted = 0;
+        player.markTime = 1;
+        player.markedSlot = host.slot;
+        StartMarkedEnemyEvent(host, 16);
+      }
+      const auto a = Clock::now();
+      RunMainLoopIteration();
+      eventTimes.push_back(Microseconds(a, Clock::now()));
+    }
+  }
+
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
-              areaNumber, target.mode, kFrames, folder.c_str());
+              benchArea, target.mode, kFrames, folder.c_str());
   std::printf("  %-22s %10s %10s %12s\n", "per frame", "median us", "mean us", "x copy");
   const auto row = [&](const char* name, const std::vector<double>& v) {
     std::printf("  %-22s %10.1f %10.1f %12.1f\n", name, Median(v), Mean(v), copy > 0 ? Median(v) / copy : 0.0);
@@ -615,6 +639,7 @@ int main() {
   row("white spirals: flight", spiralUpdateTimes);
   row("white spirals: drawing", spiralDrawTimes);
   std::printf("  white spirals: %.0f shots of four fairies in flight per frame on average\n", spiralShots / kFrames);
+  row("4-7, event 16 running", eventTimes);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;
