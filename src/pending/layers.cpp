@@ -1,6 +1,4 @@
 // Stand-ins for the stage renderer's layer passes.
-#include <cmath>
-
 #include "frame/frame_state.h"
 #include "platform/render.h"
 #include "player/player.h"

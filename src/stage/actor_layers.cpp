@@ -100,8 +100,9 @@ double SinOf(long long angle) { return -NegSinOf(static_cast<int>(Mod(angle, 720
 int Wrap720(long long angle) { return static_cast<int>(Mod(angle, 720LL)); }
 int TruncD(double v) { return TruncToInt32(static_cast<float>(v)); }
 
-// G_TIME with the quarter steps of slow motion.
-double SmoothTime() { return G_TIME + (slowMotionFrames != 0 ? 0.25 * subStep : 0.0); }
+// The smooth clock held as a double: the character's marks truncate its
+// multiples, which a float would round on a long stage.
+double SmoothClock() { return G_TIME + static_cast<double>(SlowQuarter()); }
 
 const ImageEntry& Cell(int row, long long cell) {
   return cell < 0 || cell >= CATALOGUE_CELLS_MAX ? NO_IMAGE_ENTRY : CatalogueImage(row, static_cast<int>(cell));
@@ -308,7 +309,7 @@ void DrawGrabPromptOrAura() {
   if (canEscape) {
     SetBlendMode(BLEND_ADD, 255);
     SetColorScale(255, 32, 0);
-    const int t = Wrap720(static_cast<long long>(SmoothTime() * 20));
+    const int t = Wrap720(static_cast<long long>(SmoothClock() * 20));
     const float y = player.y - 12;
     DrawSquare3D(shakeOffset, 172, player.x, y, 90, 90, t, Cell(ROW_P_EF_02, 0), 0, 1);
     DrawSquare3D(shakeOffset, 172, player.x, y, 270, 90, t, Cell(ROW_P_EF_02, 0), 0, 1);
@@ -324,7 +325,7 @@ void DrawGrabPromptOrAura() {
   const float bars = static_cast<float>(cinemaBarFrames);
   const float g = stageClearFrames >= 1 ? bars / 24.0f : (24.0f - bars) / 24.0f;
   SetBlendMode(BLEND_ADD, TruncD(g * 12));
-  const double t = SmoothTime();
+  const double t = SmoothClock();
   DrawSquarePair(168, 204, Wrap720(static_cast<long long>(t * 8)), Wrap720(static_cast<long long>(t * 16)));
 }
 
@@ -332,7 +333,7 @@ void DrawRecoveryGlow() {
   const bool regenerating = scenarioPart != 3 && stageClearFrames == 0 && player.regenTime >= 1 &&
                             player.regenTime <= 659;
   if (player.critical == 0 && !regenerating) return;
-  const double quarter = slowMotionFrames != 0 ? 0.25 * subStep : 0.0;
+  const double quarter = SlowQuarter();
   int amount = 48;
   if (player.critical == 0 && player.regenTime >= 630) amount = TruncD((660 - (player.regenTime - quarter)) * 48 / 30);
   SetBlendMode(BLEND_ADD, amount);
@@ -351,8 +352,8 @@ void DrawRecoveryGlow() {
     zAngle = Wrap720(static_cast<long long>(G_TIME) * 737);
     yAngle = Wrap720(Mod(static_cast<long long>(G_TIME) * 1619, 80LL) + 680);
   } else {
-    zAngle = Wrap720(static_cast<long long>(SmoothTime() * 6));
-    yAngle = Wrap720(static_cast<long long>(SmoothTime() * 12));
+    zAngle = Wrap720(static_cast<long long>(SmoothClock() * 6));
+    yAngle = Wrap720(static_cast<long long>(SmoothClock() * 12));
   }
   DrawSquare3D(shakeOffset, half, player.x, player.y - 12, zAngle, yAngle, 0, Cell(ROW_P_EF_18, 0), 0, 1);
   SetColorScale(255, 255, 255);
