@@ -22,6 +22,12 @@ namespace {
 // The stage's background layers left out while it lives, so that the scenery
 // (far background, foreground sprites) neither lights the sky nor covers the
 // character.
+// The brightest of a pixel's three colour channels.
+int Brightest(uint32_t pixel) {
+  return std::max({static_cast<int>(pixel & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                   static_cast<int>((pixel >> 16) & 0xFF)});
+}
+
 struct WithoutSceneryLayers {
   ImageEntry kept[BG_LAYER_COUNT];
   WithoutSceneryLayers() {
@@ -59,8 +65,9 @@ TEST(StagePicture, TileMapFollowsTheCamera) {
       const int floorY = 15 * 32 + 4 - cy;
       const int skyY = 10 * 32 + 16 - cy;
       if (floorY >= 0 && floorY < 450 && (pixels[floorY * pitch + sx] & 0xFFFFFFu) != 0) ++floorLit;
+      // The character's faint glows may reach the sky row; a tile is bright.
       if (col != 0 && (col < 30 || col > 34) && skyY >= 0 && skyY < 450 &&
-          (pixels[skyY * pitch + sx] & 0xFFFFFFu) != 0)
+          Brightest(pixels[skyY * pitch + sx]) > 0x20)
         ++skyLit;
     }
     EXPECT_GT(floorLit, 20) << "camera " << cx << "," << cy;
