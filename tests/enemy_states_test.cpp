@@ -190,6 +190,24 @@ TEST_F(EnemyStates, ActionMovesByItsSpeedsStopsInHitPauseAndEndsOutsideTheTables
   EXPECT_TRUE(spawnLog.empty());
 }
 
+// The kind's act routine runs before the move: a fairy's attack starts with a
+// hop backward that already carries it on the first frame, and not at all in
+// the hit pause.
+TEST_F(EnemyStates, TheKindsActRoutineRunsBeforeTheMove) {
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "hit pause" : "running");
+    EnemySlot& e = Flying(kSlot, KIND_FAIRY, ENEMY_NORMAL);
+    e.facing = 0;
+    EnterEnemyAction(e, 0);  // the plain attack
+    e.hitStop = paused ? 3 : 0;
+    UpdateActingEnemy(e);
+    float dx = -1.75f;
+    for (int k = 0; k < 4; ++k) dx *= 0.98f;
+    EXPECT_FLOAT_EQ(e.E_DX, paused ? 0.0f : dx);
+    EXPECT_FLOAT_EQ(e.E_X, paused ? 600.0f : 600.0f + dx * 4.0f);
+  }
+}
+
 // ---- Knock-back ---------------------------------------------------------------
 
 TEST_F(EnemyStates, KnockedUpBodyHangsEightTicksThenFalls) {
