@@ -369,6 +369,43 @@ TEST_F(Scenario, TellingCommands) {
   EXPECT_EQ(whiteFlashDuration, 36);
 }
 
+// The story characters come in by direct spawns at their places, on their
+// tracks; 029 has a place of its own on stage 2.
+TEST_F(Scenario, StoryCharactersComeInAtTheirPlacesOnTheirTracks) {
+  const struct {
+    const char* script;
+    int stage, kind;
+    float x, y;
+    int track;
+  } cases[] = {
+      {"<022 000\r\n\\", 1, KIND_STORY_MOX, 1100, 360, 1},
+      {"<029 000\r\n\\", 2, KIND_STORY_DIB, 820, 448, 2},
+      {"<029 000\r\n\\", 4, KIND_STORY_DIB, 792, 416, 1},
+      {"<031 000\r\n\\", 3, KIND_STORY_N_WOD, 570, 600, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(c.stage);
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    for (int t = 0; t < TRACKED_ENEMY_COUNT; ++t) trackedEnemies[t] = -1;
+    stageNumber = c.stage;
+    UseScript(c.script);
+    Begin();
+    int found = -1;
+    for (int slot = 0; slot < ENEMY_SLOT_COUNT; ++slot)
+      if (enemySlots[slot].state != ENEMY_FREE) {
+        EXPECT_EQ(found, -1) << "a second body in slot " << slot;
+        found = slot;
+      }
+    ASSERT_GE(found, 0);
+    const EnemySlot& e = enemySlots[found];
+    EXPECT_EQ(e.kind, c.kind);
+    EXPECT_FLOAT_EQ(e.E_X, c.x);
+    EXPECT_FLOAT_EQ(e.E_Y, c.y);
+    EXPECT_EQ(trackedEnemies[c.track], found);
+  }
+}
+
 uint32_t CountingSource(void* user) {
   auto* draws = static_cast<int*>(user);
   *draws += 1;
