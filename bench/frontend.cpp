@@ -1,20 +1,27 @@
-// The title benchmark: 600 frames of the title with its start menu open (the
-// soft-light mix, the blur and the scaled copy every frame), headless, with
-// the update and the drawing per frame given separately and compared with a
-// plain full-screen copy timed in the same run.
+// The front-end benchmark: 600 frames of the title with its start menu open
+// (the soft-light mix, the blur and the scaled copy every frame), and 600
+// frames of the stage results with both columns in (the captured frame blurred
+// at strength 400 and toned every frame), headless, with the update and the
+// drawing per frame given separately and compared with a plain full-screen
+// copy timed in the same run.
 //
 // Run it in the data folder of `make play` (build/data, found from the
 // repository root) or name one with GAME_DATA_DIR.
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
+#include "frontend/results.h"
 #include "frontend/menu_parts.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "stage/stage_state.h"
 #include "dev_stage.h"
 #include "frame_timing.h"
 
@@ -54,6 +61,36 @@ int main() {
   PrintFrameRows(times, "draw (title)", copy);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   std::printf("  still on the title: %s\n", gameState == STATE_TITLE && titleCursor == 11 ? "yes" : "no");
+
+  // The stage results of stage 1, held at frame 200 (full blur, both columns,
+  // the badges in), driven without the stage under them.
+  gameState = STATE_STAGE_RESULTS;
+  stageNumber = 1;
+  resultsFrames = 0;
+  resultsPhase = 0;
+  stageTimeFrames = 30000;
+  EDAMAGE_SUM = 100000;
+  RunStageResults();
+  resultsPhase = 1;
+  std::vector<double> update, draw;
+  for (int i = 0; i < kFrames; ++i) {
+    resultsFrames = 199;
+    SetDrawTarget(screenStage);
+    const auto a = Clock::now();
+    RunStageResults();
+    const auto b = Clock::now();
+    resultsFrames = 200;
+    const auto c = Clock::now();
+    DrawStageResults();
+    const auto d = Clock::now();
+    draw.push_back(Microseconds(c, d));
+    update.push_back(std::max(0.0, Microseconds(a, b) - draw.back()));
+  }
+  std::printf("bench_frontend: stage results at frame 200, %d frames headless\n", kFrames);
+  PrintHeader();
+  PrintRow("update (results)", update, copy);
+  PrintRow("draw (results)", draw, copy);
+  std::printf("  still on the results: %s\n", gameState == STATE_STAGE_RESULTS ? "yes" : "no");
   CleanUpAfterMainLoop();
   return 0;
 }

@@ -20,6 +20,17 @@ void RunStageResults();
 void RunSoundOptions(int fromMainLoop);
 void RunKeyConfig(int fromMainLoop);
 
+// The grade 0..3 (3 best) of stage-result category 0..9 for the stage just
+// played; with update 1 its points go into stageResultPoints and the stage's
+// record of that category is improved.
+int ScoreResultCategory(int category, int update);
+// One grade badge centred on (x, y); `age` frames since it appeared (the burst
+// shows during the first 16).
+void DrawGradeBadge(int x, int y, int grade, int age);
+// The grade 0..3 of category 0..9 of the stored record of the stage in
+// stageNumber (the normal difficulty's records).
+int GradeRecord(int category);
+
 // Maps the configured keyboard keys onto the pad bits of their actions.
 void ApplyKeyBindings();
 

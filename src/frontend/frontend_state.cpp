@@ -50,11 +50,15 @@ int32_t modeMenuSlideFrames;
 int32_t modeMenuFadeFrames;
 uint8_t awardBannerPending;
 
-int32_t stageResultPoints[11];
+uint32_t stageResultPoints[11];
 int32_t resultsFrames;
 int32_t resultsPhase;
 int32_t resultsCountUp;
 int32_t attackVariety;
+
+int32_t recordsSlide;
+int32_t recordsFrames;
+int32_t extraRecordsPage;
 
 ExtraData extraRunData;
 uint32_t& enbuResultDamage = extraRunData.enbuBestDamage;

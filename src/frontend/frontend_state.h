@@ -66,11 +66,19 @@ extern int32_t modeMenuSlideFrames;   // 12 down to 0 after a cursor move
 extern int32_t modeMenuFadeFrames;    // run-start fade, 150 down to 0
 extern uint8_t awardBannerPending;    // the award banners run before the menu takes input
 
-extern int32_t stageResultPoints[11]; // categories 0..9, then the total
+extern uint32_t stageResultPoints[11]; // categories 0..9, then the total
 extern int32_t resultsFrames;
 extern int32_t resultsPhase;
-extern int32_t resultsCountUp;
+extern int32_t resultsCountUp;       // frames since the results began, at most 10000
 extern int32_t attackVariety;         // spread of the attack uses, 9999 too few
+
+// The records screens: the page slide (+-24 stepping to 0) and the frames on
+// the screen, shared by both and reset when they are left; the extra records'
+// page (0 exhibition, 1 boss rush, 2 hard boss rush). The stage records keep
+// their page in stageNumber.
+extern int32_t recordsSlide;
+extern int32_t recordsFrames;
+extern int32_t extraRecordsPage;
 
 // ---------------------------------------------------------------------------
 // Awards and the counters of the extra-mode runs (zeroed at a mode start)

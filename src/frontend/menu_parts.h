@@ -19,8 +19,26 @@ enum MenuImageRow : int {
   ROW_T_EF_09 = 222,  // left and right arrows
   ROW_T_EF_10 = 223,  // skill options and stage names
   ROW_T_EF_11 = 224,  // mode-menu backdrop
+  ROW_T_EF_13 = 226,  // extra-record labels
+  ROW_T_EF_14 = 227,  // "no record yet"
+  ROW_FONT_02 = 235,  // results: the total's caption
+  ROW_FONT_03 = 236,  // results: the heading
+  ROW_FONT_04 = 237,  // stage number images
+  ROW_FONT_05 = 238,  // stage names
+  ROW_FONT_11 = 244,  // the ten result categories' labels
+  ROW_FONT_22 = 255,  // the two column titles
+  ROW_FONT_23 = 256,  // grade letters 0..3
+  ROW_FONT_24 = 257,  // the total's unit
+  ROW_FONT_25 = 258,  // value units
+  ROW_FONT_27 = 260,  // run-total labels
+  ROW_FONT_28 = 261,  // records heading
+  ROW_FONT_29 = 262,  // records prompt
   ROW_TIT00 = 278,    // the title logo
   ROW_FADE03 = 311,   // story start picture; fade04..fade06 follow
+  ROW_R_WINDOW00 = 351,  // result frame, multiplied in
+  ROW_R_WINDOW01 = 352,  // result glow, added
+  ROW_R_WINDOW04 = 355,  // ruled line
+  ROW_R_WINDOW05 = 356,  // grade badge shadow
   ROW_R_WINDOW06 = 357,  // turning ornament
 };
 

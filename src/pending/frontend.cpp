@@ -35,7 +35,6 @@ void RunGallery() {
   gameState = STATE_MODE_MENU;
   G_TIME = 0;
 }
-void RunStageResults() {}
 void RunSoundOptions(int) { gameState = STATE_TITLE; }
 void RunKeyConfig(int) {}
 // No awards yet: the banners are over at once.
