@@ -166,7 +166,12 @@ TEST_F(Title, MenuPicturesAreTheCatalogueRowsOfTheirNames) {
       {"t_ef_04", ROW_T_EF_04}, {"t_ef_05", ROW_T_EF_05}, {"t_ef_08", ROW_T_EF_08}, {"t_ef_09", ROW_T_EF_09},
       {"t_ef_10", ROW_T_EF_10}, {"t_ef_11", ROW_T_EF_11}, {"tit00", ROW_TIT00},     {"fade03", ROW_FADE03},
       {"fade04", ROW_FADE03 + 1}, {"fade05", ROW_FADE03 + 2}, {"fade06", ROW_FADE03 + 3},
-      {"r_window06", ROW_R_WINDOW06},
+      {"r_window06", ROW_R_WINDOW06}, {"t_ef_13", ROW_T_EF_13}, {"t_ef_14", ROW_T_EF_14},
+      {"font_02", ROW_FONT_02}, {"font_03", ROW_FONT_03}, {"font_04", ROW_FONT_04}, {"font_05", ROW_FONT_05},
+      {"font_11", ROW_FONT_11}, {"font_22", ROW_FONT_22}, {"font_23", ROW_FONT_23}, {"font_24", ROW_FONT_24},
+      {"font_25", ROW_FONT_25}, {"font_27", ROW_FONT_27}, {"font_28", ROW_FONT_28}, {"font_29", ROW_FONT_29},
+      {"r_window00", ROW_R_WINDOW00}, {"r_window01", ROW_R_WINDOW01}, {"r_window04", ROW_R_WINDOW04},
+      {"r_window05", ROW_R_WINDOW05},
   };
   for (const auto& [name, row] : rows) EXPECT_EQ(FindCatalogueRow(name), row) << name;
 }
@@ -354,6 +359,7 @@ TEST_F(Title, CursorAndChoiceCases) {
   SetScriptedKey(KEY_Z, 0);
   EXPECT_EQ(gameState, STATE_RECORDS);
   Frames(2);
+  PressKey(KEY_X);
   EXPECT_EQ(gameState, STATE_TITLE);
   EXPECT_EQ(titleCursor, 13);
   // Back from the start menu slides the top-menu cursor from the old item - 10.

@@ -22,15 +22,9 @@ void RunLogoScene() {
 }
 void RunClearStatistics() {}
 // The screens the menus open hand straight back, so that a player is never
-// left on an empty screen: the title resumes on its item, the mode menu starts
-// again.
-void RunStageRecords() { gameState = STATE_TITLE; }
+// left on an empty screen: the mode menu starts again.
 void RunEnbuResults() {}
 void RunBossRushResults() {}
-void RunExtraRecords() {
-  gameState = STATE_MODE_MENU;
-  G_TIME = 0;
-}
 void RunGallery() {
   gameState = STATE_MODE_MENU;
   G_TIME = 0;
