@@ -344,10 +344,16 @@ TEST(GeneratedSaves, FinishedGameSetAndAPlayersOwnSavesKept) {
   SetInitialSkills(initial);
   EXPECT_EQ(std::memcmp(&p.skills, &initial, sizeof initial), 0);
   EXPECT_TRUE(std::equal(p.equippedMoves, p.equippedMoves + 4, kDefaultEquippedMoves));
+  // Records of the normal difficulty: stages 0..2 cleared, 3..6 never.
+  for (int stage = 0; stage < 7; ++stage) EXPECT_EQ(p.stageRecords[0][stage].bestTime != 0, stage <= 2) << stage;
+  EXPECT_EQ(p.stageRecords[0][2].bestRetries, 1u);  // no retry
+  EXPECT_EQ(p.stageRecords[0][2].bestDamageTaken, 1u);  // no hit taken
+  EXPECT_NE(p.bestAllScore[0], 0u);
   ExtraData e{};
   DecodeExtraData(extra.data(), e);
   EXPECT_EQ(e.bossRushBestStage[0], 3);  // played, not cleared: the hard rush stays locked
   EXPECT_EQ(e.bossRushClears[0], 0u);
+  EXPECT_NE(e.enbuBestDamage, 0u);
 
   // A player's story save: nothing is written, not even the missing files.
   std::vector<uint8_t> own(kPlayDataBytes, 7);

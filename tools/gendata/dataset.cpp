@@ -14,11 +14,30 @@ bool WriteIfWanted(const std::string& path, const std::vector<uint8_t>& bytes, b
   return WriteBytes(path, bytes);
 }
 
+// The normal difficulty's stage records of the set: stage 0 at the best grade
+// in every category, stage 1 mixed, stage 2 cleared once without a retry or a
+// hit taken, stages 3..6 never cleared; and the best run totals.
+void SetSavedStageRecords(PlayData& play) {
+  play.stageRecords[0][0] = {.bestPoints = 64210, .bestTime = 18000, .bestRetries = 1, .bestDamageDealt = 150000,
+                             .bestDamageTaken = 301, .bestChimyaku = 1000, .bestAttackKinds = 22,
+                             .bestVariety = 151, .bestEventFinishes = 24, .bestCountC = 30, .bestRatioBA = 850};
+  play.stageRecords[0][1] = {.bestPoints = 25480, .bestTime = 34000, .bestRetries = 4, .bestDamageDealt = 80000,
+                             .bestDamageTaken = 2001, .bestChimyaku = 625, .bestAttackKinds = 18,
+                             .bestVariety = 10000, .bestEventFinishes = 5, .bestCountC = 12, .bestRatioBA = 650};
+  play.stageRecords[0][2] = {.bestPoints = 35120, .bestTime = 40000, .bestRetries = 1, .bestDamageDealt = 140000,
+                             .bestDamageTaken = 1, .bestChimyaku = 500, .bestAttackKinds = 15,
+                             .bestVariety = 281, .bestEventFinishes = 10, .bestCountC = 3, .bestRatioBA = 0};
+  play.bestAllTime[0] = 700000;  // 3:14:26
+  play.bestCredits[0] = 3;       // two continues
+  play.bestAllScore[0] = 1234567;
+}
+
 }  // namespace
 
 // A player who has finished the game once: the story completed, a new run
 // begun up to stage 2 with 3000 points (30000 on screen), the boss rush played
-// but not cleared (stage 3 reached), the starting skills and equipment.
+// but not cleared (stage 3 reached), the exhibition played three times, the
+// stage records of SetSavedStageRecords, the starting skills and equipment.
 bool WriteSaveSet(const std::string& root, bool onlyMissing) {
   // A folder with a story save belongs to a player: none of its saves change.
   if (onlyMissing && std::filesystem::exists(root + "/Data/playdata.sav")) return true;
@@ -39,6 +58,7 @@ bool WriteSaveSet(const std::string& root, bool onlyMissing) {
   play.furthestStage = 2;
   play.suspendScore = 3000;
   play.suspendPower = 500;
+  SetSavedStageRecords(play);
   SetInitialSkills(play.skills);
   std::copy(std::begin(kDefaultEquippedMoves), std::end(kDefaultEquippedMoves), play.equippedMoves);
   std::copy(std::begin(kDefaultEquippedSupers), std::end(kDefaultEquippedSupers), play.equippedSupers);
@@ -48,6 +68,9 @@ bool WriteSaveSet(const std::string& root, bool onlyMissing) {
 
   ExtraData extra{};
   extra.bossRushPlays = 1;
+  extra.enbuPlays = 3;
+  extra.enbuBestDamage = 456789;
+  extra.enbuBestHits = 321;
   extra.bossRushBestStage[0] = 3;
   extra.bossRushBestPhase[0] = 1;
   bytes.assign(kExtraDataBytes, 0);

@@ -10,6 +10,9 @@
 // any other OUT is a folder (default: the working folder; made when missing)
 // that gets a picture every STEP frames (default 60), named
 // stage_S_A_FFFF.png. OUT is taken from the folder the program was started in.
+// GAME_DEV_CLEAR_AT=N clears the stage on frame N (the stage-clear sequence,
+// then the results screen from about 310 frames later), so the results can
+// be looked at too; decide is never pressed, so they stay on screen.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "stage/stage_state.h"
 #include "sheet_tool.h"
 
 namespace {
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
   const int frames = argc > 2 ? std::atoi(argv[2]) : 240;
   const int step = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 60;
   const int rightFrames = argc > 4 ? std::atoi(argv[4]) : frames;
+  const char* clearAtText = std::getenv("GAME_DEV_CLEAR_AT");
+  const int clearAt = clearAtText != nullptr ? std::atoi(clearAtText) : 0;
   if (!single) mkdir(out.c_str(), 0755);  // an existing folder is kept
   if (EnterDataFolder().empty()) {
     std::fprintf(stderr, "stage_shot: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
   SetScriptedWindowActive(1);
   for (int f = 1; f <= frames; ++f) {
     SetScriptedPadBits(f <= rightFrames ? PAD_BIT_RIGHT : 0);
+    if (f == clearAt && stageClearFrames == 0) stageClearFrames = 1;
     if (!RunMainLoopIteration()) break;
     if (single ? f != frames : f % step != 0) continue;
     char name[64];

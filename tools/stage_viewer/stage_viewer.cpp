@@ -20,6 +20,10 @@
 //
 // Developer key O scatters a dozen power orbs (two of them large) around the
 // character; they drift, then stream into it while it stands.
+//
+// Developer key C clears the stage as its last scene would: the stage-clear
+// sequence starts with its music, the results screen follows, and decide on it
+// goes on into the next stage.
 #include <cstdio>
 #include <iterator>
 
@@ -30,6 +34,9 @@
 #include "frame/startup.h"
 #include "platform/input.h"
 #include "player/player.h"
+#include "platform/sound.h"
+#include "stage/sound.h"
+#include "stage/stage_state.h"
 #include "dev_stage.h"
 
 namespace {
@@ -37,6 +44,7 @@ namespace {
 constexpr int kKeyE = 18;
 constexpr int kKeyR = 19;
 constexpr int kKeyO = 24;
+constexpr int kKeyC = 46;
 
 void PlaceEffectsAtCharacter() {
   const WorldPoint at = PointOf(player);
@@ -84,6 +92,15 @@ void StartNextStageEffect(int& next) {
   std::fflush(stdout);
 }
 
+void StartStageClear() {
+  if (stageClearFrames != 0) return;
+  stageClearFrames = 1;
+  StopSoundPlayback(bgmHandle);
+  PlayBgm(MUSIC_RESULTS, 1);
+  std::printf("stage clear\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
@@ -102,6 +119,7 @@ int main() {
   bool keyWasDown = false;
   bool stageKeyWasDown = false;
   bool orbKeyWasDown = false;
+  bool clearKeyWasDown = false;
   int nextStageEffect = 0;
   int lastShown = 0;
   while (RunMainLoopIteration()) {
@@ -115,6 +133,9 @@ int main() {
     const bool orbKeyDown = IsKeyDown(kKeyO) != 0;
     if (orbKeyDown && !orbKeyWasDown) ScatterOrbsAroundCharacter();
     orbKeyWasDown = orbKeyDown;
+    const bool clearKeyDown = IsKeyDown(kKeyC) != 0;
+    if (clearKeyDown && !clearKeyWasDown) StartStageClear();
+    clearKeyWasDown = clearKeyDown;
     if ((EFFECT != 0) != (lastShown != 0) || (EFFECT != 0 && frameCounter % 60 == 0)) {
       std::printf("EFFECT %d\n", EFFECT);
       std::fflush(stdout);
