@@ -23,6 +23,9 @@ extern int32_t phaseHitsTaken;          // hits taken in the running phase
 extern int32_t phaseResult;             // last broken phase: 0 failed, 1 after a hit, 2 clean
 extern int32_t phaseBonusShown;         // amount of the bonus banner
 extern uint8_t auraQuipShown;           // the stage-4 boss's aura remark was made
+// Cycles of the stage-0 boss's last phase: the chase and the orbit.
+extern int32_t chaseCycle;
+extern int32_t lastPhaseCycle;
 
 // Clears enemy slot n (9: slot 0, and on stage 6 its second boss) and places
 // the current stage's boss there: its kind, place, facing and phases, for the

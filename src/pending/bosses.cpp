@@ -5,7 +5,6 @@
 
 void DrawBossIntro() {}
 
-void ThinkKind30(EnemySlot&) {}
 void ThinkKind31(EnemySlot&) {}
 void ThinkKind32(EnemySlot&) {}
 void ThinkKind33(EnemySlot&) {}
@@ -13,7 +12,6 @@ void ThinkKind34(EnemySlot&) {}
 void ThinkKind35(EnemySlot&) {}
 void ThinkKind36(EnemySlot&) {}
 
-void ActKind30(EnemySlot&) {}
 void ActKind31(EnemySlot&) {}
 void ActKind32(EnemySlot&) {}
 void ActKind33(EnemySlot&) {}
@@ -56,7 +54,6 @@ void DrawAttackObjectKind35(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
 
 // Sprite frames: until a boss lands, cell 0 of the action it is in.
-uint8_t SelectSpriteFrameKind30(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind31(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind32(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind33(EnemySlot&) { return 0; }
@@ -69,7 +66,6 @@ uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
   void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, nullptr, 0); } \
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
 
-EMPTY_TABLES(30)
 EMPTY_TABLES(31)
 EMPTY_TABLES(32)
 EMPTY_TABLES(33)

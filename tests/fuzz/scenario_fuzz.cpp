@@ -5,10 +5,14 @@
 // Input: byte 0 picks the language (low two bits) and the first source (bit 2:
 // a quip); byte 1 is the line-file entry to start (also outside the index);
 // byte 2 says where the rest splits into the main script and the line file.
-// The bytes after that also drive the hold counters, one per tick.
+// The bytes after that also drive the hold counters, one per tick. On stage 0
+// the boss stands placed, and the pose a script gives it is held as its action
+// does it.
 #include <cstdint>
 #include <cstring>
 
+#include "bosses/boss.h"
+#include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "platform/log.h"
 #include "player/player.h"
@@ -31,6 +35,24 @@ void CheckMessage() {
   for (int line = 0; line < MESSAGE_LINES; ++line) Check(messageText[line][MESSAGE_BYTES - 1] == 0);
   Check(messageLines >= 0 && messageLines <= MESSAGE_LINES);
   Check(ACT_TEXT_COUNT <= LINE_FILE_ENTRIES);
+}
+
+// The stage-0 boss placed, with its tables; nothing else of the stage runs.
+void PlaceStage0Boss() {
+  enemySlots[0] = EnemySlot{};
+  if (stageNumber != 0) return;
+  PlaceStageBoss(0);
+  kindMotionSlot[KIND_BOSS_STAGE0] = 3;
+  FillMotionHeadersKind30(3);
+  FillMotionFramesKind30(3);
+}
+
+// A scripted pose is held on a frame of the pose's row.
+void HoldBossPose() {
+  EnemySlot& boss = enemySlots[0];
+  if (boss.kind != KIND_BOSS_STAGE0 || boss.state != ENEMY_ACTION || boss.actionArg != 15) return;
+  ActKind30(boss);
+  Check(boss.frame < MotionHeaderOf(boss).frameCount);
 }
 
 void Start(int source, int entry) {
@@ -72,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   phaseBreakFrames = bossDownFrames = stageClearFrames = 0;
   closePending = windowHidden = continueMessage = 0;
   inputMode = INPUT_MESSAGE;
+  PlaceStage0Boss();
 
   Start(source, entry);
   for (int tick = 0; tick < 300; ++tick) {
@@ -96,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     CheckMessage();
+    HoldBossPose();
   }
   return 0;
 }

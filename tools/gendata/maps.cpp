@@ -90,6 +90,23 @@ void Arena(AreaMap& a, int stage, int area) {
   FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
+// The stage-0 boss arena: 1,600 px, its floor at y 480 as line 0 across the
+// whole width, a wall at the left end only. The boss's last phase makes line 0
+// endless and runs right; until then the edge clamps hold the actors.
+constexpr int kEndlessArenaStage = 0;
+constexpr int kEndlessArenaWidth = 1600;
+constexpr int kEndlessArenaFloor = 480;
+
+void EndlessRunArena(AreaMap& a) {
+  a.widthTiles = kEndlessArenaWidth / 32;
+  a.heightTiles = (kEndlessArenaFloor + 160) / 32;
+  const uint32_t floorY = kEndlessArenaFloor;
+  AddTerrainLine(a, TERRAIN_TOP, 0, floorY, kEndlessArenaWidth, floorY);
+  AddTerrainLine(a, TERRAIN_RIGHT, 16, 0, 16, floorY, 180);
+  FillTiles(a, 0, 0, 1, kEndlessArenaFloor / 32);
+  FillTiles(a, 0, kEndlessArenaFloor / 32, a.widthTiles, a.heightTiles);
+}
+
 // The area with a pit in its floor: falling into it leaves the map.
 constexpr int kPitStage = 1, kPitArea = 0;
 constexpr uint32_t kPitLeft = 2144, kPitRight = 2240;  // on tile edges
@@ -563,6 +580,8 @@ bool WriteMaps(const std::string& root) {
       a = AreaMap{};
       if (stage == 3 && area == kBossArea[3]) {
         IslandArena(a);
+      } else if (stage == kEndlessArenaStage && area == kBossArea[stage]) {
+        EndlessRunArena(a);
       } else if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
       } else if (!IsFlatGimmickArea(stage, area)) {
