@@ -241,7 +241,7 @@ constexpr int QUIP_ORBIT_THIRD = 42;
 
 bool Kind30Slowed() { return slowMotionFrames > 0; }
 float Kind30PerFrame(float normal, float slowed) { return Kind30Slowed() ? slowed : normal; }
-float Forward(const EnemySlot& boss, float speed) { return boss.facing != 0 ? -speed : speed; }
+float Ahead30(const EnemySlot& boss, float speed) { return boss.facing != 0 ? -speed : speed; }
 float DxToPlayer(const EnemySlot& boss) { return player.x - boss.E_X; }
 float Kind30Distance(const EnemySlot& boss) { return std::fabs(DxToPlayer(boss)); }
 // The boss moves against its facing.
@@ -354,7 +354,7 @@ void Kind30NormalPhase(EnemySlot& boss, bool third) {
                 return;
             }
             if (boss.state == ENEMY_NORMAL) boss.state = ENEMY_MOVING;
-            boss.E_DX = Forward(boss, WALK_SPEED);
+            boss.E_DX = Ahead30(boss, WALK_SPEED);
             return;
         case 1: {  // middle range
             if (loop < 24) return;
@@ -654,7 +654,7 @@ void Kind30Phases(EnemySlot& boss) {
 // Think: movement in every state
 // ---------------------------------------------------------------------------
 
-void TakeOff(EnemySlot& boss, const Kind30Jump& jump) {
+void TakeOff30(EnemySlot& boss, const Kind30Jump& jump) {
     boss.airborne = 1;
     boss.E_TIME = 0;
     boss.E_DY = jump.dy;
@@ -700,7 +700,7 @@ void Kind30Movement(EnemySlot& boss) {
             } else {
                 DampPerQuarterStep(boss.E_DX, 0.95f);
                 const Kind30Jump* jump = SlotAt(kKind30Jumps, boss.pattern);
-                if (jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff)) TakeOff(boss, *jump);
+                if (jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff)) TakeOff30(boss, *jump);
             }
             break;
         default: break;
@@ -734,7 +734,7 @@ void ActionLeap(EnemySlot& boss, float dx, float gravity, float slowGravity, int
     if (OnTick(boss.E_TIME, 12)) {
         boss.airborne = 1;
         boss.E_DY = -3.25f;
-        boss.E_DX = Forward(boss, dx);
+        boss.E_DX = Ahead30(boss, dx);
     }
     if (boss.E_TIME >= 13 && boss.E_TIME < rise) ActionFall(boss, gravity, slowGravity);
     if (boss.E_TIME >= rise) {
@@ -747,7 +747,7 @@ void ActionLeap(EnemySlot& boss, float dx, float gravity, float slowGravity, int
 void LeapShot(EnemySlot& boss, std::initializer_list<int> patterns) {
     if (!AtFrameTick(boss, 4, 1)) return;
     SpawnPatterns(boss, patterns);
-    boss.E_DX = Forward(boss, -1.25f);
+    boss.E_DX = Ahead30(boss, -1.25f);
     boss.E_DY = -1.5f;
 }
 
@@ -782,7 +782,7 @@ void ActDash(EnemySlot& boss) {
         }
     }
     if (AtFrameTick(boss, 4, 1)) {
-        boss.E_DX = Forward(boss, 4);
+        boss.E_DX = Ahead30(boss, 4);
         const int angle = RandomInt(719);
         SpawnHighEffect(40, 16, boss.E_X, boss.E_Y, 360 * boss.facing, static_cast<uint16_t>(angle), 0);
     }
@@ -794,7 +794,7 @@ void ActTriple(EnemySlot& boss) {
     if (boss.frame < 3 && boss.E_TIME < 28) ChargeSparkle(boss);
     if (AtFrameTick(boss, 4, 1)) {
         SpawnPatterns(boss, {0, 1, 2});
-        boss.E_DX = Forward(boss, -2);
+        boss.E_DX = Ahead30(boss, -2);
     }
 }
 
@@ -820,7 +820,7 @@ void ActSingleShot(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
     if (AtFrameTick(boss, 4, 1)) {
         SpawnEnemyAttackObject(boss, 0, 0);
-        boss.E_DX = Forward(boss, -2);
+        boss.E_DX = Ahead30(boss, -2);
     }
 }
 
@@ -843,7 +843,7 @@ void ActBeam(EnemySlot& boss) {
     if (AtFrameTick(boss, 0, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     if (AtFrameTick(boss, 2, 1)) {
         for (int i = 0; i < 12; ++i)
-            SpawnEffect33(110, 110 - 8 * i, boss.E_X + Forward(boss, static_cast<float>(100 + 128 * i)),
+            SpawnEffect33(110, 110 - 8 * i, boss.E_X + Ahead30(boss, static_cast<float>(100 + 128 * i)),
                           boss.E_Y - 28, 0);
     }
     if (boss.frame < 3 && boss.E_TIME < 90) ChargeSparkle(boss);
@@ -1039,7 +1039,7 @@ namespace {
 int Clamp30(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The stand: cell 12 held in battle, else the idle loop (written to frame).
-uint8_t StandCell(EnemySlot& boss) {
+uint8_t StandCell30(EnemySlot& boss) {
     if (BOSS_BATTLETIME != 0) return 12;
     boss.frame = static_cast<uint8_t>(Mod(boss.E_TIME / 4, 12));
     return boss.frame;
@@ -1102,10 +1102,10 @@ int ActionCell(EnemySlot& boss) {
 uint8_t SelectSpriteFrameKind30(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     switch (boss.state) {
-        case ENEMY_APPEARING: return StandCell(boss);
+        case ENEMY_APPEARING: return StandCell30(boss);
         case ENEMY_NORMAL: {
             const int l = boss.landTimer;
-            if (l == 0) return StandCell(boss);
+            if (l == 0) return StandCell30(boss);
             if (MovesBackward(boss)) {
                 boss.action = 18;
                 boss.frame = static_cast<uint8_t>(Clamp30(17 + (12 - l) / 2, 18, 22));
