@@ -354,13 +354,14 @@ TEST_F(StageSetup, AHeaderWithMoreThan32FramesCutsTheFirst32Cells) {
 TEST_F(StageSetup, SheetsFollowTheSlotOrderAndEachKindsFolder) {
   Load(0);  // white fuzzball, fairy, rabbit, stage-0 boss, story character
   const std::vector<std::string> files = Paths("LoadImageGrid");
-  // The stand-in tables hold the body rows 0..5 (the bosses' hold nothing
-  // yet); the fairy's own tables hold its attack and look-around rows too.
+  // The stand-in tables hold the body rows 0..5; the fairy's own tables hold
+  // its attack and look-around rows too, the stage-0 boss's its 22 rows.
   std::vector<std::string> want;
-  for (const char* code : {"kda", "faa", "qel", "mox"}) {
-    const int rows = std::string(code) == "faa" ? 8 : 6;
+  for (const char* code : {"kda", "faa", "qel", "pim", "mox"}) {
+    const int rows = std::string(code) == "faa" ? 8 : std::string(code) == "pim" ? 22 : 6;
     for (int a = 0; a < rows; ++a)
-      want.push_back(std::string("Resource\\Enemy\\") + code + "\\0" + std::to_string(a) + ".dat");
+      want.push_back(std::string("Resource\\Enemy\\") + code + (a < 10 ? "\\0" : "\\") + std::to_string(a) +
+                     ".dat");
   }
   EXPECT_EQ(files, want);
 }

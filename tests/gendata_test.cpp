@@ -141,7 +141,7 @@ TEST_F(GeneratedData, EveryStageLoadsCompletelyInEveryLanguage) {
 }
 
 // Every area of every stage has a floor under the place the character starts,
-// and walls that keep it inside.
+// and walls that keep it inside (the stage-0 boss arena has its left one only).
 TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
   struct Start {
     int stage, area, x, y;
@@ -169,7 +169,9 @@ TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
         if (l.type == TERRAIN_LEFT && static_cast<int>(l.x1) > start.x + 12 && static_cast<int>(l.x1) <= mapWidthPx)
           rightWall = true;
       }
-      EXPECT_TRUE(floor && leftWall && rightWall) << "stage " << stage << " area " << area;
+      // The stage-0 boss arena is open to the right: its last phase runs on there.
+      const bool openRight = stage == 0 && area == 4;
+      EXPECT_TRUE(floor && leftWall && (rightWall || openRight)) << "stage " << stage << " area " << area;
     }
   }
 }
