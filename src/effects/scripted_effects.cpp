@@ -1,10 +1,13 @@
 // The scripted effect kinds: effects that drive sound, the camera and the
 // screen from their own life, and effects that stand and fall with the boss
-// or the character's move. Each kind is a branch of the effect pass's
-// per-kind step; L is the record's life as the step begins, "on a tick" a
-// frame whose sub-step (read once at the start of the pass) is 0. The kinds
-// this file does not know only move and age.
+// or the character's move; and the dispatcher that hands every kind to its
+// step (the launchers, beams and marks live in scripted_*.cpp). Each kind is
+// a branch of the effect pass's per-kind step; the kinds no step knows only
+// move and age.
+#include <algorithm>
+
 #include "effects/effects.h"
+#include "effects/scripted_kinds.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "platform/random.h"
@@ -13,29 +16,11 @@
 #include "stage/camera.h"
 #include "stage/geometry.h"
 #include "stage/scenario.h"
+#include "stage/scenery.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 
 namespace {
-
-// What one step sees of the frame.
-struct ScriptStep {
-  EffectSlot& e;
-  int slot;
-  int32_t subStep;
-  int32_t L;
-  bool tick() const { return subStep == 0; }
-  bool tickAt(int32_t life) const { return tick() && L == life; }
-};
-
-void EndScript(EffectSlot& e) { e.life = 1; }
-
-void PlayInBackground(int sound) { PlaySoundEffect(sound, PLAY_BACKGROUND); }
-
-// At least `frames` of shake.
-void ShakeAtLeast(int32_t frames) {
-  if (shakeFrames < frames) shakeFrames = frames;
-}
 
 void FlashWhite(int32_t frames) { whiteFlashFrames = whiteFlashDuration = frames; }
 
@@ -61,7 +46,7 @@ void StepBossBlast(const ScriptStep& s) {
     const int second = RandomInt(179);
     SpawnEffect(53, 24, e.x, e.y, 0, static_cast<uint16_t>(second + turn + 180), 0);
   }
-  if (L > 60) ShakeAtLeast((160 - L) / 8);
+  if (L > 60) shakeFrames = std::max(shakeFrames, (160 - L) / 8);
   EnemySlot& boss = enemySlots[0];
   if (s.tickAt(160)) {
     shakeFrames = 32;
@@ -99,14 +84,11 @@ void StepQuake(const ScriptStep& s, int32_t start, int32_t calmFrom) {
   if (s.L == start) PlayInBackground(SE_QUAKE);
 }
 
-// Kinds that end once the boss is knocked down or beaten.
-bool BossDown() { return enemySlots[0].state >= 7; }
-
 // The boss's facing as a turn per frame: `perFrame` half-degrees to the left
 // when it faces left, to the right when it faces right (`perSlowFrame` in
 // slow motion).
 int BossTurn(int perFrame, int perSlowFrame) {
-  const int step = slowMotionFrames > 0 ? perSlowFrame : perFrame;
+  const int step = ScriptSlowMotion() ? perSlowFrame : perFrame;
   return enemySlots[0].facing == 1 ? -step : step;
 }
 
@@ -192,7 +174,7 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       break;
     case 145:
       // Stands while the marked-enemy event of the updraft runs.
-      if (s.L > 8 && !(markedEnemyEvent.active != 0 && markedEnemyEvent.kind == 6)) effect.life = 8;
+      if (s.L > 8 && !scenery::MarkedEventRuns(6)) effect.life = 8;
       break;
     case 147:
       if (s.tick() && enemySlots[0].hitStop > 0) effect.life = s.L + 1;  // pauses with the boss
@@ -218,6 +200,75 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       StepQuake(s, 1000, 955);
       if (s.L != 1000 && s.L <= 100) effect.life = 900;
       if (BOSS_BATTLETIME > 0) EndScript(effect);
+      break;
+    case 24:
+      StepBossLauncher(s);
+      break;
+    case 30:
+      StepBossChaser(s);
+      break;
+    case 32:
+      StepBossSpawner(s);
+      break;
+    case 72:
+      StepCharacterObjectDrop(s);
+      break;
+    case 78:
+      StepChargeAndVolley(s);
+      break;
+    case 80:
+      StepAngledLaunch(s);
+      break;
+    case 82:
+      StepSweepingLauncher(s);
+      break;
+    case 85:
+      StepAimedCannon(s);
+      break;
+    case 117:
+      StepEnemyVolley(s, false);
+      break;
+    case 118:
+      StepEnemyVolley(s, true);
+      break;
+    case 173:
+      StepWideVolley(s);
+      break;
+    case 76:
+    case 137:
+    case 153:
+    case 163:
+      StepBeam(s);
+      break;
+    case 34:
+      StepAbsorber(s);
+      break;
+    case 142:
+      StepObjectGlow(s);
+      break;
+    case 33:
+      StepWarningMarker(s);
+      break;
+    case 79:
+      StepBossCentreGlow(s);
+      break;
+    case 83:
+      StepHomingTrail(s);
+      break;
+    case 109:
+      StepUpdraft(s);
+      break;
+    case 55:
+      StepWanderingWisp(s);
+      break;
+    case 119:
+      StepCharacterStatusMark(s);
+      break;
+    case 120:
+      StepEnemyStatusMark(s);
+      break;
+    case 167:
+      StepMoveAura(s);
       break;
     default:
       break;  // not scripted here: it only moves and ages

@@ -60,12 +60,13 @@ void __wrap__Z23SpawnPlayerAttackObjectRK12PlayerRecordi(const PlayerRecord& r, 
   __real__Z23SpawnPlayerAttackObjectRK12PlayerRecordi(r, param);
 }
 
-// kind, x, y, actionArg, action, slot, frame, E_TIME, pattern, harmless.
+// kind, x, y, actionArg, action, slot, frame, E_TIME, pattern, harmless,
+// facing, angle.
 void __real__Z22SpawnEnemyAttackObjectRK9EnemySlotii(const EnemySlot&, int, int);
 void __wrap__Z22SpawnEnemyAttackObjectRK9EnemySlotii(const EnemySlot& e, int pattern, int harmless) {
   Record("SpawnEnemyAttackObject", {double(e.kind), e.E_X, e.E_Y, double(e.actionArg), double(e.action),
                                     double(e.slot), double(e.frame), double(e.E_TIME), double(pattern),
-                                    double(harmless)});
+                                    double(harmless), double(e.facing), double(e.angle)});
   __real__Z22SpawnEnemyAttackObjectRK9EnemySlotii(e, pattern, harmless);
 }
 
