@@ -9,6 +9,7 @@
 // on frames whose subStep (read once at the start of the pass) is 0.
 #include <cmath>
 
+#include "effects/effect_step.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -22,36 +23,17 @@ constexpr int kLightningLinks = 8;
 // The scatter walks at most this many links from the lightning record.
 constexpr int kLightningWalk = 9;
 
-bool Slow() { return slowMotionFrames > 0; }
+using Step = EffectStep;
 
-// What one kind step sees of the frame: L is the record's life as the step
-// begins.
-struct Step {
-  EffectSlot& e;
-  int slot;
-  int32_t subStep;
-  int32_t L;
-  bool tick() const { return subStep == 0; }
-  bool tickAt(int32_t life) const { return tick() && L == life; }
-};
-
-// v multiplied by the per-quarter-step factor k over one frame.
-void Damp(float& v, double k) { v = static_cast<float>(v * (Slow() ? k : std::pow(k, 4.0))); }
-// v changed by `perFrame`, or by `perSlowFrame` in slow motion.
-void Add(float& v, double perFrame, double perSlowFrame) { v = static_cast<float>(v + (Slow() ? perSlowFrame : perFrame)); }
 // The same for integer steps (angles and phases).
-int PerFrame(int perFrame, int perSlowFrame) { return Slow() ? perSlowFrame : perFrame; }
-
-// To end a record: it is freed by the life rule on the next tick (this one
-// when the frame is a tick).
-void End(EffectSlot& e) { e.life = 1; }
+int PerFrame(int perFrame, int perSlowFrame) { return EffectSlowMotion() ? perSlowFrame : perFrame; }
 
 void KeepHistoryAndFollow(EffectSlot& e) {
   const bool follows = e.followsChain != 0 && e.trailNext > 0 && e.tailHeld == 0;
   // The successor as it stands now: already stepped this frame when its slot
   // is lower, still at last frame's values when it is higher.
   const EffectSlot* next = follows ? EffectAt(e.trailNext) : nullptr;
-  if (Slow()) {
+  if (EffectSlowMotion()) {
     for (int k = 2; k > 0; --k) {
       e.historyX[k] = e.historyX[k - 1];
       e.historyY[k] = e.historyY[k - 1];
@@ -80,7 +62,7 @@ void KeepHistoryAndFollow(EffectSlot& e) {
 }
 
 void Move(EffectSlot& e) {
-  const float steps = Slow() ? 1.0f : 4.0f;
+  const float steps = EffectSlowMotion() ? 1.0f : 4.0f;
   e.x += e.velX * steps;
   e.y += e.velY * steps;
 }
@@ -110,8 +92,8 @@ void StepStreak(const Step& s) {
     return;
   }
   if (e.param != 0) return;
-  Damp(e.velX, 0.96);
-  Damp(e.velY, 0.96);
+  DampEffect(e.velX, 0.96);
+  DampEffect(e.velY, 0.96);
   if (s.L <= 1 && e.trailLeft == 0) {
     e.param = 1;
     e.life = 24;
@@ -126,8 +108,8 @@ void StepStreak(const Step& s) {
 // Kinds 15, 57, 115 and 134: a hop at life `hopAt`, then drag and gravity.
 void StepHopper(const Step& s, int hopAt) {
   if (s.tickAt(hopAt)) s.e.velY -= 2.0f;
-  Damp(s.e.velX, 0.995);
-  Add(s.e.velY, 0.12, 0.03);
+  DampEffect(s.e.velX, 0.995);
+  AddEffectPerFrame(s.e.velY, 0.12, 0.03);
 }
 
 void StepSpinningDebris(const Step& s) {  // kind 31
@@ -137,26 +119,26 @@ void StepSpinningDebris(const Step& s) {  // kind 31
     e.speed = static_cast<float>(RandomInt(16) - 8);
   }
   e.angle = static_cast<int16_t>(WrapAngle(e.angle + e.subtype * PerFrame(4, 1)));
-  const int turn = Slow() ? static_cast<int>(e.speed) : static_cast<int>(e.speed * 4);
+  const int turn = EffectSlowMotion() ? static_cast<int>(e.speed) : static_cast<int>(e.speed * 4);
   e.param2 = static_cast<int16_t>(WrapAngle(e.param2 + turn));
-  Damp(e.velX, 0.985);
-  Damp(e.velY, 0.985);
+  DampEffect(e.velX, 0.985);
+  DampEffect(e.velY, 0.985);
 }
 
 void StepRisingSpeed(const Step& s) {  // kind 48
   EffectSlot& e = s.e;
-  if (enemySlots[0].state >= ENEMY_KNOCKBACK) End(e);
+  if (enemySlots[0].state >= ENEMY_KNOCKBACK) EndEffect(e);
   if (s.L > 276)
-    e.speed = static_cast<float>(e.speed + (Slow() ? (s.L - 275) * 0.09 + 0.11 : (s.L - 275) * 0.09 * 4 + 0.11));
+    e.speed = static_cast<float>(e.speed + (EffectSlowMotion() ? (s.L - 275) * 0.09 + 0.11 : (s.L - 275) * 0.09 * 4 + 0.11));
   else
-    Add(e.speed, 0.8, 0.2);
+    AddEffectPerFrame(e.speed, 0.8, 0.2);
 }
 
 void StepSmoke(const Step& s) {  // kind 128
   EffectSlot& e = s.e;
   if (e.param >= 100) return;
-  Add(e.velY, -0.16, -0.04);
-  Damp(e.velX, 0.98);
+  AddEffectPerFrame(e.velY, -0.16, -0.04);
+  DampEffect(e.velX, 0.98);
   if (!s.tickAt(16 - (7 * s.slot) % 12)) return;
   // Six draws in one call's arguments: last argument first.
   const auto [direction, dx, dy, speed, param, angle] = RandomArgs({360, 48, 48, 16, 19, 90});
@@ -172,7 +154,7 @@ bool GrowLightning(EffectSlot& e) {
   e.noHistory = 1;
   AllocateEffectTrail(e, kLightningLinks, 0);
   if (e.active != 0) return true;
-  End(e);
+  EndEffect(e);
   return false;
 }
 
@@ -252,20 +234,20 @@ void StepKind(const Step& s) {
         e.subtype = static_cast<int16_t>(RandomInt(5));
         e.param = 1;
       }
-      Damp(e.velX, 0.97);
-      Damp(e.velY, 0.97);
+      DampEffect(e.velX, 0.97);
+      DampEffect(e.velY, 0.97);
       break;
     case 11:
-      Damp(e.velX, 0.97);
-      Damp(e.velY, 0.97);
+      DampEffect(e.velX, 0.97);
+      DampEffect(e.velY, 0.97);
       break;
     case 13:
       if (e.subtype == 1) {
-        Damp(e.velX, 0.98);
-        Damp(e.velY, 0.98);
+        DampEffect(e.velX, 0.98);
+        DampEffect(e.velY, 0.98);
       } else {
-        Damp(e.velX, 0.99);
-        Add(e.velY, -0.012, -0.003);
+        DampEffect(e.velX, 0.99);
+        AddEffectPerFrame(e.velY, -0.012, -0.003);
       }
       break;
     case 14:
@@ -291,8 +273,8 @@ void StepKind(const Step& s) {
         e.velX = vx;
         e.velY = vy;
       }
-      Damp(e.velX, 0.97);
-      Damp(e.velY, 0.97);
+      DampEffect(e.velX, 0.97);
+      DampEffect(e.velY, 0.97);
       break;
     case 31:
       StepSpinningDebris(s);
@@ -303,23 +285,23 @@ void StepKind(const Step& s) {
     case 43:
     case 103:
     case 111:
-      Add(e.velY, 0.04, 0.01);
+      AddEffectPerFrame(e.velY, 0.04, 0.01);
       break;
     case 48:
       StepRisingSpeed(s);
       break;
     case 60:
-      Add(e.velY, -0.04, -0.01);
+      AddEffectPerFrame(e.velY, -0.04, -0.01);
       break;
     case 61:
-      Damp(e.velX, 0.995);
-      Add(e.velY, -0.05, -0.0125);
+      DampEffect(e.velX, 0.995);
+      AddEffectPerFrame(e.velY, -0.05, -0.0125);
       break;
     case 62:
-      Add(e.velY, 0.08, 0.02);
+      AddEffectPerFrame(e.velY, 0.08, 0.02);
       break;
     case 64: {
-      const double t = Slow() ? s.L - 0.25 * s.subStep : s.L;
+      const double t = EffectSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
       e.param = static_cast<int32_t>(160 - 0.375 * t * t);
       break;
     }
@@ -346,7 +328,7 @@ void StepKind(const Step& s) {
       e.velX = (static_cast<float>(mapHalfWidthPx) - e.x) / 240;
       e.velY = (340 - e.y) / 300;
       if (s.L <= 100) e.life = 900;
-      if (BOSS_BATTLETIME > 0) End(e);
+      if (BOSS_BATTLETIME > 0) EndEffect(e);
       break;
     default:
       StepScriptedEffect(e, s.slot, s.subStep);

@@ -64,27 +64,27 @@ void EndLinksAhead(const EffectSlot& link) {
   for (int k = 0; k < kBeamEndWalk && current->trailLeft > 0; ++k) {
     EffectSlot* next = EffectAt(current->trailNext);
     if (next == nullptr) return;
-    if (next->trailLeft > 0) EndScript(*next);
+    if (next->trailLeft > 0) EndEffect(*next);
     current = next;
   }
 }
 
 // The swing of a head: its angle turns about the object's by up to 48.
-int SwungAngle(int objectAngle, int w, const ScriptStep& s) {
-  const double t = ScriptSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
+int SwungAngle(int objectAngle, int w, const EffectStep& s) {
+  const double t = EffectSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
   const int phase = static_cast<int>(std::trunc(w * t));
   return WrapAngle(objectAngle + static_cast<int>(std::trunc(48 * CosOf(phase))) + 720);
 }
 
 }  // namespace
 
-void StepBeam(const ScriptStep& s) {
+void StepBeam(const EffectStep& s) {
   EffectSlot& e = s.e;
   const BeamRow* row = BeamRowOf(e.kind);
   if (row == nullptr) return;
   const AttackObject* object = RiddenObject(*row, e.param);
   if (object == nullptr) {
-    EndScript(e);
+    EndEffect(e);
     if (e.trailLeft > 0) EndLinksAhead(e);
     return;
   }
@@ -95,7 +95,7 @@ void StepBeam(const ScriptStep& s) {
       // Placed against its own angle, which the chain step has just taken
       // from its successor.
       float spacing = std::min(row->maxSpacing, row->spacingPerTick * static_cast<float>(row->spacingFrom - s.L));
-      if (row->slowSpacing && ScriptSlowMotion()) spacing *= 4;
+      if (row->slowSpacing && EffectSlowMotion()) spacing *= 4;
       e.x = next->x - spacing * CosOf(e.angle);
       e.y = next->y - spacing * NegSinOf(e.angle);
     }
@@ -111,34 +111,34 @@ void StepBeam(const ScriptStep& s) {
 }
 
 // Kind 34: drawn into the vanishing object `param`.
-void StepAbsorber(const ScriptStep& s) {
+void StepAbsorber(const EffectStep& s) {
   EffectSlot& e = s.e;
   const AttackObject* object = AttackObjectAt(e.param);  // outside the table: gone
   if (object == nullptr || object->state != ATTACK_VANISHING) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (object->age < 8) {
-    ScriptDamp(e.velX, 0.985);
-    ScriptDamp(e.velY, 0.985);
+    DampEffect(e.velX, 0.985);
+    DampEffect(e.velY, 0.985);
     return;
   }
   const double t = 1.0 - static_cast<double>(object->age) / ((object->pattern + 6) * 16);
   // Mended: at t 0 the pull divides by zero (and past it m + k can reach 0):
   // the absorber has arrived and ends.
   if (t <= 0) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   const int k = static_cast<int>(std::trunc(96 * t));
-  const int m = ScriptSlowMotion() ? 1 : 4;
+  const int m = EffectSlowMotion() ? 1 : 4;
   e.velX = static_cast<float>((m * (object->posX - e.x) / (128 * t) + k * e.velX) / (m + k));
   e.velY = static_cast<float>((m * (object->posY - e.y) / (128 * t) + k * e.velY) / (m + k));
 }
 
 // Kind 142: fades once the boss is down or its object gone; angle 1 lasts as
 // long as the object.
-void StepObjectGlow(const ScriptStep& s) {
+void StepObjectGlow(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (s.L <= 24) return;
   const AttackObject* object = AttackObjectAt(e.param);  // outside the table: gone

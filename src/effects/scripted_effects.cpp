@@ -26,7 +26,7 @@ void FlashWhite(int32_t frames) { whiteFlashFrames = whiteFlashDuration = frames
 
 // The stage-1 boss burst's pulse: act05 every 16 ticks from 270 down to
 // 126, and a new jitter every frame.
-void StepBurstPulse(const ScriptStep& s) {
+void StepBurstPulse(const EffectStep& s) {
   if (s.tick() && s.L <= 270 && s.L >= 126 && (270 - s.L) % 16 == 0) PlayInBackground(SE_ACT05);
   const int param = RandomInt(64);
   s.e.param = param;
@@ -36,7 +36,7 @@ void StepBurstPulse(const ScriptStep& s) {
 
 // The boss blast: beams thrown out while it builds, the shake growing, then
 // the camera on the boss, two white flashes and slow motion.
-void StepBossBlast(const ScriptStep& s) {
+void StepBossBlast(const EffectStep& s) {
   EffectSlot& e = s.e;
   const int32_t L = s.L;
   if (L > 30 && L < 160 && Mod(L, 4) == 1) {
@@ -64,7 +64,7 @@ void StepBossBlast(const ScriptStep& s) {
 
 // Small lightning around the point on every tick; on stage 2 the first one
 // that ends says its line once.
-void StepSmallLightning(const ScriptStep& s) {
+void StepSmallLightning(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (!s.tick() || s.L == -1) return;
   const auto [dx, dy, variant, length, turn] = RandomArgs({16, 64, 4, 24, 60});
@@ -79,7 +79,7 @@ void StepSmallLightning(const ScriptStep& s) {
 // A quake that starts with its sound and dies down to a light tremor.
 // Kept: the sound is asked for on every frame at its life, so in slow motion
 // on four frames in a row (the sound plays at most once a frame).
-void StepQuake(const ScriptStep& s, int32_t start, int32_t calmFrom) {
+void StepQuake(const EffectStep& s, int32_t start, int32_t calmFrom) {
   if (Mod(s.L, 4) == 1) shakeFrames = s.L > calmFrom ? (start - s.L) / 6 : 7;
   if (s.L == start) PlayInBackground(SE_QUAKE);
 }
@@ -88,16 +88,16 @@ void StepQuake(const ScriptStep& s, int32_t start, int32_t calmFrom) {
 // when it faces left, to the right when it faces right (`perSlowFrame` in
 // slow motion).
 int BossTurn(int perFrame, int perSlowFrame) {
-  const int step = ScriptSlowMotion() ? perSlowFrame : perFrame;
+  const int step = EffectSlowMotion() ? perSlowFrame : perFrame;
   return enemySlots[0].facing == 1 ? -step : step;
 }
 
 // A glow circling the boss 64 pixels out.
-void StepCirclingGlow(const ScriptStep& s) {
+void StepCirclingGlow(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot& boss = enemySlots[0];
   if (BossDown()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (s.L > 8) e.param = WrapAngle(e.param + BossTurn(24, 6));
@@ -108,11 +108,11 @@ void StepCirclingGlow(const ScriptStep& s) {
 // The boss's shadow image: it follows the boss up and down and turns with
 // its facing, and settles in its last 20 ticks (param 0), or bobs (param
 // not 0).
-void StepShadowImage(const ScriptStep& s) {
+void StepShadowImage(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot& boss = enemySlots[0];
   if (BossDown()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   // Mended: the turned angle is kept within 0..719 (it ran on unreduced).
@@ -130,9 +130,9 @@ void StepShadowImage(const ScriptStep& s) {
 }
 
 // Lasts as long as the boss stands.
-void StepWhileBossStands(const ScriptStep& s) {
+void StepWhileBossStands(const EffectStep& s) {
   if (BossDown())
-    EndScript(s.e);
+    EndEffect(s.e);
   else if (s.L < 1000)
     s.e.life = 9000;
 }
@@ -140,7 +140,7 @@ void StepWhileBossStands(const ScriptStep& s) {
 }  // namespace
 
 void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
-  const ScriptStep s{effect, slot, passSubStep, effect.life};
+  const EffectStep s{effect, slot, passSubStep, effect.life};
   switch (effect.kind) {
     case 23:
       if (BossDown() && s.L > 12) effect.life = 12;
@@ -159,11 +159,11 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       StepWhileBossStands(s);
       break;
     case 89:
-      if (BossDown()) EndScript(effect);
+      if (BossDown()) EndEffect(effect);
       break;
     case 106:
       if (BossDown()) {
-        EndScript(effect);
+        EndEffect(effect);
         break;
       }
       if (s.tick() && s.L % 2 != 0) effect.param2 = static_cast<int16_t>(RandomInt(2));
@@ -181,7 +181,7 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       break;
     case 170:
       // The super's target mark: gone with the super or a new target.
-      if (activeSpecials[0].active == 0 || player.tmp2 > 96 || lastEnemyTarget != effect.param) EndScript(effect);
+      if (activeSpecials[0].active == 0 || player.tmp2 > 96 || lastEnemyTarget != effect.param) EndEffect(effect);
       break;
     case 52:
       StepBossBlast(s);
@@ -199,7 +199,7 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       // The quake that runs until the boss fight begins.
       StepQuake(s, 1000, 955);
       if (s.L != 1000 && s.L <= 100) effect.life = 900;
-      if (BOSS_BATTLETIME > 0) EndScript(effect);
+      if (BOSS_BATTLETIME > 0) EndEffect(effect);
       break;
     case 24:
       StepBossLauncher(s);

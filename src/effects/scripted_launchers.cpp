@@ -40,14 +40,14 @@ void LaunchWithBossAngle(const EffectSlot& e, int action, int pattern) {
 }
 
 // A launcher's flight in: gravity until L 450, where it all but stops.
-void LauncherRise(const ScriptStep& s) {
-  if (s.L > 450) ScriptAddPerFrame(s.e.velY, 0.08, 0.02);
+void LauncherRise(const EffectStep& s) {
+  if (s.L > 450) AddEffectPerFrame(s.e.velY, 0.08, 0.02);
 }
 
 }  // namespace
 
 // Kind 24: thrown out of the boss, it hangs in the air and fires.
-void StepBossLauncher(const ScriptStep& s) {
+void StepBossLauncher(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot& boss = enemySlots[0];
   if (boss.state >= ENEMY_KNOCKBACK && s.L > 24) {
@@ -73,7 +73,7 @@ void StepBossLauncher(const ScriptStep& s) {
     }
     if (s.tick() && s.L <= 420 && s.L > 240 && s.L % 16 == 0 && !AnyMarkedEventRuns())
       LaunchPairOnHard(BossTemplate(e, 16, e.mirrored), 0);
-    if (s.tickAt(228)) EndScript(e);
+    if (s.tickAt(228)) EndEffect(e);
     return;
   }
   const int a = e.angle;
@@ -91,27 +91,27 @@ void StepBossLauncher(const ScriptStep& s) {
   }
   if (s.tickAt(400) && (a == 2 || a == 3)) e.life = 370;
   if (s.L <= 370 && !AnyMarkedEventRuns() && s.tickAt(320)) LaunchPairOnHard(BossTemplate(e, 14, e.mirrored), 0);
-  if (s.tickAt(248)) EndScript(e);
+  if (s.tickAt(248)) EndEffect(e);
 }
 
 // Kind 30: keeps above the character during the boss phase and rains
 // pattern 1 from alternate heights.
-void StepBossChaser(const ScriptStep& s) {
+void StepBossChaser(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot& boss = enemySlots[0];
   if (!scenery::BossPhaseRuns()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (s.tickAt(9980)) e.velX = e.velY = 0;
   if (s.L >= 9980) return;
   if (player.x > e.x) {
-    ScriptAddPerFrame(e.velX, 0.04, 0.01);
+    AddEffectPerFrame(e.velX, 0.04, 0.01);
     const bool bossSweeps = boss.state == ENEMY_ACTION && boss.actionArg == 13 && boss.frame > 4;
     const float cap = (bossSweeps ? 0.2f : 0.8f) * playerFlightSpeed;
     e.velX = std::min(e.velX, cap);
   } else {
-    ScriptAddPerFrame(e.velX, -0.08, -0.02);
+    AddEffectPerFrame(e.velX, -0.08, -0.02);
   }
   e.y = player.y - 150;
   if (activeSpecials[2].loopTime > 380 && e.x < player.x - 300) e.x = player.x - 300;
@@ -128,10 +128,10 @@ void StepBossChaser(const ScriptStep& s) {
 
 // Kind 32: takes a place beside the character, throws patterns 0..2 (and 3
 // on hard), moves to the other side and starts again.
-void StepBossSpawner(const ScriptStep& s) {
+void StepBossSpawner(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (!scenery::BossPhaseRuns()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (s.tickAt(9980)) {
@@ -168,7 +168,7 @@ void StepBossSpawner(const ScriptStep& s) {
 }
 
 // Kind 72: a character attack object placed at the effect when it is due.
-void StepCharacterObjectDrop(const ScriptStep& s) {
+void StepCharacterObjectDrop(const EffectStep& s) {
   if (!s.tickAt(45) || s.e.angle != 0) return;
   // One copy kept aside: the record with its motion tables is too large for
   // the stack.
@@ -180,25 +180,25 @@ void StepCharacterObjectDrop(const ScriptStep& s) {
 }
 
 // Kind 80: pattern 0 of action 11 along the effect's angle.
-void StepAngledLaunch(const ScriptStep& s) {
+void StepAngledLaunch(const EffectStep& s) {
   if (BossDown()) {
-    EndScript(s.e);
+    EndEffect(s.e);
     return;
   }
   if (s.tickAt(16)) LaunchWithBossAngle(s.e, 11, 0);
 }
 
 // Kind 82: sweeps across the area dropping markers (angle 1) or firing.
-void StepSweepingLauncher(const ScriptStep& s) {
+void StepSweepingLauncher(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (BossDown()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   const float right = static_cast<float>(mapWidthPx);
   if (e.x < 0 || e.x > right) {
     if (!OnHard()) {
-      EndScript(e);
+      EndEffect(e);
       return;
     }
     e.velX = -e.velX;
@@ -216,11 +216,11 @@ void StepSweepingLauncher(const ScriptStep& s) {
 // Kind 85: a cannon that turns toward the character (or the boss while the
 // character is low) and fires at 16, and at 4 too on hard. Kept: the angle
 // is averaged as a plain number, so near 0/719 it turns the long way round.
-void StepAimedCannon(const ScriptStep& s) {
+void StepAimedCannon(const EffectStep& s) {
   EffectSlot& e = s.e;
   EnemySlot& boss = enemySlots[0];
   if (boss.patternArg == 5 || BossDown()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (s.L >= 24) {
@@ -241,12 +241,12 @@ void StepAimedCannon(const ScriptStep& s) {
 
 // Kinds 117 and 118: fires the tied enemy's own patterns 0 and 1 as if its
 // timer read the effect's life.
-void StepEnemyVolley(const ScriptStep& s, bool everySixteen) {
+void StepEnemyVolley(const EffectStep& s, bool everySixteen) {
   EffectSlot& e = s.e;
   EnemySlot* enemy = EnemyAt(e.param);
   // Mended: a slot outside the table counts as a gone enemy.
   if (enemy == nullptr || enemy->state >= ENEMY_KNOCKBACK) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   e.x = enemy->E_X + 32 - 64 * enemy->facing;
@@ -262,9 +262,9 @@ void StepEnemyVolley(const ScriptStep& s, bool everySixteen) {
 }
 
 // Kind 173: sixteen patterns at once, with a jolt.
-void StepWideVolley(const ScriptStep& s) {
+void StepWideVolley(const EffectStep& s) {
   if (!scenery::BossPhaseRuns() || BossDown()) {
-    EndScript(s.e);
+    EndEffect(s.e);
     return;
   }
   if (!s.tickAt(16)) return;
@@ -293,7 +293,7 @@ void ChargeSparkRing(const EffectSlot& e, int s) {
 }
 
 // One spark every fourth tick, its phase set by the slot.
-void TrickleSparks(const ScriptStep& s) {
+void TrickleSparks(const EffectStep& s) {
   if (!s.tick() || Mod(s.L + s.slot, 4) != 1) return;
   const auto [d, f, param, angle] = RandomArgs({719, 12, 16, 255});
   ThrowSpark(s.e, d, static_cast<float>(0.025 * (12 + f)), 90 + param, angle);
@@ -326,11 +326,11 @@ void FireStageTwoVolley(const EffectSlot& e) {
   }
 }
 
-void StepVolleyShot(const ScriptStep& s) {
+void StepVolleyShot(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot& boss = enemySlots[0];
-  ScriptDamp(e.velX, 0.993);
-  ScriptDamp(e.velY, 0.993);
+  DampEffect(e.velX, 0.993);
+  DampEffect(e.velY, 0.993);
   if (s.tickAt(180) && boss.patternArg == 1) {
     e.velX *= 1.25f;
     e.velY += 1;
@@ -343,14 +343,14 @@ void StepVolleyShot(const ScriptStep& s) {
   PlayInBackground(SE_ACT05);
 }
 
-void StepFallingMount(const ScriptStep& s) {
+void StepFallingMount(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (s.L > 9800) {
     e.velX = 0;
     if (e.y < 500)
       e.velY = 1.5f;
     else
-      ScriptDamp(e.velY, 0.97);
+      DampEffect(e.velY, 0.97);
   } else {
     e.velY = 0;
     if (s.tickAt(9800 - 150 * (e.param % 100))) {
@@ -360,15 +360,15 @@ void StepFallingMount(const ScriptStep& s) {
     if (s.tickAt(9501)) e.life = 9801;  // a 300-tick cycle
   }
   TrickleSparks(s);
-  if (enemySlots[0].patternArg == 5) EndScript(e);
+  if (enemySlots[0].patternArg == 5) EndEffect(e);
 }
 
 }  // namespace
 
-void StepChargeAndVolley(const ScriptStep& s) {
+void StepChargeAndVolley(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (BossDown()) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (e.param == 0) {

@@ -45,17 +45,17 @@ void StatusBurst(const EffectSlot& e, int count) {
 }  // namespace
 
 // Kind 33: the warning marker over enemy `param`, with act05 at L = param2.
-void StepWarningMarker(const ScriptStep& s) {
+void StepWarningMarker(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot* enemy = EnemyAt(e.param);  // outside the table: gone
   if (enemy == nullptr || (BOSS_BATTLETIME > 0 && activeSpecials[2].active == 0) || enemy->E_LIFE <= 0) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (enemy->state >= ENEMY_KNOCKBACK) {
     if (!s.tick()) return;
     if (s.L >= e.param2)
-      EndScript(e);
+      EndEffect(e);
     else
       e.life = std::min(s.L, 12);
     return;
@@ -64,7 +64,7 @@ void StepWarningMarker(const ScriptStep& s) {
 }
 
 // Kind 79: held on the boss's centre while param < 100.
-void StepBossCentreGlow(const ScriptStep& s) {
+void StepBossCentreGlow(const EffectStep& s) {
   if (s.e.param >= 100) return;
   const EnemySlot& boss = enemySlots[0];
   const EnemyKindStats* stats = SlotAt(enemyKindStats, boss.kind);
@@ -73,7 +73,7 @@ void StepBossCentreGlow(const ScriptStep& s) {
 }
 
 // Kind 83: a trail whose head homes in on a point above the boss.
-void StepHomingTrail(const ScriptStep& s) {
+void StepHomingTrail(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (e.trailLeft > 0) {
     e.velX = e.velY = 0;
@@ -86,8 +86,8 @@ void StepHomingTrail(const ScriptStep& s) {
     e.velY = e.speed * NegSinOf(e.angle);
   }
   if (s.L < 16) {
-    ScriptDamp(e.velX, 0.9);
-    ScriptDamp(e.velY, 0.9);
+    DampEffect(e.velX, 0.9);
+    DampEffect(e.velY, 0.9);
     return;
   }
   const EnemySlot& boss = enemySlots[0];
@@ -97,22 +97,22 @@ void StepHomingTrail(const ScriptStep& s) {
   const int32_t y = TruncToInt32(e.y);
   const int toward = DirectionBetween(x, y, px, py);
   const int k = static_cast<int>(std::trunc(1.5 * s.L));
-  const int m = ScriptSlowMotion() ? 1 : 4;
+  const int m = EffectSlowMotion() ? 1 : 4;
   e.velX = (m * e.speed * CosOf(toward) + k * e.velX) / static_cast<float>(m + k);
   e.velY = (m * e.speed * NegSinOf(toward) + k * e.velY) / static_cast<float>(m + k);
   e.angle = static_cast<int16_t>(DirectionBetween(0, 0, TruncToInt32(10000.0 * e.velX), TruncToInt32(10000.0 * e.velY)));
   if (SquaredDistanceWide(x, y, px, py) < 256) {
-    ScriptDamp(e.speed, 0.9);
-    ScriptDamp(e.velX, 0.9);
-    ScriptDamp(e.velY, 0.9);
+    DampEffect(e.speed, 0.9);
+    DampEffect(e.velX, 0.9);
+    DampEffect(e.velY, 0.9);
   }
 }
 
 // Kind 109: the updraft keeps a holding character rising and sends wisps up.
-void StepUpdraft(const ScriptStep& s) {
+void StepUpdraft(const EffectStep& s) {
   EffectSlot& e = s.e;
   if (!scenery::MarkedEventRuns(6)) {
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   if (std::fabs(player.x - e.x) < 96 && std::fabs(player.y - e.y) < 768 && player.state == PSTATE_AIR &&
@@ -124,9 +124,9 @@ void StepUpdraft(const ScriptStep& s) {
 }
 
 // Kind 55: a wisp whose angle wanders within 110..220 while the updraft runs.
-void StepWanderingWisp(const ScriptStep& s) {
+void StepWanderingWisp(const EffectStep& s) {
   EffectSlot& e = s.e;
-  const int scale = ScriptSlowMotion() ? 1 : 4;
+  const int scale = EffectSlowMotion() ? 1 : 4;
   const int up = RandomInt(1);
   if (up == 1) {
     const int by = RandomInt(2);
@@ -143,7 +143,7 @@ void StepWanderingWisp(const ScriptStep& s) {
 }
 
 // Kind 119: the status mark over the character while it reels from hit kind 10.
-void StepCharacterStatusMark(const ScriptStep& s) {
+void StepCharacterStatusMark(const EffectStep& s) {
   EffectSlot& e = s.e;
   e.x = player.x;
   e.y = player.y - 16;
@@ -152,15 +152,15 @@ void StepCharacterStatusMark(const ScriptStep& s) {
     return;
   }
   StatusBurst(e, 32);
-  EndScript(e);
+  EndEffect(e);
 }
 
 // Kind 120: the same mark on enemy `param`, its puffs and burst only near the view.
-void StepEnemyStatusMark(const ScriptStep& s) {
+void StepEnemyStatusMark(const EffectStep& s) {
   EffectSlot& e = s.e;
   const EnemySlot* enemy = EnemyAt(e.param);
   if (enemy == nullptr) {  // outside the table: gone, nothing to place or burst
-    EndScript(e);
+    EndEffect(e);
     return;
   }
   const EnemyKindStats* stats = SlotAt(enemyKindStats, enemy->kind);
@@ -171,11 +171,11 @@ void StepEnemyStatusMark(const ScriptStep& s) {
     return;
   }
   if (MarkNearView(e, 64)) StatusBurst(e, 16);
-  EndScript(e);
+  EndEffect(e);
 }
 
 // Kind 167: the character's move aura, paced by its tmp2.
-void StepMoveAura(const ScriptStep& s) {
+void StepMoveAura(const EffectStep& s) {
   const EffectSlot& e = s.e;
   const int32_t t = player.tmp2;
   if (Mod(t, 4) != 1) return;
