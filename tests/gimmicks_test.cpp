@@ -270,8 +270,8 @@ TEST_F(Gimmicks, AttackObjectsRiseThroughStandInOwners) {
   RaiseEnemyAttack(gimmicks[0], 4);
   RaisePlayerAttack(gimmicks[1], 75, 83, 300);
   ASSERT_EQ(SpawnCalls().size(), 2u);
-  // kind, x, y, actionArg, action, slot, frame, E_TIME, pattern, harmless
-  EXPECT_EQ(SpawnCalls()[0].args, (std::vector<double>{1, 416, 316, 4, 10, 999, 0, 0, 0, 0}));
+  // kind, x, y, actionArg, action, slot, frame, E_TIME, pattern, harmless, facing, angle
+  EXPECT_EQ(SpawnCalls()[0].args, (std::vector<double>{1, 416, 316, 4, 10, 999, 0, 0, 0, 0, 0, 0}));
   // x, y, attackNo, action, frame, time, param
   EXPECT_EQ(SpawnCalls()[1].args, (std::vector<double>{16, 16, 75, 83, 0, 0, 300}));
   const EnemySlot owner = GimmickEnemyOwner(gimmicks[1], 5);
