@@ -21,15 +21,15 @@ struct EffectStep {
 };
 
 // Speeds are per quarter step: four quarter steps a frame at normal speed,
-// one in slow motion.
-inline bool EffectSlowMotion() { return slowMotionFrames > 0; }
+// one in slow motion (InSlowMotion).
+//
 // v multiplied by the per-quarter-step factor k over one frame.
 inline void DampEffect(float& v, double k) {
-  v = static_cast<float>(v * (EffectSlowMotion() ? k : std::pow(k, 4.0)));
+  v = static_cast<float>(v * (InSlowMotion() ? k : std::pow(k, 4.0)));
 }
 // v changed by `perFrame`, or by `perSlowFrame` in slow motion.
 inline void AddEffectPerFrame(float& v, double perFrame, double perSlowFrame) {
-  v = static_cast<float>(v + (EffectSlowMotion() ? perSlowFrame : perFrame));
+  v = static_cast<float>(v + (InSlowMotion() ? perSlowFrame : perFrame));
 }
 // To end a record: it is freed by the life rule on the next tick (this one
 // when the frame is a tick).

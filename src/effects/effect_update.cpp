@@ -26,14 +26,14 @@ constexpr int kLightningWalk = 9;
 using Step = EffectStep;
 
 // The same for integer steps (angles and phases).
-int PerFrame(int perFrame, int perSlowFrame) { return EffectSlowMotion() ? perSlowFrame : perFrame; }
+int PerFrame(int perFrame, int perSlowFrame) { return InSlowMotion() ? perSlowFrame : perFrame; }
 
 void KeepHistoryAndFollow(EffectSlot& e) {
   const bool follows = e.followsChain != 0 && e.trailNext > 0 && e.tailHeld == 0;
   // The successor as it stands now: already stepped this frame when its slot
   // is lower, still at last frame's values when it is higher.
   const EffectSlot* next = follows ? EffectAt(e.trailNext) : nullptr;
-  if (EffectSlowMotion()) {
+  if (InSlowMotion()) {
     for (int k = 2; k > 0; --k) {
       e.historyX[k] = e.historyX[k - 1];
       e.historyY[k] = e.historyY[k - 1];
@@ -62,7 +62,7 @@ void KeepHistoryAndFollow(EffectSlot& e) {
 }
 
 void Move(EffectSlot& e) {
-  const float steps = EffectSlowMotion() ? 1.0f : 4.0f;
+  const float steps = InSlowMotion() ? 1.0f : 4.0f;
   e.x += e.velX * steps;
   e.y += e.velY * steps;
 }
@@ -119,7 +119,7 @@ void StepSpinningDebris(const Step& s) {  // kind 31
     e.speed = static_cast<float>(RandomInt(16) - 8);
   }
   e.angle = static_cast<int16_t>(WrapAngle(e.angle + e.subtype * PerFrame(4, 1)));
-  const int turn = EffectSlowMotion() ? static_cast<int>(e.speed) : static_cast<int>(e.speed * 4);
+  const int turn = InSlowMotion() ? static_cast<int>(e.speed) : static_cast<int>(e.speed * 4);
   e.param2 = static_cast<int16_t>(WrapAngle(e.param2 + turn));
   DampEffect(e.velX, 0.985);
   DampEffect(e.velY, 0.985);
@@ -129,7 +129,7 @@ void StepRisingSpeed(const Step& s) {  // kind 48
   EffectSlot& e = s.e;
   if (enemySlots[0].state >= ENEMY_KNOCKBACK) EndEffect(e);
   if (s.L > 276)
-    e.speed = static_cast<float>(e.speed + (EffectSlowMotion() ? (s.L - 275) * 0.09 + 0.11 : (s.L - 275) * 0.09 * 4 + 0.11));
+    e.speed = static_cast<float>(e.speed + (InSlowMotion() ? (s.L - 275) * 0.09 + 0.11 : (s.L - 275) * 0.09 * 4 + 0.11));
   else
     AddEffectPerFrame(e.speed, 0.8, 0.2);
 }
@@ -301,7 +301,7 @@ void StepKind(const Step& s) {
       AddEffectPerFrame(e.velY, 0.08, 0.02);
       break;
     case 64: {
-      const double t = EffectSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
+      const double t = InSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
       e.param = static_cast<int32_t>(160 - 0.375 * t * t);
       break;
     }

@@ -71,7 +71,7 @@ void EndLinksAhead(const EffectSlot& link) {
 
 // The swing of a head: its angle turns about the object's by up to 48.
 int SwungAngle(int objectAngle, int w, const EffectStep& s) {
-  const double t = EffectSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
+  const double t = InSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
   const int phase = static_cast<int>(std::trunc(w * t));
   return WrapAngle(objectAngle + static_cast<int>(std::trunc(48 * CosOf(phase))) + 720);
 }
@@ -95,7 +95,7 @@ void StepBeam(const EffectStep& s) {
       // Placed against its own angle, which the chain step has just taken
       // from its successor.
       float spacing = std::min(row->maxSpacing, row->spacingPerTick * static_cast<float>(row->spacingFrom - s.L));
-      if (row->slowSpacing && EffectSlowMotion()) spacing *= 4;
+      if (row->slowSpacing && InSlowMotion()) spacing *= 4;
       e.x = next->x - spacing * CosOf(e.angle);
       e.y = next->y - spacing * NegSinOf(e.angle);
     }
@@ -131,7 +131,7 @@ void StepAbsorber(const EffectStep& s) {
     return;
   }
   const int k = static_cast<int>(std::trunc(96 * t));
-  const int m = EffectSlowMotion() ? 1 : 4;
+  const int m = InSlowMotion() ? 1 : 4;
   e.velX = static_cast<float>((m * (object->posX - e.x) / (128 * t) + k * e.velX) / (m + k));
   e.velY = static_cast<float>((m * (object->posY - e.y) / (128 * t) + k * e.velY) / (m + k));
 }

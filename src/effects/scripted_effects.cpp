@@ -88,7 +88,7 @@ void StepQuake(const EffectStep& s, int32_t start, int32_t calmFrom) {
 // when it faces left, to the right when it faces right (`perSlowFrame` in
 // slow motion).
 int BossTurn(int perFrame, int perSlowFrame) {
-  const int step = EffectSlowMotion() ? perSlowFrame : perFrame;
+  const int step = InSlowMotion() ? perSlowFrame : perFrame;
   return enemySlots[0].facing == 1 ? -step : step;
 }
 

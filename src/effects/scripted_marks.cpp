@@ -97,7 +97,7 @@ void StepHomingTrail(const EffectStep& s) {
   const int32_t y = TruncToInt32(e.y);
   const int toward = DirectionBetween(x, y, px, py);
   const int k = static_cast<int>(std::trunc(1.5 * s.L));
-  const int m = EffectSlowMotion() ? 1 : 4;
+  const int m = InSlowMotion() ? 1 : 4;
   e.velX = (m * e.speed * CosOf(toward) + k * e.velX) / static_cast<float>(m + k);
   e.velY = (m * e.speed * NegSinOf(toward) + k * e.velY) / static_cast<float>(m + k);
   e.angle = static_cast<int16_t>(DirectionBetween(0, 0, TruncToInt32(10000.0 * e.velX), TruncToInt32(10000.0 * e.velY)));
@@ -126,7 +126,7 @@ void StepUpdraft(const EffectStep& s) {
 // Kind 55: a wisp whose angle wanders within 110..220 while the updraft runs.
 void StepWanderingWisp(const EffectStep& s) {
   EffectSlot& e = s.e;
-  const int scale = EffectSlowMotion() ? 1 : 4;
+  const int scale = InSlowMotion() ? 1 : 4;
   const int up = RandomInt(1);
   if (up == 1) {
     const int by = RandomInt(2);
