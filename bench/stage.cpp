@@ -27,7 +27,9 @@
 // shots of code 57 a tick for 600 frames, their flight and ageing (as the
 // object pass gives them) and their drawing per frame. Last four white
 // fairies casting their spiral (six rings of 16) every 224 frames: the
-// attack-object pass and the shots' drawing per frame.
+// attack-object pass and the shots' drawing per frame. Then the boss
+// appearance drawn frame by frame, with frames 30, 100 and 350 timed on their
+// own.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "effect_load.h"
+#include "bosses/boss.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "enemies/kinds/kinds.h"
@@ -572,6 +575,28 @@ int main() {
     kindMotionSlot[KIND_FAIRY_WHITE] = savedSlot;
   }
 
+  // The boss appearance played through once on the last frame's picture, then
+  // three telling frames drawn 50 times each: the grey and blur (30), both
+  // halves with their overlay blends and the ten rings (100), the fade (350).
+  std::vector<double> introTimes, introAt[3];
+  const int introFrames[3] = {30, 100, 350};
+  {
+    for (int o = 2; o <= 375; ++o) {
+      bossIntroFrames = o;
+      const auto a = Clock::now();
+      DrawBossIntro();
+      introTimes.push_back(Microseconds(a, Clock::now()));
+    }
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 50; ++i) {
+        bossIntroFrames = introFrames[k];
+        const auto a = Clock::now();
+        DrawBossIntro();
+        introAt[k].push_back(Microseconds(a, Clock::now()));
+      }
+    bossIntroFrames = 0;
+  }
+
   // Last, the busiest gimmick area with a marked-enemy event of kind 16 kept
   // running: whole main-loop iterations.
   std::vector<double> eventTimes;
@@ -639,6 +664,10 @@ int main() {
   row("white spirals: flight", spiralUpdateTimes);
   row("white spirals: drawing", spiralDrawTimes);
   std::printf("  white spirals: %.0f shots of four fairies in flight per frame on average\n", spiralShots / kFrames);
+  row("boss appearance, all", introTimes);
+  row("  appearance at 30", introAt[0]);
+  row("  appearance at 100", introAt[1]);
+  row("  appearance at 350", introAt[2]);
   row("4-7, event 16 running", eventTimes);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();

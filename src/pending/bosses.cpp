@@ -3,8 +3,6 @@
 #include "bosses/boss.h"
 #include "enemies/motion_tables.h"
 
-void DrawBossIntro() {}
-
 void ThinkKind31(EnemySlot&) {}
 void ThinkKind32(EnemySlot&) {}
 void ThinkKind33(EnemySlot&) {}

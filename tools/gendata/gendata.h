@@ -45,6 +45,11 @@ bool PackDataFolders(const std::string& folder);
 std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW,
                                            int cellH, int cellCount);
 
+// The picture of a boss-appearance file (directory-relative name without
+// ".dat": the bossev sheets, the rings, and the portraits, names and titles of
+// the character and each stage's boss); false for any other file.
+bool MakeBossIntroArt(const std::string& file, std::vector<uint32_t>* pixels);
+
 // The message window's border, tail, panel texture and portraits (portrait 0
 // left empty), over the placeholders of their catalogue rows.
 bool WriteMessageWindowArt(const std::string& folder);

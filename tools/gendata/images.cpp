@@ -146,7 +146,12 @@ bool CatalogueFiles(const std::string& root) {
       const int languages = folders[f] == 5 ? 4 : 1;
       for (int lang = 0; lang < languages; ++lang) {
         const std::string path = Directory(folders[f], lang) + "/" + files[f] + ".dat";
-        if (!Sheet(root, path, files[f], d.columns, d.rows, d.cellWidth, d.cellHeight, d.frameCount)) return false;
+        std::vector<uint32_t> art;
+        if (MakeBossIntroArt(files[f], &art)) {
+          if (!WritePng(root + "/" + path, art, d.columns * d.cellWidth, d.rows * d.cellHeight)) return false;
+        } else if (!Sheet(root, path, files[f], d.columns, d.rows, d.cellWidth, d.cellHeight, d.frameCount)) {
+          return false;
+        }
       }
     }
   }
