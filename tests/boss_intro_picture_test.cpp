@@ -63,8 +63,9 @@ TEST(BossIntroPicture, KeepsTheLastStageFrameThroughTheSequence) {
   EXPECT_LT(black, 800 * 450 / 4);
   DeleteImage(expected);
 
-  // The fight begins with an ordinary stage frame.
-  while (bossIntroFrames < 375) RunStageFrames(1);
+  // The fight begins with an ordinary stage frame (the frames between are the
+  // trace test's business).
+  bossIntroFrames = 375;
   StartCallLog();
   RunStageFrames(1);
   StopCallLog();

@@ -38,12 +38,17 @@ uint32_t Argb(float a, uint32_t rgb) {
 // `text` centred on (cx, cy) in white letters of `size` pixels with a dark rim.
 void StampText(IntroCanvas& c, const std::string& text, int size, int cx, int cy, uint32_t rgb) {
   std::vector<uint32_t> codes(text.begin(), text.end());
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   FontDataDescription desc;
   RenderFontDataGlyphs("DejaVu Sans", size, codes, &desc);
   int width = 0;
   for (char ch : text)
     for (const FontGlyphSource& g : desc.glyphs)
-      if (g.code == static_cast<uint32_t>(ch)) width += g.advance;
+      if (g.code == static_cast<uint32_t>(ch)) {
+        width += g.advance;
+        break;
+      }
   const int top = cy - desc.metrics.cellHeight / 2;
   for (int pass = 0; pass < 2; ++pass) {
     int x = cx - width / 2;
@@ -191,7 +196,7 @@ std::vector<uint32_t> IntroPortrait(uint32_t rgb, bool facingLeft) {
 
 constexpr const char* kBossNames[7] = {"IRON WARDEN", "MIST QUEEN",   "STORM DRAKE", "ASH GOLEM",
                                        "MOON WITCH",  "STAR SERPENT", "THE LAST GOD"};
-constexpr uint32_t kBossColours[7] = {0xB06040, 0x8050C0, 0x4090D0, 0xA08060, 0x6070E0, 0xC0A030, 0xE0E0F0};
+constexpr uint32_t kBossColours[7] = {0xE05050, 0x9060E0, 0x40B0E0, 0xE0A040, 0x7080F0, 0xE0D040, 0xF0F0FF};
 
 std::vector<uint32_t> IntroNamePlate(const std::string& name, int w, int h, int size) {
   IntroCanvas c(w, h);
