@@ -156,10 +156,10 @@ std::vector<uint32_t> CentreEmblem() {
   return c.px;
 }
 
-// Three cells of a thin ring, each with its own notches.
+// Three cells side by side of a thin ring, each with its own notches.
 std::vector<uint32_t> RingSheet() {
   const int s = 512;
-  IntroCanvas c(s, s * 3);
+  IntroCanvas c(s * 3, s);
   for (int cell = 0; cell < 3; ++cell)
     for (int y = 0; y < s; ++y)
       for (int x = 0; x < s; ++x) {
@@ -167,7 +167,7 @@ std::vector<uint32_t> RingSheet() {
         const float r = std::sqrt(dx * dx + dy * dy) / (s / 2.0f);
         const float band = std::exp(-std::pow((r - 0.9f) / (0.02f + 0.015f * cell), 2.0f));
         const float notch = std::cos((6 + 4 * cell) * std::atan2(dy, dx)) > -0.6f ? 1.0f : 0.2f;
-        c.px[static_cast<size_t>(cell * s + y) * s + x] = Argb(band * notch, 0xFFE8B0);
+        c.px[static_cast<size_t>(y) * s * 3 + cell * s + x] = Argb(band * notch, 0xFFE8B0);
       }
   return c.px;
 }

@@ -147,7 +147,8 @@ bool CatalogueFiles(const std::string& root) {
       for (int lang = 0; lang < languages; ++lang) {
         const std::string path = Directory(folders[f], lang) + "/" + files[f] + ".dat";
         std::vector<uint32_t> art;
-        if (MakeBossIntroArt(files[f], &art)) {
+        const size_t sheetPixels = static_cast<size_t>(d.columns) * d.cellWidth * d.rows * d.cellHeight;
+        if (MakeBossIntroArt(files[f], &art) && art.size() == sheetPixels) {
           if (!WritePng(root + "/" + path, art, d.columns * d.cellWidth, d.rows * d.cellHeight)) return false;
         } else if (!Sheet(root, path, files[f], d.columns, d.rows, d.cellWidth, d.cellHeight, d.frameCount)) {
           return false;
