@@ -239,8 +239,7 @@ constexpr int QUIP_ORBIT_THIRD = 42;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-bool Kind30Slowed() { return slowMotionFrames > 0; }
-float Kind30PerFrame(float normal, float slowed) { return Kind30Slowed() ? slowed : normal; }
+float Kind30PerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 float Ahead30(const EnemySlot& boss, float speed) { return boss.facing != 0 ? -speed : speed; }
 float DxToPlayer(const EnemySlot& boss) { return player.x - boss.E_X; }
 float Kind30Distance(const EnemySlot& boss) { return std::fabs(DxToPlayer(boss)); }
@@ -326,7 +325,7 @@ bool ChooseKind30Move(EnemySlot& boss) {
         }
         ClassifyPlayerSituation(boss, 1);
         boss.patternArg = boss.situation <= 3 ? 0 : boss.situation <= 7 ? 1 : 2;
-        FaceBossToPlayer(boss);
+        FaceCharacter(boss);
     }
     if (boss.state == ENEMY_AIRBORNE) return false;
     boss.step = 0;
@@ -390,14 +389,14 @@ void Kind30NormalPhase(EnemySlot& boss, bool third) {
                 return;
             }
             if (!third) {
-                FaceBossToPlayer(boss);
+                FaceCharacter(boss);
                 StartKind30Action(boss, ACT30_DASH);
                 boss.step = 1;
                 boss.patternArg = 3;
             } else if (boss.situation < 11) {
                 StartKind30Action(boss, ACT30_DASH);  // unturned; no reposition follows
             } else {
-                FaceBossToPlayer(boss);
+                FaceCharacter(boss);
                 if (Kind30Distance(boss) < 64) {
                     StartKind30Action(boss, ACT30_VANISH);
                 } else {
@@ -446,7 +445,7 @@ void ThinkKind30Phase2(EnemySlot& boss) {
             StartKind30Jump(boss, JUMP_HOP);
             return;
         case 112:
-            FaceBossToPlayer(boss);
+            FaceCharacter(boss);
             StartKind30Action(boss, ACT30_TRIPLE);
             return;
         case 284:
@@ -455,19 +454,19 @@ void ThinkKind30Phase2(EnemySlot& boss) {
             return;
         case 340:
             if (hard) {
-                FaceBossToPlayer(boss);
+                FaceCharacter(boss);
                 StartKind30Action(boss, ACT30_FAN);
             }
             return;
         case 348:
             if (!hard) {
-                FaceBossToPlayer(boss);
+                FaceCharacter(boss);
                 StartKind30Action(boss, ACT30_JUMP_TRIPLE);
             }
             return;
         case 430:
             if (hard) {
-                FaceBossToPlayer(boss);
+                FaceCharacter(boss);
                 StartKind30Action(boss, ACT30_JUMP_TRIPLE);
             }
             return;
@@ -491,7 +490,7 @@ void ThinkKind30Phase4(EnemySlot& boss) {
         boss.facing = byCentre;
         StartKind30Jump(boss, JUMP_MARKS);
     } else if (loop == 270) {
-        FaceBossToPlayer(boss);
+        FaceCharacter(boss);
         StartKind30Jump(boss, JUMP_FAR_BACK);
     } else if (loop == 320) {
         StartKind30Action(boss, ACT30_BEAM);
@@ -568,7 +567,7 @@ void ThinkKind30LastPhase(EnemySlot& boss) {
         Kind30Quip(QUIP_ORBIT_CONTROL);
     }
     if (loop >= 320 && loop < 500) {
-        const float l = static_cast<float>(loop) + (Kind30Slowed() ? 0.25f * static_cast<float>(subStep) : 0.0f);
+        const float l = static_cast<float>(loop) + (InSlowMotion() ? 0.25f * static_cast<float>(subStep) : 0.0f);
         const int angle = TruncToInt32(Mod(lastPhaseCycle, 2) == 0 ? 2 * (l - 320) : 2 * (500 - l));
         const int radius = l >= 441 ? TruncToInt32(480 - (l - 440) * 1.5f) : 480;
         const float tx = player.x + static_cast<float>(radius) * CosOf(angle);
@@ -582,7 +581,7 @@ void ThinkKind30LastPhase(EnemySlot& boss) {
     if (OnTick(loop, 650)) {
         ClassifyPlayerSituation(boss, 1);
         if (boss.situation == 11 || boss.situation == 13) {
-            FaceBossToPlayer(boss);
+            FaceCharacter(boss);
             StartKind30Action(boss, ACT30_BEAM);
         }
         if (lastPhaseCycle == 2) Kind30Quip(QUIP_ORBIT_THIRD);
@@ -601,7 +600,7 @@ void Kind30BreakPath(EnemySlot& boss, int action) {
         StartKind30Jump(boss, JUMP_HOP);
         boss.facing = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
     } else if (BossTick() && boss.E_TIME > 64) {
-        FaceBossToPlayer(boss);
+        FaceCharacter(boss);
         EnterBossAction(boss, action, false);
     }
 }
@@ -711,7 +710,7 @@ void Kind30Movement(EnemySlot& boss) {
             if (boss.E_DY > g->cap) boss.E_DY = g->cap;
         }
     }
-    const float scale = Kind30Slowed() ? 1.0f : 4.0f;
+    const float scale = InSlowMotion() ? 1.0f : 4.0f;
     boss.E_X += boss.E_DX * scale;
     boss.E_Y += boss.E_DY * scale;
     CollideEnemyWithTerrain(boss);
@@ -763,7 +762,7 @@ void ActFans(EnemySlot& boss) {
     }
     if (AtFrameTick(boss, 8, 4) && Kind30Distance(boss) < 64) {
         boss.E_DX = DxToPlayer(boss) <= 0 ? 3.0f : -3.0f;
-        FaceBossToPlayer(boss);
+        FaceCharacter(boss);
         StartKind30Action(boss, ACT30_DASH);
         boss.step = 1;
     }
@@ -911,7 +910,7 @@ void ActFinalBreak(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
     if (AtFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     if (boss.frame < 3 && boss.E_TIME < 168) ChargeSparkle(boss, 0);
-    if (boss.frame < 6) FaceBossToPlayer(boss);
+    if (boss.frame < 6) FaceCharacter(boss);
     if (AtFrameTick(boss, 6, 1)) {
         StartBossPhase(boss, perfectPhaseCount >= 2 ? ROW_ORBIT : ROW_CHASE);
         boss.pattern = 0;
