@@ -141,7 +141,9 @@ TEST_F(GeneratedData, EveryStageLoadsCompletelyInEveryLanguage) {
 }
 
 // Every area of every stage has a floor under the place the character starts,
-// and walls that keep it inside (the stage-0 boss arena has its left one only).
+// and walls that keep it inside (the stage-0 boss arena has its left one only);
+// an area left by a walk-out event has no right wall but a floor that runs on
+// past its edge.
 TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
   struct Start {
     int stage, area, x, y;
@@ -158,7 +160,8 @@ TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
       areaNumber = area;
       ReadMapFile();
       ASSERT_EQ(areaCount, 8);
-      bool floor = false, leftWall = false, rightWall = false;
+      const bool walkOut = stage == 5 && (area == 0 || area == 5);
+      bool floor = false, leftWall = false, rightWall = false, floorPastEdge = false;
       for (int i = 0; i < currentLineCount; ++i) {
         const TerrainLine& l = areaMaps[area].lines[i];
         const bool ground = l.type == TERRAIN_TOP || l.type == TERRAIN_UP || l.type == TERRAIN_DOWN;
@@ -168,11 +171,48 @@ TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
         if (l.type == TERRAIN_RIGHT && static_cast<int>(l.x1) < start.x - 12) leftWall = true;
         if (l.type == TERRAIN_LEFT && static_cast<int>(l.x1) > start.x + 12 && static_cast<int>(l.x1) <= mapWidthPx)
           rightWall = true;
+        if (ground && static_cast<int>(l.x2) > mapWidthPx + 200) floorPastEdge = true;
       }
       // The stage-0 boss arena is open to the right: its last phase runs on there.
       const bool openRight = stage == 0 && area == 4;
-      EXPECT_TRUE(floor && leftWall && (rightWall || openRight)) << "stage " << stage << " area " << area;
+      EXPECT_TRUE(floor && leftWall && (rightWall || openRight || walkOut)) << "stage " << stage << " area " << area;
+      if (walkOut) {
+        EXPECT_FALSE(rightWall) << "stage " << stage << " area " << area;
+        EXPECT_TRUE(floorPastEdge) << "stage " << stage << " area " << area;
+      }
     }
+  }
+}
+
+// Where the stage events warp the character (those on the EVENT lines and
+// those the lifts raise) it lands on a floor on the first tile edge below its
+// feet, at least 400 px long, inside an area large enough around it.
+TEST_F(GeneratedData, EveryWarpDestinationHasAFloorBelowTheFeet) {
+  struct Destination {
+    int stage, area, x, y;
+  };
+  const Destination destinations[] = {{5, 1, 32, 640}, {5, 1, 32, 384}, {5, 1, 816, 0},
+                                      {2, 3, 64, 992}, {4, 2, 6612, 1408}, {4, 3, 112, 416}};
+  for (const Destination& d : destinations) {
+    stageNumber = d.stage;
+    areaNumber = d.area;
+    ReadMapFile();
+    EXPECT_GE(mapWidthPx, d.x + 800) << d.stage << "," << d.area;
+    EXPECT_GE(mapHeightPx, d.y + 200) << d.stage << "," << d.area;
+    const uint32_t edge = static_cast<uint32_t>((d.y + 32) / 32 + 1) * 32;
+    int nearest = 1 << 30;
+    bool longEnough = false;
+    for (int i = 0; i < currentLineCount; ++i) {
+      const TerrainLine& l = areaMaps[d.area].lines[i];
+      if (l.type != TERRAIN_TOP || l.y1 < static_cast<uint32_t>(d.y + 32)) continue;
+      if (static_cast<int>(l.x1) > d.x || static_cast<int>(l.x2) < d.x) continue;
+      if (static_cast<int>(l.y1) < nearest) {
+        nearest = static_cast<int>(l.y1);
+        longEnough = l.x2 - l.x1 >= 400;
+      }
+    }
+    EXPECT_EQ(nearest, static_cast<int>(edge)) << d.stage << "," << d.area;
+    EXPECT_TRUE(longEnough) << d.stage << "," << d.area;
   }
 }
 

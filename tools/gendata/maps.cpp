@@ -47,6 +47,49 @@ StartPoint StartOf(int stage, int area) {
   return {stage, area, 128, 250};
 }
 
+// The stage events placed on EVENT lines: stage, area, event id and the line's
+// x (the line runs from the top of the area to its floor), with the width the
+// event's area needs for its spawns and camera locks. Stage 5 shows them:
+// area 0 a remark, an arena and a walk-out that starts a script, area 1 a
+// wave gate, area 2 a keeper, area 3 a scene, area 4 a fall through a gap in
+// the floor and area 5 a plain walk-out.
+struct EventLine {
+  int stage, area, id, x, areaWidth;
+};
+constexpr EventLine kEventLines[] = {
+    {5, 0, 5, 400, 4800},  {5, 0, 2, 1500, 4800}, {5, 0, 1, 4000, 4800}, {5, 1, 8, 3900, 4800},
+    {5, 2, 77, 2000, 4000}, {5, 3, 13, 3500, 4800}, {5, 4, 52, 2176, 2400}, {5, 5, 14, 2200, 2400},
+};
+
+// Events that leave their area by the right edge: that area has no right wall
+// and its floor runs on past the edge.
+bool WalksOut(int id) { return id == 1 || id == 14; }
+// The gap of the fall-through areas (on tile edges; the line stands in it).
+bool FallsThrough(int id) { return id == 52 || id == 53; }
+constexpr uint32_t kGapLeft = 2144, kGapRight = 2240;
+
+// Where the events warp the character (the placed ones, and those the lifts
+// raise: 59 on stage 2, 83 and 84 on stage 4): each gets a floor below its
+// feet at least 480 px long, in an area wide and tall enough.
+struct WarpDestination {
+  int stage, area, x, y;
+};
+constexpr WarpDestination kWarpDestinations[] = {
+    {5, 1, 32, 640},  // 1
+    {5, 1, 32, 384},  // 14
+    {5, 1, 816, 0},   // 52
+    {2, 3, 64, 992},  // 59
+    {4, 2, 6612, 1408},  // 83
+    {4, 3, 112, 416},    // 84
+};
+
+// The first tile edge below feet at y + 32, never above the usual floor.
+int FloorBelow(int y) { return std::max(kMinFloorY, ((y + 32) / 32 + 1) * 32); }
+
+// A destination whose floor lies this far above the area's floor stands on a
+// platform of its own; a lower one lowers the area's floor.
+constexpr int kPlatformRise = 96;
+
 struct Layout {
   int widthTiles, heightTiles, floorY;
 };
@@ -55,9 +98,15 @@ struct Layout {
 // the area reaches 800 pixels past the start and 160 below the floor.
 Layout LayoutFor(int stage, int area, int minWidth) {
   const StartPoint s = StartOf(stage, area);
-  const int feet = s.y + 32;
-  const int floorY = std::max(kMinFloorY, (feet / 32 + 1) * 32);
-  const int widthPx = std::max(minWidth, s.x + 800);
+  int floorY = FloorBelow(s.y);
+  int widthPx = std::max(minWidth, s.x + 800);
+  for (const WarpDestination& d : kWarpDestinations) {
+    if (d.stage != stage || d.area != area) continue;
+    widthPx = std::max(widthPx, d.x + 800);
+    if (FloorBelow(d.y) > floorY) floorY = FloorBelow(d.y);
+  }
+  for (const EventLine& e : kEventLines)
+    if (e.stage == stage && e.area == area) widthPx = std::max(widthPx, e.areaWidth);
   return {std::min(256, (widthPx + 31) / 32), std::min(256, (floorY + 160) / 32), floorY};
 }
 
@@ -67,13 +116,48 @@ void FillTiles(AreaMap& a, int col0, int row0, int col1, int row1) {
       a.tiles[c + 256 * r] = static_cast<uint8_t>(r == row0 ? 1 + c % 8 : 17 + c % 8);
 }
 
-// Walls 16 pixels inside both ends, from the top of the area to the floor.
-void Walls(AreaMap& a, uint32_t floorY) {
+// Walls 16 pixels inside both ends, from the top of the area to the floor
+// (with `openRight`, none at the right end).
+void Walls(AreaMap& a, uint32_t floorY, bool openRight = false) {
   const uint32_t w = static_cast<uint32_t>(a.widthTiles * 32);
   AddTerrainLine(a, TERRAIN_RIGHT, 16, 0, 16, floorY, 180);
-  AddTerrainLine(a, TERRAIN_LEFT, w - 16, 0, w - 16, floorY, 180);
   FillTiles(a, 0, 0, 1, a.heightTiles);
+  if (openRight) return;
+  AddTerrainLine(a, TERRAIN_LEFT, w - 16, 0, w - 16, floorY, 180);
   FillTiles(a, a.widthTiles - 1, 0, a.widthTiles, a.heightTiles);
+}
+
+// The event lines of an area, and whether one walks out or falls through.
+struct AreaEvents {
+  bool walksOut = false, fallsThrough = false;
+};
+AreaEvents EventsOf(int stage, int area) {
+  AreaEvents e;
+  for (const EventLine& l : kEventLines) {
+    if (l.stage != stage || l.area != area) continue;
+    e.walksOut = e.walksOut || WalksOut(l.id);
+    e.fallsThrough = e.fallsThrough || FallsThrough(l.id);
+  }
+  return e;
+}
+
+void AddEventLines(AreaMap& a, int stage, int area, uint32_t floorY) {
+  for (const EventLine& l : kEventLines)
+    if (l.stage == stage && l.area == area)
+      AddTerrainLine(a, TERRAIN_EVENT, static_cast<uint32_t>(l.x), 0, static_cast<uint32_t>(l.x), floorY, 180, 0,
+                     static_cast<uint8_t>(l.id), kNone);
+}
+
+// The platforms of warp destinations high above the area's floor.
+void AddDestinationPlatforms(AreaMap& a, int stage, int area, int floorY) {
+  for (const WarpDestination& d : kWarpDestinations) {
+    if (d.stage != stage || d.area != area || FloorBelow(d.y) > floorY - kPlatformRise) continue;
+    const int y = FloorBelow(d.y) == kMinFloorY ? ((d.y + 32) / 32 + 1) * 32 : FloorBelow(d.y);
+    const int x0 = std::max(32, (d.x - 160) / 32 * 32);
+    AddTerrainLine(a, TERRAIN_TOP, static_cast<uint32_t>(x0), static_cast<uint32_t>(y),
+                   static_cast<uint32_t>(x0 + 480), static_cast<uint32_t>(y));
+    FillTiles(a, x0 / 32, y / 32, (x0 + 480) / 32, y / 32 + 1);
+  }
 }
 
 // A boss arena: one flat floor. Practice mode places the character at y 448
@@ -113,13 +197,19 @@ constexpr uint32_t kPitLeft = 2144, kPitRight = 2240;  // on tile edges
 
 // A walking area with a hill in the middle and one line of every type (with
 // `pit`, a gap in the floor past the seesaw); returns the y of its floor.
-int Course(AreaMap& a, int stage, int area, int eventNumber, bool pit) {
+int Course(AreaMap& a, int stage, int area, bool pit) {
   const Layout l = LayoutFor(stage, area, 2400);
   a.widthTiles = l.widthTiles;
   a.heightTiles = l.heightTiles;
   const uint32_t f = static_cast<uint32_t>(l.floorY);
-  Walls(a, f);
-  const uint32_t right = static_cast<uint32_t>(a.widthTiles * 32 - 16);
+  const AreaEvents events = EventsOf(stage, area);
+  Walls(a, f, events.walksOut);
+  // A walk-out's floor runs 400 px past the edge the character leaves by.
+  const uint32_t right = static_cast<uint32_t>(a.widthTiles * 32) + (events.walksOut ? 400 : 0) - 16;
+  const uint32_t gapLeft = events.fallsThrough ? kGapLeft : kPitLeft;
+  const uint32_t gapRight = events.fallsThrough ? kGapRight : kPitRight;
+  pit = pit || events.fallsThrough;
+  const int lastColumn = events.walksOut ? a.widthTiles : a.widthTiles - 1;
   // Floor, up slope, plateau, down slope, floor: each hands over to the next.
   const int f0 = a.lineCount;
   AddTerrainLine(a, TERRAIN_TOP, 16, f, 800, f, 0, 0, kNone, static_cast<uint8_t>(f0 + 1));
@@ -129,13 +219,13 @@ int Course(AreaMap& a, int stage, int area, int eventNumber, bool pit) {
   AddTerrainLine(a, TERRAIN_DOWN, 1120, f - 96, 1280, f, 659, 0, static_cast<uint8_t>(f0 + 2),
                  static_cast<uint8_t>(f0 + 4));
   if (pit) {
-    AddTerrainLine(a, TERRAIN_TOP, 1280, f, kPitLeft, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
-    AddTerrainLine(a, TERRAIN_TOP, kPitRight, f, right, f);
-    FillTiles(a, 1, l.floorY / 32, kPitLeft / 32, a.heightTiles);
-    FillTiles(a, kPitRight / 32, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+    AddTerrainLine(a, TERRAIN_TOP, 1280, f, gapLeft, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
+    AddTerrainLine(a, TERRAIN_TOP, gapRight, f, right, f);
+    FillTiles(a, 1, l.floorY / 32, gapLeft / 32, a.heightTiles);
+    FillTiles(a, gapRight / 32, l.floorY / 32, lastColumn, a.heightTiles);
   } else {
     AddTerrainLine(a, TERRAIN_TOP, 1280, f, right, f, 0, 0, static_cast<uint8_t>(f0 + 3), kNone);
-    FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
+    FillTiles(a, 1, l.floorY / 32, lastColumn, a.heightTiles);
   }
   FillTiles(a, 30, (l.floorY - 96) / 32, 35, l.floorY / 32);
   AddTerrainLine(a, TERRAIN_BRIDGE, 400, f - 128, 560, f - 128);
@@ -146,8 +236,8 @@ int Course(AreaMap& a, int stage, int area, int eventNumber, bool pit) {
   AddTerrainLine(a, TERRAIN_FLOAT, 1650, f - 80, 1750, f - 80, 0, 0, kNone, kNone);
   AddTerrainLine(a, TERRAIN_SEESAW, 1900, f - 60, 2000, f - 60, 0, 128, 50, kNone);
   AddTerrainLine(a, TERRAIN_NONE, 100, 100, 200, 100);
-  if (eventNumber > 0)
-    AddTerrainLine(a, TERRAIN_EVENT, 1800, 0, 1800, f, 180, 0, static_cast<uint8_t>(eventNumber), kNone);
+  AddEventLines(a, stage, area, f);
+  AddDestinationPlatforms(a, stage, area, l.floorY);
   return l.floorY;
 }
 
@@ -585,7 +675,7 @@ bool WriteMaps(const std::string& root) {
       } else if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
       } else if (!IsFlatGimmickArea(stage, area)) {
-        const int floorY = Course(a, stage, area, 0, stage == kPitStage && area == kPitArea);
+        const int floorY = Course(a, stage, area, stage == kPitStage && area == kPitArea);
         enemies[area] = SpawnPoints(stage, area, floorY);
       }
       for (const GimmickArea& g : kGimmickAreas)
