@@ -191,7 +191,7 @@ TEST_F(GeneratedData, EveryWarpDestinationHasAFloorBelowTheFeet) {
   struct Destination {
     int stage, area, x, y;
   };
-  const Destination destinations[] = {{5, 1, 32, 640}, {5, 1, 32, 384}, {5, 1, 816, 0},
+  const Destination destinations[] = {{5, 1, 32, 640}, {5, 1, 32, 384}, {3, 1, 816, 0},
                                       {2, 3, 64, 992}, {4, 2, 6612, 1408}, {4, 3, 112, 416}};
   for (const Destination& d : destinations) {
     stageNumber = d.stage;

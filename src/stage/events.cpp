@@ -219,6 +219,21 @@ void OpenScene(uint8_t how) {
   if (EVENT_TIME == 30 && player.jumpf) EVENT_TIME = 29;
 }
 
+// The usual end of a scene: the input back, the camera free.
+void FinishScene() {
+  inputMode = INPUT_GAME;
+  EventFreeCamera();
+  EndEvent();
+}
+
+// Every 30 ticks from 300 back to 270: one `kind` from spawn point `point`
+// unless one lives or a marked-enemy event runs.
+void RefillEvery30Ticks(int kind, int point, int variant) {
+  if (!EventAt(300)) return;
+  if (!EnemyOfKindAlive(kind) && !EventMarkedRunning()) SpawnFromPoint(kind, point, variant, 1);
+  EVENT_TIME = 270;
+}
+
 // Wx: walks the character right from 30 until x reaches `x`, then jumps to 150.
 void WalkTo(float x) {
   if (EVENT_TIME < 30 || EVENT_TIME > 149) return;
@@ -683,10 +698,7 @@ void RunEvent36() {
   if (EventAt(110)) EventQuip(0);
   if (EventAt(230)) EventFreeCamera();
   if (EventAt(270)) inputMode = INPUT_GAME;
-  if (EventAt(300)) {
-    if (!EnemyOfKindAlive(3) && !EventMarkedRunning()) SpawnFromPoint(3, 16, 128, 1);
-    EVENT_TIME = 270;
-  }
+  RefillEvery30Ticks(3, 16, 128);
   if (OnTick() && player.x >= 1600) {
     // Line 124 lies inside the 128-line table whatever lineCount says.
     if (areaNumber >= 0 && areaNumber < MAX_AREAS) areaMaps[areaNumber].lines[124].y2 = 640;
@@ -705,9 +717,7 @@ void RunEvent37() {
     EventQuip(2);
   }
   if (EventAt(270)) {
-    inputMode = INPUT_GAME;
-    EventFreeCamera();
-    EndEvent();
+    FinishScene();
     EventPopup(24);
   }
 }
@@ -720,9 +730,7 @@ void RunEvent40() {
   if (EventAt(180)) cameraTargetY = 460;
   if (EventAt(270)) EventFreeCamera();
   if (EventAt(310)) {
-    inputMode = INPUT_GAME;
-    EventFreeCamera();
-    EndEvent();
+    FinishScene();
   }
 }
 
@@ -746,9 +754,7 @@ void RunEvent41() {
     EventMark(6);
   }
   if (EventAt(420)) {
-    inputMode = INPUT_GAME;
-    EventFreeCamera();
-    EndEvent();
+    FinishScene();
     EventQuip(7);
   }
 }
@@ -780,9 +786,7 @@ void RunEvent45() {
   if (EventAt(200)) SpawnFromPoint(3, 3, 1);
   if (EventAt(220)) SpawnFromPoint(3, 4, 1);
   if (EventAt(240)) {
-    inputMode = INPUT_GAME;
-    EventFreeCamera();
-    EndEvent();
+    FinishScene();
   }
 }
 
@@ -800,9 +804,7 @@ void RunEvent49() {
   }
   if (EventAt(46)) EventMark(6);
   if (EventAt(160)) {
-    inputMode = INPUT_GAME;
-    EventFreeCamera();
-    EndEvent();
+    FinishScene();
     EventPopup(25);
   }
 }
@@ -878,9 +880,7 @@ void RunEvent59() {
 }
 
 void RunEvent60() {
-  if (EVENT_TIME <= 1) inputMode = INPUT_NONE;
-  if (OnTick() && EVENT_TIME <= 1) player.facing = 0;
-  if (OnTick() && EVENT_TIME == 30 && player.jumpf) EVENT_TIME = 29;
+  OpenScene(SCENE_PLAIN);
   WalkTo(1240);
   int n = 0;
   if (EventAt(180)) {
@@ -925,9 +925,7 @@ void RunEvent77() {
 }
 
 void RunEvent78() {
-  if (EVENT_TIME <= 1) inputMode = INPUT_NONE;
-  if (OnTick() && EVENT_TIME <= 1) player.facing = 0;
-  if (OnTick() && EVENT_TIME == 30 && player.jumpf) EVENT_TIME = 29;
+  OpenScene(SCENE_PLAIN);
   WalkTo(7008);
   if (EventAt(180)) {
     EventLockCamera(6880);
@@ -961,9 +959,7 @@ void RunEvent81() {
 }
 
 void RunEvent82() {
-  if (EVENT_TIME <= 1) inputMode = INPUT_NONE;
-  if (OnTick() && EVENT_TIME <= 1) player.facing = 0;
-  if (OnTick() && EVENT_TIME == 30 && player.jumpf) EVENT_TIME = 29;
+  OpenScene(SCENE_PLAIN);
   if (EventAt(32)) EventMark();
   if (EventAt(96)) EventQuip(8);
   if (EventAt(270)) {
@@ -971,10 +967,7 @@ void RunEvent82() {
     EventFreeCamera();
     inputMode = INPUT_GAME;
   }
-  if (EventAt(300)) {
-    if (!EnemyOfKindAlive(5) && !EventMarkedRunning()) SpawnFromPoint(5, 16, 1, 1);
-    EVENT_TIME = 270;
-  }
+  RefillEvery30Ticks(5, 16, 1);
   // Checked on every call; from stage 8 on the map it reads does not exist.
   // Line 46 lies inside the 128-line table whatever lineCount says.
   if (const TerrainLine* line = StageIndexedLine(46); line != nullptr && line->nextLine == 0) EndEvent();

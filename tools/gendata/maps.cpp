@@ -51,14 +51,15 @@ StartPoint StartOf(int stage, int area) {
 // x (the line runs from the top of the area to its floor), with the width the
 // event's area needs for its spawns and camera locks. Stage 5 shows them:
 // area 0 a remark, an arena and a walk-out that starts a script, area 1 a
-// wave gate, area 2 a keeper, area 3 a scene, area 4 a fall through a gap in
-// the floor and area 5 a plain walk-out.
+// wave gate, area 2 a keeper, area 3 a scene and area 5 a plain walk-out.
+// The fall through a gap in the floor is on stage 3, area 0, where a fall out
+// of the area does not knock the character out.
 struct EventLine {
   int stage, area, id, x, areaWidth;
 };
 constexpr EventLine kEventLines[] = {
     {5, 0, 5, 400, 4800},  {5, 0, 2, 1500, 4800}, {5, 0, 1, 4000, 4800}, {5, 1, 8, 3900, 4800},
-    {5, 2, 77, 2000, 4000}, {5, 3, 13, 3500, 4800}, {5, 4, 52, 2176, 2400}, {5, 5, 14, 2200, 2400},
+    {5, 2, 77, 2000, 4000}, {5, 3, 13, 3500, 4800}, {5, 5, 14, 2200, 2400}, {3, 0, 52, 2176, 2400},
 };
 
 // Events that leave their area by the right edge: that area has no right wall
@@ -77,14 +78,15 @@ struct WarpDestination {
 constexpr WarpDestination kWarpDestinations[] = {
     {5, 1, 32, 640},  // 1
     {5, 1, 32, 384},  // 14
-    {5, 1, 816, 0},   // 52
+    {3, 1, 816, 0},   // 52
     {2, 3, 64, 992},  // 59
     {4, 2, 6612, 1408},  // 83
     {4, 3, 112, 416},    // 84
 };
 
-// The first tile edge below feet at y + 32, never above the usual floor.
-int FloorBelow(int y) { return std::max(kMinFloorY, ((y + 32) / 32 + 1) * 32); }
+// The first tile edge below feet at y + 32, and the same never above the usual floor.
+int EdgeBelow(int y) { return ((y + 32) / 32 + 1) * 32; }
+int FloorBelow(int y) { return std::max(kMinFloorY, EdgeBelow(y)); }
 
 // A destination whose floor lies this far above the area's floor stands on a
 // platform of its own; a lower one lowers the area's floor.
@@ -151,8 +153,8 @@ void AddEventLines(AreaMap& a, int stage, int area, uint32_t floorY) {
 // The platforms of warp destinations high above the area's floor.
 void AddDestinationPlatforms(AreaMap& a, int stage, int area, int floorY) {
   for (const WarpDestination& d : kWarpDestinations) {
-    if (d.stage != stage || d.area != area || FloorBelow(d.y) > floorY - kPlatformRise) continue;
-    const int y = FloorBelow(d.y) == kMinFloorY ? ((d.y + 32) / 32 + 1) * 32 : FloorBelow(d.y);
+    if (d.stage != stage || d.area != area || EdgeBelow(d.y) > floorY - kPlatformRise) continue;
+    const int y = EdgeBelow(d.y);
     const int x0 = std::max(32, (d.x - 160) / 32 * 32);
     AddTerrainLine(a, TERRAIN_TOP, static_cast<uint32_t>(x0), static_cast<uint32_t>(y),
                    static_cast<uint32_t>(x0 + 480), static_cast<uint32_t>(y));
@@ -236,8 +238,6 @@ int Course(AreaMap& a, int stage, int area, bool pit) {
   AddTerrainLine(a, TERRAIN_FLOAT, 1650, f - 80, 1750, f - 80, 0, 0, kNone, kNone);
   AddTerrainLine(a, TERRAIN_SEESAW, 1900, f - 60, 2000, f - 60, 0, 128, 50, kNone);
   AddTerrainLine(a, TERRAIN_NONE, 100, 100, 200, 100);
-  AddEventLines(a, stage, area, f);
-  AddDestinationPlatforms(a, stage, area, l.floorY);
   return l.floorY;
 }
 
@@ -685,6 +685,10 @@ bool WriteMaps(const std::string& root) {
         const int floorY = LayoutFor(stage, area, 0).floorY;
         enemies[area].push_back(PointFor(e.kind, e.x, floorY - e.rise, 600, 1, 0));
       }
+      // Last, so that no line the tests or the gimmicks read moves.
+      const int floorY = LayoutFor(stage, area, 0).floorY;
+      AddEventLines(a, stage, area, static_cast<uint32_t>(floorY));
+      AddDestinationPlatforms(a, stage, area, floorY);
     }
     if (stage <= 6) PlaceLeyLines(stage, gimmicks);
     bool ok = WriteMapFile(MapFilePath(root, stage, ""), EncodeAreaMapFile(areas.get(), 8));
