@@ -66,7 +66,6 @@ EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
 void FaceCharacter(EnemySlot& enemy) { enemy.facing = player.x - enemy.E_X <= 0 ? 1 : 0; }
 
 void DampPerQuarterStep(float& speed, float k, bool settle) {
-    const int steps = InSlowMotion() ? 1 : 4;
-    for (int i = 0; i < steps; ++i) speed *= k;
+    for (int i = QuarterSteps(); i > 0; --i) speed *= k;
     if (settle && std::fabs(speed) < 0.5f) speed = 0;
 }

@@ -19,9 +19,8 @@
 
 namespace {
 
-// Entries one frame shifts a history by: one per quarter step taken.
-int HistoryShift() { return slowMotionFrames > 0 ? 1 : 4; }
-
+// Shifts a history by `by` entries (one per quarter step taken) and puts
+// the current value in front.
 template <typename T, std::size_t N>
 void Shift(T (&history)[N], T current, int by) {
     for (std::size_t k = N; k-- > static_cast<std::size_t>(by);) history[k] = history[k - by];
@@ -31,13 +30,13 @@ void Shift(T (&history)[N], T current, int by) {
 }  // namespace
 
 void ShiftEnemyPositionHistory(EnemySlot& enemy) {
-    const int by = HistoryShift();
+    const int by = QuarterSteps();
     Shift(enemy.trailX, enemy.E_X, by);
     Shift(enemy.trailY, enemy.E_Y, by);
 }
 
 void ShiftEnemyHistories(EnemySlot& enemy) {
-    const int by = HistoryShift();
+    const int by = QuarterSteps();
     Shift(enemy.trailX, enemy.E_X, by);
     Shift(enemy.trailY, enemy.E_Y, by);
     Shift(enemy.trailSprite, enemy.spriteFrame, by);

@@ -79,6 +79,8 @@ inline bool OnTick() { return subStep == 0; }
 extern int32_t slowMotionFrames;    // frames of slow motion left
 // Slow motion: one quarter step a frame instead of four.
 inline bool InSlowMotion() { return slowMotionFrames > 0; }
+// Quarter steps a frame moves: four, or one in slow motion.
+inline int QuarterSteps() { return InSlowMotion() ? 1 : 4; }
 extern int32_t freezeFrames;        // hit-stop frames left
 extern uint8_t stagePaused;         // the in-stage pause menu is open
 extern uint8_t sePlayedThisFrame[128];  // sound effect already started in this frame

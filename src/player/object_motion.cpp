@@ -21,21 +21,13 @@
 
 namespace {
 
-bool Tick() { return subStep == 0; }
-bool Slow() { return slowMotionFrames > 0; }
-// Quarter steps this frame.
-int Rate() { return Slow() ? 1 : 4; }
 // A per-frame amount: `normal` at the normal rate, `slow` in slow motion.
-float PerFrame(float normal, float slow) { return Slow() ? slow : normal; }
-int PerFrame(int normal, int slow) { return Slow() ? slow : normal; }
+float PerFrame(float normal, float slow) { return InSlowMotion() ? slow : normal; }
+int PerFrame(int normal, int slow) { return InSlowMotion() ? slow : normal; }
 
-// "Damped by k": k per quarter step.
-void Damp(float& v, float k) {
-    for (int i = 0; i < Rate(); ++i) v *= k;
-}
 void DampVelocity(AttackObject& o, float k) {
-    Damp(o.velX, k);
-    Damp(o.velY, k);
+    DampPerQuarterStep(o.velX, k);
+    DampPerQuarterStep(o.velY, k);
 }
 
 void End(AttackObject& o) { o.state = ATTACK_FREE; }
@@ -80,14 +72,14 @@ void MoveEllipseBlade(AttackObject& o) {
 }
 
 void MovePalm(AttackObject& o) {
-    Damp(o.velX, 0.95f);
-    o.state = Tick() && Mod(o.age, 4) == 1 ? ATTACK_ACTIVE : ATTACK_VANISHING;
-    if (Tick()) SpawnPalmSpark(o);
+    DampPerQuarterStep(o.velX, 0.95f);
+    o.state = OnTick() && Mod(o.age, 4) == 1 ? ATTACK_ACTIVE : ATTACK_VANISHING;
+    if (OnTick()) SpawnPalmSpark(o);
     if (player.state != PSTATE_ATTACK || (player.attackNo != 12 && player.attackNo != 14)) {
         End(o);
         return;
     }
-    if (player.attackNo == 14 && Tick() && player.frame == 2 && player.time == 1) {  // the palm's second push
+    if (player.attackNo == 14 && OnTick() && player.frame == 2 && player.time == 1) {  // the palm's second push
         o.state = ATTACK_ACTIVE;
         o.action = A3_2C;
         o.age = 0;
@@ -102,8 +94,8 @@ void MovePalm(AttackObject& o) {
 void MoveCarrierBlades(AttackObject& o) {
     const float s = FacingSignF(o);
     if (o.state == ATTACK_VANISHING) {  // the carrier
-        if (o.age < 16) Damp(o.velX, 0.95f);
-        if (Tick() && Mod(o.age, 4) == 2 && o.age < 20) {
+        if (o.age < 16) DampPerQuarterStep(o.velX, 0.95f);
+        if (OnTick() && Mod(o.age, 4) == 2 && o.age < 20) {
             const uint16_t kept = player.spriteAngle;
             player.spriteAngle = o.slot;  // the child's pattern names this carrier
             SpawnChildObject(A3C, o.age / 4, o.posX, o.posY);
@@ -117,7 +109,7 @@ void MoveCarrierBlades(AttackObject& o) {
     // Mended: a pattern naming no object leaves the blade where it is.
     if (const AttackObject* carrier = AttackObjectAt(o.pattern))
         PlaceOnEllipse(o, o.angle, o.patternArg, 56, 108, carrier->posX + 24 * s, carrier->posY - 12);
-    if (Tick() && Mod(o.age, 30) == 29) std::memset(o.hitSlots, 0, sizeof o.hitSlots);
+    if (OnTick() && Mod(o.age, 30) == 29) std::memset(o.hitSlots, 0, sizeof o.hitSlots);
     if (o.age > 119) End(o);
 }
 
@@ -156,7 +148,7 @@ void MoveBigBlades(AttackObject& o) {
         return;
     }
     o.velY += PerFrame(0.12f, 0.03f);
-    if (Tick() && (o.age == 16 || o.age == 32 || o.age == 48)) BigBladeBurst(o, o.age / 16);
+    if (OnTick() && (o.age == 16 || o.age == 32 || o.age == 48)) BigBladeBurst(o, o.age / 16);
     AgeLimit(o, 56);
 }
 
@@ -164,7 +156,7 @@ void MoveSpinningStar(AttackObject& o) {
     if (OutOfViewBox(o)) return;
     if (o.age <= 15) DampVelocity(o, 0.99f);
     else if (o.age <= 31) DampVelocity(o, 1.02f);
-    if (Tick() && Mod(o.age, 4) == 1) {
+    if (OnTick() && Mod(o.age, 4) == 1) {
         const auto [value, angle] = RandomArgs({16, 719});
         SpawnEffect(65, 24, o.posX, o.posY, 18 + value, static_cast<uint16_t>(angle), 0);
     }
@@ -206,8 +198,8 @@ void MoveChargedStrike(AttackObject& o) {
         if (o.age > 42) ReleaseStrike(o);
         return;
     }
-    if (Tick() && Mod(o.age, 3) == 2) StrikeSpark(o, o.age + 20);
-    if (Tick() && o.age == 20) RaiseShake(24);
+    if (OnTick() && Mod(o.age, 3) == 2) StrikeSpark(o, o.age + 20);
+    if (OnTick() && o.age == 20) RaiseShake(24);
     if (o.age > 24) End(o);
 }
 
@@ -218,7 +210,7 @@ void ScatterDust(const AttackObject& o, int reach) {
 }
 
 void MoveStoppingSlash(AttackObject& o) {
-    if (Tick() && o.patternArg > 0) o.patternArg -= 1;
+    if (OnTick() && o.patternArg > 0) o.patternArg -= 1;
     if (o.patternArg == 0) o.velX = FacingSignF(o) * o.speed;
     if (o.state == ATTACK_ACTIVE) {
         if (o.patternArg > 0) {
@@ -233,7 +225,7 @@ void MoveStoppingSlash(AttackObject& o) {
         o.state = ATTACK_ACTIVE;
         o.age = 0;
     }
-    if (!Tick()) return;
+    if (!OnTick()) return;
     if (Mod(o.age, 2) == 1) {
         ScatterDust(o, 24);
         ScatterDust(o, 24);
@@ -242,8 +234,8 @@ void MoveStoppingSlash(AttackObject& o) {
 }
 
 void MoveGrowingOrb(AttackObject& o) {
-    o.width = static_cast<uint16_t>(o.width + Rate());
-    if (Tick() && o.slot % 2 == 1 && Mod(o.age, 2) == 1) ScatterDust(o, 12);
+    o.width = static_cast<uint16_t>(o.width + QuarterSteps());
+    if (OnTick() && o.slot % 2 == 1 && Mod(o.age, 2) == 1) ScatterDust(o, 12);
     if (OutOfViewBox(o)) return;
     AgeLimit(o, 37);
 }
@@ -275,7 +267,7 @@ void MoveShard(AttackObject& o) {
         return;
     }
     AimAttackObject(o, 1, 16, 3, 1);
-    if (o.age >= 5) Damp(o.speed, 0.97f);
+    if (o.age >= 5) DampPerQuarterStep(o.speed, 0.97f);
     VelocityAlongAngle(o);
     AgeLimit(o, 13);
 }
@@ -284,7 +276,7 @@ void MoveShard(AttackObject& o) {
 // one when evenOnly is set).
 void MoveShot(AttackObject& o, int margin, bool evenOnly, int32_t age) {
     if (OffView(o, margin)) return;
-    if (Tick() && (!evenOnly || Mod(o.age, 2) == 0)) SpawnTrailParticle(o);
+    if (OnTick() && (!evenOnly || Mod(o.age, 2) == 0)) SpawnTrailParticle(o);
     AgeLimit(o, age);
 }
 
@@ -292,8 +284,8 @@ void MoveShot(AttackObject& o, int margin, bool evenOnly, int32_t age) {
 bool MayHome() { return player.bossActionFlag == 0 || player.markTime > 0 || MarkedEventRunning(); }
 
 void MoveHomingVolley(AttackObject& o) {
-    if (o.age < 8) Damp(o.speed, 0.98f);
-    else if (o.age < 24) Damp(o.speed, 1.01f);
+    if (o.age < 8) DampPerQuarterStep(o.speed, 0.98f);
+    else if (o.age < 24) DampPerQuarterStep(o.speed, 1.01f);
     o.state = IsOnScreen(TruncToInt32(o.posX), TruncToInt32(o.posY), 2) != 0 ? ATTACK_ACTIVE : ATTACK_VANISHING;
     if (MayHome()) {
         if (EnemyAt(lastEnemyTarget) == nullptr) {
@@ -304,7 +296,7 @@ void MoveHomingVolley(AttackObject& o) {
         }
     }
     VelocityAlongAngle(o);
-    if (Tick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
+    if (OnTick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
     AgeLimit(o, 49);
 }
 
@@ -319,8 +311,8 @@ int32_t DistanceWeight(const AttackObject& o, float x, float y) {
 void MoveHeldHoming(AttackObject& o) {
     o.airborne = 1;
     o.onGround = 0;
-    if (Tick() && Mod(o.age, 2) == 1) o.patternArg = static_cast<uint16_t>(RandomInt(719));
-    if (!(MarkedEventRunning() && markedEnemyEvent.kind == 4) && Tick() && o.pattern == 0) {
+    if (OnTick() && Mod(o.age, 2) == 1) o.patternArg = static_cast<uint16_t>(RandomInt(719));
+    if (!(MarkedEventRunning() && markedEnemyEvent.kind == 4) && OnTick() && o.pattern == 0) {
         if (power <= 3) {
             power = 0;
             lastEnemyTarget = NO_SLOT;
@@ -349,17 +341,17 @@ void MoveHeldHoming(AttackObject& o) {
     } else {
         lastEnemyTarget = NO_SLOT;
     }
-    o.state = Tick() && Mod(o.age, 3) == 1 ? ATTACK_ACTIVE : ATTACK_VANISHING;
+    o.state = OnTick() && Mod(o.age, 3) == 1 ? ATTACK_ACTIVE : ATTACK_VANISHING;
     if (power <= 1 || gameHoldButton1 == 0 || player.moveActive == 0) {
         End(o);
         return;
     }
-    if (Tick()) SpawnTrailParticle(o, 24, 0.15f);
+    if (OnTick()) SpawnTrailParticle(o, 24, 0.15f);
 }
 
 void MoveTwinTrail(AttackObject& o) {
     if (OffView(o, 16)) return;
-    if (Tick()) {
+    if (OnTick()) {
         SpawnTrailParticle(o.posX, o.posY, o.angle + 680, 80, 24, 0.1f);
         SpawnTrailParticle(o.posX - CosOf(o.angle) * 24, o.posY - NegSinOf(o.angle) * 24, o.angle + 680, 80, 24,
                            0.1f);
@@ -369,7 +361,7 @@ void MoveTwinTrail(AttackObject& o) {
 
 // The pulse of an explosion: it hits on every third tick.
 void Pulse(AttackObject& o, uint8_t offBeat) {
-    o.state = Tick() && Mod(o.age, 3) == 1 ? uint8_t{ATTACK_ACTIVE} : offBeat;
+    o.state = OnTick() && Mod(o.age, 3) == 1 ? uint8_t{ATTACK_ACTIVE} : offBeat;
 }
 
 void MoveBurstingShot(AttackObject& o) {
@@ -380,7 +372,7 @@ void MoveBurstingShot(AttackObject& o) {
     }
     if (OffView(o, 16)) return;
     DampVelocity(o, o.age <= 12 ? 0.975f : 1.02f);
-    if (Tick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
+    if (OnTick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
     AgeLimit(o, 41);
 }
 
@@ -408,8 +400,8 @@ void MoveSlowBomb(AttackObject& o) {
         return;
     }
     if (o.age <= 64) DampVelocity(o, 0.97f);
-    if (Tick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o.posX, o.posY, 0, 719, 8, 0.1f);
-    if (Tick() && Mod(o.age, 32) == 0) {
+    if (OnTick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o.posX, o.posY, 0, 719, 8, 0.1f);
+    if (OnTick() && Mod(o.age, 32) == 0) {
         const int r = RandomInt(239);
         for (const auto& [base, turn] : {std::pair{8120, 0}, std::pair{12120, 240}, std::pair{8120, 480}}) {
             const auto [low, high] = RandomArgs({60, 4});
@@ -422,7 +414,7 @@ void MoveSlowBomb(AttackObject& o) {
 void MoveLobbedBomb(AttackObject& o) {
     if (o.pattern != 0) {  // the explosion
         Pulse(o, ATTACK_VANISHING);
-        if (o.patternArg == 0 && Tick() && (o.age == 4 || o.age == 8 || o.age == 12 || o.age == 16)) {
+        if (o.patternArg == 0 && OnTick() && (o.age == 4 || o.age == 8 || o.age == 12 || o.age == 16)) {
             const int step = o.age / 4;
             const int a = WrapAngle(RandomInt(170) + 180 * step);
             const float distance = 32 + static_cast<float>(RandomInt(32));
@@ -435,7 +427,7 @@ void MoveLobbedBomb(AttackObject& o) {
     o.velY = std::min(o.velY + PerFrame(0.4f, 0.1f), 6.0f);
     o.angle = static_cast<uint16_t>(
         DirectionBetween(0, 0, TruncToInt32(o.velX * 1000), TruncToInt32(o.velY * 1000)));
-    if (Tick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
+    if (OnTick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
     if (o.age > 60) End(o);
 }
 
@@ -535,7 +527,7 @@ void RunRow(AttackObject& o) {
         case 20: MovePalm(o); break;
         case 21: MoveCarrierBlades(o); break;
         case 22:
-            if (Tick()) SpawnPalmSpark(o);
+            if (OnTick()) SpawnPalmSpark(o);
             AgeLimit(o, 48);
             break;
         case 28:
@@ -556,7 +548,7 @@ void RunRow(AttackObject& o) {
         case 54: MoveSweep(o); break;
         case 57: MoveShard(o); break;
         case 58:
-            o.width = static_cast<uint16_t>(o.width + Rate());
+            o.width = static_cast<uint16_t>(o.width + QuarterSteps());
             AgeLimit(o, 37);
             break;
         case 59: case 61: MoveShot(o, 8, true, 17); break;
@@ -570,8 +562,8 @@ void RunRow(AttackObject& o) {
         case 65: case 68: case 71: MoveShot(o, 16, true, 21); break;
         case 66:
             if (OffView(o, 16)) break;
-            o.pattern = static_cast<uint16_t>(o.pattern + Rate());
-            o.width = static_cast<uint16_t>(o.width + Rate());
+            o.pattern = static_cast<uint16_t>(o.pattern + QuarterSteps());
+            o.width = static_cast<uint16_t>(o.width + QuarterSteps());
             AgeLimit(o, 21);
             break;
         case 67: MoveShot(o, 16, false, 26); break;
@@ -582,7 +574,7 @@ void RunRow(AttackObject& o) {
             break;
         case 70:
             if (OffView(o, 16)) break;
-            if (Tick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
+            if (OnTick() && Mod(o.age, 2) == 0) SpawnTrailParticle(o);
             DampVelocity(o, 0.99f);
             AgeLimit(o, 13);
             break;
@@ -625,7 +617,7 @@ void SpawnChildObject(int action, int param, float x, float y, bool atCharacter)
 
 void MovePlayerAttackObject(AttackObject& o) {
     RunRow(o);
-    const float rate = static_cast<float>(Rate());
+    const float rate = static_cast<float>(QuarterSteps());
     o.posX += o.velX * rate;
     o.posY += o.velY * rate;
 }

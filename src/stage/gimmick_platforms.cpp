@@ -330,7 +330,7 @@ void SinkIsland(GimmickInstance& g, const TerrainLine& line) {
   if (g.y < SINK_DEPTH) {
     g.velY += Slow() ? 0.02f : 0.08f;
     if (g.velY > 4) g.velY = 4;
-    g.y += g.velY * static_cast<float>(GimmickSteps());
+    g.y += g.velY * static_cast<float>(QuarterSteps());
     if (g.y >= SINK_DEPTH) {
       g.y = SINK_DEPTH;
       slowMotionFrames = 48;
@@ -574,7 +574,7 @@ void UpdateFallingBlock(GimmickInstance& g) {
     } else if (g.timer >= 24) {
       g.velY += Slow() ? 0.02f : 0.08f;
       if (g.velY > 3) g.velY = 3;
-      g.y += g.velY * static_cast<float>(GimmickSteps());
+      g.y += g.velY * static_cast<float>(QuarterSteps());
       const float floor = static_cast<float>(mapHeightPx) - 64;
       if (stageNumber == 3 && areaNumber >= 3) {
         if (g.y >= floor) {

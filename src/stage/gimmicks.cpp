@@ -155,10 +155,8 @@ bool RunGimmickBehaviour(GimmickInstance& g) {
 
 }  // namespace
 
-int GimmickSteps() { return slowMotionFrames > 0 ? 1 : 4; }
-
 void MoveGimmick(GimmickInstance& g) {
-  const float steps = static_cast<float>(GimmickSteps());
+  const float steps = static_cast<float>(QuarterSteps());
   g.x += g.velX * steps;
   g.y += g.velY * steps;
 }

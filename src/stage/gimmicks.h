@@ -46,9 +46,7 @@ bool UpdateWaterGateGimmick(GimmickInstance& gimmick);
 // Helpers the behaviours share
 // ---------------------------------------------------------------------------
 
-// Quarter steps a mover applies this frame: 4, or 1 in slow motion.
-int GimmickSteps();
-// x += velX and y += velY, each times GimmickSteps().
+// x += velX and y += velY, each times the frame's quarter steps (QuarterSteps()).
 void MoveGimmick(GimmickInstance& gimmick);
 
 // The terrain line a platform owns (its `trait`) in the current area; nullptr

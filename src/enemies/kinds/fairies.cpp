@@ -331,12 +331,10 @@ constexpr int IMG_SHOT_CORE = EEf(3);
 // Shared arithmetic
 // ---------------------------------------------------------------------------
 
-// Quarter steps of one frame.
-int Steps() { return InSlowMotion() ? 1 : 4; }
 
 
 float MoveScale(bool halved) {
-    float m = static_cast<float>(Steps());
+    float m = static_cast<float>(QuarterSteps());
     if (halved && markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) m *= 0.5f;
     return m;
 }
@@ -394,7 +392,7 @@ bool OwnerBeaten(const AttackObject& o) {
 }
 
 void Fly(AttackObject& o) {
-    const float m = static_cast<float>(Steps());
+    const float m = static_cast<float>(QuarterSteps());
     o.posX += o.velX * m;
     o.posY += o.velY * m;
 }
