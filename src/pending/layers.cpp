@@ -8,8 +8,6 @@
 #include "stage/scenario.h"
 #include "stage/stage_state.h"
 
-void DrawStage4Row4Backdrop() {}
-void DrawSpecialBackdrops() {}
 void DrawRadialScreenEffects() {}
 void DrawScreenFilters() {}
 // Of the overlays only the message window, with the glyph size of the quips
