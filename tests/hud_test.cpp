@@ -1,6 +1,7 @@
 // The in-stage HUD read from the draw-call trace: how far the letterbox and
-// the exhibition countdown push it, the power gauge by level, the boss's
-// gauges and pips, the score and mode panels and the screen wipe.
+// the exhibition countdown push it, the marker, the banners, the power gauge
+// by level, the boss's gauges and pips, the score and mode panels, the style
+// indicator, the boss-rush banner and the screen wipe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,13 +47,17 @@ class Hud : public ::testing::Test {
     for (int i = 0; i < BLEND_MASK_COUNT; ++i) blendImages[i] = kMasks + i;
     player = PlayerRecord{};
     player.LIFE = 500;
+    player.markedSlot = 999;
     std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(enemySlots, 0, sizeof enemySlots);
     std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
     std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
     language = 1;
     cinemaBarFrames = ENBU = stageClearFrames = bossDownFrames = BOSS_BATTLETIME = wipeFrames = 0;
-    armorBreakFrames = armorBreakDuration = 0;
+    armorBreakFrames = armorBreakDuration = armorBreakBannerFrames = phaseBreakFrames = 0;
+    stageNumber = 1;
+    std::memset(equippedMoves, 0, sizeof equippedMoves);
+    std::memset(equippedSupers, 0, sizeof equippedSupers);
     power = 0, subGauge = 0, subGaugeCap = 0, powerFlashFrames = subGaugeFlashFrames = 0;
     gameMode = GAME_MODE_STORY, difficulty = 0, score = 0;
     G_TIME = frameCounter = slowMotionFrames = subStep = 0;
@@ -239,6 +244,129 @@ TEST_F(Hud, NamePlatesOfTheSuperAndTheDeclaration) {
   name = Of(Draws(), H("spnp", 5));
   ASSERT_EQ(name.size(), 1u);
   EXPECT_EQ(name[0].args[0], 155);
+}
+
+TEST_F(Hud, MarkerClosesInHoldsAndWindsDown) {
+  enemySlots[5].kind = 1;
+  enemySlots[5].E_X = 300;
+  enemySlots[5].E_Y = 200;
+  player.markedSlot = 5;
+  struct Case {
+    int anim;
+    int cell;      // p_ef_35
+    int openCell;  // p_ef_34, -1 none
+  };
+  for (const Case& c : {Case{53, 13, -1}, Case{41, 1, -1}, Case{40, 0, 7}, Case{33, 0, 0}, Case{20, 0, -1},
+                        Case{13, 1, -1}, Case{1, 13, -1}}) {
+    player.markAnim = static_cast<uint16_t>(c.anim);
+    const std::vector<Draw> draws = Draws();
+    EXPECT_FALSE(Of(draws, H("p_ef_35", c.cell)).empty()) << c.anim;
+    EXPECT_EQ(Of(draws, H("p_ef_34", std::max(c.openCell, 0))).size(), c.openCell < 0 ? 0u : 1u) << c.anim;
+    EXPECT_EQ(Of(draws, H("p_ef_18")).size(), 2u) << c.anim;
+    EXPECT_EQ(Of(draws, H("style01", 1)).size(), 1u) << c.anim;  // English caption
+  }
+  // Nothing for a slot past the enemies or with the animation over.
+  player.markAnim = 30;
+  player.markedSlot = 999;
+  EXPECT_TRUE(Of(Draws(), H("p_ef_18")).empty());
+  player.markedSlot = 5;
+  player.markAnim = 0;
+  EXPECT_TRUE(Of(Draws(), H("p_ef_18")).empty());
+}
+
+TEST_F(Hud, ArmorBreakHalvesPartFromTheCentreAndThePhaseBreakFiltersTheScreen) {
+  armorBreakBannerFrames = 64;
+  std::vector<Draw> draws = Draws();
+  ASSERT_EQ(Of(draws, H("p_ef_38", 0)).size(), 1u);
+  EXPECT_EQ(Of(draws, H("p_ef_38", 0))[0].args[0], 400);
+  EXPECT_EQ(Of(draws, H("p_ef_38", 1))[0].args[0], 400);
+  EXPECT_EQ(Of(draws, H("p_ef_38", 0))[0].blend, BLEND_INV_SRC);
+  armorBreakBannerFrames = 30;  // k 0: parted by (64 - 30) / 2
+  draws = Draws();
+  EXPECT_EQ(Of(draws, H("p_ef_38", 0))[0].args[0], 263);
+  EXPECT_EQ(Of(draws, H("p_ef_38", 1))[0].args[0], 537);
+
+  // A phase break takes the place of the armor break.
+  BOSS_BATTLETIME = 10;
+  enemySlots[0].state = ENEMY_DEFEATED;
+  phaseResult = 2;
+  for (int f : {60, 30}) {
+    phaseBreakFrames = f;
+    ClearDrawTrace();
+    DrawHud();
+    std::vector<std::string> filters;
+    for (const DrawTraceEntry& e : GetDrawTrace())
+      if (std::string(e.op) == "FilterImage") filters.push_back(e.args);
+    ASSERT_EQ(filters.size(), f >= 54 ? 3u : 1u) << f;
+    char level[64];
+    std::snprintf(level, sizeof level, "%d,7,0,255,100,0,%d", screenMain, f >= 54 ? 230 : 255 - f * 160 / 54);
+    EXPECT_EQ(filters.back(), level) << f;
+    draws = Draws();
+    EXPECT_TRUE(Of(draws, H("p_ef_38", 0)).empty());
+    EXPECT_EQ(Of(draws, H("font_01", 4)).size(), 1u);
+    EXPECT_EQ(Of(draws, H("font_42", 2)).size(), 1u);
+  }
+}
+
+TEST_F(Hud, StyleIndicatorNeighboursAndSwitchSlide) {
+  player.style = 0;
+  player.styleCharge[1] = 480;  // recharging: red pie, half way
+  player.styleCharge[3] = 0;
+  std::vector<Draw> draws = Draws();
+  // Style 0's neighbours are 1 and 3, never a cell before the first.
+  const std::vector<Draw> up = Of(draws, H("status04", 1)), down = Of(draws, H("status04", 3));
+  ASSERT_EQ(up.size(), 1u);
+  ASSERT_EQ(down.size(), 2u);  // the spent-out neighbour is drawn again, tinted
+  EXPECT_EQ(up[0].args[0], 354);
+  EXPECT_EQ(down[0].args[0], 447);
+  std::vector<std::string> pies;
+  for (const DrawTraceEntry& e : GetDrawTrace())
+    if (std::string(e.op) == "DrawImagePieGauge")
+      pies.push_back(std::string(e.args) + "/" + std::to_string(e.scaleG));
+  char pie1[64], pie3[64];
+  std::snprintf(pie1, sizeof pie1, "353,9,50,%d/0", H("status14"));
+  std::snprintf(pie3, sizeof pie3, "445,9,100,%d/96", H("status14"));
+  EXPECT_EQ(pies, (std::vector<std::string>{pie1, pie3}));
+
+  // The first frames of a switch from style 2 to 0: at 48 the new icons stand
+  // 16 px left, at 37 they have all but arrived.
+  player.prevStyle = 2;
+  struct Case {
+    int timer, newX, oldX;
+  };
+  for (const Case& c : {Case{48, 384, 400}, Case{37, 400, 416}}) {
+    player.styleSwitchTimer = static_cast<int16_t>(c.timer);
+    draws = Draws();
+    const std::vector<Draw> current = Of(draws, H("status04", 0));
+    const std::vector<Draw> before = Of(draws, H("status04", 2));
+    ASSERT_FALSE(current.empty());
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(current.back().args[0], c.newX) << c.timer;
+    EXPECT_EQ(before.back().args[0], c.oldX) << c.timer;
+    EXPECT_EQ(current.back().amount, (48 - c.timer) * 16) << c.timer;
+  }
+}
+
+TEST_F(Hud, BossRushBannerReplacesTheHudWhileTheBossIsDown) {
+  gameMode = GAME_MODE_BOSS_RUSH;
+  bossDownFrames = 100;
+  stageNumber = 2;
+  std::vector<Draw> draws = Draws();
+  EXPECT_TRUE(Of(draws, H("status00", 0)).empty());
+  EXPECT_EQ(Of(draws, H("e_ef_25")).size(), 2u);
+  EXPECT_EQ(Of(draws, H("font_30", 2)).size(), 5u);   // from 60: arrived at 96, four echoes
+  EXPECT_EQ(Of(draws, H("font_30", 5)).size(), 1u);   // from 84: zooming
+  EXPECT_TRUE(Of(draws, H("font_30", 6)).empty());    // from 108
+  EXPECT_TRUE(Of(draws, H("font_31", 0)).empty());    // from 120
+  bossDownFrames = 130;
+  draws = Draws();
+  EXPECT_EQ(Of(draws, H("font_30", 2)).size(), 1u);   // its echoes over after 24 frames
+  EXPECT_EQ(Of(draws, H("font_30", 5)).size(), 5u);   // 84 + 36 = 120: echoing
+  ASSERT_EQ(Of(draws, H("font_31", 0)).size(), 1u);
+  EXPECT_EQ(Of(draws, H("font_31", 0))[0].args[0], 400 - 0.1 * 30 * 30);
+  // Stage 5 spells its own letters.
+  stageNumber = 5;
+  EXPECT_EQ(Of(Draws(), H("font_30", 7)).size(), 1u);
 }
 
 TEST_F(Hud, ScreenWipeCoversHoldsAndUncovers) {

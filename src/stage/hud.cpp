@@ -1,11 +1,14 @@
 // The in-stage HUD: the letterbox of story scenes that pushes the HUD off
-// screen, the low-life and super flashes, the power gauge and sub-gauge orbs,
-// the boss's gauges, the name plates of supers and declarations, the score or
-// mode panel and the screen wipe.
+// screen, the marked enemy's marker, the phase-break and armor-break banners,
+// the low-life and super flashes, the power gauge and sub-gauge orbs, the
+// boss's gauges, the name plates of supers and declarations, the score or mode
+// panel, the style indicator, the marked-event banner, the boss-rush banner of
+// a beaten boss and the screen wipe.
 #include "stage/hud.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
 
 #include "bosses/boss.h"
@@ -18,6 +21,9 @@
 #include "frontend/frontend_state.h"
 #include "platform/render.h"
 #include "player/player.h"
+#include "effects/effects.h"
+#include "stage/camera.h"
+#include "stage/draw.h"
 #include "stage/geometry.h"
 #include "stage/numbers.h"
 #include "stage/resources.h"
@@ -26,7 +32,32 @@
 namespace {
 
 // Catalogue rows.
+constexpr int kRowEventRing = 7;     // p_ef_07: the turning ring and its ground
+constexpr int kRowEventName = 8;     // p_ef_08: an event's name in four pieces
 constexpr int kRowVignette = 10;     // p_ef_10
+constexpr int kRowEventClock = 12;   // p_ef_12
+constexpr int kRowMarkRing = 18;     // p_ef_18
+constexpr int kRowEventTitle = 31;   // p_ef_31
+constexpr int kRowSweep = 32;        // p_ef_32
+constexpr int kRowMarkOpen = 34;     // p_ef_34
+constexpr int kRowMarker = 35;       // p_ef_35
+constexpr int kRowBreakText = 37;    // p_ef_37
+constexpr int kRowBreakHalves = 38;  // p_ef_38
+constexpr int kRowEventItems = 42;   // p_ef_42
+constexpr int kRowEventNameEn = 76;  // p_ef_76
+constexpr int kRowBand = 102;        // e_ef_25
+constexpr int kRowPhaseHalves = 234; // font_01
+constexpr int kRowMoveIcons = 245;   // font_12
+constexpr int kRowSuperIcons = 246;  // font_13
+constexpr int kRowRushLetters = 263; // font_30
+constexpr int kRowRushCaption = 264; // font_31
+constexpr int kRowFirework = 265;    // font_32
+constexpr int kRowPhaseResult = 275; // font_42
+constexpr int kRowStyleIcons = 284;  // status04
+constexpr int kRowStyleLabels = 291; // status11
+constexpr int kRowStylePie = 294;    // status14
+constexpr int kRowStyleFrame = 295;  // status15
+constexpr int kRowMarkCaption = 306; // style01
 constexpr int kRowOrb = 16;          // p_ef_16: two orb layers and a burst
 constexpr int kRowPlateSpinner = 209;  // spef_03
 constexpr int kRowPlateEmblem = 210;   // spef_04
@@ -108,6 +139,121 @@ HudOffsets SlideAndLetterbox() {
     return {static_cast<int>(0.2 * d * d), static_cast<int>(0.25 * d * d)};
   }
   return {115, 144};
+}
+
+// ---- 2. Marked-enemy marker -------------------------------------------------------
+
+constexpr int LANGUAGE_ENGLISH = 1;
+
+void MarkedEnemyMarker() {
+  const int m = player.markAnim;
+  const EnemySlot* enemy = player.markedSlot < 64 ? SlotAt(enemySlots, player.markedSlot) : nullptr;
+  if (m <= 0 || enemy == nullptr) return;
+  const WorldPoint c = BodyCentreOf(*enemy);
+  const int x = static_cast<int>(c.x - cameraX);
+  const int y = static_cast<int>(c.y - cameraY);
+  const double base = 1.25 - 0.005 * m;
+  // The sight closes in from 53 to 41, holds with an opening flash down to
+  // 14, then winds down.
+  SetBlendMode(BLEND_ALPHA, 128);
+  if (m >= 41) {
+    Centred(Cell(kRowMarker, m - 40), x, y, base);
+  } else if (m >= 14) {
+    Centred(Cell(kRowMarker, 0), x, y, base);
+    SetBlendMode(BLEND_ADD, (96 * m - 1248) / 8);
+    Centred(Cell(kRowMarker, 0), x, y, base);
+    if (m >= 33) {
+      SetBlendMode(BLEND_ADD, (160 * m - 5120) / 8);
+      Centred(Cell(kRowMarkOpen, m - 33), x, y, base + (40 - m) * 0.1);
+    }
+  } else {
+    Centred(Cell(kRowMarker, 14 - m), x, y, base);
+  }
+  SetColorScale(255, 160, 128);
+  SetBlendMode(BLEND_ADD, std::min(8 * m, 128));
+  Centred(Cell(kRowMarkRing), x, y, 0.5 - 0.001 * m);
+  const double outer = 0.65 - 0.001 * m - (m >= 41 ? 0.15 * (m - 40) * (m - 40) / 169.0 : 0.0);
+  Centred(Cell(kRowMarkRing), x, y, outer);
+  SetColorScale(255, 255, 255);
+  if (language != LANGUAGE_ENGLISH) return;
+  if (m >= 42)
+    SetBlendMode(BLEND_ALPHA, (53 - m) * 255 / 11);
+  else if (m >= 17)
+    SetBlendMode(BLEND_ALPHA, 255);
+  else
+    SetBlendMode(BLEND_ADD, 255 * m / 16);
+  Centred(Cell(kRowMarkCaption, 1), x, y - 60, 1.05 - (53 - m) * 0.002);
+}
+
+// ---- 3. Banners -------------------------------------------------------------------------
+
+void PhaseBreakBanner(int f) {
+  if (f >= 54) {
+    FilterImage(screenMain, FILTER_INVERT);
+    FilterImage(screenMain, FILTER_HSB, 1, 0, 64, 0);
+    FilterImage(screenMain, FILTER_LEVEL, 0, 255, 100, 0, 230);
+  } else {
+    FilterImage(screenMain, FILTER_LEVEL, 0, 255, 100, 0, 255 - f * 160 / 54);
+  }
+  // The result's two halves fly apart from the centre.
+  const int apart = (96 - f) / 4;
+  const ImageEntry& left = Cell(kRowPhaseHalves, 2 * phaseResult);
+  const ImageEntry& right = Cell(kRowPhaseHalves, 2 * phaseResult + 1);
+  if (f > 23) {
+    SetBlendMode(BLEND_MUL_ALPHA, 96);
+    const double scale = f > 92 ? 1 + 3 * 0.25 * (f - 92) : 1.0;
+    Centred(left, 300 - apart, 225, scale);
+    Centred(right, 500 + apart, 225, scale);
+  } else {
+    SetBlendMode(BLEND_ADD, f * 2);
+    for (double grow : {0.0, 0.01, 0.02}) {
+      Centred(left, 300 - apart, 225, 1 + grow * (24 - f));
+      Centred(right, 500 + apart, 225, 1 + grow * (24 - f));
+    }
+  }
+  Centred(Cell(kRowPhaseResult, phaseResult), 400, 225, 1 + 0.001 * (96 - f));
+}
+
+void ArmorBreakBanner(int a) {
+  if (a >= 37 && a <= 39) {
+    SetBlendMode(BLEND_ADD, (a * 255 - 9180) / 4);
+    DrawRectangle(0, 0, 800, 450, colorWhite, 1);
+  }
+  // The two halves start at the centre and part.
+  const int k = std::max(0, a - 52);
+  const int q = 120 * k * k / 144;
+  SetBlendMode(BLEND_INV_SRC, a < 13 ? a * 64 / 12 : 64);
+  Centred(Cell(kRowBreakHalves, 0), 280 - (64 - a) / 2 + q, 225);
+  Centred(Cell(kRowBreakHalves, 1), 520 + (64 - a) / 2 - q, 225);
+  SetBlendMode(BLEND_INV_DEST, 255);
+  if (a < 9) {
+    const int h = a * a * 45 / 64;
+    DrawRectangle(0, 225 - h, 800, 225 + h, colorWhite, 1);
+  } else {
+    const int m = a < 40 ? 0 : a <= 52 ? a - 40 : 12;
+    const int band = m * m * 180 / 144;
+    DrawRectangle(0, 177 - band, 800, 178 - band, colorWhite, 1);
+    DrawRectangle(0, 180 - band, 800, 270 + band, colorWhite, 1);
+    DrawRectangle(0, 272 + band, 800, 273 + band, colorWhite, 1);
+  }
+  const ImageEntry& text = Cell(kRowBreakText);
+  SetBlendMode(BLEND_ALPHA, 255);
+  if (a < 9) {
+    DrawSpriteRotatedRect(0, text, 400, 225, static_cast<float>(452 - 36 * a), static_cast<float>(text.height), 0,
+                          0);
+  } else {
+    Centred(text, 400, 225, 1 + 0.2 * k);
+    Centred(text, 400, 225, 1 + 0.2 * k);
+  }
+}
+
+void Banners() {
+  const int f = phaseBreakFrames;
+  if (BOSS_BATTLETIME > 0 && enemySlots[0].state == ENEMY_DEFEATED && f > 0) {
+    PhaseBreakBanner(f);
+  } else if (armorBreakBannerFrames > 0) {
+    ArmorBreakBanner(armorBreakBannerFrames);
+  }
 }
 
 // ---- 4. and 5. Flashes -------------------------------------------------------------
@@ -348,6 +494,245 @@ void ScorePanel(HudOffsets o) {
   }
 }
 
+// ---- 11. Style indicator ---------------------------------------------------------------------
+
+bool SuperAttackRuns() { return activeSpecials[0].active != 0; }
+
+// Neighbours one up and one down the four styles; style 0's lower neighbour
+// is 3 (mended: the plain style - 1 read cell -1 and styleCharge[-1]).
+int NextStyle(int style) { return Mod(style + 1, STYLE_COUNT); }
+int PrevStyle(int style) { return Mod(style + 3, STYLE_COUNT); }
+
+const ImageEntry& StyleIcon(int style) { return Cell(kRowStyleIcons, style); }
+
+uint16_t ChargeOf(int style) {
+  const uint16_t* charge = SlotAt(player.styleCharge, style);
+  return charge != nullptr ? *charge : 0;
+}
+
+// The two neighbours' recharge pies, drawn at the given alpha.
+void StylePies(int alpha, int t) {
+  if (stageNumber <= 0) return;
+  const int style = player.style;
+  const int pies[2][2] = {{NextStyle(style), 353}, {PrevStyle(style), 445}};
+  SetBlendMode(BLEND_ALPHA, alpha);
+  for (const auto& pie : pies) {
+    const int charge = ChargeOf(pie[0]);
+    if (charge != 0)
+      SetColorScale(255, 0, 0);
+    else
+      SetColorScale(255, 96, 32);
+    DrawImagePieGauge(pie[1], 9 - t, (960 - charge) * 100.0 / 960.0, Cell(kRowStylePie).handle);
+  }
+  SetColorScale(255, 255, 255);
+}
+
+void MoveAndSuperIcons(int x, int t) {
+  if (SuperAttackRuns()) return;
+  const int style = player.style;
+  const uint8_t* move = SlotAt(equippedMoves, style);
+  const uint8_t* super = SlotAt(equippedSupers, style);
+  const int moveCell = stageNumber == 6 ? 2 : move != nullptr ? *move - 51 : -1;
+  const int superCell = stageNumber == 6 ? 11 : super != nullptr ? *super : -1;
+  Centred(Cell(kRowMoveIcons, moveCell), x, 16 - t, 0.65);
+  Centred(Cell(kRowSuperIcons, superCell), x, 32 - t, 0.65);
+}
+
+void StyleIndicator(HudOffsets o) {
+  const int t = o.t, c = 2 * o.s;
+  if (!SuperAttackRuns()) {
+    SetColorScale(0, 0, 0);
+    SetBlendMode(BLEND_ALPHA, 96);
+    DrawImageStretched(160 - c, 9, -50, 44, Cell(kRowPlate).handle, 1);
+    SetColorScale(255, 255, 255);
+    SetBlendMode(BLEND_ALPHA, 224);
+    Centred(Cell(kRowStyleLabels, 0), 16, 15 - t, 0.65);
+    Centred(Cell(kRowStyleLabels, 1), 17, 32 - t, 0.65);
+  }
+  const int style = player.style, before = player.prevStyle;
+  const int T = player.styleSwitchTimer;
+  const float w2 = Breathing(2), w4 = Breathing(4);
+  const double neighbourScale = 0.6 + 0.01 * w4;
+  const double currentScale = 0.95 + 0.01 * w4;
+
+  if (T <= 36) {
+    StylePies(144, t);
+    SetBlendMode(BLEND_ALPHA, 192 - static_cast<int>(16 * w2));
+    Centred(StyleIcon(NextStyle(style)), 354, 11 - t, neighbourScale);
+    Centred(StyleIcon(PrevStyle(style)), 447, 11 - t, neighbourScale);
+    if (stageNumber > 0) {
+      SetColorScale(255, 0, 0);
+      SetBlendMode(BLEND_ADD, 36 * Flicker());
+      if (ChargeOf(NextStyle(style)) == 0) Centred(StyleIcon(NextStyle(style)), 354, 11 - t, neighbourScale);
+      if (ChargeOf(PrevStyle(style)) == 0) Centred(StyleIcon(PrevStyle(style)), 447, 11 - t, neighbourScale);
+      SetColorScale(255, 255, 255);
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    Centred(Cell(kRowStyleFrame), 400, 35 - t);
+    MoveAndSuperIcons(158, t);
+    const ImageEntry& current = StyleIcon(style);
+    SetBlendMode(BLEND_ALPHA, (T <= 24 ? 224 : 192) - static_cast<int>(32 * w2));
+    Centred(current, 400, 28 - t, currentScale);
+    if (T >= 25) {
+      // The new style's icon zooms in with an echo.
+      const int e = T - 24;
+      SetBlendMode(BLEND_ADD, e * 128 / 12);
+      Centred(current, 400, 28 - t, currentScale);
+      SetBlendMode(BLEND_ADD, e * 64 / 12);
+      Centred(current, 400, 28 - t, 2 - e * e * e / 1728.0);
+    }
+    if (player.styleBuffTime > 0) {
+      SetColorScale(255, 0, 0);
+      SetBlendMode(BLEND_ADD, 64 * Flicker());
+      Centred(current, 400, 28 - t, currentScale);
+      SetColorScale(255, 255, 255);
+    }
+    return;
+  }
+
+  // The first frames of a switch: the new icons slide in from the left while
+  // the old ones slide right and fade.
+  const int v = (T - 36) * (T - 36) * 16 / 144;
+  const int h = (16 - v) / 2;
+  StylePies((48 - T) * 12, t);
+  SetBlendMode(BLEND_ALPHA, (48 - T) * 8);
+  MoveAndSuperIcons(158 + 2 * v, t);
+  Centred(StyleIcon(NextStyle(style)), 346 + h, 11 - t, neighbourScale);
+  Centred(StyleIcon(PrevStyle(style)), 439 + h, 11 - t, neighbourScale);
+  SetBlendMode(BLEND_ALPHA, (T - 36) * 80 / 12);
+  Centred(StyleIcon(NextStyle(before)), 362 - v / 2, 11 - t, neighbourScale);
+  Centred(StyleIcon(PrevStyle(before)), 455 - v / 2, 11 - t, neighbourScale);
+  SetBlendMode(BLEND_NONE, 255);
+  Centred(Cell(kRowStyleFrame), 400, 35 - t);
+  SetBlendMode(BLEND_ALPHA, (48 - T) * 16);
+  Centred(StyleIcon(style), 400 - v, 28 - t, currentScale);
+  SetBlendMode(BLEND_ALPHA, (T - 36) * 160 / 12);
+  Centred(StyleIcon(before), 416 - v, 28 - t, currentScale);
+}
+
+// ---- 12. Marked-enemy event banner -------------------------------------------------------------
+
+// Our choices where only the look is ours: each event kind's ring colour
+// (kind 16's is the given one) and the item icons (p_ef_42 cells) a kind
+// lists, -1 ending a list.
+struct EventBannerRow {
+  uint8_t r, g, b;
+  int8_t items[3];
+};
+constexpr EventBannerRow kEventBanner[] = {
+    {255, 255, 255, {-1, -1, -1}}, {255, 255, 255, {-1, -1, -1}},  // 0, 1: no banner of their own
+    {96, 160, 255, {0, -1, -1}},   {64, 224, 255, {1, -1, -1}},    // 2, 3
+    {255, 160, 32, {2, -1, -1}},   {255, 96, 32, {3, 4, -1}},      // 4, 5
+    {160, 255, 96, {5, -1, -1}},   {96, 255, 160, {6, -1, -1}},    // 6, 7
+    {255, 224, 64, {7, 8, -1}},    {192, 96, 255, {9, -1, -1}},    // 8, 9
+    {64, 128, 255, {10, -1, -1}},  {128, 224, 255, {11, 12, -1}},  // 10, 11
+    {255, 64, 160, {13, -1, -1}},  {255, 128, 96, {14, -1, -1}},   // 12, 13
+    {224, 255, 64, {15, -1, -1}},  {64, 255, 224, {16, 17, -1}},   // 14, 15
+    {255, 24, 64, {18, -1, -1}},   {160, 64, 255, {19, -1, -1}},   // 16, 17
+    {255, 192, 128, {20, -1, -1}}, {128, 255, 128, {21, 22, -1}},  // 18, 19
+    {255, 255, 128, {23, -1, -1}}, {96, 96, 255, {24, -1, -1}},    // 20, 21
+    {255, 96, 96, {25, -1, -1}},   {192, 192, 255, {26, 27, -1}},  // 22, 23
+};
+static_assert(std::size(kEventBanner) == 24);
+
+void MarkedEventBanner(HudOffsets o) {
+  const MarkedEnemyEvent& ev = markedEnemyEvent;
+  const EventBannerRow* row = SlotAt(kEventBanner, ev.kind);
+  if (ev.active == 0 || row == nullptr) return;
+  const int t = o.t;
+  const int f = ev.frames;
+  SetColorScale(row->r, row->g, row->b);
+  SetBlendMode(BLEND_ALPHA, 128);
+  Centred(Cell(kRowEventRing, 1), 400, 28 - t, 0.9);
+  SetColorScale(255, 255, 255);
+  SetBlendMode(BLEND_ADD, 192);
+  Centred(Cell(kRowEventRing, 0), 400, 28 - t, 1.0, Mod(28 * f, 720) * std::numbers::pi / 360.0);
+  if (f > 27 && ev.duration > 0) {
+    SetBlendMode(BLEND_ALPHA, 160);
+    const double left = std::max(0, ev.duration - ev.time) * 100.0 / ev.duration;
+    DrawImagePieGauge(400, 28 - t, left, Cell(kRowEventClock).handle);
+  }
+
+  // The title zooms in, rests and bounces once.
+  const ImageEntry& title = Cell(kRowEventTitle, ev.kind);
+  if (f >= 4) {
+    double scale = 1.0;
+    if (f <= 27) {
+      const double rest = (27 - f) / 24.0;
+      scale = 1 + 2 * rest * rest;
+      SetBlendMode(BLEND_ALPHA, (f - 4) * 255 / 24);
+    } else {
+      SetBlendMode(BLEND_ALPHA, 255);
+      if (f >= 96 && f <= 107) scale = 1 + 0.2 * -NegSinOf((f - 96) * 60);
+    }
+    Centred(title, 400, 64 - t, scale);
+  }
+
+  // The name in its first 72 frames, with a sweep over the first 16.
+  if (f < 72) {
+    SetBlendMode(BLEND_ALPHA, f < 56 ? 255 : (72 - f) * 255 / 16);
+    if (language == LANGUAGE_ENGLISH) {
+      Centred(Cell(kRowEventNameEn), 400, 100);
+    } else {
+      const double u = f / (0.08 * f + 2) + 12;
+      const double at[4] = {400 - 3 * u, 400 - u, 400 + u, 400 + 3 * u};
+      for (int i = 0; i < 4; ++i) Centred(Cell(kRowEventName, i), static_cast<int>(at[i]), 100);
+    }
+    if (f < 16) {
+      SetBlendMode(BLEND_ADD, 255 - 16 * f);
+      DrawSpriteRotatedRect(0, Cell(kRowSweep), static_cast<float>(250 + 20 * f), 100, 8, 64, 0, 0);
+    }
+  }
+
+  // The kind's items slide in after 83 frames and fade over the last 16 ticks.
+  if (f <= 83) return;
+  const int left = ev.duration - ev.time;
+  const int alpha = left < 16 ? std::max(0, left) * 255 / 16 : 255;
+  const int slide = f < 99 ? (99 - f) * (99 - f) / 2 : 0;
+  SetBlendMode(BLEND_ALPHA, alpha);
+  for (int i = 0; i < 3 && row->items[i] >= 0; ++i)
+    Centred(Cell(kRowEventItems, row->items[i]), 56 - o.s - slide, 100 + 16 * i);
+}
+
+// ---- 13. Boss-rush banner of a beaten boss ------------------------------------------------------
+
+void BossRushBanner() {
+  const int g = bossDownFrames;
+  const bool lastStage = stageNumber == 5;
+  if (g >= 30) {
+    SetBlendMode(BLEND_MUL_ALPHA, g < 54 ? (g - 30) * 255 / 24 : 255);
+    DrawImageStretched(0, 145, 800, 45, Cell(kRowBand).handle, 1);
+    DrawImageStretched(0, 145, 800, 245, Cell(kRowBand).handle, 1);
+  }
+  const int letters[3] = {lastStage ? 7 : stageNumber, lastStage ? 8 : 5, lastStage ? 9 : 6};
+  const int xs[3] = {245, 400, 555};
+  for (int i = 0; i < 3; ++i) {
+    const int start = 60 + 24 * i;
+    if (g < start) continue;
+    const ImageEntry& letter = Cell(kRowRushLetters, letters[i]);
+    const int remaining = std::max(0, start + 36 - g);
+    SetBlendMode(BLEND_ALPHA, std::min(255, (g - start) * 255 / 36));
+    Centred(letter, xs[i], 145, 1 + 0.002 * remaining * remaining);
+    const int echo = g - start - 36;
+    if (echo < 0 || echo >= 24) continue;
+    SetBlendMode(BLEND_ADD, (24 - echo) * 255 / 24);
+    for (double grow : {0.005, 0.01, 0.015, 0.02}) Centred(letter, xs[i], 145, 1 + grow * echo);
+  }
+  if (g >= 120) {
+    const int x = g < 160 ? static_cast<int>(400 - 0.1 * (160 - g) * (160 - g)) : 400;
+    SetBlendMode(BLEND_ALPHA, std::min(255, (g - 120) * 255 / 40));
+    Centred(Cell(kRowRushCaption, lastStage ? 1 : 0), x, 228);
+  }
+  // Over every firework: rising over 12 frames, full to 28, gone at 32.
+  const ImageEntry& firework = Cell(kRowFirework, lastStage ? 1 : 0);
+  for (const EffectSlot& e : effects) {
+    if (e.active == 0 || e.kind != 172) continue;
+    const int age = 32 - e.life;
+    SetBlendMode(BLEND_ADD, age < 12 ? age * 255 / 12 : age <= 28 ? 255 : std::max(0, 32 - age) * 255 / 4);
+    Centred(firework, static_cast<int>(e.x), static_cast<int>(e.y));
+  }
+}
+
 // ---- 14. Screen wipe ------------------------------------------------------------------------
 
 void ScreenWipe() {
@@ -368,9 +753,10 @@ void ScreenWipe() {
 
 void DrawHud() {
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-  // While the boss is down only the wipe remains.
   if (bossDownFrames == 0) {
     const HudOffsets o = SlideAndLetterbox();
+    MarkedEnemyMarker();
+    Banners();
     LowLifeVignette();
     SuperFlash();
     PowerGauge(o);
@@ -378,8 +764,13 @@ void DrawHud() {
     BossGauges(o);
     NamePlates();
     ScorePanel(o);
+    StyleIndicator(o);
     SetBlendMode(BLEND_ALPHA, 255);
     DrawTutorialPopup();
+    MarkedEventBanner(o);
+  } else if (gameMode > GAME_MODE_ENBU) {
+    BossRushBanner();
   }
+  // While the boss is down outside the boss-rush modes only the wipe remains.
   ScreenWipe();
 }

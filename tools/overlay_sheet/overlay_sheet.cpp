@@ -22,6 +22,7 @@
 #include "player/player.h"
 #include "enemies/enemy.h"
 #include "frontend/frontend_state.h"
+#include "stage/camera.h"
 #include "stage/hud.h"
 #include "sheet_tool.h"
 #include "stage/resources.h"
@@ -65,7 +66,9 @@ const HudScene kHudScenes[] = {
        enemySlots[0].E_AMOR = 150, enemySlots[0].armorMax = 400;
        enemySlots[0].phasesLeft = 3;
        power = 2700, subGaugeCap = 4, subGauge = 250, score = 1234567;
-       markedEnemyEvent.active = 1;
+       markedEnemyEvent.active = 1, markedEnemyEvent.kind = 16;
+       markedEnemyEvent.frames = 40, markedEnemyEvent.time = 40, markedEnemyEvent.duration = 600;
+       player.style = 1, player.prevStyle = 0, player.styleSwitchTimer = 42, player.styleCharge[2] = 300;
      }},
     {"level 9, life 80, super runs", [] {
        power = 4500, player.LIFE = 80;
@@ -81,11 +84,14 @@ const HudScene kHudScenes[] = {
        enemySlots[0].E_LIFE = 100, enemySlots[0].lifeMax = 400, enemySlots[0].phasesLeft = 1;
        bossRushSpellTime[0] = (12 * 60 + 34) * 60;
      }},
-    {"wipe 170", [] { wipeFrames = 170; }},
-    {"wipe 45", [] { wipeFrames = 45; }},
-    {"hit zoom 30, orb flash", [] {
-       player.zoomTimer = 30, subGaugeCap = 6, subGauge = 420, subGaugeFlashFrames = 8;
+    {"armor break 30, marker 36", [] {
+       armorBreakBannerFrames = 30;
+       enemySlots[3].kind = 1, enemySlots[3].E_X = 560, enemySlots[3].E_Y = 260;
+       player.markedSlot = 3, player.markAnim = 36;
+       cameraX = cameraY = 0;
      }},
+    {"wipe 45", [] { wipeFrames = 45; }},
+    {"boss rush, boss down 130", [] { gameMode = GAME_MODE_BOSS_RUSH, bossDownFrames = 130; }},
 };
 
 // The stage's far background, or a grey ground with a grid without one.
@@ -109,7 +115,7 @@ void SetUpCell(const Page& page, int frame) {
     player.LIFE = 500;
     gameMode = GAME_MODE_STORY;
     cinemaBarFrames = ENBU = stageClearFrames = bossDownFrames = BOSS_BATTLETIME = wipeFrames = 0;
-    power = subGauge = subGaugeCap = subGaugeFlashFrames = 0;
+    power = subGauge = subGaugeCap = subGaugeFlashFrames = armorBreakBannerFrames = 0;
     G_TIME = frameCounter = 40;
     kHudScenes[frame].setUp();
     return;
