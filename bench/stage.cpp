@@ -27,7 +27,9 @@
 // shots of code 57 a tick for 600 frames, their flight and ageing (as the
 // object pass gives them) and their drawing per frame. Last four white
 // fairies casting their spiral (six rings of 16) every 224 frames: the
-// attack-object pass and the shots' drawing per frame. Then the boss
+// attack-object pass and the shots' drawing per frame. Then 32 fuzzballs of
+// the six kinds attacking in turn: the enemy and object passes, and their
+// bodies and objects drawn, per frame. Then the boss
 // appearance drawn frame by frame, with frames 30, 100 and 350 timed on their
 // own.
 #include <algorithm>
@@ -575,6 +577,65 @@ int main() {
     kindMotionSlot[KIND_FAIRY_WHITE] = savedSlot;
   }
 
+  // 32 fuzzballs of the six kinds over the view, each starting its attack
+  // once every 240 frames, with everything they release: the enemy pass and
+  // the attack-object pass, then their bodies and objects drawn. (Their
+  // tables go into slots 10..15; the stage entry below refills every slot.)
+  std::vector<double> fuzzUpdateTimes, fuzzDrawTimes;
+  double fuzzObjects = 0;
+  {
+    const MotionFiller fuzzHeaders[6] = {FillMotionHeadersKind01, FillMotionHeadersKind02, FillMotionHeadersKind03,
+                                         FillMotionHeadersKind04, FillMotionHeadersKind05, FillMotionHeadersKind06};
+    const MotionFiller fuzzFrames[6] = {FillMotionFramesKind01, FillMotionFramesKind02, FillMotionFramesKind03,
+                                        FillMotionFramesKind04, FillMotionFramesKind05, FillMotionFramesKind06};
+    for (int k = 0; k < 6; ++k) {
+      fuzzHeaders[k](10 + k);
+      fuzzFrames[k](10 + k);
+      kindMotionSlot[KIND_FUZZBALL_WHITE + k] = 10 + k;
+    }
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    player.muteki = 30000;
+    for (int f = 0; f < 32; ++f) {
+      EnemySlot& e = enemySlots[1 + f];
+      e.kind = static_cast<uint8_t>(KIND_FUZZBALL_WHITE + f % 6);
+      e.slot = static_cast<uint16_t>(1 + f);
+      e.state = ENEMY_MOVING;
+      e.E_LIFE = 100;
+      e.placementIndex = NO_SLOT;
+      e.facing = static_cast<uint8_t>(f % 2);
+      e.speed = 0.3f;
+      e.E_X = cameraX + 40 + 23 * static_cast<float>(f);
+      e.E_Y = cameraY + 80 + 36 * static_cast<float>(f % 8);
+      for (int k = 0; k < 16; ++k) {
+        e.trailX[k] = e.E_X;
+        e.trailY[k] = e.E_Y;
+      }
+    }
+    for (int i = 0; i < kFrames; ++i) {
+      G_TIME += 1;
+      const auto a = Clock::now();
+      for (int f = 0; f < 32; ++f) {
+        EnemySlot& e = enemySlots[1 + f];
+        if (e.state >= ENEMY_NORMAL && e.state <= ENEMY_AIRBORNE && i % 240 == (f * 7) % 240) EnterEnemyAction(e, 0);
+      }
+      UpdateEnemies();
+      UpdateAttackObjects();
+      const auto b = Clock::now();
+      SetDrawTarget(screenStage);
+      DrawEnemies();
+      for (AttackObject& o : attackObjects)
+        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+      fuzzDrawTimes.push_back(Microseconds(b, Clock::now()));
+      fuzzUpdateTimes.push_back(Microseconds(a, b));
+      for (const AttackObject& o : attackObjects) fuzzObjects += o.state != ATTACK_FREE ? 1 : 0;
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    player.muteki = 0;
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    std::memset(attackObjects, 0, sizeof attackObjects);
+  }
+
   // The boss appearance played through once on the last frame's picture, then
   // three telling frames drawn 50 times each: the grey and blur (30), both
   // halves with their overlay blends and the ten rings (100), the fade (350).
@@ -664,6 +725,9 @@ int main() {
   row("white spirals: flight", spiralUpdateTimes);
   row("white spirals: drawing", spiralDrawTimes);
   std::printf("  white spirals: %.0f shots of four fairies in flight per frame on average\n", spiralShots / kFrames);
+  row("fuzzballs: update", fuzzUpdateTimes);
+  row("fuzzballs: drawing", fuzzDrawTimes);
+  std::printf("  fuzzballs: 32 of six kinds, %.0f of their objects per frame on average\n", fuzzObjects / kFrames);
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
   row("  appearance at 100", introAt[1]);

@@ -24,12 +24,6 @@ constexpr float kY = 400;
 // Outputs handed out by the random source, then zeros (RandomInt gives 0).
 std::vector<uint32_t> script;
 
-// The generator output for which RandomInt(n) gives `value`.
-uint32_t OutputFor(int value, int n) {
-  return static_cast<uint32_t>(((static_cast<uint64_t>(value) << 32) + static_cast<uint64_t>(n)) /
-                               static_cast<uint64_t>(n + 1));
-}
-
 void LoadFairyTables() {
   FillMotionHeadersKind08(1);
   FillMotionFramesKind08(1);

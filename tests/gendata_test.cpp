@@ -218,7 +218,8 @@ TEST_F(GeneratedData, EveryWarpDestinationHasAFloorBelowTheFeet) {
 
 // The spawn points: each ordinary kind of the stage in every course area,
 // walkers standing on the ground, fliers above it (the fairies at their own
-// points, 140 to 200 px up; two blue ones in area 0); the boss arena has none.
+// points, 140 to 200 px up, two blue ones in area 0; the fuzzballs 100 to 160
+// px up, the white one in area 0 only); the boss arena has none.
 TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
   stageNumber = 2;
   ReadMapFile();
@@ -235,7 +236,8 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       const EnemyPlacement& p = enemyPlacements[area * MAX_PLACEMENTS + i];
       kinds.push_back(p.kind);
       const bool fairy = p.kind >= KIND_FAIRY && p.kind <= KIND_FAIRY_WHITE;
-      if (fairy) {
+      const bool fuzzball = p.kind >= KIND_FUZZBALL_WHITE && p.kind <= KIND_FUZZBALL_BLACK;
+      if (fairy || fuzzball) {
         EXPECT_EQ(p.appearDistance, 500);
       } else {
         far += p.appearDistance >= 600;
@@ -243,7 +245,7 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
         turnedAway += p.facing == 0;
         EXPECT_TRUE(p.appearDistance == 0 || p.appearDistance == 400 || p.appearDistance >= 600);
       }
-      EXPECT_EQ(p.trait, 0);
+      EXPECT_EQ(p.trait, p.kind == KIND_FUZZBALL_GREEN ? 64 : 0);
       // Where the body stands (the rock moves 16 further on its first tick),
       // and the ground under it.
       const int shift = p.kind == 26 ? 32 : 16;
@@ -261,17 +263,17 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       if (p.kind == 26) {
         EXPECT_NEAR(y + 32, ground, 1.0f) << "a walker's 24 x 64 box stands on the ground";
       } else {
-        EXPECT_GE(ground - y, fairy ? 140 : 63) << "kind " << p.kind;
-        EXPECT_LE(ground - y, fairy ? 200 : 161) << "kind " << p.kind;
+        EXPECT_GE(ground - y, fairy ? 140 : fuzzball ? 100 : 63) << "kind " << p.kind;
+        EXPECT_LE(ground - y, fairy ? 200 : fuzzball ? 160 : 161) << "kind " << p.kind;
       }
     }
     std::sort(kinds.begin(), kinds.end());
     const std::vector<int> expected = area == 0 ? std::vector<int>{1, 3, 5, 8, 9, 10, 10, 15, 19, 26}
-                                                : std::vector<int>{1, 3, 5, 8, 9, 10, 15, 19, 26};
+                                                : std::vector<int>{3, 5, 8, 9, 10, 15, 19, 26};
     EXPECT_EQ(kinds, expected) << "area " << area;
     EXPECT_EQ(far, 1);
     EXPECT_EQ(scriptOnly, 1);
-    EXPECT_EQ(turnedAway, 1);
+    EXPECT_EQ(turnedAway, 0);  // three spread kinds: none turned away
   }
   for (int stage : {6, 9}) {
     stageNumber = stage;

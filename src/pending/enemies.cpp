@@ -5,12 +5,6 @@
 #include "enemies/motion_tables.h"
 
 // Think routines: until a kind lands, its body stands where it spawned.
-void ThinkKind01(EnemySlot&) {}
-void ThinkKind02(EnemySlot&) {}
-void ThinkKind03(EnemySlot&) {}
-void ThinkKind04(EnemySlot&) {}
-void ThinkKind05(EnemySlot&) {}
-void ThinkKind06(EnemySlot&) {}
 void ThinkKind07(EnemySlot&) {}
 void ThinkKind13(EnemySlot&) {}
 void ThinkKind14(EnemySlot&) {}
@@ -28,12 +22,6 @@ void ThinkKind39(EnemySlot&) {}
 void ThinkKind40(EnemySlot&) {}
 
 // Act routines: until a kind lands, its actions only play their frames.
-void ActKind01(EnemySlot&) {}
-void ActKind02(EnemySlot&) {}
-void ActKind03(EnemySlot&) {}
-void ActKind04(EnemySlot&) {}
-void ActKind05(EnemySlot&) {}
-void ActKind06(EnemySlot&) {}
 void ActKind07(EnemySlot&) {}
 void ActKind13(EnemySlot&) {}
 void ActKind14(EnemySlot&) {}
@@ -46,12 +34,6 @@ void ActKind40(EnemySlot&) {}
 // Attack-object hooks: until a kind lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn; a blocked
 // object of the rolling rock, the pinning shot or the UFO stays blocked.
-void SetUpAttackObjectKind01(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind02(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind03(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind04(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind05(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind06(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind07(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind13(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind14(AttackObject&, uint16_t) {}
@@ -61,11 +43,6 @@ void SetUpAttackObjectKind17(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind19(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind23(AttackObject&, uint16_t) {}
 
-void MoveAttackObjectKind01(AttackObject&) {}
-void MoveAttackObjectKind02(AttackObject&) {}
-void MoveAttackObjectKind03(AttackObject&) {}
-void MoveAttackObjectKind04(AttackObject&) {}
-void MoveAttackObjectKind05(AttackObject&) {}
 void MoveAttackObjectKind13(AttackObject&) {}
 void MoveAttackObjectKind14(AttackObject&) {}
 void MoveAttackObjectKind15(AttackObject&) {}
@@ -73,26 +50,15 @@ void MoveAttackObjectKind16(AttackObject&) {}
 void MoveAttackObjectKind17(AttackObject&) {}
 void MoveAttackObjectKind19(AttackObject&) {}
 
-void BlockedAttackObjectKind01(AttackObject&, float, float) {}
 void BlockedAttackObjectKind14(AttackObject&, float, float) {}
 void BlockedAttackObjectKind19(AttackObject&, float, float) {}
 
-void HitPlayerKind01(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind02(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind03(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind04(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind05(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind07(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind13(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind14(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind19(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind23(AttackObject&, PlayerRecord&) {}
 
-void DrawAttackObjectKind01(AttackObject&) {}
-void DrawAttackObjectKind02(AttackObject&) {}
-void DrawAttackObjectKind03(AttackObject&) {}
-void DrawAttackObjectKind04(AttackObject&) {}
-void DrawAttackObjectKind05(AttackObject&) {}
 void DrawAttackObjectKind13(AttackObject&) {}
 void DrawAttackObjectKind14(AttackObject&) {}
 void DrawAttackObjectKind15(AttackObject&) {}
@@ -118,12 +84,6 @@ void DrawBodyKind19(const EnemySlot&, int) {}
   void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, kBodyRowHeaders); } \
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, kBodyRowFrames); }
 
-BODY_ROWS_ONLY(01)
-BODY_ROWS_ONLY(02)
-BODY_ROWS_ONLY(03)
-BODY_ROWS_ONLY(04)
-BODY_ROWS_ONLY(05)
-BODY_ROWS_ONLY(06)
 BODY_ROWS_ONLY(07)
 BODY_ROWS_ONLY(13)
 BODY_ROWS_ONLY(14)

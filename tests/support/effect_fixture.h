@@ -21,6 +21,12 @@ inline int DrawFrom(uint32_t output, int n) {
   return n <= 0 ? 0 : static_cast<int>((static_cast<uint64_t>(output) * static_cast<uint64_t>(n + 1)) >> 32);
 }
 
+// The generator output for which RandomInt(n) gives `value` (the inverse of DrawFrom).
+inline uint32_t OutputFor(int value, int n) {
+  return static_cast<uint32_t>(((static_cast<uint64_t>(value) << 32) + static_cast<uint64_t>(n)) /
+                               static_cast<uint64_t>(n + 1));
+}
+
 struct EffectPoolTest : ::testing::Test {
   int draws = 0;
   // Output k of the sequence (k counted from 0 for the first draw). The
