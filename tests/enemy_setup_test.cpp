@@ -354,11 +354,13 @@ TEST_F(StageSetup, AHeaderWithMoreThan32FramesCutsTheFirst32Cells) {
 TEST_F(StageSetup, SheetsFollowTheSlotOrderAndEachKindsFolder) {
   Load(0);  // white fuzzball, fairy, rabbit, stage-0 boss, story character
   const std::vector<std::string> files = Paths("LoadImageGrid");
-  // The stand-in tables hold the body rows 0..5; the fairy's own tables hold
-  // its attack and look-around rows too, the stage-0 boss's its 22 rows.
+  // The stand-in tables hold the body rows 0..5; the fuzzball's and the
+  // fairy's own tables hold their attack rows 6 and 7 too (the fuzzball's
+  // hazard rows 8..13 have no sheet), the stage-0 boss's its 22 rows.
   std::vector<std::string> want;
   for (const char* code : {"kda", "faa", "qel", "pim", "mox"}) {
-    const int rows = std::string(code) == "faa" ? 8 : std::string(code) == "pim" ? 22 : 6;
+    const std::string c = code;
+    const int rows = c == "faa" || c == "kda" ? 8 : c == "pim" ? 22 : 6;
     for (int a = 0; a < rows; ++a)
       want.push_back(std::string("Resource\\Enemy\\") + code + (a < 10 ? "\\0" : "\\") + std::to_string(a) +
                      ".dat");

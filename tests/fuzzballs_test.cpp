@@ -406,6 +406,31 @@ TEST_F(Fuzzballs, BlackDashesTwiceAtFourExceptOnTheTickOfTimer38) {
   }
 }
 
+TEST_F(Fuzzballs, YellowHopsAwayAndLandsInAFanOfSixShockwaves) {
+  EnemySlot& e = Acting(KIND_FUZZBALL_YELLOW, 0, 1);
+  e.airborne = 1;
+  player.x = kX - 240;
+  ActKind05(e);
+  EXPECT_FLOAT_EQ(e.E_DX, 0.5f);  // away from the character
+  EXPECT_FLOAT_EQ(e.E_DY, -1.25f + 0.1f);
+  for (int k = 0; k < 60; ++k) ActKind05(e);
+  EXPECT_FLOAT_EQ(e.E_DY, 4.0f);  // the fall is capped
+  EXPECT_TRUE(Objects().empty());
+  e.frame = 3;
+  e.airborne = 0;  // it landed
+  ActKind05(e);
+  EXPECT_EQ(e.frame, 6);
+  EXPECT_EQ(e.E_TIME, 0);
+  EXPECT_FLOAT_EQ(e.E_DY, 0);
+  const std::vector<AttackObject*> waves = Objects();
+  ASSERT_EQ(waves.size(), 6u);
+  for (int p = 0; p < 6; ++p) {
+    EXPECT_EQ(waves[p]->angle, 60 * p + 30);
+    EXPECT_EQ(waves[p]->kindFlag, 1);
+    EXPECT_NEAR(std::hypot(waves[p]->velX, waves[p]->velY), 4, 1e-5);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Objects
 // ---------------------------------------------------------------------------

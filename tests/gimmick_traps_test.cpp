@@ -267,11 +267,13 @@ TEST_F(Traps, RockReleaseRaisesBothRocksThenFrees) {
   GimmickInstance& release = Put(0, GIMMICK_ROCK_SWITCH, 700, -100, 0, 31);
   Frames(1);
   EXPECT_EQ(release.state, 0);
-  ASSERT_EQ(SpawnCalls().size(), 2u);
+  ASSERT_EQ(SpawnCalls().size(), 3u);
   EXPECT_EQ(SpawnCalls()[0].name, "SpawnEnemyAttackObject");
   EXPECT_EQ(SpawnCalls()[0].args[3], 5);
-  EXPECT_EQ(SpawnCalls()[1].name, "SpawnPlayerAttackObject");
-  EXPECT_EQ(SpawnCalls()[1].args, (Args{700, -100, 75, 83, 0, 0, 31}));
+  EXPECT_EQ(SpawnCalls()[1].name, "PlaySoundEffect");  // the rolling rock's set-up
+  EXPECT_EQ(SpawnCalls()[1].args[0], SE_ACT01);
+  EXPECT_EQ(SpawnCalls()[2].name, "SpawnPlayerAttackObject");
+  EXPECT_EQ(SpawnCalls()[2].args, (Args{700, -100, 75, 83, 0, 0, 31}));
 }
 
 TEST_F(Traps, CageFallsCatchesAndBreaksOnlyOnTheBlow) {
