@@ -413,6 +413,7 @@ TEST_F(Fuzzballs, YellowHopsAwayAndLandsInAFanOfSixShockwaves) {
   ActKind05(e);
   EXPECT_FLOAT_EQ(e.E_DX, 0.5f);  // away from the character
   EXPECT_FLOAT_EQ(e.E_DY, -1.25f + 0.1f);
+  e.E_TIME = 2;
   for (int k = 0; k < 60; ++k) ActKind05(e);
   EXPECT_FLOAT_EQ(e.E_DY, 4.0f);  // the fall is capped
   EXPECT_TRUE(Objects().empty());

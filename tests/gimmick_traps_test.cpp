@@ -264,6 +264,7 @@ TEST_F(Traps, SpearTrapsOfOneTraitFireTogether) {
 }
 
 TEST_F(Traps, RockReleaseRaisesBothRocksThenFrees) {
+  std::memset(attackObjects, 0, sizeof attackObjects);
   GimmickInstance& release = Put(0, GIMMICK_ROCK_SWITCH, 700, -100, 0, 31);
   Frames(1);
   EXPECT_EQ(release.state, 0);
@@ -273,7 +274,8 @@ TEST_F(Traps, RockReleaseRaisesBothRocksThenFrees) {
   EXPECT_EQ(SpawnCalls()[1].name, "PlaySoundEffect");  // the rolling rock's set-up
   EXPECT_EQ(SpawnCalls()[1].args[0], SE_ACT01);
   EXPECT_EQ(SpawnCalls()[2].name, "SpawnPlayerAttackObject");
-  EXPECT_EQ(SpawnCalls()[2].args, (Args{700, -100, 75, 83, 0, 0, 31}));
+  // The character's rock is raised with the index of the enemies' rock (the first of their slots).
+  EXPECT_EQ(SpawnCalls()[2].args, (Args{700, -100, 75, 83, 0, 0, 256}));
 }
 
 TEST_F(Traps, CageFallsCatchesAndBreaksOnlyOnTheBlow) {
