@@ -198,8 +198,31 @@ int BackgroundLayers(int stage) {
   return stage >= 0 && stage <= 6 ? kLayers[stage] : 1;
 }
 
+// The layers the stages' ambient particles draw as sprites (motes and embers,
+// some drawn several times their size): a soft round glow of this size.
+struct GlowLayer {
+  int stage, layer, size;
+};
+constexpr GlowLayer kGlowLayers[] = {{0, 8, 64}, {3, 3, 128}, {4, 5, 64}, {5, 5, 64}, {6, 5, 64}};
+
+bool GlowSprite(const std::string& path, int stage, int size) {
+  Canvas c(size, size);
+  const uint32_t color = ColorFromName("glow" + std::to_string(stage));
+  const double r = size / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+      if (d >= 1.0) continue;
+      const auto alpha = static_cast<uint32_t>((1.0 - d) * (1.0 - d) * 255.0);
+      c.Put(x, y, (alpha << 24) | (color & 0xFFFFFFu));
+    }
+  return WritePng(path, c.pixels, size, size);
+}
+
 // A background layer: a vertical gradient (layer 0) or shapes on transparency.
 bool BackgroundLayer(const std::string& path, int stage, int layer) {
+  for (const GlowLayer& g : kGlowLayers)
+    if (g.stage == stage && g.layer == layer) return GlowSprite(path, stage, g.size);
   const int w = 1024, h = 512;
   Canvas c(w, h);
   const uint32_t color = ColorFromName("bg" + std::to_string(stage));
