@@ -1,7 +1,9 @@
 // The front-end benchmark: 600 frames of the title with its start menu open
-// (the soft-light mix, the blur and the scaled copy every frame), and 600
+// (the soft-light mix, the blur and the scaled copy every frame), 600
 // frames of the stage results with both columns in (the captured frame blurred
-// at strength 400 and toned every frame), headless, with the update and the
+// at strength 400 and toned every frame), and 600 frames of the pause menu's
+// main page over a paused stage (the captured frame blurred, toned and scaled
+// every frame), headless, with the update and the
 // drawing per frame given separately and compared with a plain full-screen
 // copy timed in the same run.
 //
@@ -21,6 +23,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "stage/stage.h"
 #include "stage/stage_state.h"
 #include "dev_stage.h"
 #include "frame_timing.h"
@@ -91,6 +94,21 @@ int main() {
   PrintRow("update (results)", update, copy);
   PrintRow("draw (results)", draw, copy);
   std::printf("  still on the results: %s\n", gameState == STATE_STAGE_RESULTS ? "yes" : "no");
+
+  // The pause menu's main page over stage 1, past its opening; the drawing
+  // is the menu's frame run once more on the same state.
+  EnterDevStage(DevStageTarget{1, 0, 0});
+  for (int i = 0; i < 40; ++i) RunMainLoopIteration();
+  SetPauseMenu(0);
+  for (int i = 0; i < 30; ++i) RunMainLoopIteration();
+  const FrameTimes pause = TimeFrames(kFrames, screenMain, [] {
+    pausePageFrames -= 1;
+    RunPauseMenu();
+  });
+  std::printf("bench_frontend: pause menu over stage 1, %d frames headless\n", kFrames);
+  PrintHeader();
+  PrintFrameRows(pause, "pause menu", copy);
+  std::printf("  still paused on the main page: %s\n", stagePaused == 1 && pausePage == 0 ? "yes" : "no");
   CleanUpAfterMainLoop();
   return 0;
 }

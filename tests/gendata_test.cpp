@@ -383,7 +383,7 @@ TEST(GeneratedSaves, FinishedGameSetAndAPlayersOwnSavesKept) {
   DecodePlayData(play.data(), p);
   EXPECT_EQ(p.clearCount, 1u);
   EXPECT_EQ(p.furthestStage, 2);
-  EXPECT_EQ(p.suspendScore, 3000u);
+  EXPECT_EQ(p.suspendScore, 20000u);
   SkillUnlocks initial{};
   SetInitialSkills(initial);
   EXPECT_EQ(std::memcmp(&p.skills, &initial, sizeof initial), 0);

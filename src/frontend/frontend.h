@@ -52,3 +52,11 @@ void RunPauseMenu();
 void OpenTutorialPopup(int channel, int id);
 // Draws channel 0's tutorial notice; called by the HUD.
 void DrawTutorialPopup();
+
+// Loads a picture file into topicPicture (asynchronously where the platform
+// can), deleting the picture shown before; a file that cannot be loaded
+// leaves none. The pause menu's pages and the gallery load through it.
+void LoadTopicPictureFile(const char* path);
+// The topic picture of a skill-list entry: kind 0 special moves ("st"), 1
+// skills ("sk"), 2 supers ("sp"); number 1-based, in the language's folder.
+void LoadTopicPicture(int kind, int number);

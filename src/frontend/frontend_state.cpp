@@ -19,6 +19,7 @@ uint8_t pauseConfirmChoice;
 int32_t pauseConfirmFrames;
 uint8_t leaveStageRequested;
 Handle topicPicture;
+uint8_t pauseTutorialPage = 1;
 int32_t defeatScoreTally;
 
 uint8_t tutorialPopupsOn;

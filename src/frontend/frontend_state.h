@@ -28,6 +28,7 @@ extern uint8_t pauseConfirmChoice;    // 1 = buy
 extern int32_t pauseConfirmFrames;
 extern uint8_t leaveStageRequested;   // the stage renderer leaves the stage
 extern Handle topicPicture;           // tutorial page or topic picture on show
+extern uint8_t pauseTutorialPage;     // tutorial page 1..19 on page 3
 extern int32_t defeatScoreTally;      // only ever zeroed
 
 // ---------------------------------------------------------------------------

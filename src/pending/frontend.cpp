@@ -1,16 +1,18 @@
 // Stand-ins for the front end: its screens, the pause menu, the opening and the tutorial pop-ups.
 #include "frame/frame_state.h"
 #include "frontend/frontend.h"
+#include "frontend/frontend_state.h"
 #include "stage/sound.h"
+#include "stage/stage_state.h"
 
 void RunOpeningScene() {}
-// Only what the stage controller relies on: the pause flag.
-void SetPauseMenu(int mode) { stagePaused = mode == 0 ? 1 : 0; }
-void RunPauseMenu() {}
-void OpenTutorialPopup(int, int) {}
-void DrawTutorialPopup() {}
-
-void RunRetireScene() {}
+// A given-up run goes on to the title or the mode menu, so that no player is
+// left on an empty screen.
+void RunRetireScene() {
+  gameState = gameMode != GAME_MODE_STORY ? STATE_MODE_MENU : STATE_TITLE;
+  G_TIME = 0;
+  PlayBgm(MUSIC_MENUS, 1);
+}
 void RunEndingScene() {}
 void RunStaffRoll() {}
 // Until the logo is built the program hands over to the title at once, with
@@ -29,7 +31,21 @@ void RunGallery() {
   gameState = STATE_MODE_MENU;
   G_TIME = 0;
 }
-void RunSoundOptions(int) { gameState = STATE_TITLE; }
-void RunKeyConfig(int) {}
+// From the title the options hand straight back; in the pause menu back
+// returns to its main page.
+void RunSoundOptions(int fromMainLoop) {
+  if (fromMainLoop == 0) {
+    gameState = STATE_TITLE;
+  } else if (holdButton2 == 1 || holdButton7 == 1) {
+    pausePage = 0;
+    pausePageFrames = -8;
+  }
+}
+void RunKeyConfig(int fromMainLoop) {
+  if (fromMainLoop != 0 && (holdButton2 == 1 || holdButton7 == 1)) {
+    pausePage = 0;
+    pausePageFrames = -8;
+  }
+}
 // No awards yet: the banners are over at once.
 int RunUnlockBanners() { return 1; }

@@ -35,7 +35,8 @@ void SetSavedStageRecords(PlayData& play) {
 }  // namespace
 
 // A player who has finished the game once: the story completed, a new run
-// begun up to stage 2 with 3000 points (30000 on screen), the boss rush played
+// begun up to stage 2 with 20000 points (200,000 on screen, enough to buy in
+// the shop at once), the boss rush played
 // but not cleared (stage 3 reached), the exhibition played three times, the
 // stage records of SetSavedStageRecords, the starting skills and equipment.
 bool WriteSaveSet(const std::string& root, bool onlyMissing) {
@@ -56,7 +57,7 @@ bool WriteSaveSet(const std::string& root, bool onlyMissing) {
   PlayData play{};
   play.clearCount = 1;
   play.furthestStage = 2;
-  play.suspendScore = 3000;
+  play.suspendScore = 20000;
   play.suspendPower = 500;
   SetSavedStageRecords(play);
   SetInitialSkills(play.skills);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -316,11 +317,40 @@ bool PlayerSheets(const std::string& root) {
   return true;
 }
 
+// The pause menu's tutorial pages (1..19) and the shop's topic pictures (st
+// 1..18, sk and sp 1..12) in every language: numbered placeholders the size
+// of where they are shown.
+bool TutorialPictures(const std::string& root) {
+  for (int lang = 0; lang < 4; ++lang) {
+    const std::string code = kLanguageFolders[lang];
+    char name[48];
+    for (int page = 1; page <= 19; ++page) {
+      std::snprintf(name, sizeof name, "tutorial_%02d", page);
+      Canvas c(600, 400, 0xFF203048u);
+      c.Outline(0, 0, 600, 400, 0xFFFFFFFFu);
+      c.Number(24, 24, page, 12, 0xFFFFFFFFu);
+      if (!WritePng(root + "/Resource5/Tutorial/" + code + "/" + name + ".dat", c.pixels, 600, 400)) return false;
+    }
+    const std::pair<const char*, int> lists[] = {{"st", 18}, {"sk", 12}, {"sp", 12}};
+    for (const auto& [word, count] : lists) {
+      for (int n = 1; n <= count; ++n) {
+        std::snprintf(name, sizeof name, "tpc_%s%02d", word, n);
+        Canvas c(390, 160, 0xFF000000u | ColorFromName(name));
+        c.Outline(0, 0, 390, 160, 0xFFFFFFFFu);
+        c.Number(12, 12, n, 8, 0xFFFFFFFFu);
+        if (!WritePng(root + "/" + Directory(5, lang) + "/" + name + ".dat", c.pixels, 390, 160)) return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteImages(const std::string& root) {
   bool ok = CatalogueFiles(root) && WriteMessageWindowArt(root) && PlayerSheets(root);
   ok = ok && EnemySheetsAndCutIns(root);
+  ok = ok && TutorialPictures(root);
   // Digits: 67 cells of 19 × 26 in 13 × 6, and 15 cells of 25 × 32 in one row.
   ok = ok && Sheet(root, "Resource/num_00.dat", "num_00", 13, 6, 19, 26, 67);
   ok = ok && Sheet(root, "Resource/num_01.dat", "num_01", 15, 1, 25, 32, 15);

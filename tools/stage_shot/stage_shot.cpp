@@ -13,10 +13,15 @@
 // GAME_DEV_CLEAR_AT=N clears the stage on frame N (the stage-clear sequence,
 // then the results screen from about 310 frames later), so the results can
 // be looked at too; decide is never pressed, so they stay on screen.
+// GAME_DEV_PRESS="F:BITS[,F:BITS...]" holds the pad bits BITS (hex; with the
+// default bindings 10 decide, 20 back, 400 pause, 1/2/4/8 down/left/right/up)
+// on frame F only, so menus over the stage can be walked through, e.g.
+// GAME_DEV_PRESS=60:400,100:10 opens the pause menu and its equipment page.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +35,27 @@
 #include "sheet_tool.h"
 
 namespace {
+
+struct ScriptedPress {
+  int frame;
+  uint32_t bits;
+};
+
+// The presses of GAME_DEV_PRESS (at most 64; a malformed entry ends the list).
+int ReadScriptedPresses(ScriptedPress* out, int capacity) {
+  const char* text = std::getenv("GAME_DEV_PRESS");
+  int count = 0;
+  while (text != nullptr && *text != '\0' && count < capacity) {
+    int frame = 0;
+    unsigned bits = 0;
+    int used = 0;
+    if (std::sscanf(text, "%d:%x%n", &frame, &bits, &used) != 2) break;
+    out[count++] = {frame, bits};
+    text += used;
+    if (*text == ',') ++text;
+  }
+  return count;
+}
 
 bool WriteFrame(const std::string& path) {
   SetDrawTarget(screenMain);
@@ -67,8 +93,13 @@ int main(int argc, char** argv) {
   if (!StartHeadlessGame("stage_shot")) return 1;
   EnterDevStage(target);
   SetScriptedWindowActive(1);
+  ScriptedPress presses[64];
+  const int pressCount = ReadScriptedPresses(presses, 64);
   for (int f = 1; f <= frames; ++f) {
-    SetScriptedPadBits(f <= rightFrames ? PAD_BIT_RIGHT : 0);
+    uint32_t bits = f <= rightFrames ? PAD_BIT_RIGHT : 0;
+    for (int i = 0; i < pressCount; ++i)
+      if (presses[i].frame == f) bits |= presses[i].bits;
+    SetScriptedPadBits(bits);
     if (f == clearAt && stageClearFrames == 0) stageClearFrames = 1;
     if (!RunMainLoopIteration()) break;
     if (single ? f != frames : f % step != 0) continue;

@@ -24,6 +24,10 @@
 // Developer key C clears the stage as its last scene would: the stage-clear
 // sequence starts with its music, the results screen follows, and decide on it
 // goes on into the next stage.
+//
+// Developer key K knocks the character out: the knock-out count runs (the
+// music fades) and the pause menu's continue question comes up (the boss
+// rushes go to their results instead).
 #include <cstdio>
 #include <iterator>
 
@@ -45,6 +49,7 @@ constexpr int kKeyE = 18;
 constexpr int kKeyR = 19;
 constexpr int kKeyO = 24;
 constexpr int kKeyC = 46;
+constexpr int kKeyK = 37;
 
 void PlaceEffectsAtCharacter() {
   const WorldPoint at = PointOf(player);
@@ -101,6 +106,14 @@ void StartStageClear() {
   std::fflush(stdout);
 }
 
+void KnockOutCharacter() {
+  if (defeatFrames != 0 || stagePaused != 0) return;
+  player.LIFE = 0;
+  defeatFrames = 1;
+  std::printf("knock-out\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
@@ -120,6 +133,7 @@ int main() {
   bool stageKeyWasDown = false;
   bool orbKeyWasDown = false;
   bool clearKeyWasDown = false;
+  bool knockKeyWasDown = false;
   int nextStageEffect = 0;
   int lastShown = 0;
   while (RunMainLoopIteration()) {
@@ -136,6 +150,9 @@ int main() {
     const bool clearKeyDown = IsKeyDown(kKeyC) != 0;
     if (clearKeyDown && !clearKeyWasDown) StartStageClear();
     clearKeyWasDown = clearKeyDown;
+    const bool knockKeyDown = IsKeyDown(kKeyK) != 0;
+    if (knockKeyDown && !knockKeyWasDown) KnockOutCharacter();
+    knockKeyWasDown = knockKeyDown;
     if ((EFFECT != 0) != (lastShown != 0) || (EFFECT != 0 && frameCounter % 60 == 0)) {
       std::printf("EFFECT %d\n", EFFECT);
       std::fflush(stdout);
