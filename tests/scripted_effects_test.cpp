@@ -476,7 +476,8 @@ TEST_F(ScriptedLaunchers, BorrowedFieldsAreGivenBack) {
   struct Case {
     int kind, L, launches;
   };
-  for (const Case& c : {Case{117, 35, 2}, Case{117, 34, 0}, Case{117, 113, 0}, Case{118, 33, 2}, Case{118, 35, 0}}) {
+  for (const Case& c : {Case{117, 35, 2}, Case{117, 34, 0}, Case{117, 113, 0}, Case{118, 33, 2}, Case{118, 35, 0},
+                      Case{118, 129, 0}}) {
     EffectSlot& e = Place(c.kind, c.L, 5, 0);
     Drive(1, false);  // the enemy itself launches
     calls = SpawnCallsOf("SpawnEnemyAttackObject");

@@ -252,7 +252,8 @@ void StepEnemyVolley(const EffectStep& s, bool everySixteen) {
   e.x = enemy->E_X + 32 - 64 * enemy->facing;
   e.y = enemy->E_Y - 16;
   if (!s.tick()) return;
-  const bool due = everySixteen ? Mod(s.L, 16) == 1 : (s.L >= 33 && s.L <= 111 && Mod(s.L, 2) == 1);
+  // Both fire only while 33 <= L <= 111: 40 pairs (odd L) or 5 (L mod 16 = 1).
+  const bool due = s.L >= 33 && s.L <= 111 && (everySixteen ? Mod(s.L, 16) == 1 : Mod(s.L, 2) == 1);
   if (!due) return;
   const int32_t kept = enemy->E_TIME;
   enemy->E_TIME = s.L;

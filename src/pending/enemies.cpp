@@ -6,8 +6,6 @@
 
 // Think routines: until a kind lands, its body stands where it spawned.
 void ThinkKind07(EnemySlot&) {}
-void ThinkKind13(EnemySlot&) {}
-void ThinkKind14(EnemySlot&) {}
 void ThinkKind15(EnemySlot&) {}
 void ThinkKind16(EnemySlot&) {}
 void ThinkKind17(EnemySlot&) {}
@@ -23,8 +21,6 @@ void ThinkKind40(EnemySlot&) {}
 
 // Act routines: until a kind lands, its actions only play their frames.
 void ActKind07(EnemySlot&) {}
-void ActKind13(EnemySlot&) {}
-void ActKind14(EnemySlot&) {}
 void ActKind23(EnemySlot&) {}
 void ActKind37(EnemySlot&) {}
 void ActKind38(EnemySlot&) {}
@@ -35,32 +31,23 @@ void ActKind40(EnemySlot&) {}
 // values, stand still, add nothing to a hit and are not drawn; a blocked
 // object of the rolling rock, the pinning shot or the UFO stays blocked.
 void SetUpAttackObjectKind07(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind13(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind14(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind15(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind16(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind17(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind19(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind23(AttackObject&, uint16_t) {}
 
-void MoveAttackObjectKind13(AttackObject&) {}
-void MoveAttackObjectKind14(AttackObject&) {}
 void MoveAttackObjectKind15(AttackObject&) {}
 void MoveAttackObjectKind16(AttackObject&) {}
 void MoveAttackObjectKind17(AttackObject&) {}
 void MoveAttackObjectKind19(AttackObject&) {}
 
-void BlockedAttackObjectKind14(AttackObject&, float, float) {}
 void BlockedAttackObjectKind19(AttackObject&, float, float) {}
 
 void HitPlayerKind07(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind13(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind14(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind19(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind23(AttackObject&, PlayerRecord&) {}
 
-void DrawAttackObjectKind13(AttackObject&) {}
-void DrawAttackObjectKind14(AttackObject&) {}
 void DrawAttackObjectKind15(AttackObject&) {}
 void DrawAttackObjectKind16(AttackObject&) {}
 void DrawAttackObjectKind17(AttackObject&) {}
@@ -68,7 +55,6 @@ void DrawAttackObjectKind19(AttackObject&) {}
 
 // Sprite frames: until a kind lands, cell 0 of the action it is in.
 uint8_t SelectSpriteFrameKind07(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind13(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind23(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind37(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind38(EnemySlot&) { return 0; }
@@ -85,8 +71,6 @@ void DrawBodyKind19(const EnemySlot&, int) {}
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, kBodyRowFrames); }
 
 BODY_ROWS_ONLY(07)
-BODY_ROWS_ONLY(13)
-BODY_ROWS_ONLY(14)
 BODY_ROWS_ONLY(15)
 BODY_ROWS_ONLY(16)
 BODY_ROWS_ONLY(17)

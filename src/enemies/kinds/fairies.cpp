@@ -15,6 +15,7 @@
 #include "effects/effect_recipe.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
+#include "enemies/kinds/kind_tables.h"
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
@@ -97,105 +98,18 @@ constexpr FairyRow kFairyRows[] = {
 static_assert(std::size(kFairyRows) == 6);
 
 // ---------------------------------------------------------------------------
-// Motion tables
+// Motion tables (the row builders are kind_tables.h)
 // ---------------------------------------------------------------------------
-//
-// Rows 0 to 5 are the body rows, one-tick frames whose drawn cell comes from
-// the sprite-cell rule; 6 is attack A, 7 the look-around, 8 attack B. The
-// attack rows' cells (8 in a 4 x 2 sheet of 96 x 96, pivot (48, 64)) are our
-// own layout.
 
-constexpr uint16_t CELL = 96;
-constexpr uint16_t PIVOT_X = 48;
-constexpr uint16_t PIVOT_Y = 64;
-constexpr uint16_t LOOK_PIVOT_Y = 72;
+}  // namespace
 
-// A body row: `cells` one-tick frames in a columns x rows sheet, with the
-// neutral attack values.
-constexpr MotionHeader Body(uint8_t cells, uint8_t columns, uint8_t rows) {
-    MotionHeader h{};
-    h.frameCount = cells;
-    h.sheetColumns = columns;
-    h.sheetRows = rows;
-    h.damage = 4;
-    h.stunTime = 24;
-    h.hitStop = 2;
-    h.knockType = 3;
-    return h;
-}
+// The rows of the four ordinary fairies (a named namespace keeps the
+// builders' names out of the other kinds' files).
+namespace fairy_rows {
 
-struct HitValues {
-    uint16_t damage, impact, stun, hitStop, knockType;
-    uint8_t hitKind;
-    uint8_t terrainHit;
-    float speed;
-};
+using namespace kind_tables;
 
-// An attack row of `cells` frames in a 4 x 2 sheet, free-moving, launch angle 0.
-constexpr MotionHeader Attack(uint8_t cells, HitValues v) {
-    MotionHeader h{};
-    h.frameCount = cells;
-    h.sheetColumns = 4;
-    h.sheetRows = 2;
-    h.damage = v.damage;
-    h.impact = v.impact;
-    h.stunTime = v.stun;
-    h.hitStop = v.hitStop;
-    h.knockType = v.knockType;
-    h.hitKind = v.hitKind;
-    h.freeMoving = 1;
-    h.terrainHit = v.terrainHit;
-    h.launchSpeed = v.speed;
-    return h;
-}
-
-// The look-around's header: 5 cells in 3 x 2, attack values no frame uses.
-constexpr MotionHeader LookAround() {
-    MotionHeader h{};
-    h.frameCount = 5;
-    h.sheetColumns = 3;
-    h.sheetRows = 2;
-    h.damage = 72;
-    h.impact = 30;
-    h.stunTime = 16;
-    h.hitStop = 12;
-    h.knockType = 1;
-    return h;
-}
-
-constexpr MotionFrame Cell(uint16_t duration, uint16_t pivotY = PIVOT_Y) {
-    MotionFrame f{};
-    f.duration = duration;
-    f.cellWidth = CELL;
-    f.cellHeight = CELL;
-    f.pivotX = PIVOT_X;
-    f.pivotY = pivotY;
-    return f;
-}
-
-// An object box, x mirrored by facing.
-struct Box {
-    uint16_t width, height, offsetX;
-    int16_t offsetY;
-};
-
-constexpr MotionFrame Boxed(uint16_t duration, Box box) {
-    MotionFrame f = Cell(duration);
-    f.objWidth = box.width;
-    f.objHeight = box.height;
-    f.objOffsetX = box.offsetX;
-    f.objOffsetY = box.offsetY;
-    return f;
-}
-
-// The frame that spawns the shot at tick `at`.
-constexpr MotionFrame Spawning(uint16_t duration, Box box, uint16_t at, uint16_t lifetime) {
-    MotionFrame f = Boxed(duration, box);
-    f.spawnFlag = 1;
-    f.spawnTime = at;
-    f.lifetime = lifetime;
-    return f;
-}
+constexpr CellShape LOOK_CELL = {96, 96, 48, 72};
 
 constexpr MotionHeaderRow kBodyHeaders[] = {
     {0, Body(12, 6, 2)},  // hover
@@ -211,68 +125,23 @@ static_assert(std::size(kBodyHeaders) == 7);
 constexpr MotionFrameRun kBodyFrames[] = {
     {0, 0, 12, Cell(1)}, {1, 0, 12, Cell(1)}, {2, 0, 12, Cell(1)},
     {3, 0, 6, Cell(1)},  {4, 0, 28, Cell(1)}, {5, 0, 1, Cell(1)},
-    {7, 0, 1, Cell(122, LOOK_PIVOT_Y)},       {7, 1, 4, Cell(6, LOOK_PIVOT_Y)},
+    {7, 0, 1, Cell(122, LOOK_CELL)},          {7, 1, 4, Cell(6, LOOK_CELL)},
 };
 static_assert(std::size(kBodyFrames) == 8);
-
-// Eight frames of an attack row, the box on each, the shot spawned by the
-// frame table (spawnFrame < 8) or by the act (spawnFrame 8 or more).
-struct AttackFrames {
-    uint8_t action;
-    uint16_t durations[8];
-    Box box;
-    uint8_t spawnFrame;
-    uint16_t spawnTick;
-    uint16_t lifetime;
-};
-
-template <std::size_t N>
-constexpr std::array<MotionFrameRun, N * 8> AttackRuns(const AttackFrames (&rows)[N]) {
-    std::array<MotionFrameRun, N * 8> runs{};
-    for (std::size_t r = 0; r < N; ++r) {
-        const AttackFrames& a = rows[r];
-        for (uint8_t k = 0; k < 8; ++k) {
-            const MotionFrame f = k == a.spawnFrame ? Spawning(a.durations[k], a.box, a.spawnTick, a.lifetime)
-                                                    : Boxed(a.durations[k], a.box);
-            runs[r * 8 + k] = MotionFrameRun{a.action, k, 1, f};
-        }
-    }
-    return runs;
-}
-
-template <std::size_t A, std::size_t B>
-constexpr std::array<MotionHeaderRow, A + B> JoinHeaders(const MotionHeaderRow (&a)[A],
-                                                         const MotionHeaderRow (&b)[B]) {
-    std::array<MotionHeaderRow, A + B> all{};
-    for (std::size_t k = 0; k < A; ++k) all[k] = a[k];
-    for (std::size_t k = 0; k < B; ++k) all[A + k] = b[k];
-    return all;
-}
-
-template <std::size_t A, std::size_t B>
-constexpr std::array<MotionFrameRun, A + B> JoinFrames(const MotionFrameRun (&a)[A],
-                                                       const std::array<MotionFrameRun, B>& b) {
-    std::array<MotionFrameRun, A + B> all{};
-    for (std::size_t k = 0; k < A; ++k) all[k] = a[k];
-    for (std::size_t k = 0; k < B; ++k) all[A + k] = b[k];
-    return all;
-}
-
-constexpr uint8_t BY_ACT = 8;  // no frame spawns: the act does
 
 // Plain fairy: attack A, the shot.
 constexpr MotionHeaderRow kAttackHeaders08[] = {
     {6, Attack(8, {72, 30, 16, 12, 1, 0, 0, 1.5f})},
 };
 constexpr AttackFrames kAttackFrames08[] = {
-    {6, {8, 8, 32, 6, 6, 6, 6, 38}, {32, 32, 16, -8}, 3, 1, 60},
+    {6, {8, 8, 32, 6, 6, 6, 6, 38}, {32, 32, 16, -8}, 3, 1, 60, FAIRY_CELL},
 };
 // Green fairy: attack A, the beam.
 constexpr MotionHeaderRow kAttackHeaders09[] = {
     {6, Attack(8, {160, 80, 42, 18, 1, 0, 0, 6.0f})},
 };
 constexpr AttackFrames kAttackFrames09[] = {
-    {6, {8, 8, 64, 6, 6, 6, 6, 38}, {64, 64, 16, -8}, 3, 1, 60},
+    {6, {8, 8, 64, 6, 6, 6, 6, 38}, {64, 64, 16, -8}, 3, 1, 60, FAIRY_CELL},
 };
 // Blue fairy: attack A, the bomb; attack B, the fan.
 constexpr MotionHeaderRow kAttackHeaders10[] = {
@@ -280,8 +149,8 @@ constexpr MotionHeaderRow kAttackHeaders10[] = {
     {8, Attack(8, {70, 40, 24, 12, 1, 0, 0, 4.0f})},
 };
 constexpr AttackFrames kAttackFrames10[] = {
-    {6, {8, 8, 64, 3, 3, 38, 6, 6}, {96, 96, 2, -96}, 2, 8, 60},
-    {8, {8, 8, 32, 6, 6, 6, 6, 38}, {48, 48, 16, -8}, BY_ACT, 0, 0},
+    {6, {8, 8, 64, 3, 3, 38, 6, 6}, {96, 96, 2, -96}, 2, 8, 60, FAIRY_CELL},
+    {8, {8, 8, 32, 6, 6, 6, 6, 38}, {48, 48, 16, -8}, BY_ACT, 0, 0, FAIRY_CELL},
 };
 // White fairy: attack A, the wave; attack B, the spiral.
 constexpr MotionHeaderRow kAttackHeaders11[] = {
@@ -289,8 +158,8 @@ constexpr MotionHeaderRow kAttackHeaders11[] = {
     {8, Attack(8, {20, 10, 16, 12, 1, 0, 1, 4.0f})},
 };
 constexpr AttackFrames kAttackFrames11[] = {
-    {6, {5, 5, 24, 6, 6, 6, 6, 38}, {64, 160, 16, -8}, 3, 1, 60},
-    {8, {8, 8, 48, 3, 3, 90, 5, 5}, {20, 20, 16, -16}, BY_ACT, 0, 0},
+    {6, {5, 5, 24, 6, 6, 6, 6, 38}, {64, 160, 16, -8}, 3, 1, 60, FAIRY_CELL},
+    {8, {8, 8, 48, 3, 3, 90, 5, 5}, {20, 20, 16, -16}, BY_ACT, 0, 0, FAIRY_CELL},
 };
 
 constexpr auto kHeaders08 = JoinHeaders(kBodyHeaders, kAttackHeaders08);
@@ -301,6 +170,10 @@ constexpr auto kHeaders10 = JoinHeaders(kBodyHeaders, kAttackHeaders10);
 constexpr auto kFrames10 = JoinFrames(kBodyFrames, AttackRuns(kAttackFrames10));
 constexpr auto kHeaders11 = JoinHeaders(kBodyHeaders, kAttackHeaders11);
 constexpr auto kFrames11 = JoinFrames(kBodyFrames, AttackRuns(kAttackFrames11));
+
+}  // namespace fairy_rows
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Other constants
@@ -347,8 +220,6 @@ void Move(EnemySlot& e, bool slowdown) {
     e.E_Y += e.E_DY * m;
 }
 
-float Forward(const EnemySlot& e, float speed) { return e.facing == 0 ? speed : -speed; }
-
 float Dx(const EnemySlot& e) { return player.x - e.E_X; }
 float Dy(const EnemySlot& e) { return player.y - e.E_Y; }
 
@@ -362,22 +233,12 @@ const FairyRow& RowOf(const EnemySlot& e) {
     return kFairyRows[0];
 }
 
-void Patrol(EnemySlot& e) {
-    e.state = ENEMY_MOVING;
-    e.E_DY = 0;
-    e.E_DX = Forward(e, PATROL_SPEED);
-    e.E_TIME = 0;
-}
-
 void Hover(EnemySlot& e) {
     e.E_DX = 0;
     e.E_DY = 0;
     e.E_TIME = 0;
     e.state = ENEMY_NORMAL;
 }
-
-// The wind-up glow of an attack.
-void WindUpGlow(const EnemySlot& e) { SpawnEffect(GLOW_EFFECT, GLOW_LIFE, e.E_X, e.E_Y, e.slot, GLOW_ANGLE, 0); }
 
 // The bob: a slow sine of 60 ticks while the vertical speed is small.
 void Bob(EnemySlot& e) {
@@ -391,12 +252,6 @@ bool OwnerBeaten(const AttackObject& o) {
     return owner != nullptr && owner->state >= ENEMY_KNOCKBACK;
 }
 
-void Fly(AttackObject& o) {
-    const float m = static_cast<float>(QuarterSteps());
-    o.posX += o.velX * m;
-    o.posY += o.velY * m;
-}
-
 // Four afterimages from the trail entries 0, 4, 8 and 12, each once the
 // object is old enough to have left it.
 template <typename Draw>
@@ -404,9 +259,6 @@ void Afterimages(const AttackObject& o, Draw draw) {
     for (int k = 0; k < 4; ++k)
         if (o.age >= k + 1) draw(k, 4 * k);
 }
-
-// The age as the drawing reads it: a quarter per sub-step in slow motion.
-double SmoothAge(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }
 
 // ---------------------------------------------------------------------------
 // The skeleton's states
@@ -421,7 +273,7 @@ void Appear(EnemySlot& e) {
 
 void ChooseInFront(EnemySlot& e, const FairyRow& row) {
     switch (row.front) {
-        case FrontChoice::PATROL: Patrol(e); return;
+        case FrontChoice::PATROL: StartFairyPatrol(e); return;
         case FrontChoice::ATTACK_B: EnterEnemyAction(e, ATTACK_B); return;
         case FrontChoice::BY_LIFE:
             if (e.E_LIFE > e.lifeMax / 2) EnterEnemyAction(e, ATTACK_A);
@@ -558,7 +410,7 @@ void BlueHoverState(EnemySlot& e, const FairyRow& row) {
 // ---------------------------------------------------------------------------
 
 void LookAround(EnemySlot& e, const FairyRow& row) {
-    if (e.frame == 0 && e.E_TIME >= LOOK_GIVE_UP) Patrol(e);  // it gives up looking
+    if (e.frame == 0 && e.E_TIME >= LOOK_GIVE_UP) StartFairyPatrol(e);  // it gives up looking
     if (InFront(e)) EnterEnemyAction(e, row.lookAttack);
     DampPerQuarterStep(e.E_DX, DRIFT_DAMPING);
     DampPerQuarterStep(e.E_DY, DRIFT_DAMPING);
@@ -587,13 +439,13 @@ void PlainAttack(EnemySlot& e) {
     if (e.frame <= 2) e.guard = -2;
     if (e.frame == 0 && e.E_TIME <= 1) {  // a hop backward
         e.E_DY = 0;
-        e.E_DX = Forward(e, -1.75f);
+        e.E_DX = ForwardSpeed(e, -1.75f);
     }
     if (e.frame == 1 && OnTick() && e.E_TIME == 1) {
-        e.E_DX = Forward(e, -0.5f);
+        e.E_DX = ForwardSpeed(e, -0.5f);
         e.E_DY = 0;
     }
-    if (e.frame == 2 && OnTick() && e.E_TIME == 6) WindUpGlow(e);
+    if (e.frame == 2 && OnTick() && e.E_TIME == 6) SpawnFairyGlow(e);
     DampPerQuarterStep(e.E_DX, 0.98f);
     DampPerQuarterStep(e.E_DY, 0.995f);
 }
@@ -603,6 +455,27 @@ void PlainAttack(EnemySlot& e) {
 // ---------------------------------------------------------------------------
 // The skeleton, for every fairy kind
 // ---------------------------------------------------------------------------
+
+float ForwardSpeed(const EnemySlot& e, float speed) { return e.facing == 0 ? speed : -speed; }
+
+void StartFairyPatrol(EnemySlot& e) {
+    e.state = ENEMY_MOVING;
+    e.E_DY = 0;
+    e.E_DX = ForwardSpeed(e, PATROL_SPEED);
+    e.E_TIME = 0;
+}
+
+// The wind-up glow of an attack.
+void SpawnFairyGlow(const EnemySlot& e) { SpawnEffect(GLOW_EFFECT, GLOW_LIFE, e.E_X, e.E_Y, e.slot, GLOW_ANGLE, 0); }
+
+void FlyEnemyShot(AttackObject& o) {
+    const float m = static_cast<float>(QuarterSteps());
+    o.posX += o.velX * m;
+    o.posY += o.velY * m;
+}
+
+// The age as the drawing reads it: a quarter per sub-step in slow motion.
+double SmoothShotAge(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }
 
 void ThinkFairy(EnemySlot& enemy) {
     const FairyRow& row = RowOf(enemy);
@@ -690,7 +563,7 @@ void SetUpAttackObjectKind08(AttackObject&, uint16_t) {
 }
 
 void MoveAttackObjectKind08(AttackObject& object) {
-    Fly(object);
+    FlyEnemyShot(object);
     if (object.state == ATTACK_ACTIVE) {
         if (object.age > 42 || OwnerBeaten(object)) {
             object.velX *= 0.5f;
@@ -724,8 +597,12 @@ void DrawAttackObjectKind08(AttackObject& object) {
     DrawAtScale(at, glow, 0.23, Mod(object.age * 16, 256) * 2 * std::numbers::pi / 256, 1);
 }
 
-void FillMotionHeadersKind08(int slot) { WriteMotionHeaders(slot, kHeaders08.data(), kHeaders08.size()); }
-void FillMotionFramesKind08(int slot) { WriteMotionFrames(slot, kFrames08.data(), kFrames08.size()); }
+void FillMotionHeadersKind08(int slot) {
+    WriteMotionHeaders(slot, fairy_rows::kHeaders08.data(), fairy_rows::kHeaders08.size());
+}
+void FillMotionFramesKind08(int slot) {
+    WriteMotionFrames(slot, fairy_rows::kFrames08.data(), fairy_rows::kFrames08.size());
+}
 
 // ---------------------------------------------------------------------------
 // Green fairy (kind 9)
@@ -758,16 +635,16 @@ uint16_t AimAtCharacter(const EnemySlot& e) {
 
 void GreenAttack(EnemySlot& e) {
     if (e.frame <= 2) e.guard = -2;
-    if (e.frame == 0 && e.E_TIME <= 1) e.E_DX = Forward(e, -1.75f);  // a hop backward
+    if (e.frame == 0 && e.E_TIME <= 1) e.E_DX = ForwardSpeed(e, -1.75f);  // a hop backward
     if (e.frame == 1 && OnTick() && e.E_TIME == 1) {
         e.angle = AimAtCharacter(e);
         for (const AimMarker& marker : kAimMarkers)
             SpawnEffect33(AIM_MARKER_LIFE, marker.param2, e.E_X + CosOf(e.angle) * marker.distance,
                           e.E_Y + NegSinOf(e.angle) * marker.distance - 12, e.slot);
-        e.E_DX = Forward(e, -0.5f);
+        e.E_DX = ForwardSpeed(e, -0.5f);
         e.E_DY = 0;
     }
-    if (e.frame == 2 && OnTick() && e.E_TIME == 38) WindUpGlow(e);
+    if (e.frame == 2 && OnTick() && e.E_TIME == 38) SpawnFairyGlow(e);
     DampPerQuarterStep(e.E_DX, 0.98f);
     DampPerQuarterStep(e.E_DY, 0.995f);
 }
@@ -788,7 +665,7 @@ void SetUpAttackObjectKind09(AttackObject& object, uint16_t) {
 }
 
 void MoveAttackObjectKind09(AttackObject& object) {
-    Fly(object);
+    FlyEnemyShot(object);
     if (object.age > 24 || OwnerBeaten(object)) object.state = ATTACK_FREE;
 }
 
@@ -819,8 +696,12 @@ void DrawAttackObjectKind09(AttackObject& object) {
     DrawAtScale(ScreenPointOf(object.posX, object.posY, shake), beam, 1.2, TurnOf(object.angle));
 }
 
-void FillMotionHeadersKind09(int slot) { WriteMotionHeaders(slot, kHeaders09.data(), kHeaders09.size()); }
-void FillMotionFramesKind09(int slot) { WriteMotionFrames(slot, kFrames09.data(), kFrames09.size()); }
+void FillMotionHeadersKind09(int slot) {
+    WriteMotionHeaders(slot, fairy_rows::kHeaders09.data(), fairy_rows::kHeaders09.size());
+}
+void FillMotionFramesKind09(int slot) {
+    WriteMotionFrames(slot, fairy_rows::kFrames09.data(), fairy_rows::kFrames09.size());
+}
 
 // ---------------------------------------------------------------------------
 // Blue fairy (kind 10)
@@ -835,6 +716,9 @@ constexpr int BURST_EFFECT = 115;
 constexpr int32_t BOMB_CHARGE = 60;
 constexpr int32_t BOMB_FLIGHT = 72;
 constexpr int BOMB_SHAKE = 24;
+constexpr float BOMB_FALL_LIMIT = 6;
+// The blue fairy's bomb: thrown at the character once charged.
+constexpr FairyBombRules kThrownBomb = {true, 0.2f, 0.05f, SE_SHOT04};
 
 // The one line the blue fairy says, on stage 2, area 0, at its first bomb.
 constexpr int LINE_STAGE = 2;
@@ -860,7 +744,7 @@ void BombAttack(EnemySlot& e) {
         FaceCharacter(e);
     }
     if (e.frame == 2 && OnTick() && e.E_TIME == 38) {
-        WindUpGlow(e);
+        SpawnFairyGlow(e);
         BombLine();
     }
     DampPerQuarterStep(e.E_DX, 0.98f);
@@ -870,10 +754,10 @@ void BombAttack(EnemySlot& e) {
 void FanAttack(EnemySlot& e) {
     if (e.frame == 0 && e.E_TIME <= 1) {  // a hop backward
         e.E_DY = 0;
-        e.E_DX = Forward(e, -2.25f);
+        e.E_DX = ForwardSpeed(e, -2.25f);
     }
     if (e.frame <= 2) e.guard = -2;
-    if (e.frame == 2 && OnTick() && e.E_TIME == 6) WindUpGlow(e);
+    if (e.frame == 2 && OnTick() && e.E_TIME == 6) SpawnFairyGlow(e);
     if (e.frame == 3 && OnTick() && e.E_TIME == 1)
         for (int p = 0; p < 4; ++p) SpawnEnemyAttackObject(e, p, 0);
     DampPerQuarterStep(e.E_DX, 0.98f);
@@ -892,37 +776,44 @@ void ChargeSparks(const AttackObject& o) {
     }
 }
 
-void Burst(AttackObject& o) {
+void Burst(AttackObject& o, int sound) {
     for (int k = 0; k < 32; ++k) {
         const auto [spread, speedSteps] = RandomArgs({179, 48});
         SpawnMovingHighEffect(WrapAngle(spread + 180 * k), BURST_EFFECT, o.posX, o.posY,
                               static_cast<float>(speedSteps * 0.02 + 0.7), 32, 1, k % 10, 0);
     }
     RaiseShake(BOMB_SHAKE);
-    PlaySoundEffect(SE_SHOT04, PLAY_BACKGROUND);
+    PlaySoundEffect(sound, PLAY_BACKGROUND);
     o.state = ATTACK_FREE;
 }
 
-void MoveBomb(AttackObject& o) {
+}  // namespace
+
+void MoveFairyBomb(AttackObject& o, const FairyBombRules& rules) {
     if (o.state == ATTACK_VANISHING) {  // charging: it cannot hurt yet
         if (OnTick() && o.age < 36 && Mod(o.age, 4) == 1) ChargeSparks(o);
         if (o.age >= BOMB_CHARGE) {
             o.state = ATTACK_ACTIVE;
             o.age = 0;
-            const float dx = player.x - o.posX;
-            o.velX = dx > 0 ? dx / 120 : dx / 160;
-            o.velY = -3;
-            PlaySoundEffect(SE_ACT01, PLAY_BACKGROUND);
+            if (rules.thrown) {
+                const float dx = player.x - o.posX;
+                o.velX = dx > 0 ? dx / 120 : dx / 160;
+                o.velY = -3;
+                PlaySoundEffect(SE_ACT01, PLAY_BACKGROUND);
+            } else {
+                o.velX = 0;  // it drops from rest
+                o.velY = 0;
+            }
         }
     } else if (o.state == ATTACK_BLOCKED) {  // exploding
-        Burst(o);
+        Burst(o, rules.burstSound);
     } else {
         const EnemySlot* owner = EnemyAt(o.ownerSlot);
         if (owner == nullptr || owner->state == ENEMY_FREE || owner->state >= ENEMY_KNOCKBACK) {
             o.state = ATTACK_BLOCKED;  // it bursts on its next update
         } else {
-            o.velY = std::min(o.velY + (InSlowMotion() ? 0.05f : 0.2f), 6.0f);
-            Fly(o);
+            o.velY = std::min(o.velY + (InSlowMotion() ? rules.slowGravity : rules.gravity), BOMB_FALL_LIMIT);
+            FlyEnemyShot(o);
             // Kept: a bomb that runs out of flight vanishes without bursting.
             if (o.age >= BOMB_FLIGHT) o.state = ATTACK_FREE;
         }
@@ -934,23 +825,16 @@ void MoveBomb(AttackObject& o) {
     }
 }
 
-void MoveFanShot(AttackObject& o) {
-    if (o.state == ATTACK_VANISHING) {
-        if (o.age >= 8) o.state = ATTACK_FREE;
-        return;
-    }
-    if (o.age >= 8 && o.age <= 15) {  // a brief brake
-        DampPerQuarterStep(o.velX, 0.9f);
-        DampPerQuarterStep(o.velY, 0.9f);
-    }
-    Fly(o);
-    if (o.age >= 48) {
-        o.state = ATTACK_VANISHING;
-        o.age = 0;
-    }
+void HitPlayerFairyBomb(AttackObject& o, PlayerRecord& record, int burstSound) {
+    o.state = ATTACK_BLOCKED;  // it bursts on its next update
+    if (record.state >= PSTATE_DOWN) record.dy = 4;
+    const int spark = SpawnSparkBetween(PointOf(record), PointOf(o), 0, 0);
+    PlaySoundEffect(SE_DMG, PLAY_BACKGROUND);
+    PlaySoundEffect(burstSound, PLAY_BACKGROUND);
+    if (const EffectSlot* at = EffectAt(spark)) RequestScreenEffect(4, 12, 0, at->x, at->y);
 }
 
-void DrawBomb(const AttackObject& o, int shake) {
+void DrawFairyBomb(const AttackObject& o, int shake) {
     const ScreenPoint at = ScreenPointOf(o.posX, o.posY, shake);
     const int pulse = (16 - Mod(o.age, 16)) * 24 / 16 + 8;
     if (o.state == ATTACK_VANISHING) {  // charging
@@ -973,9 +857,27 @@ void DrawBomb(const AttackObject& o, int shake) {
     DrawAtScale(at, cell, 1);
 }
 
+namespace {
+
+void MoveFanShot(AttackObject& o) {
+    if (o.state == ATTACK_VANISHING) {
+        if (o.age >= 8) o.state = ATTACK_FREE;
+        return;
+    }
+    if (o.age >= 8 && o.age <= 15) {  // a brief brake
+        DampPerQuarterStep(o.velX, 0.9f);
+        DampPerQuarterStep(o.velY, 0.9f);
+    }
+    FlyEnemyShot(o);
+    if (o.age >= 48) {
+        o.state = ATTACK_VANISHING;
+        o.age = 0;
+    }
+}
+
 void DrawFanShot(const AttackObject& o, int shake) {
     constexpr int kAmounts[] = {96, 72, 48, 24};
-    const double t = SmoothAge(o);
+    const double t = SmoothShotAge(o);
     const int v = o.state == ATTACK_VANISHING ? o.age : 0;
     Afterimages(o, [&](int k, int e) {
         BlendAlpha(kAmounts[k] * (8 - v) / 8);
@@ -1021,7 +923,7 @@ void SetUpAttackObjectKind10(AttackObject& object, uint16_t pattern) {
 }
 
 void MoveAttackObjectKind10(AttackObject& object) {
-    if (object.action == BOMB_ACTION) MoveBomb(object);
+    if (object.action == BOMB_ACTION) MoveFairyBomb(object, kThrownBomb);
     else if (object.action == FAN_ACTION) MoveFanShot(object);
 }
 
@@ -1030,23 +932,22 @@ void HitPlayerKind10(AttackObject& object, PlayerRecord& record) {
         HitPlayerGhostShot(object, record);
         return;
     }
-    object.state = ATTACK_BLOCKED;  // it bursts on its next update
-    if (record.state >= PSTATE_DOWN) record.dy = 4;
-    const int spark = SpawnSparkBetween(PointOf(record), PointOf(object), 0, 0);
-    PlaySoundEffect(SE_DMG, PLAY_BACKGROUND);
-    PlaySoundEffect(SE_SHOT04, PLAY_BACKGROUND);
-    if (const EffectSlot* at = EffectAt(spark)) RequestScreenEffect(4, 12, 0, at->x, at->y);
+    HitPlayerFairyBomb(object, record, SE_SHOT04);
 }
 
 void DrawAttackObjectKind10(AttackObject& object) {
     const int shake = GetShakeOffset();
     SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-    if (object.action == BOMB_ACTION) DrawBomb(object, shake);
+    if (object.action == BOMB_ACTION) DrawFairyBomb(object, shake);
     else if (object.action == FAN_ACTION) DrawFanShot(object, shake);
 }
 
-void FillMotionHeadersKind10(int slot) { WriteMotionHeaders(slot, kHeaders10.data(), kHeaders10.size()); }
-void FillMotionFramesKind10(int slot) { WriteMotionFrames(slot, kFrames10.data(), kFrames10.size()); }
+void FillMotionHeadersKind10(int slot) {
+    WriteMotionHeaders(slot, fairy_rows::kHeaders10.data(), fairy_rows::kHeaders10.size());
+}
+void FillMotionFramesKind10(int slot) {
+    WriteMotionFrames(slot, fairy_rows::kFrames10.data(), fairy_rows::kFrames10.size());
+}
 
 // ---------------------------------------------------------------------------
 // White fairy (kind 11)
@@ -1064,7 +965,7 @@ void WaveAttack(EnemySlot& e) {
     if (e.frame <= 2) e.guard = -2;
     if (e.frame == 0 && e.E_TIME <= 1) {  // a hop backward and up
         e.E_DY = -0.15f;
-        e.E_DX = Forward(e, -1.75f);
+        e.E_DX = ForwardSpeed(e, -1.75f);
     }
     DampPerQuarterStep(e.E_DX, 0.98f);
     DampPerQuarterStep(e.E_DY, 0.995f);
@@ -1092,13 +993,13 @@ void MoveSpiralShot(AttackObject& o) {
         if (o.age < 128) DampPerQuarterStep(o.speed, 1.005f);
     }
     VelocityAlongAngle(o);
-    Fly(o);
+    FlyEnemyShot(o);
     if (o.age >= SPIRAL_LIFE) o.state = ATTACK_FREE;
 }
 
 void DrawSpiralShot(const AttackObject& o, int shake) {
     constexpr int kAmounts[] = {96, 72, 48, 24};
-    const double t = SmoothAge(o);
+    const double t = SmoothShotAge(o);
     Afterimages(o, [&](int k, int e) {
         BlendAlpha(kAmounts[k]);
         DrawAtScale(ScreenPointOf(o.trailX[e], o.trailY[e], shake), CellOf(EEf(97), 1), (k + 1) * 0.1 + 0.5,
@@ -1141,7 +1042,7 @@ void SetUpAttackObjectKind11(AttackObject& object, uint16_t pattern) {
 
 void MoveAttackObjectKind11(AttackObject& object) {
     if (object.action == WAVE_ACTION) {
-        Fly(object);
+        FlyEnemyShot(object);
         if (object.age >= WAVE_LIFE) object.state = ATTACK_FREE;
     } else if (object.action == SPIRAL_ACTION) {
         MoveSpiralShot(object);
@@ -1159,5 +1060,9 @@ void DrawAttackObjectKind11(AttackObject& object) {
     }
 }
 
-void FillMotionHeadersKind11(int slot) { WriteMotionHeaders(slot, kHeaders11.data(), kHeaders11.size()); }
-void FillMotionFramesKind11(int slot) { WriteMotionFrames(slot, kFrames11.data(), kFrames11.size()); }
+void FillMotionHeadersKind11(int slot) {
+    WriteMotionHeaders(slot, fairy_rows::kHeaders11.data(), fairy_rows::kHeaders11.size());
+}
+void FillMotionFramesKind11(int slot) {
+    WriteMotionFrames(slot, fairy_rows::kFrames11.data(), fairy_rows::kFrames11.size());
+}

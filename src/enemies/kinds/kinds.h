@@ -67,9 +67,19 @@ void ActKind38(EnemySlot& enemy);
 void ActKind39(EnemySlot& enemy);
 void ActKind40(EnemySlot& enemy);
 
+// "Forward at speed" of every kind's rules: +speed facing right, -speed
+// facing left (defined with the fairies).
+float ForwardSpeed(const EnemySlot& enemy, float speed);
+
 // ---------------------------------------------------------------------------
 // The fairy skeleton (fairies.cpp), shared by every fairy kind (8..11, 13, 14)
 // ---------------------------------------------------------------------------
+
+// The fairies' actions (EnterEnemyAction's argument): attack A (row 6), the
+// look-around (row 7) and attack B (row 8).
+constexpr int FAIRY_ATTACK_A = 0;
+constexpr int FAIRY_LOOK_AROUND = 1;
+constexpr int FAIRY_ATTACK_B = 2;
 
 // The think of states 1..5 by the kind's row: appearing, hovering with its
 // attack window and roll, patrolling, drifting after a blow.
@@ -80,6 +90,10 @@ void LookAroundFairy(EnemySlot& enemy);
 // The body cell of every fairy: hoverCells cells of the hover rows (12, or 10
 // for the veterans); attackBShowsFrame: attack B shows its frame, else cell 0.
 uint8_t FairySpriteCell(const EnemySlot& enemy, int hoverCells, bool attackBShowsFrame);
+// The fairy patrols from where it is: state 3, E_DY 0, forward at 0.4, E_TIME 0.
+void StartFairyPatrol(EnemySlot& enemy);
+// The wind-up glow of an attack: effect 116 on the fairy, naming its slot.
+void SpawnFairyGlow(const EnemySlot& enemy);
 
 // ---------------------------------------------------------------------------
 // Attack objects: what a kind's objects do beyond the common machinery
@@ -90,6 +104,27 @@ uint8_t FairySpriteCell(const EnemySlot& enemy, int hoverCells, bool attackBShow
 // ---------------------------------------------------------------------------
 
 struct PlayerRecord;
+
+// What the fairies' free-moving objects share (fairies.cpp).
+//
+// One frame of flight: position += velocity per quarter step taken.
+void FlyEnemyShot(AttackObject& object);
+// The object's age as its drawing reads it: a quarter per sub-step in slow motion.
+double SmoothShotAge(const AttackObject& object);
+// The fairies' charged bombs: 60 ticks charging (ATTACK_VANISHING) with
+// sparks, then a flight of at most 72 ticks that ends early when the owner is
+// knocked back or gone, and a burst once blocked.
+struct FairyBombRules {
+    bool thrown;        // charged: thrown at the character with act01; else dropped from rest, silently
+    float gravity;      // added to velY per frame while flying (slowGravity in slow motion), up to 6
+    float slowGravity;
+    int burstSound;     // played by the burst and by a hit on the character
+};
+void MoveFairyBomb(AttackObject& object, const FairyBombRules& rules);
+// A bomb's hit: it bursts on its next update; spark, sounds and a point flash.
+void HitPlayerFairyBomb(AttackObject& object, PlayerRecord& record, int burstSound);
+// The bomb's picture, charging or flying (sets no filter).
+void DrawFairyBomb(const AttackObject& object, int shake);
 
 // Set-up, right after the spawn placed the object and before its histories
 // are filled; pattern is the spawner's.
