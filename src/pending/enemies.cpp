@@ -14,18 +14,10 @@ void ThinkKind23(EnemySlot&) {}
 void ThinkKind26(EnemySlot&) {}
 void ThinkKind27(EnemySlot&) {}
 void ThinkKind28(EnemySlot&) {}
-void ThinkKind37(EnemySlot&) {}
-void ThinkKind38(EnemySlot&) {}
-void ThinkKind39(EnemySlot&) {}
-void ThinkKind40(EnemySlot&) {}
 
 // Act routines: until a kind lands, its actions only play their frames.
 void ActKind07(EnemySlot&) {}
 void ActKind23(EnemySlot&) {}
-void ActKind37(EnemySlot&) {}
-void ActKind38(EnemySlot&) {}
-void ActKind39(EnemySlot&) {}
-void ActKind40(EnemySlot&) {}
 
 // Attack-object hooks: until a kind lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn; a blocked
@@ -56,10 +48,6 @@ void DrawAttackObjectKind19(AttackObject&) {}
 // Sprite frames: until a kind lands, cell 0 of the action it is in.
 uint8_t SelectSpriteFrameKind07(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind23(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind37(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind38(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind39(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind40(EnemySlot&) { return 0; }
 
 // Bodies drawn by a rule of their own: until the kind lands, nothing.
 void DrawBodyKind19(const EnemySlot&, int) {}
@@ -79,9 +67,5 @@ BODY_ROWS_ONLY(23)
 BODY_ROWS_ONLY(26)
 BODY_ROWS_ONLY(27)
 BODY_ROWS_ONLY(28)
-BODY_ROWS_ONLY(37)
-BODY_ROWS_ONLY(38)
-BODY_ROWS_ONLY(39)
-BODY_ROWS_ONLY(40)
 
 #undef BODY_ROWS_ONLY
