@@ -437,6 +437,29 @@ TEST_F(Veterans, PinningShotsBounceOffFloorsAndVanishAtWallsAndInWater) {
   EXPECT_EQ(wet.state, ATTACK_FREE);
 }
 
+TEST_F(Veterans, PinningGlitterDrawsItsArgumentsLastFirst) {
+  EnemySlot& e = Acting(KIND_FAIRY_VETERAN_2, 0, 7, 1, 0);
+  player.x = 0;
+  SpawnEnemyAttackObject(e, 0, 0);
+  AttackObject& shot = Only();
+  shot.age = 5;  // a glitter every 4 ticks from 1
+  // Drawn in this order: angle 100, value 3, y 5, x 20.
+  sequence = [](int k) {
+    const uint32_t outputs[] = {OutputFor(100, 255), OutputFor(3, 4), OutputFor(5, 32), OutputFor(20, 32)};
+    return k < 4 ? outputs[k] : 0u;
+  };
+  draws = 0;
+  ClearSpawnCalls();
+  Tick();
+  const std::vector<SpawnCall> glitter = SpawnCallsOf("SpawnHighEffect");
+  ASSERT_EQ(glitter.size(), 1u);
+  EXPECT_EQ(glitter[0].args[0], 112);
+  EXPECT_FLOAT_EQ(glitter[0].args[2], shot.posX - 16 + 20);
+  EXPECT_FLOAT_EQ(glitter[0].args[3], shot.posY - 16 + 5);
+  EXPECT_EQ(glitter[0].args[4], 35);
+  EXPECT_EQ(glitter[0].args[5], 100);
+}
+
 TEST_F(Veterans, PinningShotBindsAHurtCharacter) {
   for (const bool flinches : {true, false}) {
     SCOPED_TRACE(flinches);

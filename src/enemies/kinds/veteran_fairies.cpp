@@ -273,10 +273,7 @@ void MovePinningShot(AttackObject& o) {
         return;
     }
     if (OnTick() && Mod(o.age, 4) == 1) {
-        const int x = RandomInt(32);
-        const int y = RandomInt(32);
-        const int param = RandomInt(4);
-        const int angle = RandomInt(255);
+        const auto [x, y, param, angle] = RandomArgs({32, 32, 4, 255});
         SpawnHighEffect(PINNING_GLITTER, 24, o.posX - 16 + static_cast<float>(x), o.posY - 16 + static_cast<float>(y),
                         32 + param, static_cast<uint16_t>(angle), 0);
     }
