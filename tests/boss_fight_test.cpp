@@ -119,8 +119,6 @@ TEST_F(BossFightTest, TheAppearanceEndsInTheBattleStart) {
   EXPECT_EQ(BossPhase().rowIndex, 0) << "the first think after the start begins row 0";
 }
 
-// Waits for the running row's cut-in to end.
-bool PhaseRunsFreely() { return BossPhase().active != 0 && BossPhase().cutInTimer == 0 && freezeFrames == 0; }
 bool BossIsDown() { return bossDownFrames > 0; }
 bool AfterBossSceneStarted() { return bossDownFrames == 0 && Boss().state != ENEMY_FREE; }
 
@@ -134,7 +132,7 @@ TEST_F(BossFightTest, FivePhasesBrokenThroughTheHitCodeThenTheDefeatAndTheAfterB
 
   for (int row = 0; row < 5; ++row) {
     SCOPED_TRACE(testing::Message() << "row " << row);
-    ASSERT_TRUE(StepBossFramesUntil(PhaseRunsFreely, 2000));
+    ASSERT_TRUE(StepBossFramesUntil(BossPhaseRunsFreely, 2000));
     EXPECT_EQ(BossPhase().rowIndex, row);
     EXPECT_EQ(Boss().phasesLeft, 5 - row);
     if (row == 0 && !HitBoss(1)) GTEST_SKIP() << "the character's hits do not reach enemies yet";

@@ -256,24 +256,6 @@ TEST_F(Kind30Unit, SpriteCells) {
 // The fight through the stage frame
 // ---------------------------------------------------------------------------
 
-// Frames with the character kept alive: its life and invincibility refilled.
-void StepSafely(int n) {
-  for (int i = 0; i < n; ++i) {
-    player.LIFE = 500;
-    player.muteki = 60;
-    StepBossFrames(1);
-  }
-}
-
-bool StepSafelyUntil(bool (*done)(), int limit) {
-  for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
-    StepSafely(1);
-  }
-  return done();
-}
-
-bool PhaseRunsFreely() { return BossPhase().active != 0 && BossPhase().cutInTimer == 0 && freezeFrames == 0; }
 
 struct Kind30Fight : ::testing::Test {
   void SetUp() override { ClearSpawnCalls(); }
@@ -293,7 +275,7 @@ TEST_F(Kind30Fight, ABossPlacedInTheAirFallsAtTheBattleStart) {
   float lastY = Boss().E_Y;
   int frames = 0;
   while (Boss().airborne != 0 && frames++ < 300) {
-    StepSafely(1);
+    StepBossFramesSafely(1);
     EXPECT_GE(Boss().E_Y, lastY) << "falls every frame";
     lastY = Boss().E_Y;
   }
@@ -302,7 +284,7 @@ TEST_F(Kind30Fight, ABossPlacedInTheAirFallsAtTheBattleStart) {
   EXPECT_NEAR(Boss().E_Y, 448, 1) << "on the floor";
   EXPECT_GT(Boss().landTimer, 0);
   Boss().situation = 0;
-  ASSERT_TRUE(StepSafelyUntil([] { return Boss().situation != 0; }, 400)) << "a choice after the landing";
+  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().situation != 0; }, 400)) << "a choice after the landing";
   EXPECT_EQ(Boss().landTimer, 0) << "once the landing has settled";
   EXPECT_EQ(Boss().airborne, 0);
   EXPECT_EQ(BossPhase().rowIndex, 0);
@@ -310,18 +292,18 @@ TEST_F(Kind30Fight, ABossPlacedInTheAirFallsAtTheBattleStart) {
 
 TEST_F(Kind30Fight, ALandingPostponesTheChoiceOfPhaseOne) {
   ASSERT_TRUE(EnterBossArea(0));
-  StepSafely(1);
-  ASSERT_TRUE(StepSafelyUntil([] { return Boss().state == ENEMY_NORMAL && Boss().airborne == 0; }, 400));
-  StepSafely(40);
+  StepBossFramesSafely(1);
+  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().state == ENEMY_NORMAL && Boss().airborne == 0; }, 400));
+  StepBossFramesSafely(40);
   EnemySlot& b = Boss();
   b.state = ENEMY_NORMAL;
   b.landTimer = 10;
   b.situation = 0;
   BossLoopTime() = 0;
-  StepSafely(1);
+  StepBossFramesSafely(1);
   EXPECT_EQ(BossLoopTime(), 0) << "the cycle starts again";
   EXPECT_EQ(b.situation, 0);
-  StepSafely(12);
+  StepBossFramesSafely(12);
   EXPECT_NE(b.situation, 0) << "the choice once the landing has settled";
 }
 
@@ -332,28 +314,28 @@ bool SecondRowRuns() { return BossPhase().active != 0 && BossPhase().rowIndex ==
 
 TEST_F(Kind30Fight, FromTheBattleStartThroughTheBreaksToTheThirdRow) {
   ASSERT_TRUE(EnterBossArea(0));
-  StepSafely(1);
+  StepBossFramesSafely(1);
   ASSERT_NE(BossPhase().active, 0) << "row 0 on the first think";
   EXPECT_EQ(BossPhase().rowIndex, 0);
 
   // The break: down, up, a hop to the centre, then action 0 starts row 1.
-  ASSERT_TRUE(StepSafelyUntil(BossStands, 600));
+  ASSERT_TRUE(StepBossFramesSafelyUntil(BossStands, 600));
   ASSERT_TRUE(BreakBossPhase());
   EXPECT_EQ(Boss().phasesLeft, 4);
-  ASSERT_TRUE(StepSafelyUntil(BossHops, 1200));
+  ASSERT_TRUE(StepBossFramesSafelyUntil(BossHops, 1200));
   EXPECT_EQ(Boss().facing, Boss().E_X >= mapHalfWidthPx ? 1 : 0);
-  ASSERT_TRUE(StepSafelyUntil(BossBreaks, 600));
-  StepSafely(1);
+  ASSERT_TRUE(StepBossFramesSafelyUntil(BossBreaks, 600));
+  StepBossFramesSafely(1);
   EXPECT_GT(Boss().guard, 0) << "untouchable until the next row";
-  ASSERT_TRUE(StepSafelyUntil(SecondRowRuns, 600));
+  ASSERT_TRUE(StepBossFramesSafelyUntil(SecondRowRuns, 600));
   EXPECT_EQ(Boss().frame, 7);
 
   // Row 1 crosses the arena while the character keeps to the left third.
-  ASSERT_TRUE(StepSafelyUntil(PhaseRunsFreely, 600));
+  ASSERT_TRUE(StepBossFramesSafelyUntil(BossPhaseRunsFreely, 600));
   float lo = Boss().E_X, hi = Boss().E_X;
   for (int i = 0; i < 700; ++i) {
     player.x = 200;
-    StepSafely(1);
+    StepBossFramesSafely(1);
     lo = std::min(lo, Boss().E_X);
     hi = std::max(hi, Boss().E_X);
   }
@@ -362,9 +344,9 @@ TEST_F(Kind30Fight, FromTheBattleStartThroughTheBreaksToTheThirdRow) {
   // Row 2 starts on the boss's first think after it gets up.
   ASSERT_TRUE(BreakBossPhase());
   EXPECT_EQ(Boss().phasesLeft, 3);
-  ASSERT_TRUE(StepSafelyUntil([] { return Boss().state != ENEMY_DEFEATED; }, 1200));
+  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().state != ENEMY_DEFEATED; }, 1200));
   EXPECT_EQ(BossPhase().active, 0) << "the frame it gets up";
-  StepSafely(1);
+  StepBossFramesSafely(1);
   EXPECT_NE(BossPhase().active, 0);
   EXPECT_EQ(BossPhase().rowIndex, 2);
 }
@@ -382,8 +364,8 @@ TEST_F(Kind30Fight, TheFinalBreakPicksTheLastRowAndOpensTheEndlessRun) {
   for (const FinalCase& c : {FinalCase{1, 4, 800, 0}, FinalCase{2, 5, 1000000, 1}}) {
     SCOPED_TRACE(testing::Message() << "perfect " << c.perfect);
     ASSERT_TRUE(EnterBossArea(0));
-    StepSafely(2);
-    ASSERT_TRUE(StepSafelyUntil(BossStands, 600));
+    StepBossFramesSafely(2);
+    ASSERT_TRUE(StepBossFramesSafelyUntil(BossStands, 600));
     EnemySlot& b = Boss();
     b.phasesLeft = 1;
     b.E_LIFE = 0;
@@ -391,13 +373,13 @@ TEST_F(Kind30Fight, TheFinalBreakPicksTheLastRowAndOpensTheEndlessRun) {
     perfectPhaseCount = c.perfect;
     EnterBossAction(b, 11, false);
     b.frame = 5;
-    ASSERT_TRUE(StepSafelyUntil([] { return Boss().frame == 6; }, 200));
-    StepSafely(1);
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().frame == 6; }, 200));
+    StepBossFramesSafely(1);
     EXPECT_NE(BossPhase().active, 0);
     EXPECT_EQ(BossPhase().rowIndex, c.row);
     perfectPhaseCount = 2;  // a later clean declaration changes nothing
 
-    ASSERT_TRUE(StepSafelyUntil([] { return Boss().state != ENEMY_ACTION; }, 1200));
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().state != ENEMY_ACTION; }, 1200));
     EXPECT_EQ(Boss().state, ENEMY_AIRBORNE);
     EXPECT_EQ(Boss().pattern, 6);
     EXPECT_EQ(Boss().hidden, c.hidden);
@@ -415,7 +397,7 @@ TEST_F(Kind30Fight, TheFinalBreakPicksTheLastRowAndOpensTheEndlessRun) {
     // watches), and in the chase the boss never moves back.
     float lastX = Boss().E_X;
     for (int i = 0; i < 600; ++i) {
-      StepSafely(1);
+      StepBossFramesSafely(1);
       if (c.row == 4) {
         EXPECT_GE(Boss().E_X, lastX) << "frame " << i;
         EXPECT_GT(Boss().E_X, player.x) << "ahead of the character";

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "common/arith.h"
+#include "effects/effects.h"
+#include "platform/random.h"
 #include "player/player.h"
 #include "stage/stage_state.h"
 
@@ -40,4 +43,36 @@ void EnterBossAction(EnemySlot& boss, int action, bool keepPattern) {
     boss.E_TIME = 0;
     boss.frame = 0;
     boss.step = 0;
+}
+
+bool PlanBossMove(EnemySlot& boss) {
+    if (OnTick(BossLoopTime(), 1)) {
+        if (boss.landTimer > 0) {
+            BossLoopTime() = 0;  // the landing settles first
+            return false;
+        }
+        ClassifyPlayerSituation(boss, 1);
+        boss.patternArg = boss.situation <= 3 ? 0 : boss.situation <= 7 ? 1 : 2;
+        FaceCharacter(boss);
+    }
+    if (boss.state == ENEMY_AIRBORNE) return false;
+    boss.step = 0;
+    return true;
+}
+
+void SpawnBossTakeOffDust(const EnemySlot& boss) {
+    const float x = boss.E_X;
+    const float y = boss.E_Y + 30;
+    const auto [p1, a1] = RandomArgs({4, 255});
+    SpawnMovingEffect(0, 20, x + 8, y, 0.1f, 24, 1, p1 + 8, a1);
+    const auto [p2, a2] = RandomArgs({4, 255});
+    SpawnMovingEffect(360, 20, x - 8, y, 0.1f, 24, 1, p2 + 8, a2);
+    const auto [p3, a3] = RandomArgs({4, 255});
+    SpawnEffect(20, 24, x, y, p3 + 8, static_cast<uint16_t>(a3), 0);
+}
+
+void SpawnBossRisingDust(const EnemySlot& boss) {
+    if (boss.E_DY >= 0 || boss.E_TIME >= 16 || !BossTick() || Mod(boss.E_TIME, 2) != 0) return;
+    const int angle = RandomInt(255);
+    SpawnEffect(20, 24, boss.E_X, boss.E_Y + 30, 8 - boss.E_TIME / 2, static_cast<uint16_t>(angle), 0);
 }

@@ -4,10 +4,13 @@
 // started. Only the boss kinds' own files use them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
+#include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
 #include "player/player.h"
 
@@ -43,7 +46,67 @@ void StartFirstBossRow();
 // The next phase, started directly: row = placement phasesLeft - phasesLeft.
 void StartNextBossRow();
 
+// The plan at the start of a cycle of the normal phases, on the tick the
+// pattern clock reads 1: a landing still settling restarts the clock (false);
+// otherwise the character's situation gives patternArg 0 far, 1 middle, 2
+// near, and the boss turns to the character. Then false while the boss is in
+// the air (state 4: nothing is started); else step 0 and true.
+bool PlanBossMove(EnemySlot& boss);
+
+// The take-off dust at the boss's feet: two puffs moving apart and one at
+// rest. The jump sound is the caller's.
+void SpawnBossTakeOffDust(const EnemySlot& boss);
+// The dust of the rise: one puff at the feet on every even tick below 16
+// while the boss still climbs.
+void SpawnBossRisingDust(const EnemySlot& boss);
+
 // Puts the boss into action a directly: state 6, actionArg a, action a + 6,
 // E_TIME, frame and step 0; pattern and patternArg are cleared too unless
 // keepPattern is set.
 void EnterBossAction(EnemySlot& boss, int action, bool keepPattern);
+
+// The boss kinds' motion tables as data: a row per action whose frames share
+// their cell, pivot, object offset and box. A row type has the fields read
+// below (launchAngle only where the kind uses it).
+template <typename Row>
+constexpr MotionHeader BossRowHeader(const Row& r) {
+    MotionHeader h{};
+    h.frameCount = r.frames;
+    h.sheetColumns = r.columns;
+    h.sheetRows = r.rows;
+    h.stunTime = r.stunTime;
+    h.hitStop = r.hitStop;
+    h.damage = r.damage;
+    h.impact = r.impact;
+    h.knockType = r.knockType;
+    h.hitKind = r.hitKind;
+    h.freeMoving = r.freeMoving;
+    h.terrainHit = r.terrainHit;
+    if constexpr (requires { r.launchAngle; }) h.launchAngle = r.launchAngle;
+    h.launchSpeed = r.launchSpeed;
+    return h;
+}
+
+// Frame k of a row, lasting `duration` ticks.
+template <typename Row>
+constexpr MotionFrame BossRowFrame(const Row& r, uint16_t duration) {
+    MotionFrame f{};
+    f.duration = duration;
+    f.cellWidth = r.cellWidth;
+    f.cellHeight = r.cellHeight;
+    f.pivotX = r.pivotX;
+    f.pivotY = r.pivotY;
+    f.objOffsetX = r.objOffsetX;
+    f.objOffsetY = r.objOffsetY;
+    f.objWidth = r.objWidth;
+    f.objHeight = r.objHeight;
+    return f;
+}
+
+// The headers of all rows, named by their actions.
+template <typename Row, std::size_t N>
+constexpr std::array<MotionHeaderRow, N> BossHeaderRows(const Row (&rows)[N]) {
+    std::array<MotionHeaderRow, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = {rows[i].action, BossRowHeader(rows[i])};
+    return out;
+}

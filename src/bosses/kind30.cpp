@@ -107,35 +107,8 @@ constexpr Kind30Row kKind30Rows[] = {
 };
 static_assert(std::size(kKind30Rows) == KIND30_ROWS);
 
-constexpr MotionHeader Kind30Header(const Kind30Row& r) {
-    MotionHeader h{};
-    h.frameCount = r.frames;
-    h.sheetColumns = r.columns;
-    h.sheetRows = r.rows;
-    h.stunTime = r.stunTime;
-    h.hitStop = r.hitStop;
-    h.damage = r.damage;
-    h.impact = r.impact;
-    h.knockType = r.knockType;
-    h.hitKind = r.hitKind;
-    h.freeMoving = r.freeMoving;
-    h.terrainHit = r.terrainHit;
-    h.launchAngle = r.launchAngle;
-    h.launchSpeed = r.launchSpeed;
-    return h;
-}
-
 constexpr MotionFrame Kind30Frame(const Kind30Row& r, uint8_t k) {
-    MotionFrame f{};
-    f.duration = r.durations[0] == 0 ? 1 : r.durations[k];
-    f.cellWidth = r.cellWidth;
-    f.cellHeight = r.cellHeight;
-    f.pivotX = r.pivotX;
-    f.pivotY = r.pivotY;
-    f.objOffsetX = r.objOffsetX;
-    f.objOffsetY = r.objOffsetY;
-    f.objWidth = r.objWidth;
-    f.objHeight = r.objHeight;
+    MotionFrame f = BossRowFrame(r, r.durations[0] == 0 ? 1 : r.durations[k]);
     if (k == r.spawnFrame) {
         f.spawnFlag = 1;
         f.spawnTime = 1;
@@ -151,12 +124,6 @@ constexpr std::size_t Kind30FrameCount() {
     return n;
 }
 
-constexpr auto Kind30Headers() {
-    std::array<MotionHeaderRow, KIND30_ROWS> rows{};
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = {kKind30Rows[i].action, Kind30Header(kKind30Rows[i])};
-    return rows;
-}
-
 constexpr auto Kind30Frames() {
     std::array<MotionFrameRun, Kind30FrameCount()> runs{};
     std::size_t n = 0;
@@ -165,7 +132,7 @@ constexpr auto Kind30Frames() {
     return runs;
 }
 
-constexpr auto kKind30Headers = Kind30Headers();
+constexpr auto kKind30Headers = BossHeaderRows(kKind30Rows);
 constexpr auto kKind30Frames = Kind30Frames();
 static_assert(kKind30Frames.size() == 253);
 
@@ -297,14 +264,7 @@ void SpawnPatterns(const EnemySlot& boss, std::initializer_list<int> patterns) {
 
 // The take-off dust at the boss's feet and the jump sound.
 void TakeOffDust(const EnemySlot& boss) {
-    const float x = boss.E_X;
-    const float y = boss.E_Y + 30;
-    const auto [p1, a1] = RandomArgs({4, 255});
-    SpawnMovingEffect(0, 20, x + 8, y, 0.1f, 24, 1, p1 + 8, a1);
-    const auto [p2, a2] = RandomArgs({4, 255});
-    SpawnMovingEffect(360, 20, x - 8, y, 0.1f, 24, 1, p2 + 8, a2);
-    const auto [p3, a3] = RandomArgs({4, 255});
-    SpawnEffect(20, 24, x, y, p3 + 8, static_cast<uint16_t>(a3), 0);
+    SpawnBossTakeOffDust(boss);
     PlaySoundEffect(SE_JUMP, PLAY_BACKGROUND);
 }
 
@@ -314,23 +274,6 @@ const SpecialAttackRow* RunningRow() { return SlotAt(bossPhaseRows, BossPhaseSlo
 // ---------------------------------------------------------------------------
 // Think: the phase routines
 // ---------------------------------------------------------------------------
-
-// The choice at the start of a cycle of phases 1 and 3; false while the
-// boss is in the air (nothing is started then).
-bool ChooseKind30Move(EnemySlot& boss) {
-    if (OnTick(BossLoopTime(), 1)) {
-        if (boss.landTimer > 0) {
-            ResetLoop();  // the landing settles first
-            return false;
-        }
-        ClassifyPlayerSituation(boss, 1);
-        boss.patternArg = boss.situation <= 3 ? 0 : boss.situation <= 7 ? 1 : 2;
-        FaceCharacter(boss);
-    }
-    if (boss.state == ENEMY_AIRBORNE) return false;
-    boss.step = 0;
-    return true;
-}
 
 // A hop back toward the middle of the arena.
 void HopToCentre(EnemySlot& boss) {
@@ -343,7 +286,7 @@ void HopToCentre(EnemySlot& boss) {
 // Phases 1 and 3 share their cycle: approach, middle range, near, reposition.
 void Kind30NormalPhase(EnemySlot& boss, bool third) {
     if (!BeginBossPhaseRoutine(boss, true)) return;
-    if (!ChooseKind30Move(boss)) return;
+    if (!PlanBossMove(boss)) return;
     const int32_t loop = BossLoopTime();
     switch (boss.patternArg) {
         case 0:  // approach
@@ -692,10 +635,7 @@ void Kind30Movement(EnemySlot& boss) {
         case ENEMY_AIRBORNE:
             boss.action = 2;
             if (boss.airborne != 0) {
-                if (boss.E_DY < 0 && boss.E_TIME < 16 && BossTick() && Mod(boss.E_TIME, 2) == 0) {
-                    const int angle = RandomInt(255);
-                    SpawnEffect(20, 24, boss.E_X, boss.E_Y + 30, 8 - boss.E_TIME / 2, static_cast<uint16_t>(angle), 0);
-                }
+                SpawnBossRisingDust(boss);
             } else {
                 DampPerQuarterStep(boss.E_DX, 0.95f);
                 const Kind30Jump* jump = SlotAt(kKind30Jumps, boss.pattern);

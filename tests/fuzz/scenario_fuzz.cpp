@@ -5,9 +5,9 @@
 // Input: byte 0 picks the language (low two bits) and the first source (bit 2:
 // a quip); byte 1 is the line-file entry to start (also outside the index);
 // byte 2 says where the rest splits into the main script and the line file.
-// The bytes after that also drive the hold counters, one per tick. On stage 0
-// the boss stands placed, and the pose a script gives it is held as its action
-// does it.
+// The bytes after that also drive the hold counters, one per tick. On stages 0
+// and 1 the boss stands placed, and the pose a script gives it is held as its
+// action does it.
 #include <cstdint>
 #include <cstring>
 
@@ -37,22 +37,39 @@ void CheckMessage() {
   Check(ACT_TEXT_COUNT <= LINE_FILE_ENTRIES);
 }
 
-// The stage-0 boss placed, with its tables; nothing else of the stage runs.
-void PlaceStage0Boss() {
+// The bosses whose scripted pose is held here: kind, stage, motion slot, the
+// pose's action and the kind's act routine and fillers.
+struct PosedBoss {
+  int kind, stage, slot, poseAction;
+  void (*act)(EnemySlot&);
+  void (*headers)(int);
+  void (*frames)(int);
+};
+const PosedBoss kPosedBosses[] = {
+    {KIND_BOSS_STAGE0, 0, 3, 15, ActKind30, FillMotionHeadersKind30, FillMotionFramesKind30},
+    {KIND_BOSS_STAGE1, 1, 6, 11, ActKind31, FillMotionHeadersKind31, FillMotionFramesKind31},
+};
+
+// The stage's boss placed, with its tables; nothing else of the stage runs.
+void PlacePosedBoss() {
   enemySlots[0] = EnemySlot{};
-  if (stageNumber != 0) return;
-  PlaceStageBoss(0);
-  kindMotionSlot[KIND_BOSS_STAGE0] = 3;
-  FillMotionHeadersKind30(3);
-  FillMotionFramesKind30(3);
+  for (const PosedBoss& b : kPosedBosses) {
+    if (stageNumber != b.stage) continue;
+    PlaceStageBoss(0);
+    kindMotionSlot[b.kind] = b.slot;
+    b.headers(b.slot);
+    b.frames(b.slot);
+  }
 }
 
 // A scripted pose is held on a frame of the pose's row.
 void HoldBossPose() {
   EnemySlot& boss = enemySlots[0];
-  if (boss.kind != KIND_BOSS_STAGE0 || boss.state != ENEMY_ACTION || boss.actionArg != 15) return;
-  ActKind30(boss);
-  Check(boss.frame < MotionHeaderOf(boss).frameCount);
+  for (const PosedBoss& b : kPosedBosses) {
+    if (boss.kind != b.kind || boss.state != ENEMY_ACTION || boss.actionArg != b.poseAction) continue;
+    b.act(boss);
+    Check(boss.frame < MotionHeaderOf(boss).frameCount);
+  }
 }
 
 void Start(int source, int entry) {
@@ -94,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   phaseBreakFrames = bossDownFrames = stageClearFrames = 0;
   closePending = windowHidden = continueMessage = 0;
   inputMode = INPUT_MESSAGE;
-  PlaceStage0Boss();
+  PlacePosedBoss();
 
   Start(source, entry);
   for (int tick = 0; tick < 300; ++tick) {

@@ -65,6 +65,27 @@ bool StepBossFramesUntil(bool (*done)(), int limit) {
     return done();
 }
 
+void StepBossFramesSafely(int n) {
+    for (int i = 0; i < n; ++i) {
+        player.LIFE = 500;
+        player.muteki = 60;
+        RunStageFrames(1);
+    }
+}
+
+bool StepBossFramesSafelyUntil(bool (*done)(), int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        StepBossFramesSafely(1);
+    }
+    return done();
+}
+
+bool BossPhaseRunsFreely() {
+    const ActiveSpecial& phase = activeSpecials[BOSS_SPECIAL_SLOT];
+    return phase.active != 0 && phase.cutInTimer == 0 && freezeFrames == 0;
+}
+
 EnemySlot& Boss() { return enemySlots[0]; }
 ActiveSpecial& BossPhase() { return activeSpecials[BOSS_SPECIAL_SLOT]; }
 

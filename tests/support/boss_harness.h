@@ -36,6 +36,13 @@ void StepBossFrames(int n);
 // Runs frames (at most `limit`) until `done` holds; false when it never did.
 bool StepBossFramesUntil(bool (*done)(), int limit);
 
+// The same with the character kept alive: its life and invincibility are
+// refilled before every frame.
+void StepBossFramesSafely(int n);
+bool StepBossFramesSafelyUntil(bool (*done)(), int limit);
+// The boss phase runs and the game goes on: its cut-in and the freeze are over.
+bool BossPhaseRunsFreely();
+
 // The boss, its phase slot and the phase row in use.
 EnemySlot& Boss();
 ActiveSpecial& BossPhase();

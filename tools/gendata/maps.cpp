@@ -176,21 +176,30 @@ void Arena(AreaMap& a, int stage, int area) {
   FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
-// The stage-0 boss arena: 1,600 px, its floor at y 480 as line 0 across the
-// whole width, a wall at the left end only. The boss's last phase makes line 0
-// endless and runs right; until then the edge clamps hold the actors.
+// The stage-0 and stage-1 boss arenas: 1,600 px (centre 800), the floor at
+// y 480 as line 0 across the whole width, where a character or a boss with
+// its box centre at y 448 stands. The stage-0 arena has a wall at its left end
+// only: the boss's last phase makes line 0 endless and runs right; until then
+// the edge clamps hold the actors. The stage-1 arena has walls at both ends
+// and its boss dashes from wall to wall.
 constexpr int kEndlessArenaStage = 0;
-constexpr int kEndlessArenaWidth = 1600;
-constexpr int kEndlessArenaFloor = 480;
+constexpr int kLowArenaWidth = 1600;
+constexpr int kLowArenaFloor = 480;
 
-void EndlessRunArena(AreaMap& a) {
-  a.widthTiles = kEndlessArenaWidth / 32;
-  a.heightTiles = (kEndlessArenaFloor + 160) / 32;
-  const uint32_t floorY = kEndlessArenaFloor;
-  AddTerrainLine(a, TERRAIN_TOP, 0, floorY, kEndlessArenaWidth, floorY);
+bool HasLowArena(int stage) { return stage == 0 || stage == 1; }
+
+void LowArena(AreaMap& a, bool openRight) {
+  a.widthTiles = kLowArenaWidth / 32;
+  a.heightTiles = (kLowArenaFloor + 160) / 32;
+  const uint32_t floorY = kLowArenaFloor;
+  AddTerrainLine(a, TERRAIN_TOP, 0, floorY, kLowArenaWidth, floorY);
   AddTerrainLine(a, TERRAIN_RIGHT, 16, 0, 16, floorY, 180);
-  FillTiles(a, 0, 0, 1, kEndlessArenaFloor / 32);
-  FillTiles(a, 0, kEndlessArenaFloor / 32, a.widthTiles, a.heightTiles);
+  FillTiles(a, 0, 0, 1, kLowArenaFloor / 32);
+  if (!openRight) {
+    AddTerrainLine(a, TERRAIN_LEFT, kLowArenaWidth - 16, 0, kLowArenaWidth - 16, floorY, 180);
+    FillTiles(a, a.widthTiles - 1, 0, a.widthTiles, kLowArenaFloor / 32);
+  }
+  FillTiles(a, 0, kLowArenaFloor / 32, a.widthTiles, a.heightTiles);
 }
 
 // The area with a pit in its floor: falling into it leaves the map.
@@ -685,8 +694,8 @@ bool WriteMaps(const std::string& root) {
       a = AreaMap{};
       if (stage == 3 && area == kBossArea[3]) {
         IslandArena(a);
-      } else if (stage == kEndlessArenaStage && area == kBossArea[stage]) {
-        EndlessRunArena(a);
+      } else if (HasLowArena(stage) && area == kBossArea[stage]) {
+        LowArena(a, stage == kEndlessArenaStage);
       } else if (stage != 9 && area == kBossArea[stage]) {
         Arena(a, stage, area);
       } else if (!IsFlatGimmickArea(stage, area)) {
