@@ -689,7 +689,7 @@ void Approach(EnemySlot& boss) {
     }
 }
 
-void ActDash(EnemySlot& boss) {
+void ActDash31(EnemySlot& boss) {
     // Kept: the terrain step stays off for the whole action, so only the
     // passes' own turns keep the boss inside the arena.
     boss.aiTimer = 2;
@@ -962,7 +962,7 @@ void ActKind31(EnemySlot& boss) {
         case ACT31_DECLARE: ActDeclare31(boss); return;
         case ACT31_RINGS: ActRings(boss); return;
         case ACT31_BOB: ActBob(boss); return;
-        case ACT31_DASH: ActDash(boss); return;
+        case ACT31_DASH: ActDash31(boss); return;
         case ACT31_STREAM: ActStream(boss); return;
         case ACT31_PILLARS: ActPillars(boss); return;
         case ACT31_TURRETS: ActTurrets(boss); return;
@@ -986,7 +986,7 @@ namespace {
 int Clamp31(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
 // The landing cells of the jump sheet, from 12 on.
-int LandingCell(int32_t t) { return std::min(t / 4 + 12, 15); }
+int LandingCell31(int32_t t) { return std::min(t / 4 + 12, 15); }
 
 int Airborne31Cell(const EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
@@ -1014,7 +1014,7 @@ int Action31Cell(EnemySlot& boss) {
         case ACT31_TURRETS:
             if (f == 0) {
                 boss.action = 2;
-                return LandingCell(t);
+                return LandingCell31(t);
             }
             if (f == 1) {
                 if (t < 240) return Mod(t / 4, 8);
@@ -1026,7 +1026,7 @@ int Action31Cell(EnemySlot& boss) {
             if (f == 0) {
                 if (t >= 12) return Mod(t / 3, 8);
                 boss.action = 2;
-                return LandingCell(t);
+                return LandingCell31(t);
             }
             if (f == 15) return Mod(t / 4, 6) + 10;
             return f;
