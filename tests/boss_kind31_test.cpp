@@ -462,6 +462,94 @@ TEST_F(Kind31Unit, ThePillarsShakeInFrame10AndTheQuipComesOnceAt600) {
   EXPECT_EQ(QuipLines(), std::vector<double>{59});
 }
 
+// The plan of the normal phases, made on the tick the pattern clock reads 1,
+// and the move it starts once the clock has counted on.
+TEST_F(Kind31Unit, TheNormalPhasesPlanByDistanceAndMove) {
+  struct Case {
+    const char* what;
+    int phasesLeft, difficulty;
+    float bossX, playerX;
+    int plan;  // -1: patternArg 3 set directly (after a move)
+    int loop;
+    uint8_t state;
+    int kindOrAction;  // jump kind in state 4, action in state 6
+    int loopAfter;
+  };
+  const Case cases[] = {
+      {"far: a hop toward the character", 5, DIFFICULTY_NORMAL, 800, 200, 0, 24, ENEMY_AIRBORNE, 1, 24},
+      {"far after 128: the ground burst", 5, DIFFICULTY_NORMAL, 800, 200, 0, 129, ENEMY_ACTION, 7, 129},
+      {"middle: the ground burst", 5, DIFFICULTY_NORMAL, 800, 500, 1, 30, ENEMY_ACTION, 7, 30},
+      {"middle, third phase: the stream", 3, DIFFICULTY_NORMAL, 800, 500, 1, 30, ENEMY_ACTION, 10, 30},
+      {"middle after 48: the cycle restarts", 5, DIFFICULTY_NORMAL, 800, 500, 1, 49, ENEMY_NORMAL, 0, 0},
+      {"near, right of the centre: forward to the left", 5, DIFFICULTY_NORMAL, 900, 820, 2, 24, ENEMY_AIRBORNE, 1, 24},
+      {"near, left of the centre: backward to the right", 5, DIFFICULTY_NORMAL, 600, 520, 2, 24, ENEMY_AIRBORNE, 2,
+       24},
+      {"after a move: the centre hop", 5, DIFFICULTY_NORMAL, 600, 200, -1, 4, ENEMY_AIRBORNE, 2, 250},
+      {"after a move, hard: the small hop", 5, DIFFICULTY_HARD, 600, 200, -1, 4, ENEMY_AIRBORNE, 3, 250},
+      {"after a move, hard, third phase", 3, DIFFICULTY_HARD, 600, 200, -1, 4, ENEMY_AIRBORNE, 2, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    difficulty = static_cast<uint8_t>(c.difficulty);
+    player.x = c.playerX;
+    EnemySlot& b = Boss31(c.bossX);
+    b.phasesLeft = static_cast<uint8_t>(c.phasesLeft);
+    b.facing = 1;
+    BossPhaseSlot().active = 1;
+    if (c.plan >= 0) {
+      BossLoopTime() = 1;
+      Frames(1);
+      EXPECT_EQ(b.patternArg, c.plan);
+      EXPECT_EQ(b.facing, c.playerX <= c.bossX ? 1 : 0);
+    } else {
+      b.patternArg = 3;
+    }
+    BossLoopTime() = static_cast<uint16_t>(c.loop);
+    Frames(1);
+    EXPECT_EQ(b.state, c.state);
+    if (c.state == ENEMY_AIRBORNE) EXPECT_EQ(b.pattern, c.kindOrAction);
+    if (c.state == ENEMY_ACTION) {
+      EXPECT_EQ(b.action, c.kindOrAction);
+      EXPECT_EQ(b.patternArg, 3) << "the follow-up comes next";
+    }
+    EXPECT_EQ(BossLoopTime(), c.loopAfter);
+  }
+}
+
+TEST_F(Kind31Unit, ALandingPostponesThePlan) {
+  EnemySlot& b = Boss31();
+  b.phasesLeft = 5;
+  b.landTimer = 5;
+  b.patternArg = 7;
+  BossPhaseSlot().active = 1;
+  BossLoopTime() = 1;
+  Frames(1);
+  EXPECT_EQ(BossLoopTime(), 0);
+  EXPECT_EQ(b.patternArg, 7);
+}
+
+// The aimed stream: four patterns (hard eight) on the odd ticks below 42 of
+// frames 3 to 5, and the muzzle flash (hard two) on those with E_TIME mod 16 = 1.
+TEST_F(Kind31Unit, TheStreamFiresOnOddTicksWithMuzzleFlashes) {
+  for (const int level : {DIFFICULTY_NORMAL, DIFFICULTY_HARD}) {
+    SCOPED_TRACE(level);
+    difficulty = static_cast<uint8_t>(level);
+    Acting(4, 800);
+    Frames(160);
+    const std::vector<SpawnCall> calls = SpawnCallsOf("SpawnEnemyAttackObject");
+    const size_t per = level == DIFFICULTY_HARD ? 8 : 4;
+    // Frames 3 and 4: ticks 1 and 3; frame 5: 1, 3, ... 41.
+    ASSERT_EQ(calls.size(), per * (2 + 2 + 21));
+    EXPECT_EQ(calls[0].args[kArgPattern], 0);
+    EXPECT_EQ(calls[per - 1].args[kArgPattern], level == DIFFICULTY_HARD ? 13 : 3);
+    int muzzles = 0;
+    for (const SpawnCall& e : SpawnCallsOf("SpawnHighEffect")) muzzles += e.args[0] == 58 ? 1 : 0;
+    // Ticks with E_TIME mod 16 = 1: tick 1 of frames 3 and 4, ticks 1, 17, 33 of frame 5.
+    EXPECT_EQ(muzzles, (level == DIFFICULTY_HARD ? 2 : 1) * 5);
+    ClearSpawnCalls();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The fight through the stage frame
 // ---------------------------------------------------------------------------
@@ -606,6 +694,62 @@ TEST_F(Kind31Fight, TheTurretRowHoldsItsArmorAndChangesVolleys) {
   EXPECT_EQ(volleys, want);
   EXPECT_EQ(gaps, (std::vector<int>{661, 661, 661}));
   EXPECT_EQ(quips, std::vector<double>{38});
+}
+
+// The last phase, sixth row: the orb, then the approach of 144 ticks (its
+// tick 64 in frame 3) and the cutting dashes, round and round; quip 39 once.
+TEST_F(Kind31Fight, TheOrbRowLoopsApproachAndCuttingDashes) {
+  ASSERT_TRUE(EnterBossArea(1));
+  StepBossFramesSafely(1);
+  EnemySlot& b = Boss();
+  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().state == ENEMY_NORMAL && Boss().airborne == 0; }, 600));
+  b.phasesLeft = 1;
+  b.E_LIFE = 0;
+  BossPhase().active = 0;
+  b.E_TIME = 0;
+  perfectPhaseCount = 2;
+  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return InAction(15); }, 300));
+  EXPECT_EQ(b.patternArg, 1);
+  ClearSpawnCalls();
+  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return InAction(9); }, 1200));
+  EXPECT_EQ(BossPhase().rowIndex, 5);
+  EXPECT_EQ(b.patternArg, 3);
+  bool orb = false;
+  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
+    orb = orb || (c.args[kArgAction] == 15 && c.args[kArgFrame] == 8 && c.args[kArgPattern] == 0);
+  EXPECT_TRUE(orb) << "the hovering orb at frame 8";
+  std::vector<double> quips = QuipLines();
+  ClearSpawnCalls();
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    int frames = 0;
+    uint8_t lastFrame = 0;
+    while (InAction(9) && frames < 400) {
+      lastFrame = b.frame;
+      b.E_AMOR = 0;
+      StepBossFramesSafely(1);
+      EXPECT_EQ(b.E_AMOR, 9500);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 144);
+    EXPECT_EQ(lastFrame, 3);
+    ASSERT_TRUE(InAction(16));
+    EXPECT_NEAR(b.E_Y, 350, 30) << "glided to height 350";
+    const float side = b.E_X;
+    EXPECT_TRUE(std::fabs(side - mapWidthPx * 0.3f) < 40 || std::fabs(side - mapWidthPx * 0.7f) < 40) << side;
+    frames = 0;
+    while (InAction(16) && frames < 600) {
+      StepBossFramesSafely(1);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 377);
+    ASSERT_TRUE(InAction(9));
+    EXPECT_EQ(b.patternArg, 3);
+    for (double q : QuipLines()) quips.push_back(q);
+    ClearSpawnCalls();
+  }
+  EXPECT_EQ(quips, std::vector<double>{39});
 }
 
 }  // namespace
