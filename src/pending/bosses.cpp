@@ -17,7 +17,6 @@ void ActKind36(EnemySlot&) {}
 
 // Attack-object hooks: until a boss lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn.
-void SetUpAttackObjectKind30(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind31(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind32(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind33(AttackObject&, uint16_t) {}
@@ -25,7 +24,6 @@ void SetUpAttackObjectKind34(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind35(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind36(AttackObject&, uint16_t) {}
 
-void MoveAttackObjectKind30(AttackObject&) {}
 void MoveAttackObjectKind31(AttackObject&) {}
 void MoveAttackObjectKind32(AttackObject&) {}
 void MoveAttackObjectKind33(AttackObject&) {}
@@ -33,7 +31,6 @@ void MoveAttackObjectKind34(AttackObject&) {}
 void MoveAttackObjectKind35(AttackObject&) {}
 void MoveAttackObjectKind36(AttackObject&) {}
 
-void HitPlayerKind30(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind31(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind32(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind33(AttackObject&, PlayerRecord&) {}
@@ -41,7 +38,6 @@ void HitPlayerKind34(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind35(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind36(AttackObject&, PlayerRecord&) {}
 
-void DrawAttackObjectKind30(AttackObject&) {}
 void DrawAttackObjectKind31(AttackObject&) {}
 void DrawAttackObjectKind32(AttackObject&) {}
 void DrawAttackObjectKind33(AttackObject&) {}
