@@ -388,6 +388,33 @@ TEST_F(GeneratedGimmicks, EveryStageHasItsLeyLinesAndStageZeroItsTraps) {
                                                       {GIMMICK_ROCK_SWITCH, 0}}));
 }
 
+TEST_F(GeneratedGimmicks, TheGateAreaStandsTheThirdGateAndSinksTheOtherTwo) {
+  stageNumber = 3;
+  areaNumber = 2;
+  ReadMapFile();
+  ReadGimmickPlacements();
+  player.gimmickLink = 0;
+  SpawnAreaGimmicks();
+  std::vector<std::pair<int, int>> gates, switches;  // trait, param
+  for (const GimmickInstance& g : gimmicks) {
+    if (g.state == 0) continue;
+    if (g.type == GIMMICK_GATE) gates.push_back({g.trait, g.param});
+    if (g.type == GIMMICK_GATE_SWITCH) switches.push_back({g.trait, 0});
+  }
+  EXPECT_EQ(gates, (std::vector<std::pair<int, int>>{{1, 128}, {2, 128}, {3, 0}}));
+  EXPECT_EQ(switches, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {3, 0}}));
+  // Each gate owns four lines; the standing one rises from the floor.
+  int grouped[4] = {};
+  for (int i = 0; i < currentLineCount; ++i) {
+    const TerrainLine& l = areaMaps[2].lines[i];
+    if (l.group < 4) grouped[l.group] += 1;
+    if (l.group == 3 && l.type == TERRAIN_BUTTOM) EXPECT_EQ(l.y1, 480u);
+  }
+  EXPECT_EQ(grouped[1], 4);
+  EXPECT_EQ(grouped[2], 4);
+  EXPECT_EQ(grouped[3], 4);
+}
+
 TEST_F(GeneratedGimmicks, TheWaterAreaIsReadyForIce) {
   stageNumber = 2;
   areaNumber = 1;

@@ -75,17 +75,6 @@ void PlaceLineAtAngle(TerrainLine& line, float cx, float cy, float h) {
 
 // ---- Seesaw -------------------------------------------------------------------
 
-void ShowPrompt(const GimmickInstance& g) {
-  if (player.gimmickFlag != 0) return;
-  player.gimmickFlag = 1;
-  player.gimmickValue = static_cast<uint8_t>(g.selfIndex);
-  player.gimmickTimer = 12;
-}
-void WithdrawPrompt() {
-  player.gimmickFlag = 0;
-  player.gimmickTimer = 12;
-}
-
 bool OnLaunchSpot(const GimmickInstance& g, const TerrainLine& line) {
   if (!HasLine(g) || line.angle != 60) return false;
   if (g.facing == 0) return F(line.x1) + 96 <= player.x && player.x < F(line.x2) + 16 && inputMode == INPUT_GAME;
@@ -151,14 +140,14 @@ void UpdateSeesaw(GimmickInstance& g) {
     // throw the character would find it again under its thrown pose.
     if (g.facing == 0) line.group = 128;
     if (OnLaunchSpot(g, line)) {
-      ShowPrompt(g);
-      if (player.state == PSTATE_ATTACK && player.attackNo == GIMMICK_TAP_ATTACK && player.frame == 0 && player.time == 0) {
+      ShowGimmickPrompt(g);
+      if (GimmickTapStarts()) {
         g.state = 2;
         g.timer = 0;
-        WithdrawPrompt();
+        WithdrawGimmickPrompt();
       }
-    } else if (player.gimmickFlag != 0 && player.gimmickValue == g.selfIndex) {
-      WithdrawPrompt();
+    } else if (GimmickPromptShownFor(g)) {
+      WithdrawGimmickPrompt();
     }
     if (g.state == 1 && g.facing != 0) BalanceSeesaw(g, line);
     return;

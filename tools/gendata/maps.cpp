@@ -8,6 +8,7 @@
 // area 7 holds one of every type, each with the lines it reads (and only the
 // spawn point its whirlwinds wait for), and stage 2, area 1 is a course under
 // water with the lines that the ice of the marked-enemy events lays on it.
+// Stage 3, area 2 is a flat row of gates and their switches.
 // Every stage's course areas share out its ley lines; stage 0, area 1 holds
 // the traps and stage 1, area 1 a pair of spear traps that fire on their own.
 #include <algorithm>
@@ -428,6 +429,7 @@ constexpr ShowcaseGimmick kEveryType[] = {
     {GIMMICK_GATE_SWITCH, 5440, 32, 1, 0, Owns::NOTHING},
     {GIMMICK_WHIRLWIND, 5760, 160, 0, 0, Owns::BRIDGE},
     {GIMMICK_WHIRLWIND_SWITCH, 6080, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_WHIRLWIND, 5920, 224, 0, 0, Owns::BRIDGE},  // a step above the first
 };
 
 // The water surface of the water course, 48 pixels above its floor.
@@ -506,6 +508,26 @@ constexpr ShowcaseGimmick kIsland[] = {
     {GIMMICK_FLOATING_ISLAND, 400, kIslandArenaFloor - 544, 0, 0, Owns::ARENA_ISLAND},
 };
 
+// Stage 3, area 2, flat: three switches, then three gates of traits 1 to 3
+// standing on the floor. With no switch worked yet (gate group 0) the third
+// stands and the other two are sunk; each switch closes the gate of its trait
+// and opens the one closed before.
+constexpr ShowcaseGimmick kGates[] = {
+    {GIMMICK_GATE_SWITCH, 480, 32, 1, 0, Owns::NOTHING},  {GIMMICK_GATE_SWITCH, 704, 32, 2, 0, Owns::NOTHING},
+    {GIMMICK_GATE_SWITCH, 928, 32, 3, 0, Owns::NOTHING},  {GIMMICK_GATE, 1312, 128, 1, 0, Owns::GATE},
+    {GIMMICK_GATE, 1632, 128, 2, 0, Owns::GATE},          {GIMMICK_GATE, 1952, 128, 3, 0, Owns::GATE},
+};
+
+// Shallow water over the course of stage 2, area 4 (16 pixels above the
+// floor), and magma under the floor of stage 3, area 3, where the renderer
+// draws them.
+constexpr ShowcaseGimmick kShallowWater[] = {
+    {GIMMICK_WATER, 64, 32, 0, 0, Owns::NOTHING},
+};
+constexpr ShowcaseGimmick kMagma[] = {
+    {GIMMICK_MAGMA, 64, -96, 0, 0, Owns::NOTHING},
+};
+
 // Stage 2: a falling block in area 0 and the lift of the area-2 stage event;
 // stage 3: a falling block in area 4, where blocks come to rest.
 constexpr ShowcaseGimmick kFallingBlock[] = {
@@ -527,6 +549,9 @@ constexpr GimmickArea kGimmickAreas[] = {
     {2, 0, 0, kFallingBlock, static_cast<int>(std::size(kFallingBlock))},
     {3, 4, 0, kFallingBlock, static_cast<int>(std::size(kFallingBlock))},
     {2, 2, 0, kEventLift, static_cast<int>(std::size(kEventLift))},
+    {3, 2, 100, kGates, static_cast<int>(std::size(kGates))},
+    {2, 4, 0, kShallowWater, static_cast<int>(std::size(kShallowWater))},
+    {3, 3, 0, kMagma, static_cast<int>(std::size(kMagma))},
 };
 
 // Ley lines per stage (0 to 6), traits 0 to the count - 1: dealt out over
