@@ -54,6 +54,7 @@
 #include "platform/window.h"
 #include "player/player.h"
 #include "stage/camera.h"
+#include "stage/gimmicks.h"
 #include "stage/map.h"
 #include "stage/marked_event.h"
 #include "stage/renderer.h"
@@ -660,7 +661,7 @@ int main() {
 
   // Last, the busiest gimmick area with a marked-enemy event of kind 16 kept
   // running: whole main-loop iterations.
-  std::vector<double> eventTimes;
+  std::vector<double> eventTimes, gimmickDrawTimes;
   const int benchArea = areaNumber;
   {
     EnterDevStage(DevStageTarget{4, 7, target.mode});
@@ -678,6 +679,12 @@ int main() {
       const auto a = Clock::now();
       RunMainLoopIteration();
       eventTimes.push_back(Microseconds(a, Clock::now()));
+      // Both gimmick passes once more on the same state.
+      SetDrawTarget(screenFxA);
+      const auto b = Clock::now();
+      DrawGimmicksBack();
+      DrawGimmicksFront();
+      gimmickDrawTimes.push_back(Microseconds(b, Clock::now()));
     }
   }
 
@@ -733,6 +740,7 @@ int main() {
   row("  appearance at 100", introAt[1]);
   row("  appearance at 350", introAt[2]);
   row("4-7, event 16 running", eventTimes);
+  row("  4-7, gimmick passes", gimmickDrawTimes);
   std::printf("  baseline: one 800x450 target copy, median %.1f us; frame budget 16667 us\n", copy);
   CleanUpAfterMainLoop();
   return 0;
