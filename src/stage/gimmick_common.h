@@ -31,3 +31,18 @@ inline bool GimmickTapStarts() {
   return player.state == PSTATE_ATTACK && player.attackNo == GIMMICK_TAP_ATTACK && player.frame == 0 &&
          player.time == 0;
 }
+
+// A gimmick the character works with the gauge attack: while it can be
+// reached the prompt is shown for it and the attack's start moves it to
+// `workedState` (timer 0, prompt off); out of reach its prompt is withdrawn.
+inline void OfferGimmickTap(GimmickInstance& g, bool reachable, int16_t workedState) {
+  if (!reachable) {
+    if (GimmickPromptShownFor(g)) WithdrawGimmickPrompt();
+    return;
+  }
+  ShowGimmickPrompt(g);
+  if (!GimmickTapStarts()) return;
+  g.state = workedState;
+  g.timer = 0;
+  WithdrawGimmickPrompt();
+}

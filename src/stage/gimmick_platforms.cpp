@@ -139,16 +139,7 @@ void UpdateSeesaw(GimmickInstance& g) {
     // The launch spot is looked for only while the seesaw rests: during a
     // throw the character would find it again under its thrown pose.
     if (g.facing == 0) line.group = 128;
-    if (OnLaunchSpot(g, line)) {
-      ShowGimmickPrompt(g);
-      if (GimmickTapStarts()) {
-        g.state = 2;
-        g.timer = 0;
-        WithdrawGimmickPrompt();
-      }
-    } else if (GimmickPromptShownFor(g)) {
-      WithdrawGimmickPrompt();
-    }
+    OfferGimmickTap(g, OnLaunchSpot(g, line), 2);
     if (g.state == 1 && g.facing != 0) BalanceSeesaw(g, line);
     return;
   }

@@ -40,8 +40,10 @@ long long DistanceToPlayer2(const GimmickInstance& g) {
   return dx * dx + dy * dy;
 }
 
-void WithdrawPromptOf(const GimmickInstance& g) {
-  if (GimmickPromptShownFor(g)) WithdrawGimmickPrompt();
+// The character's pose of working a switch, on the switch's first tick.
+void StrikeSwitchPose() {
+  StartPlayerAttack(player, SWITCH_POSE);
+  player.tmp1 = 2;
 }
 
 // ---- Water and magma -------------------------------------------------------------
@@ -126,23 +128,11 @@ void UpdateGateSwitch(GimmickInstance& g) {
   if (g.state == 1) {
     const bool reachable = g.trait != player.gimmickLink && DistanceToPlayer2(g) < GATE_SWITCH_REACH2 &&
                            PlayerFaces(g) && player.jumpf == 0;
-    if (!reachable) {
-      WithdrawPromptOf(g);
-      return;
-    }
-    ShowGimmickPrompt(g);
-    if (GimmickTapStarts()) {
-      g.state = 2;
-      g.timer = 0;
-      WithdrawGimmickPrompt();
-    }
+    OfferGimmickTap(g, reachable, 2);
     return;
   }
   if (g.state != 2 || !OnTick()) return;
-  if (g.timer == 1) {
-    StartPlayerAttack(player, SWITCH_POSE);
-    player.tmp1 = 2;
-  }
+  if (g.timer == 1) StrikeSwitchPose();
   if (g.timer == 12) {
     // The dust rises where the switch is: the particle takes the character's x.
     const float x = player.x;
@@ -185,23 +175,11 @@ void CalmWhirlwind(GimmickInstance& g) {
 
 void UpdateWhirlwindSwitch(GimmickInstance& g) {
   if (g.state == 2) {
-    if (DistanceToPlayer2(g) >= WHIRLWIND_SWITCH_REACH2 || player.jumpf != 0) {
-      WithdrawPromptOf(g);
-      return;
-    }
-    ShowGimmickPrompt(g);
-    if (GimmickTapStarts()) {
-      g.state = 3;
-      g.timer = 0;
-      WithdrawGimmickPrompt();
-    }
+    OfferGimmickTap(g, DistanceToPlayer2(g) < WHIRLWIND_SWITCH_REACH2 && player.jumpf == 0, 3);
     return;
   }
   if (g.state != 3 || !OnTick()) return;
-  if (g.timer == 1) {
-    StartPlayerAttack(player, SWITCH_POSE);
-    player.tmp1 = 2;
-  }
+  if (g.timer == 1) StrikeSwitchPose();
   if (g.timer == 16) {
     for (GimmickInstance& platform : gimmicks) {
       if (platform.type != GIMMICK_WHIRLWIND || platform.state != 2) continue;
