@@ -220,10 +220,41 @@ bool GlowSprite(const std::string& path, int stage, int size) {
   return WritePng(path, c.pixels, size, size);
 }
 
+// Stage 3's gate, drawn centred 8 pixels left of the gate and 80 below it:
+// bars over the 32 x 120 block that the gate's lines enclose.
+bool GatePicture(const std::string& path) {
+  const int w = 48, h = 144;
+  Canvas c(w, h);
+  c.Fill(16, 0, 32, 120, 0xFF5A4632u);
+  for (int x = 18; x < 48; x += 8) c.Fill(x, 2, 4, 116, 0xFFB4A078u);
+  c.Fill(16, 0, 32, 6, 0xFF8C7850u);
+  c.Outline(16, 0, 32, 120, 0xFFFFFFFFu);
+  return WritePng(path, c.pixels, w, h);
+}
+
+// Stage 3's gate-switch sheet: the levers of traits 1 to 3 (64 x 32 each, one
+// under the other, numbered) above the switch's base row.
+bool GateSwitchSheet(const std::string& path) {
+  const int w = 64, h = 128;
+  Canvas c(w, h);
+  for (int trait = 1; trait <= 3; ++trait) {
+    const int top = 32 * (trait - 1);
+    c.Fill(29, top + 6, 6, 26, 0xFFC8C8C8u);
+    c.Fill(24, top, 16, 8, 0xFFE03C3Cu);
+    c.Number(44, top + 4, trait, 2, 0xFFFFFFFFu);
+  }
+  c.Fill(8, 100, 48, 28, 0xFF606070u);
+  c.Outline(8, 100, 48, 28, 0xFFFFFFFFu);
+  return WritePng(path, c.pixels, w, h);
+}
+
 // A background layer: a vertical gradient (layer 0) or shapes on transparency.
+// Stage 3 keeps its gate and its gate switches in layers 11 and 12.
 bool BackgroundLayer(const std::string& path, int stage, int layer) {
   for (const GlowLayer& g : kGlowLayers)
     if (g.stage == stage && g.layer == layer) return GlowSprite(path, stage, g.size);
+  if (stage == 3 && layer == 11) return GatePicture(path);
+  if (stage == 3 && layer == 12) return GateSwitchSheet(path);
   const int w = 1024, h = 512;
   Canvas c(w, h);
   const uint32_t color = ColorFromName("bg" + std::to_string(stage));

@@ -611,8 +611,10 @@ uint8_t LayOwnedLines(AreaMap& a, const ShowcaseGimmick& s, int index, int y) {
     case Owns::GATE:
       // A closed gate is a block 120 high on the gate's cell; the lines are
       // put in place by the gate itself when the area starts.
-      AddTerrainLine(a, TERRAIN_RIGHT, U(x), U(y + 8), U(x), U(y + 128), 180, s.trait);
-      AddTerrainLine(a, TERRAIN_LEFT, U(x + 32), U(y + 8), U(x + 32), U(y + 128), 180, s.trait);
+      // Its sides face out: a LEFT wall on its left edge stops the character
+      // walking right into it, a RIGHT wall on its right edge one walking left.
+      AddTerrainLine(a, TERRAIN_LEFT, U(x), U(y + 8), U(x), U(y + 128), 180, s.trait);
+      AddTerrainLine(a, TERRAIN_RIGHT, U(x + 32), U(y + 8), U(x + 32), U(y + 128), 180, s.trait);
       AddTerrainLine(a, TERRAIN_TOP, U(x), U(y + 8), U(x + 32), U(y + 8), 0, s.trait);
       AddTerrainLine(a, TERRAIN_BUTTOM, U(x), U(y + 128), U(x + 32), U(y + 128), 360, s.trait);
       return s.trait;
