@@ -69,8 +69,6 @@ BodyPoint BodyPointOf(const EnemySlot& enemy, int shake) {
   return {ScreenXOf(enemy.E_X), ScreenYOf(enemy.E_Y), shake};
 }
 
-double HalfDegrees(double angle) { return angle * M_PI / 360.0; }
-
 // E_TIME, plus the quarter steps already taken in slow motion.
 double SmoothEnemyTime(const EnemySlot& enemy) {
   return enemy.E_TIME + (slowMotionFrames > 0 ? subStep * 0.25 : 0.0);
