@@ -9,6 +9,7 @@
 
 #include "bosses/boss.h"
 #include "common/arith.h"
+#include "effects/effect_recipe.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
@@ -48,8 +49,6 @@ struct View {
   int Y() const { return static_cast<int>(e.y) + s; }
 };
 
-double Radians(int halfDegrees) { return halfDegrees * std::numbers::pi / 360.0; }
-float Sin(int angle) { return -NegSinOf(angle); }
 
 // The glow envelope: unseen above 180 ticks, brightening over 30, flickering
 // by 3 about the peak, then fading over the last 60.
@@ -226,7 +225,7 @@ void TurningBox(const View& v) {
   }
   for (int i : order) {
     const Face& f = faces[i];
-    const float x = v.e.x - static_cast<float>(f.offset) * Sin(a + f.turn);
+    const float x = v.e.x - static_cast<float>(f.offset) * scenery::SinOf(a + f.turn);
     DrawRect3D(v.s, f.halfWidth, x, v.e.y, 108, 0, Mod(a + f.turn, 720), Img(kRowBoxFace), 1, 0, 1, 0);
   }
   SetColorScale(255, 255, 255);
@@ -380,7 +379,7 @@ void DrawAmbientParticles(int pass) {
   const int f2 = Mod(frameCounter / 2, 2);
   for (const EffectSlot& e : ambientParticles) {
     if (e.active != 1) continue;
-    const View v{e, e.life, static_cast<float>(e.life) - q, shakeOffset, Radians(720 - e.angle), f2};
+    const View v{e, e.life, static_cast<float>(e.life) - q, shakeOffset, HalfDegreesExact(720 - e.angle), f2};
     if (pass == 1)
       DrawPassOne(v);
     else

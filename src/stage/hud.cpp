@@ -27,6 +27,7 @@
 #include "stage/geometry.h"
 #include "stage/numbers.h"
 #include "stage/resources.h"
+#include "stage/scenery.h"
 #include "stage/stage_state.h"
 
 namespace {
@@ -496,8 +497,6 @@ void ScorePanel(HudOffsets o) {
 
 // ---- 11. Style indicator ---------------------------------------------------------------------
 
-bool SuperAttackRuns() { return activeSpecials[0].active != 0; }
-
 // Neighbours one up and one down the four styles; style 0's lower neighbour
 // is 3 (mended: the plain style - 1 read cell -1 and styleCharge[-1]).
 int NextStyle(int style) { return Mod(style + 1, STYLE_COUNT); }
@@ -528,7 +527,7 @@ void StylePies(int alpha, int t) {
 }
 
 void MoveAndSuperIcons(int x, int t) {
-  if (SuperAttackRuns()) return;
+  if (scenery::SuperRuns()) return;
   const int style = player.style;
   const uint8_t* move = SlotAt(equippedMoves, style);
   const uint8_t* super = SlotAt(equippedSupers, style);
@@ -540,7 +539,7 @@ void MoveAndSuperIcons(int x, int t) {
 
 void StyleIndicator(HudOffsets o) {
   const int t = o.t, c = 2 * o.s;
-  if (!SuperAttackRuns()) {
+  if (!scenery::SuperRuns()) {
     SetColorScale(0, 0, 0);
     SetBlendMode(BLEND_ALPHA, 96);
     DrawImageStretched(160 - c, 9, -50, 44, Cell(kRowPlate).handle, 1);
