@@ -292,7 +292,8 @@ void CheckSoakConsistency() {
     Within(e.kind, ENEMY_KIND_COUNT, "enemySlots", i, "kind", "enemyKindStats");
     Within(e.slot, ENEMY_SLOT_COUNT, "enemySlots", i, "slot", "enemySlots");
     Within(e.placementIndex, MAX_AREAS * MAX_PLACEMENTS, "enemySlots", i, "placementIndex", "enemyPlacements");
-    Within(e.groundLine, MAX_TERRAIN_LINES, "enemySlots", i, "groundLine", "areaMaps[].lines");
+    // 255: no line, as for attack objects (a body that walked off a line's end without a neighbour).
+    Within(e.groundLine, MAX_TERRAIN_LINES, "enemySlots", i, "groundLine", "areaMaps[].lines", kNone, 255);
     Within(e.action, MOTION_ACTIONS, "enemySlots", i, "action", "enemyMotionHeaders[slot]");
     Within(e.drawnAction, MOTION_ACTIONS, "enemySlots", i, "drawnAction", "enemyMotionHeaders[slot]");
     Within(e.frame, MOTION_FRAMES, "enemySlots", i, "frame", "enemyMotionFrames[slot][action]");
