@@ -11,9 +11,6 @@ void ThinkKind16(EnemySlot&) {}
 void ThinkKind17(EnemySlot&) {}
 void ThinkKind19(EnemySlot&) {}
 void ThinkKind23(EnemySlot&) {}
-void ThinkKind26(EnemySlot&) {}
-void ThinkKind27(EnemySlot&) {}
-void ThinkKind28(EnemySlot&) {}
 
 // Act routines: until a kind lands, its actions only play their frames.
 void ActKind07(EnemySlot&) {}
@@ -64,8 +61,5 @@ BODY_ROWS_ONLY(16)
 BODY_ROWS_ONLY(17)
 BODY_ROWS_ONLY(19)
 BODY_ROWS_ONLY(23)
-BODY_ROWS_ONLY(26)
-BODY_ROWS_ONLY(27)
-BODY_ROWS_ONLY(28)
 
 #undef BODY_ROWS_ONLY

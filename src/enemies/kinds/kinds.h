@@ -41,6 +41,20 @@ void ThinkKind38(EnemySlot& enemy);
 void ThinkKind39(EnemySlot& enemy);
 void ThinkKind40(EnemySlot& enemy);
 
+// The rock's and the chain segments' end of appearing: on the tick its
+// E_TIME is 1 an appearing body enters state 2 with E_TIME 0 (true then).
+bool StandUpOnAppearingTick(EnemySlot& enemy);
+
+// The chain segments' pose table (chain_segments.cpp): pose q, segment p is
+// record q * 22 + p, its offset from its anchor point and the anchor it hangs
+// from (0 upper left, 1 upper right, 2 lower left, 3 lower right).
+struct LimbPose {
+    int16_t dx, dy, anchor;
+};
+constexpr int LIMB_POSE_COUNT = 9;
+constexpr int LIMB_SEGMENT_COUNT = 22;
+extern const LimbPose limbPoses[LIMB_POSE_COUNT * LIMB_SEGMENT_COUNT];
+
 // ---------------------------------------------------------------------------
 // Act: the behaviour during an action, state 6 (ActEnemy), run on every
 // frame of the action outside hit pause, before the body moves and the
