@@ -237,7 +237,17 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       kinds.push_back(p.kind);
       const bool fairy = p.kind >= KIND_FAIRY && p.kind <= KIND_FAIRY_WHITE;
       const bool fuzzball = p.kind >= KIND_FUZZBALL_WHITE && p.kind <= KIND_FUZZBALL_BLACK;
-      if (fairy || fuzzball) {
+      const bool walledRock = p.kind == KIND_BREAKABLE_ROCK && p.trait != 0;
+      if (walledRock) {  // area 0's rock that holds the wall of its group
+        EXPECT_EQ(area, 0);
+        EXPECT_EQ(p.appearDistance, 500);
+        int walls = 0;
+        for (int l = 0; l < areaMaps[area].lineCount; ++l) {
+          const TerrainLine& line = areaMaps[area].lines[l];
+          walls += line.group == p.trait && line.type == TERRAIN_LEFT && line.x1 == static_cast<uint32_t>(p.x + 32 + 48);
+        }
+        EXPECT_EQ(walls, 1);
+      } else if (fairy || fuzzball) {
         EXPECT_EQ(p.appearDistance, 500);
       } else {
         far += p.appearDistance >= 600;
@@ -245,7 +255,7 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
         turnedAway += p.facing == 0;
         EXPECT_TRUE(p.appearDistance == 0 || p.appearDistance == 400 || p.appearDistance >= 600);
       }
-      EXPECT_EQ(p.trait, p.kind == KIND_FUZZBALL_GREEN ? 64 : 0);
+      EXPECT_EQ(p.trait, p.kind == KIND_FUZZBALL_GREEN ? 64 : walledRock ? 22 : 0);
       // Where the body stands (the rock moves 16 further on its first tick),
       // and the ground under it.
       const int shift = p.kind == 26 ? 32 : 16;
@@ -268,7 +278,7 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       }
     }
     std::sort(kinds.begin(), kinds.end());
-    const std::vector<int> expected = area == 0 ? std::vector<int>{1, 3, 5, 8, 9, 10, 10, 15, 19, 26}
+    const std::vector<int> expected = area == 0 ? std::vector<int>{1, 3, 5, 8, 9, 10, 10, 15, 19, 26, 26}
                                                 : std::vector<int>{3, 5, 8, 9, 10, 15, 19, 26};
     EXPECT_EQ(kinds, expected) << "area " << area;
     EXPECT_EQ(far, 1);

@@ -572,6 +572,29 @@ constexpr ShowcaseEnemy kGimmickAreaEnemies[] = {
 
 uint32_t U(int v) { return static_cast<uint32_t>(v); }
 
+// Breakable rocks that hold a wall: a rock on the floor and, 48 px right of
+// it, a wall of its trait's group from the top of the area to the floor;
+// breaking the rock switches the wall off and opens the way. One on each of
+// stages 1 (area 1, clear of the walk to area 0's pit) to 4 (area 0); the
+// stage-3 rock has doubled life and the tinted look. The course's other
+// rocks keep trait 0.
+struct WalledRock {
+  int stage, area, x;
+  uint8_t trait;
+};
+constexpr WalledRock kWalledRocks[] = {{1, 1, 680, 21}, {2, 0, 680, 22}, {3, 0, 680, 23}, {4, 0, 680, 24}};
+constexpr int kRockWallGap = 48;
+
+void PlaceWalledRock(int stage, int area, AreaMap& a, std::vector<EnemyPlacement>& points) {
+  for (const WalledRock& r : kWalledRocks) {
+    if (r.stage != stage || r.area != area) continue;
+    const int floorY = LayoutFor(stage, area, 0).floorY;
+    points.push_back(PointFor(KIND_BREAKABLE_ROCK, r.x, floorY - 32, 500, 1, r.trait));
+    const uint32_t wallX = U(r.x + kRockWallGap);
+    AddTerrainLine(a, TERRAIN_LEFT, wallX, 0, wallX, U(floorY), 180, r.trait);
+  }
+}
+
 // Lays down the lines gimmick `index` reads; returns its trait.
 uint8_t LayOwnedLines(AreaMap& a, const ShowcaseGimmick& s, int index, int y) {
   const int x = s.x;
@@ -740,6 +763,7 @@ bool WriteMaps(const std::string& root) {
       const int floorY = LayoutFor(stage, area, 0).floorY;
       AddEventLines(a, stage, area, static_cast<uint32_t>(floorY));
       AddDestinationPlatforms(a, stage, area, floorY);
+      PlaceWalledRock(stage, area, a, enemies[area]);
     }
     if (stage <= 6) PlaceLeyLines(stage, gimmicks);
     bool ok = WriteMapFile(MapFilePath(root, stage, ""), EncodeAreaMapFile(areas.get(), 8));
