@@ -26,6 +26,10 @@ extern uint8_t auraQuipShown;           // the stage-4 boss's aura remark was ma
 // Cycles of the stage-0 boss's last phase: the chase and the orbit.
 extern int32_t chaseCycle;
 extern int32_t lastPhaseCycle;
+// The moves the stage-2 boss's first and third phases chose last; kept
+// between fights, so a retry may begin with the move the last fight left.
+extern int32_t kind32Phase1Choice;
+extern int32_t kind32Phase3Choice;
 
 // Clears enemy slot n (9: slot 0, and on stage 6 its second boss) and places
 // the current stage's boss there: its kind, place, facing and phases, for the
@@ -50,6 +54,10 @@ void ThinkKind33(EnemySlot& boss);
 void ThinkKind34(EnemySlot& boss);
 void ThinkKind35(EnemySlot& boss);
 void ThinkKind36(EnemySlot& boss);
+// The stage-2 boss's phase routines of its first three rows.
+void ThinkKind32Phase1(EnemySlot& boss);
+void ThinkKind32Phase2(EnemySlot& boss);
+void ThinkKind32Phase3(EnemySlot& boss);
 // Their behaviour during an action (state 6), run by ActEnemy on every frame
 // of the action outside hit pause, before the body moves.
 void ActKind30(EnemySlot& boss);

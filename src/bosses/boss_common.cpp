@@ -22,6 +22,22 @@ void HoldBossArmorInAction(EnemySlot& boss, int guardLimit) {
     if (boss.E_AMOR > 0 && boss.guard <= guardLimit) boss.guard = -2;
 }
 
+void HoldLastBossPhase(EnemySlot& boss, int16_t armor) {
+    if (BossPhaseSlot().cutInTimer > 0) {
+        boss.guard = 2;
+        return;
+    }
+    const SpecialAttackRow* row = SlotAt(bossPhaseRows, BossPhaseSlot().rowIndex);
+    if (row != nullptr && row->rowKind == ROW_KIND_LAST) {
+        if (boss.E_AMOR > 0) boss.guard = -2;
+    } else {
+        // Kept: set every frame, so only that much armor damage in one frame breaks it.
+        boss.E_AMOR = armor;
+        boss.guard = -2;
+    }
+    boss.airborne = 1;
+}
+
 void StartFirstBossRow() {
     EnemySlot& boss = enemySlots[0];
     if (BOSS_BATTLETIME > 0 && boss.E_LIFE > 0) StartBossPhase(boss, 0);

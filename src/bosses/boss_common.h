@@ -36,6 +36,12 @@ bool BeginBossPhaseRoutine(EnemySlot& boss, bool airborneAllowed = false);
 // guard is at or below the limit (0; kinds 32 and 35 use 1).
 void HoldBossArmorInAction(EnemySlot& boss, int guardLimit = 0);
 
+// The think of a last phase that the actions play: the cut-in leaves the boss
+// untouchable; a last row keeps it armored while armor is left; any other row
+// gets `armor` back every frame, so that row's armor never breaks. The boss
+// stays flagged airborne.
+void HoldLastBossPhase(EnemySlot& boss, int16_t armor);
+
 // The phasesLeft the boss had when the current stage placed it (0 for a kind
 // the stage does not place).
 int BossPlacementPhases(const EnemySlot& boss);

@@ -302,9 +302,6 @@ void PlaceLeapAmbient(int kind, float y, uint8_t facing) {
     }
 }
 
-// The row the boss phase runs, nullptr when its index lies outside the table.
-const SpecialAttackRow* RunningKind31Row() { return SlotAt(bossPhaseRows, BossPhaseSlot().rowIndex); }
-
 // ---------------------------------------------------------------------------
 // Think: the phase routines
 // ---------------------------------------------------------------------------
@@ -404,24 +401,6 @@ void Kind31PillarSchedule(EnemySlot& boss) {
     }
 }
 
-// The last phase: the actions play it; the think holds the armor and keeps
-// the boss flagged airborne.
-void Kind31LastPhase(EnemySlot& boss) {
-    if (BossPhaseSlot().cutInTimer > 0) {
-        boss.guard = 2;
-        return;
-    }
-    const SpecialAttackRow* row = RunningKind31Row();
-    if (row != nullptr && row->rowKind == ROW_KIND_LAST) {
-        if (boss.E_AMOR > 0) boss.guard = -2;
-    } else {
-        // Kept: set every frame, so only 9500 armor damage in one frame breaks it.
-        boss.E_AMOR = LAST_PHASE_ARMOR;
-        boss.guard = -2;
-    }
-    boss.airborne = 1;
-}
-
 // A broken phase, the boss on its feet again: the backward hop toward the
 // centre, then the declaration that starts the next row.
 void Kind31BreakHop(EnemySlot& boss) {
@@ -468,7 +447,7 @@ void Kind31Phases(EnemySlot& boss) {
             return;
         case 1:
             if (running) {
-                Kind31LastPhase(boss);
+                HoldLastBossPhase(boss, LAST_PHASE_ARMOR);
             } else if (boss.state == ENEMY_NORMAL && boss.E_LIFE <= 0 && OnTick(boss.E_TIME, 1)) {
                 FaceCentre(boss);
                 StartKind31Jump(boss, JUMP31_LAST);

@@ -3,13 +3,11 @@
 #include "bosses/boss.h"
 #include "enemies/motion_tables.h"
 
-void ThinkKind32(EnemySlot&) {}
 void ThinkKind33(EnemySlot&) {}
 void ThinkKind34(EnemySlot&) {}
 void ThinkKind35(EnemySlot&) {}
 void ThinkKind36(EnemySlot&) {}
 
-void ActKind32(EnemySlot&) {}
 void ActKind33(EnemySlot&) {}
 void ActKind34(EnemySlot&) {}
 void ActKind35(EnemySlot&) {}
@@ -46,7 +44,6 @@ void DrawAttackObjectKind35(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
 
 // Sprite frames: until a boss lands, cell 0 of the action it is in.
-uint8_t SelectSpriteFrameKind32(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind33(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind34(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
@@ -57,7 +54,6 @@ uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
   void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, nullptr, 0); } \
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
 
-EMPTY_TABLES(32)
 EMPTY_TABLES(33)
 EMPTY_TABLES(34)
 EMPTY_TABLES(35)

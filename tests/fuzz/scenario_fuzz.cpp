@@ -6,8 +6,8 @@
 // a quip); byte 1 is the line-file entry to start (also outside the index);
 // byte 2 says where the rest splits into the main script and the line file.
 // The bytes after that also drive the hold counters, one per tick. On stages 0
-// and 1 the boss stands placed, and the pose a script gives it is held as its
-// action does it.
+// to 2 the boss stands placed, and the pose a script gives it is held as its
+// action does it and drawn from a cell of its sheet.
 #include <cstdint>
 #include <cstring>
 
@@ -38,16 +38,19 @@ void CheckMessage() {
 }
 
 // The bosses whose scripted pose is held here: kind, stage, motion slot, the
-// pose's action and the kind's act routine and fillers.
+// pose's action and the kind's act routine, fillers and, where the pose is
+// drawn from another row, its sprite-frame rule.
 struct PosedBoss {
   int kind, stage, slot, poseAction;
   void (*act)(EnemySlot&);
   void (*headers)(int);
   void (*frames)(int);
+  uint8_t (*select)(EnemySlot&);
 };
 const PosedBoss kPosedBosses[] = {
-    {KIND_BOSS_STAGE0, 0, 3, 15, ActKind30, FillMotionHeadersKind30, FillMotionFramesKind30},
-    {KIND_BOSS_STAGE1, 1, 6, 11, ActKind31, FillMotionHeadersKind31, FillMotionFramesKind31},
+    {KIND_BOSS_STAGE0, 0, 3, 15, ActKind30, FillMotionHeadersKind30, FillMotionFramesKind30, nullptr},
+    {KIND_BOSS_STAGE1, 1, 6, 11, ActKind31, FillMotionHeadersKind31, FillMotionFramesKind31, nullptr},
+    {KIND_BOSS_STAGE2, 2, 8, 10, ActKind32, FillMotionHeadersKind32, FillMotionFramesKind32, SelectSpriteFrameKind32},
 };
 
 // The stage's boss placed, with its tables; nothing else of the stage runs.
@@ -69,6 +72,10 @@ void HoldBossPose() {
     if (boss.kind != b.kind || boss.state != ENEMY_ACTION || boss.actionArg != b.poseAction) continue;
     b.act(boss);
     Check(boss.frame < MotionHeaderOf(boss).frameCount);
+    if (b.select == nullptr) continue;
+    EnemySlot drawn = boss;
+    const uint8_t cell = b.select(drawn);
+    Check(cell < KindMotionHeader(b.kind, drawn.action).frameCount);
   }
 }
 

@@ -177,17 +177,17 @@ void Arena(AreaMap& a, int stage, int area) {
   FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
-// The stage-0 and stage-1 boss arenas: 1,600 px (centre 800), the floor at
+// The boss arenas of stages 0 to 2: 1,600 px (centre 800), the floor at
 // y 480 as line 0 across the whole width, where a character or a boss with
 // its box centre at y 448 stands. The stage-0 arena has a wall at its left end
 // only: the boss's last phase makes line 0 endless and runs right; until then
-// the edge clamps hold the actors. The stage-1 arena has walls at both ends
-// and its boss dashes from wall to wall.
+// the edge clamps hold the actors. The stage-1 and stage-2 arenas have walls
+// at both ends; the stage-1 boss dashes from wall to wall.
 constexpr int kEndlessArenaStage = 0;
 constexpr int kLowArenaWidth = 1600;
 constexpr int kLowArenaFloor = 480;
 
-bool HasLowArena(int stage) { return stage == 0 || stage == 1; }
+bool HasLowArena(int stage) { return stage >= 0 && stage <= 2; }
 
 void LowArena(AreaMap& a, bool openRight) {
   a.widthTiles = kLowArenaWidth / 32;

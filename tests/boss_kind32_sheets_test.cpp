@@ -1,0 +1,57 @@
+// The stage-2 boss on the test data set with its pictures: its motion slot
+// filled at the stage load and its 17 sheets cut, row 16's from "Resource3"
+// (rows 17 to 21 have none).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "enemies/enemy.h"
+#include "enemies/motion_tables.h"
+#include "platform/log.h"
+#include "stage/resources.h"
+#include "support/boss_harness.h"
+#include "support/stage_harness.h"
+
+namespace {
+
+constexpr int kSlot = 8;  // the stage-2 boss's motion slot
+
+std::vector<std::string> logLines;
+void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
+
+struct Kind32Sheets : ::testing::Test {
+  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
+  void TearDown() override { SetLogSink(nullptr, nullptr); }
+};
+
+TEST_F(Kind32Sheets, StageTwoFillsTheBossSlotAndCutsItsSheets) {
+  logLines.clear();
+  SetLogSink(&CollectLog, nullptr);
+  ASSERT_TRUE(EnterBossArea(2));
+  SetLogSink(nullptr, nullptr);
+  for (const std::string& line : logLines) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+
+  EXPECT_EQ(kindMotionSlot[KIND_BOSS_STAGE2], kSlot);
+  const MotionHeader(&h)[MOTION_ACTIONS] = enemyMotionHeaders[kSlot];
+  const MotionFrame(&f)[MOTION_ACTIONS][MOTION_FRAMES] = enemyMotionFrames[kSlot];
+  EXPECT_EQ(h[14].damage, 300);
+  EXPECT_EQ(f[14][0].duration, 600);
+  EXPECT_EQ(f[19][2].objWidth, 256);
+
+  EnemySheet sheets[MOTION_ACTIONS];
+  ASSERT_EQ(ListMotionSlotSheets(kSlot, KIND_BOSS_STAGE2, sheets), 17);
+  EXPECT_EQ(std::string(sheets[16].path), "Resource3\\Enemy\\wod\\16.dat");
+  EXPECT_EQ(std::string(sheets[9].path), "Resource\\Enemy\\wod\\09.dat");
+  EXPECT_EQ(sheets[9].cellWidth, 160);
+  EXPECT_EQ(sheets[9].columns * sheets[9].rows, 16);
+  for (int action = 0; action < 17; ++action) {
+    EXPECT_NE(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
+    const int last = h[action].frameCount - 1;
+    EXPECT_NE(enemySheetImages[kSlot][action][last].handle, NO_IMAGE) << "row " << action;
+  }
+  for (int action = 17; action < 22; ++action)
+    EXPECT_EQ(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
+}
+
+}  // namespace
