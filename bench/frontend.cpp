@@ -3,7 +3,8 @@
 // frames of the stage results with both columns in (the captured frame blurred
 // at strength 400 and toned every frame), and 600 frames of the pause menu's
 // main page over a paused stage (the captured frame blurred, toned and scaled
-// every frame), headless, with the update and the
+// every frame), and 600 frames of the staff roll (the sky dome and the credit
+// quads), headless, with the update and the
 // drawing per frame given separately and compared with a plain full-screen
 // copy timed in the same run.
 //
@@ -23,6 +24,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "stage/resources.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
 #include "dev_stage.h"
@@ -109,6 +111,19 @@ int main() {
   PrintHeader();
   PrintFrameRows(pause, "pause menu", copy);
   std::printf("  still paused on the main page: %s\n", stagePaused == 1 && pausePage == 0 ? "yes" : "no");
+
+  // The staff roll from frame 1200: the turning sky dome and two credit quads
+  // every frame; the drawing is the scene's frame run once more.
+  SetPauseMenu(1);
+  gameState = STATE_STAFF_ROLL;
+  LoadResources(RESOURCE_MODE_MENUS);
+  G_TIME = 1200;
+  endingTimer = 0;
+  const FrameTimes roll = TimeFrames(kFrames, screenMain, [] { RunStaffRoll(); });
+  std::printf("bench_frontend: staff roll from frame 1200, %d frames headless\n", kFrames);
+  PrintHeader();
+  PrintFrameRows(roll, "staff roll", copy);
+  std::printf("  still on the staff roll: %s\n", gameState == STATE_STAFF_ROLL ? "yes" : "no");
   CleanUpAfterMainLoop();
   return 0;
 }

@@ -179,7 +179,7 @@ TEST_F(Title, MenuPicturesAreTheCatalogueRowsOfTheirNames) {
 TEST_F(Title, ProgramOpensOnTheTitleAfterTheLogo) {
   EXPECT_EQ(stateAfterStart, STATE_LOGO);
   gameState = STATE_LOGO;
-  G_TIME = 40;
+  G_TIME = 450;  // the logo's last frame
   Frames(1);
   EXPECT_EQ(gameState, STATE_TITLE);
   EXPECT_EQ(G_TIME, 1);  // the title's first frame comes next

@@ -3,6 +3,8 @@
 // screenMain and changes state by writing gameState (and G_TIME := 0).
 #pragma once
 
+#include <cstdint>
+
 void RunTitleScreen();
 void RunRetireScene();
 void RunEndingScene();
@@ -16,6 +18,17 @@ void RunBossRushResults();
 void RunExtraRecords();
 void RunGallery();
 void RunStageResults();
+// Credit image j (1..12) of the staff roll on frame t: its alpha (0 while not
+// shown), the centre of its quad and its turn about the vertical axis in
+// half-degrees.
+struct StaffCredit {
+  int alpha;
+  int x;
+  int y;
+  int angle;
+};
+StaffCredit StaffCreditAt(int t, int j);
+
 // fromMainLoop 0: opened as a screen of the main loop.
 void RunSoundOptions(int fromMainLoop);
 void RunKeyConfig(int fromMainLoop);
@@ -33,6 +46,27 @@ int GradeRecord(int category);
 
 // Maps the configured keyboard keys onto the pad bits of their actions.
 void ApplyKeyBindings();
+// Walks the key codes upward, counting each held key's frames in
+// keyHoldFrames (0 when up); returns code + 1 of the first key that went down
+// this frame (the codes after it are not counted that frame), else 0.
+int ReadPressedKey();
+// Binds `code` to the captured action; an action that had it takes the
+// captured action's old key.
+void AssignKey(int code);
+// A pad bit held while the cursor is on a list row: in the keyboard list a
+// button press starts the key capture for the row; in the pad list the bit
+// (only from the pad itself) becomes the row's button, swapping with the
+// action that had it.
+void AssignPadButton(uint32_t bit);
+// One t_ef_19 glyph in column `column` of a key name on list row `row`.
+void DrawKeyCap(int row, int column, int cell);
+// The name the key list spells for a key code, or nullptr for none.
+const char* KeyName(int code);
+// The pad button 1..16 of a button mask (one bit of 0x10..0x80000), else 0.
+int PadButtonNumber(int32_t mask);
+// A key list row's alpha: the cursor's row 255, a captured row blinking,
+// every other row 160.
+int KeyListRowAlpha(int item);
 
 // The award banners after a practice run: grants what the run earned and
 // shows a banner per new award; 1 on the frame the sequence is finished, else 0.

@@ -36,6 +36,25 @@ const uint8_t popupTutorialPages[32][2] = {
 
 uint8_t titleStartFade;
 
+int32_t optionsItem;
+int32_t optionsPrevItem;
+int32_t optionsSlide;
+int32_t optionsFrames;
+uint8_t keyConfigKeyboard;
+uint8_t keyConfigEditing;
+uint8_t keyCaptureActive;
+int32_t keyCaptureAction;
+int32_t keyConfigFrames;
+int32_t keyHoldFrames[256];
+
+int32_t openingPage;
+int32_t sceneTimer;
+int32_t openingShakeX;
+int32_t openingShakeY;
+int32_t endingPicture;
+int32_t endingPage;
+int32_t endingTimer;
+
 int32_t titleCursor = 9;
 int32_t titlePrevCursor;
 int32_t titleMenuFrames;

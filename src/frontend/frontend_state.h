@@ -82,6 +82,34 @@ extern int32_t recordsFrames;
 extern int32_t extraRecordsPage;
 
 // ---------------------------------------------------------------------------
+// Sound options and key configuration (both the main-loop screens and pause
+// pages 6 and 7)
+// ---------------------------------------------------------------------------
+
+extern int32_t optionsItem;           // options 0..3; key menu 0..2; lists 0..11 (11 back)
+extern int32_t optionsPrevItem;       // where the cursor's slide starts
+extern int32_t optionsSlide;          // 12 counting down after a cursor move
+extern int32_t optionsFrames;         // frames on the screen
+extern uint8_t keyConfigKeyboard;     // the list shown: 0 pad buttons, 1 keyboard keys
+extern uint8_t keyConfigEditing;      // a list is open
+extern uint8_t keyCaptureActive;      // the next key pressed binds keyCaptureAction
+extern int32_t keyCaptureAction;
+extern int32_t keyConfigFrames;
+extern int32_t keyHoldFrames[256];    // per key code: frames held, 0 when up
+
+// ---------------------------------------------------------------------------
+// Story scenes: the opening over the prologue, the ending and the staff roll
+// ---------------------------------------------------------------------------
+
+extern int32_t openingPage;           // 0..14
+extern int32_t sceneTimer;            // counts down; 0 = the page waits for input
+extern int32_t openingShakeX;         // -6..6, renewed on odd G_TIME
+extern int32_t openingShakeY;
+extern int32_t endingPicture;         // 0 edcg00, 1 edcg01
+extern int32_t endingPage;            // 0..27
+extern int32_t endingTimer;           // the ending's page timer, the staff roll's skip timer
+
+// ---------------------------------------------------------------------------
 // Awards and the counters of the extra-mode runs (zeroed at a mode start)
 // ---------------------------------------------------------------------------
 

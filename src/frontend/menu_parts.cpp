@@ -9,11 +9,15 @@
 #include "common/slots.h"
 #include "frame/frame_state.h"
 #include "frame/save.h"
+#include "frame/startup.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
+#include "frame/main_loop.h"
 #include "platform/render.h"
 #include "platform/sound.h"
 #include "player/player.h"
+#include "stage/draw.h"
+#include "stage/numbers.h"
 #include "stage/resources.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
@@ -66,6 +70,63 @@ void DrawTitleBackground() {
     DrawCentred(ROW_TIT00, 0, 400, 200, 255);
   }
   DrawCentred(ROW_T_EF_03, 0, 401, 440, 255);
+}
+
+void DrawTitleBackdrop(int blur, int tint) {
+  const int g = G_TIME;
+  // The light pattern and the picture, mixed by soft light.
+  SetDrawTarget(screenAlphaB);
+  SetBlendMode(BLEND_NONE, 255);
+  DrawImageStretched(0, 0, 800, 450, CatalogueImage(ROW_T_EF_02, Mod(g / 2, 4)).handle, 0);
+  SetDrawTarget(screenStage);
+  DrawTitleBackground();
+  BlendImages(screenStage, screenAlphaB, g <= 60 ? (60 - g) / 4 + 36 : 36, IMAGE_BLEND_SOFT_LIGHT);
+  if (blur > 0) FilterImage(screenStage, FILTER_GAUSS, 16, blur);
+  DrawScreenRect(255, 192, 208, tint);
+
+  SetDrawTarget(screenMain);
+  SetBlendMode(BLEND_NONE, 255);
+  DrawImageRotated(400, 225, 1.0 + 0.1 * blur / 200.0, 0.0, screenStage, 0, 0);
+}
+
+void DrawMenuBand(double half) {
+  const int left = static_cast<int>(400.0 - half);
+  const int right = static_cast<int>(400.0 + half);
+  SetBlendMode(BLEND_ALPHA, 160);
+  DrawRectangle(left, 0, right, 450, colorWhite, 1);
+  SetBlendMode(BLEND_ALPHA, 48);
+  DrawLine(left, 0, left, 450, colorRed);
+  DrawLine(right - 1, 0, right - 1, 450, colorRed);
+  // The line at x 332 grows from the middle with the band.
+  const int reach = static_cast<int>(225.0 * half / 300.0);
+  SetBlendMode(BLEND_ALPHA, 32);
+  DrawLine(332, 225 - reach, 332, 225 + reach, colorBlack);
+}
+
+void DrawFrameRate() {
+  if (launchConfig.showFps == 1) DrawNumber(790, 440, static_cast<uint64_t>(CountFps()), 0, 4, 0);
+}
+
+void DrawLargeFigure(int x, int y, uint64_t value, int alpha, int glint) {
+  SetBlendMode(BLEND_ALPHA, alpha);
+  DrawNumber(x, y, value, 0, 0, 4);
+  if (glint <= 0) return;
+  SetBlendMode(BLEND_ADD, glint);
+  DrawNumber(x, y, value, 0, 0, 4);
+}
+
+void DrawLargeTime(int x, int y, uint64_t frames, int alpha, int glint) {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0)
+      SetBlendMode(BLEND_ALPHA, alpha);
+    else if (glint > 0)
+      SetBlendMode(BLEND_ADD, glint);
+    else
+      break;
+    DrawTime(x, y, frames, 0, 2);
+    for (int sx : {x - 36, x - 90})
+      DrawSpriteRotated(sx, y, ImageAt(numberGlyphsLarge, kLargeTimeSeparator), 1, 0, 0, 1.0, 0.0);
+  }
 }
 
 void DrawMenuOrnament(int x, int y, int angle, int alpha) {

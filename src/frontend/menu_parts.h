@@ -9,22 +9,28 @@
 // Catalogue rows of the pictures the menus draw (checked against the
 // catalogue's file names by the tests).
 enum MenuImageRow : int {
+  ROW_P_EF_00 = 0,    // impact glow, added
+  ROW_P_EF_01 = 1,    // impact shadow, multiplied in
   ROW_T_EF_00 = 213,  // far title backdrop, 800x450
   ROW_T_EF_01 = 214,  // near title backdrop, 800x212
   ROW_T_EF_02 = 215,  // 4 light-pattern cells for the soft-light pass
   ROW_T_EF_03 = 216,  // line under the title
   ROW_T_EF_04 = 217,  // 3 cursor cells
   ROW_T_EF_05 = 218,  // item labels
+  ROW_T_EF_06 = 219,  // option labels, action names
+  ROW_T_EF_07 = 220,  // option digits 0..9 and the per-cent sign
   ROW_T_EF_08 = 221,  // item captions
   ROW_T_EF_09 = 222,  // left and right arrows
   ROW_T_EF_10 = 223,  // skill options and stage names
   ROW_T_EF_11 = 224,  // mode-menu backdrop
   ROW_T_EF_13 = 226,  // extra-record labels
   ROW_T_EF_14 = 227,  // "no record yet"
+  ROW_T_EF_19 = 232,  // key glyphs: A..Z, 0..9, four arrows, a dot
   ROW_FONT_02 = 235,  // results: the total's caption
   ROW_FONT_03 = 236,  // results: the heading
   ROW_FONT_04 = 237,  // stage number images
   ROW_FONT_05 = 238,  // stage names
+  ROW_FONT_07 = 240,  // the retire banner
   ROW_FONT_09 = 242,  // pause menu headings and item labels
   ROW_FONT_10 = 243,  // "score" caption
   ROW_FONT_11 = 244,  // the ten result categories' labels
@@ -45,6 +51,8 @@ enum MenuImageRow : int {
   ROW_FONT_27 = 260,  // run-total labels
   ROW_FONT_28 = 261,  // records heading
   ROW_FONT_29 = 262,  // records prompt
+  ROW_C_LOGO = 276,   // maker logo
+  ROW_C_LOGO2 = 277,  // maker logo's line
   ROW_TIT00 = 278,    // the title logo
   ROW_STYLE_MARKS = 284,  // status04: one mark per style
   ROW_STATUS06 = 286,     // white bar
@@ -55,6 +63,8 @@ enum MenuImageRow : int {
   ROW_TUTO_02 = 298,      // pop-up ornament
   ROW_TUTO_03 = 299,      // pop-up texts: cell 0 the tutorial mark, 1..32 the notices
   ROW_TUTO_04 = 300,      // pause menu header strip
+  ROW_FADE00 = 308,   // retire backdrop
+  ROW_FADE02 = 310,   // the opening's last picture
   ROW_FADE03 = 311,   // story start picture; fade04..fade06 follow
   ROW_T_WINDOW00 = 317,  // window edges, 16 cells
   ROW_T_WINDOW02 = 319,  // window panel, 800x450
@@ -63,6 +73,11 @@ enum MenuImageRow : int {
   ROW_R_WINDOW04 = 355,  // ruled line
   ROW_R_WINDOW05 = 356,  // grade badge shadow
   ROW_R_WINDOW06 = 357,  // turning ornament
+  ROW_EDCG00 = 359,      // ending pictures: edcg00, edcg01
+  ROW_EDF00 = 361,       // ending texts: edf00..edf26
+  ROW_OPCG00 = 388,      // opening pictures: opcg00, opcg01
+  ROW_OPF00 = 390,       // opening texts: opf00..opf11
+  ROW_STAFF00 = 402,     // staff roll: staff00..staff13
 };
 
 // Frames of a run start's fade; no input is read meanwhile.
@@ -78,6 +93,25 @@ void DrawTitleBackground();
 // light pattern, the soft-light mix, blur, tint and zoom, the band, items,
 // cursor and the start fade); RunTitleScreen calls it after its update.
 void DrawTitleScreen();
+
+// The glyph of numberGlyphsLarge between the groups of a time.
+inline constexpr int kLargeTimeSeparator = 14;
+
+// The title picture behind a menu into screenMain: the light pattern mixed in
+// by soft light, blurred by `blur` (x 100), a pink tint at `tint` and grown
+// by up to 1.1 with the blur.
+void DrawTitleBackdrop(int blur, int tint);
+// The white band of the menus, `half` pixels to each side of the centre, with
+// its red edges and the dark line at x 332.
+void DrawMenuBand(double half);
+// The frame rate in the bottom-right corner when the settings ask for it.
+void DrawFrameRate();
+
+// A value in the large digits right-aligned at x, at `alpha`, then again added
+// at `glint` (nothing at 0 or below).
+void DrawLargeFigure(int x, int y, uint64_t value, int alpha, int glint);
+// A time in the large digits ending at x with its two separators, likewise.
+void DrawLargeTime(int x, int y, uint64_t frames, int alpha, int glint);
 
 // One r_window06 ornament tinted (255, 208, 208), centred on (x, y), turned
 // clockwise by `angle` half-degrees, at `alpha` 0..255.

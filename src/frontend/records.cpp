@@ -26,7 +26,6 @@ namespace {
 constexpr int kStageRecordPages = 7;  // stages 0..5 and the run totals
 constexpr int kOverallPage = 6;
 constexpr int kExtraRecordPages = 3;
-constexpr int kLargeTimeSeparator = 14;
 
 // The stage pages read the normal difficulty's records: the current
 // difficulty is the last run's, and after a hard boss rush it would show the
@@ -123,30 +122,17 @@ void DrawPageArrows(int leftX, int rightX, int y) {
   DrawCentred(ROW_T_EF_09, 1, rightX + t / 2, y, 255);
 }
 
+// The glint of a large value on a records page.
+int RecordGlint(int pageAlpha) { return Mod(frameCounter / 2, 4) * 48 / 3 * pageAlpha / 255; }
+
 // A value in the large digits right-aligned at x 590, with its glint.
 void DrawLargeRecord(int shift, int y, uint64_t value, int pageAlpha) {
-  SetBlendMode(BLEND_ALPHA, pageAlpha);
-  DrawNumber(590 - shift, y, value, 0, 0, 4);
-  const int glint = Mod(frameCounter / 2, 4) * 48 / 3 * pageAlpha / 255;
-  if (glint <= 0) return;
-  SetBlendMode(BLEND_ADD, glint);
-  DrawNumber(590 - shift, y, value, 0, 0, 4);
+  DrawLargeFigure(590 - shift, y, value, pageAlpha, RecordGlint(pageAlpha));
 }
 
 // A time in the large digits ending at x 590 with its two separators, glinting.
 void DrawLargeTimeRecord(int shift, int y, uint64_t frames, int pageAlpha) {
-  const int glint = Mod(frameCounter / 2, 4) * 48 / 3 * pageAlpha / 255;
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 0)
-      SetBlendMode(BLEND_ALPHA, pageAlpha);
-    else if (glint > 0)
-      SetBlendMode(BLEND_ADD, glint);
-    else
-      break;
-    DrawTime(590 - shift, y, frames, 0, 2);
-    for (int x : {554, 500})
-      DrawSpriteRotated(x - shift, y, ImageAt(numberGlyphsLarge, kLargeTimeSeparator), 1, 0, 0, 1.0, 0.0);
-  }
+  DrawLargeTime(590 - shift, y, frames, pageAlpha, RecordGlint(pageAlpha));
 }
 
 // "No record yet" in the place of a large value.

@@ -337,35 +337,16 @@ void DrawBand(int k, bool inMenus) {
     const double c = -(k + 11);
     half = 300.0 * c * c * c / 1728.0;
   }
-  const int left = static_cast<int>(400.0 - half);
-  const int right = static_cast<int>(400.0 + half);
-  SetBlendMode(BLEND_ALPHA, 160);
-  DrawRectangle(left, 0, right, 450, colorWhite, 1);
-  SetBlendMode(BLEND_ALPHA, 48);
-  DrawLine(left, 0, left, 450, colorRed);
-  DrawLine(right - 1, 0, right - 1, 450, colorRed);
-  // The line at x 332 grows from the middle with the band.
-  const int reach = static_cast<int>(225.0 * half / 300.0);
-  SetBlendMode(BLEND_ALPHA, 32);
-  DrawLine(332, 225 - reach, 332, 225 + reach, colorBlack);
+  DrawMenuBand(half);
 }
 
 }  // namespace
 
 void DrawTitleScreen() {
-  const int g = G_TIME;
   const int k = titleMenuFrames;
   const int s = titleSlideFrames;
   const int f = titleFadeFrames;
   const bool inMenus = titleCursor != ITEM_PRESS_A_BUTTON;
-
-  // The light pattern and the picture, mixed by soft light.
-  SetDrawTarget(screenAlphaB);
-  SetBlendMode(BLEND_NONE, 255);
-  DrawImageStretched(0, 0, 800, 450, CatalogueImage(ROW_T_EF_02, Mod(g / 2, 4)).handle, 0);
-  SetDrawTarget(screenStage);
-  DrawTitleBackground();
-  BlendImages(screenStage, screenAlphaB, g <= 60 ? (60 - g) / 4 + 36 : 36, IMAGE_BLEND_SOFT_LIGHT);
 
   // Blur and pink tint behind the menus.
   int blur = 0;
@@ -377,12 +358,7 @@ void DrawTitleScreen() {
     blur = -200 * k * k * k / 13824;
     tint = -32 * k / 24;
   }
-  if (blur > 0) FilterImage(screenStage, FILTER_GAUSS, 16, blur);
-  DrawScreenRect(255, 192, 208, tint);
-
-  SetDrawTarget(screenMain);
-  SetBlendMode(BLEND_NONE, 255);
-  DrawImageRotated(400, 225, 1.0 + 0.1 * blur / 200.0, 0.0, screenStage, 0, 0);
+  DrawTitleBackdrop(blur, tint);
 
   DrawBand(k, inMenus);
 
@@ -397,7 +373,7 @@ void DrawTitleScreen() {
     DrawMenuCursor(310, y, f);
   }
 
-  if (launchConfig.showFps == 1) DrawNumber(790, 440, static_cast<uint64_t>(CountFps()), 0, 4, 0);
+  DrawFrameRate();
 
   if (f >= 1 && f <= 119) DrawCaptureZoomBurst();
   DrawRunStartFade(f, ROW_FADE03);
