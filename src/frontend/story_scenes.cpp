@@ -210,7 +210,7 @@ void ReadEndingInput() {
   }
 }
 
-void DrawEnding() {
+void DrawEndingPage() {
   const int t = G_TIME;
   const int p = endingPage;
   const int s = endingTimer;
@@ -344,7 +344,7 @@ void RunEndingScene() {
     const int s = endingTimer;
     SetSoundVolume(s > 180 ? (s - 180) * SceneFadeLevel() / 120 : 0, bgmHandle);
   }
-  DrawEnding();
+  DrawEndingPage();
 }
 
 void RunStaffRoll() {
