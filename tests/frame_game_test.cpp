@@ -329,7 +329,7 @@ TEST_F(Startup, WholeGameRunsFramesAndExitsCleanly) {
   EXPECT_EQ(GetWindowSettings().presentCount - before, 120);
   EXPECT_EQ(GetWindowSettings().initialized, 0);
   EXPECT_EQ(CountLiveHandles(HandleKind::RenderTarget), 0);
-  EXPECT_EQ(gameState, STATE_TITLE);  // the program starts on the logo, which hands over to the title
+  EXPECT_EQ(gameState, STATE_LOGO);  // the program starts on the logo, which lasts 450 frames
   EXPECT_EQ(frameCounter, 120);
 }
 
