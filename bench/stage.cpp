@@ -29,7 +29,9 @@
 // fairies casting their spiral (six rings of 16) every 224 frames: the
 // attack-object pass and the shots' drawing per frame. Then 32 fuzzballs of
 // the six kinds attacking in turn: the enemy and object passes, and their
-// bodies and objects drawn, per frame. Then the boss
+// bodies and objects drawn, per frame. Then the stage-1 boss's orbiting
+// turrets and ring makers with their rings: the object pass and the objects
+// drawn, per frame. Then the boss
 // appearance drawn frame by frame, with frames 30, 100 and 350 timed on their
 // own.
 #include <algorithm>
@@ -637,6 +639,53 @@ int main() {
     std::memset(attackObjects, 0, sizeof attackObjects);
   }
 
+  // The stage-1 boss's last phase: its orbiting turrets (spawners 100 and
+  // 101) and its ring makers (105 and 106) sent out afresh every 574 frames,
+  // with the air rings and rings of 48 they make: the attack-object pass, and
+  // the objects drawn, per frame.
+  std::vector<double> turretUpdateTimes, turretDrawTimes;
+  double turretObjects = 0;
+  {
+    constexpr int kBossTableSlot = 6;
+    const int32_t savedSlot = kindMotionSlot[KIND_BOSS_STAGE1];
+    FillMotionHeadersKind31(kBossTableSlot);
+    FillMotionFramesKind31(kBossTableSlot);
+    kindMotionSlot[KIND_BOSS_STAGE1] = kBossTableSlot;
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    player.muteki = 30000;
+    EnemySlot& boss = enemySlots[0];
+    boss = EnemySlot{};
+    boss.kind = KIND_BOSS_STAGE1;
+    boss.state = ENEMY_ACTION;
+    boss.isBoss = 1;
+    boss.phasesLeft = 1;
+    boss.E_LIFE = 1000;
+    boss.placementIndex = NO_SLOT;
+    boss.action = 14;
+    boss.frame = 2;
+    boss.E_X = cameraX + 400;
+    boss.E_Y = cameraY + 300;
+    for (int i = 0; i < kFrames; ++i) {
+      G_TIME += 1;
+      const auto a = Clock::now();
+      if (i % 574 == 0)
+        for (const int p : {100, 101, 105, 106}) SpawnEnemyAttackObject(boss, p, 0);
+      UpdateAttackObjects();
+      const auto b = Clock::now();
+      SetDrawTarget(screenStage);
+      for (AttackObject& o : attackObjects)
+        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+      turretDrawTimes.push_back(Microseconds(b, Clock::now()));
+      turretUpdateTimes.push_back(Microseconds(a, b));
+      for (const AttackObject& o : attackObjects) turretObjects += o.state != ATTACK_FREE ? 1 : 0;
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    player.muteki = 0;
+    boss = EnemySlot{};
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    kindMotionSlot[KIND_BOSS_STAGE1] = savedSlot;
+  }
+
   // The boss appearance played through once on the last frame's picture, then
   // three telling frames drawn 50 times each: the grey and blur (30), both
   // halves with their overlay blends and the ten rings (100), the fade (350).
@@ -735,6 +784,10 @@ int main() {
   row("fuzzballs: update", fuzzUpdateTimes);
   row("fuzzballs: drawing", fuzzDrawTimes);
   std::printf("  fuzzballs: 32 of six kinds, %.0f of their objects per frame on average\n", fuzzObjects / kFrames);
+  row("stage-1 turrets: update", turretUpdateTimes);
+  row("stage-1 turrets: drawing", turretDrawTimes);
+  std::printf("  stage-1 turrets: orbiting turrets and ring makers, %.0f objects per frame on average\n",
+              turretObjects / kFrames);
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
   row("  appearance at 100", introAt[1]);

@@ -39,6 +39,15 @@ std::vector<int> ObjectPatterns() {
   return out;
 }
 
+// The spawners the boss itself sends out (action 14, patterns 100 and up), not
+// what they fire in turn.
+std::vector<int> SpawnerPatterns() {
+  std::vector<int> out;
+  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
+    if (c.args[kArgAction] == 14 && c.args[kArgPattern] >= 100) out.push_back(static_cast<int>(c.args[kArgPattern]));
+  return out;
+}
+
 int SoundCount(int id) {
   int n = 0;
   for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) n += c.args[0] == id ? 1 : 0;
@@ -680,7 +689,7 @@ TEST_F(Kind31Fight, TheTurretRowHoldsItsArmorAndChangesVolleys) {
     b.E_AMOR = 0;
     StepBossFramesSafely(1);
     EXPECT_EQ(b.E_AMOR, 9500);
-    const std::vector<int> patterns = ObjectPatterns();
+    const std::vector<int> patterns = SpawnerPatterns();
     if (!patterns.empty()) {
       volleys.push_back(patterns);
       if (volleys.size() > 1) gaps.push_back(i - last);
@@ -743,7 +752,18 @@ TEST_F(Kind31Fight, TheOrbRowLoopsApproachAndCuttingDashes) {
       StepBossFramesSafely(1);
       ++frames;
     }
-    EXPECT_EQ(frames, 377);
+    // 377 ticks; each of the orb's two strikes slows 24 frames to a quarter pace.
+    EXPECT_EQ(frames, 377 + 2 * 18);
+    std::vector<int> blades, fans;
+    for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject")) {
+      if (c.args[kArgAction] == 16) blades.push_back(static_cast<int>(c.args[kArgPattern]));
+      if (c.args[kArgAction] == 14) fans.push_back(static_cast<int>(c.args[kArgPattern]));
+    }
+    EXPECT_EQ(blades, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}))
+        << "the orb's two cuts";
+    ASSERT_EQ(fans.size(), 16u);
+    EXPECT_EQ(fans.front(), 51);
+    EXPECT_EQ(fans.back(), 66);
     ASSERT_TRUE(InAction(9));
     EXPECT_EQ(b.patternArg, 3);
     for (double q : QuipLines()) quips.push_back(q);

@@ -15,28 +15,24 @@ void ActKind36(EnemySlot&) {}
 
 // Attack-object hooks: until a boss lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn.
-void SetUpAttackObjectKind31(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind32(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind33(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind34(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind35(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind36(AttackObject&, uint16_t) {}
 
-void MoveAttackObjectKind31(AttackObject&) {}
 void MoveAttackObjectKind32(AttackObject&) {}
 void MoveAttackObjectKind33(AttackObject&) {}
 void MoveAttackObjectKind34(AttackObject&) {}
 void MoveAttackObjectKind35(AttackObject&) {}
 void MoveAttackObjectKind36(AttackObject&) {}
 
-void HitPlayerKind31(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind32(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind33(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind34(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind35(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind36(AttackObject&, PlayerRecord&) {}
 
-void DrawAttackObjectKind31(AttackObject&) {}
 void DrawAttackObjectKind32(AttackObject&) {}
 void DrawAttackObjectKind33(AttackObject&) {}
 void DrawAttackObjectKind34(AttackObject&) {}
