@@ -786,7 +786,7 @@ int main() {
   std::printf("  fuzzballs: 32 of six kinds, %.0f of their objects per frame on average\n", fuzzObjects / kFrames);
   row("stage-1 turrets: update", turretUpdateTimes);
   row("stage-1 turrets: drawing", turretDrawTimes);
-  std::printf("  stage-1 turrets: orbiting turrets and ring makers, %.0f objects per frame on average\n",
+  std::printf("  stage-1 turrets: turrets and ring makers, %.0f objects per frame on average\n",
               turretObjects / kFrames);
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
