@@ -26,17 +26,6 @@
 #include "support/enemy_fixture.h"
 #include "wrap/spawn_calls.h"
 
-// The orb's circles as drawn (the linker sends DrawSquare3D here first).
-extern "C" {
-int __real__Z12DrawSquare3DiiffiiiRK10ImageEntryii(int, int, float, float, int, int, int, const ImageEntry&, int,
-                                                   int);
-int __wrap__Z12DrawSquare3DiiffiiiRK10ImageEntryii(int yShift, int half, float x, float y, int zAngle, int yAngle,
-                                                   int spin, const ImageEntry& image, int face, int ortho) {
-  RecordSpawnCall("DrawSquare3D", {double(yShift), double(half), x, y, double(zAngle), double(yAngle), double(spin)});
-  return __real__Z12DrawSquare3DiiffiiiRK10ImageEntryii(yShift, half, x, y, zAngle, yAngle, spin, image, face, ortho);
-}
-}
-
 namespace {
 
 constexpr int kSlot = 6;  // the stage-1 boss's motion slot
