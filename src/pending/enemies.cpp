@@ -5,26 +5,18 @@
 #include "enemies/motion_tables.h"
 
 // Think routines: until a kind lands, its body stands where it spawned.
-void ThinkKind07(EnemySlot&) {}
 void ThinkKind15(EnemySlot&) {}
 void ThinkKind16(EnemySlot&) {}
 void ThinkKind17(EnemySlot&) {}
 void ThinkKind19(EnemySlot&) {}
-void ThinkKind23(EnemySlot&) {}
-
-// Act routines: until a kind lands, its actions only play their frames.
-void ActKind07(EnemySlot&) {}
-void ActKind23(EnemySlot&) {}
 
 // Attack-object hooks: until a kind lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn; a blocked
 // object of the rolling rock, the pinning shot or the UFO stays blocked.
-void SetUpAttackObjectKind07(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind15(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind16(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind17(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind19(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind23(AttackObject&, uint16_t) {}
 
 void MoveAttackObjectKind15(AttackObject&) {}
 void MoveAttackObjectKind16(AttackObject&) {}
@@ -33,18 +25,12 @@ void MoveAttackObjectKind19(AttackObject&) {}
 
 void BlockedAttackObjectKind19(AttackObject&, float, float) {}
 
-void HitPlayerKind07(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind19(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind23(AttackObject&, PlayerRecord&) {}
 
 void DrawAttackObjectKind15(AttackObject&) {}
 void DrawAttackObjectKind16(AttackObject&) {}
 void DrawAttackObjectKind17(AttackObject&) {}
 void DrawAttackObjectKind19(AttackObject&) {}
-
-// Sprite frames: until a kind lands, cell 0 of the action it is in.
-uint8_t SelectSpriteFrameKind07(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind23(EnemySlot&) { return 0; }
 
 // Bodies drawn by a rule of their own: until the kind lands, nothing.
 void DrawBodyKind19(const EnemySlot&, int) {}
@@ -55,11 +41,9 @@ void DrawBodyKind19(const EnemySlot&, int) {}
   void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, kBodyRowHeaders); } \
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, kBodyRowFrames); }
 
-BODY_ROWS_ONLY(07)
 BODY_ROWS_ONLY(15)
 BODY_ROWS_ONLY(16)
 BODY_ROWS_ONLY(17)
 BODY_ROWS_ONLY(19)
-BODY_ROWS_ONLY(23)
 
 #undef BODY_ROWS_ONLY

@@ -291,6 +291,13 @@ const std::vector<OwnSpawnPoint> kOwnSpawnPoints = {
     {13, 1, 0, 1500, 160, 500, 1, 0},   {13, 1, 1, 1500, 160, 500, 1, 0},  {13, 4, 0, 1500, 160, 500, 1, 0},
     {13, 4, 1, 1500, 160, 500, 1, 0},   {14, 3, 0, 2100, 160, 500, 1, 0},  {14, 3, 1, 2100, 160, 500, 1, 0},
     {14, 4, 0, 2200, 160, 500, 1, 0},   {14, 4, 1, 2200, 160, 500, 1, 0},
+    // The walkers stand on the ground and appear from 500 px. Rabbits on
+    // stage 0: one turned away and one that leaps in (area 0), one on the
+    // bridge whose ends turn it (area 1). Ogres on stages 3 and 4: one before
+    // the hill it jumps up to a character there, one that leaps in.
+    {7, 0, 0, 700, 32, 500, 0, 0},      {7, 0, 0, 1500, 32, 500, 1, 1},    {7, 0, 1, 480, 160, 500, 1, 0},
+    {23, 3, -1, 640, 32, 500, 1, 0},    {23, 3, -1, 1700, 32, 500, 1, 1},  {23, 4, -1, 640, 32, 500, 1, 0},
+    {23, 4, -1, 1700, 32, 500, 1, 1},
 };
 
 // Kinds that walk on the ground (and the yin-yang orb, which nothing lifts);

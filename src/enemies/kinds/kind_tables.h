@@ -136,6 +136,60 @@ constexpr std::array<MotionFrameRun, N * 8> AttackRuns(const AttackFrames (&rows
     return runs;
 }
 
+// An attack row whose object stays glued to the owner's frames (not
+// launched, no terrain), in a columns x rows sheet.
+constexpr MotionHeader GluedAttack(uint8_t cells, uint8_t columns, uint8_t rows, HitValues v) {
+    MotionHeader h = Attack(cells, v);
+    h.sheetColumns = columns;
+    h.sheetRows = rows;
+    h.freeMoving = 0;
+    h.terrainHit = 0;
+    h.launchSpeed = 0;
+    return h;
+}
+
+// An action's frames given one by one (at most ROW_FRAMES_MAX): their
+// durations, one cell shape, and the glued object: the frame that spawns it
+// on its tick 0 (NO_SPAWN_FRAME: none) with the box (and its offset) and
+// lifetime. `places`, when given, holds the object's offset in every frame
+// of the row; otherwise only the spawn frame carries one.
+constexpr int ROW_FRAMES_MAX = 20;
+constexpr uint8_t NO_SPAWN_FRAME = 255;
+
+struct ObjectPlace {
+    uint16_t x;
+    int16_t y;
+};
+
+struct FramesRow {
+    uint8_t action;
+    uint8_t frames;
+    uint16_t durations[ROW_FRAMES_MAX];
+    CellShape shape;
+    uint8_t spawnFrame;
+    Box box;
+    uint16_t lifetime;
+    const ObjectPlace* places = nullptr;
+};
+
+template <std::size_t N>
+constexpr std::array<MotionFrameRun, N * ROW_FRAMES_MAX> FrameRuns(const FramesRow (&rows)[N]) {
+    std::array<MotionFrameRun, N * ROW_FRAMES_MAX> runs{};
+    for (std::size_t r = 0; r < N; ++r) {
+        const FramesRow& row = rows[r];
+        for (uint8_t k = 0; k < ROW_FRAMES_MAX; ++k) {
+            MotionFrame f = k == row.spawnFrame ? Spawning(row.durations[k], row.box, row.shape, 0, row.lifetime)
+                                                : Cell(row.durations[k], row.shape);
+            if (row.places != nullptr && k < row.frames) {
+                f.objOffsetX = row.places[k].x;
+                f.objOffsetY = row.places[k].y;
+            }
+            runs[r * ROW_FRAMES_MAX + k] = MotionFrameRun{row.action, k, static_cast<uint8_t>(k < row.frames ? 1 : 0), f};
+        }
+    }
+    return runs;
+}
+
 template <std::size_t A, std::size_t B>
 constexpr std::array<MotionHeaderRow, A + B> JoinHeaders(const MotionHeaderRow (&a)[A],
                                                          const MotionHeaderRow (&b)[B]) {

@@ -110,6 +110,47 @@ void StartFairyPatrol(EnemySlot& enemy);
 void SpawnFairyGlow(const EnemySlot& enemy);
 
 // ---------------------------------------------------------------------------
+// The ground walkers' skeleton (ogre.cpp), shared by the ogre and the rabbit
+// ---------------------------------------------------------------------------
+
+// Where the character stands from the walker: dx = its x - E_X, dy = its
+// y - E_Y, and their sizes.
+struct WalkerSight {
+    float dx, dy, adx, ady;
+};
+WalkerSight SightOf(const EnemySlot& enemy);
+// The character is in front: dx < 0 facing left, dx >= 0 facing right.
+bool SeesAhead(const EnemySlot& enemy, const WalkerSight& sight);
+// The character's back is turned to the walker: both face the same way.
+bool BackTurnedTo(const EnemySlot& enemy);
+// On the frame where E_TIME equals t and a tick begins.
+bool AtTick(const EnemySlot& enemy, int32_t t);
+// Both speeds damped by k once per quarter step.
+void DampBoth(EnemySlot& enemy, float k);
+// The alert mark over the walker (effect 42, following its slot).
+void SpawnAlertMark(const EnemySlot& enemy, int value);
+// The charge glow of a strike (effect 116 naming the walker's slot).
+void SpawnStrikeGlow(const EnemySlot& enemy);
+// The point flash of a strike where effect `effectSlot` shows (none for NO_SLOT).
+void FlashAtEffect(int effectSlot);
+// The floor probe 24 px ahead; 0 when nothing is met there.
+int ProbeFloorAhead(const EnemySlot& enemy);
+// Crouches for a jump: state 4, E_TIME 0, E_DX 0, pattern 1.
+void StartCrouchJump(EnemySlot& enemy);
+// Starts action a (EnterEnemyAction) with `pattern` and patternArg 1.
+void StartWalkerAction(EnemySlot& enemy, int action, uint16_t pattern = 0);
+// State 4: the rising dust in the air; on the ground the crouch and, at tick
+// 16 of a crouch (pattern 1), the take-off toward the character (waterRule:
+// the ogre's higher leap out of water).
+void WalkerJump(EnemySlot& enemy, bool waterRule);
+// The gravity of a jump by pattern (1 high, 2 short, else the leap-in) up to
+// its cap, and the charge glow on its tick (5 high, 1 short).
+void WalkerFall(EnemySlot& enemy);
+// The move of one frame (halved by the marked enemy's slowdown) and the
+// terrain step.
+void MoveWalker(EnemySlot& enemy);
+
+// ---------------------------------------------------------------------------
 // Attack objects: what a kind's objects do beyond the common machinery
 // (SpawnEnemyAttackObject, UpdateEnemyAttackObject, DrawEnemyAttackObject),
 // reached by the object's ownerKind. A kind without a hook of a role leaves
