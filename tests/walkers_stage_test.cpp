@@ -40,26 +40,23 @@ Seen Watch(int kind, float x, int frames) {
   return seen;
 }
 
-TEST_F(WalkersStage, RabbitsOfStage0NoticeTheCharacterAndSwing) {
-  EnterStageDirect(0, 0, GAME_MODE_STORY, 1);
-  RunStageFrames(2);
-  ASSERT_EQ(gameState, STATE_STAGE);
-  const Seen seen = Watch(KIND_RABBIT, 820, 2400);
-  EXPECT_TRUE(seen.alive);
-  EXPECT_TRUE(seen.aware);
-  EXPECT_TRUE(seen.acted);
-  EXPECT_TRUE(seen.struck);
-}
-
-TEST_F(WalkersStage, OgresOfStage3NoticeTheCharacterAndStrike) {
-  EnterStageDirect(3, 0, GAME_MODE_STORY, 1);
-  RunStageFrames(2);
-  ASSERT_EQ(gameState, STATE_STAGE);
-  const Seen seen = Watch(KIND_OGRE, 760, 2400);
-  EXPECT_TRUE(seen.alive);
-  EXPECT_TRUE(seen.aware);
-  EXPECT_TRUE(seen.acted);
-  EXPECT_TRUE(seen.struck);
+TEST_F(WalkersStage, RabbitsOfStage0AndOgresOfStage3NoticeTheCharacterAndStrike) {
+  struct Case {
+    int stage, kind;
+    float x;  // where the character stands
+  };
+  const Case cases[] = {{0, KIND_RABBIT, 820}, {3, KIND_OGRE, 760}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage);
+    EnterStageDirect(c.stage, 0, GAME_MODE_STORY, 1);
+    RunStageFrames(2);
+    ASSERT_EQ(gameState, STATE_STAGE);
+    const Seen seen = Watch(c.kind, c.x, 2400);
+    EXPECT_TRUE(seen.alive);
+    EXPECT_TRUE(seen.aware);
+    EXPECT_TRUE(seen.acted);
+    EXPECT_TRUE(seen.struck);
+  }
 }
 
 }  // namespace
