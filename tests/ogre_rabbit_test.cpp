@@ -242,7 +242,9 @@ TEST_F(Walkers, OgreStandingCloseTakesItsExtraRollOnlyAgainstACalmCharacter) {
     draws = 0;
     ThinkKind23(e);
     EXPECT_EQ(e.state, c.state);
-    if (c.state == ENEMY_ACTION) EXPECT_EQ(e.actionArg, c.actionArg);
+    if (c.state == ENEMY_ACTION) {
+      EXPECT_EQ(e.actionArg, c.actionArg);
+    }
     EXPECT_EQ(draws, c.draws);
   }
 }
@@ -381,7 +383,9 @@ TEST_F(Walkers, OgreChainsItsStrikesByTheCharactersDistance) {
     EXPECT_EQ(e.E_TIME, 0);
     EXPECT_EQ(e.patternArg, 1);
     EXPECT_EQ(e.pattern, 0);
-    if (c.actionArg != 0) EXPECT_EQ(e.facing, 1) << "it turns to the character";
+    if (c.actionArg != 0) {
+      EXPECT_EQ(e.facing, 1) << "it turns to the character";
+    }
   }
 }
 
