@@ -94,10 +94,6 @@ void HazardFlecks(float x1, float x2, float y) {
     }
 }
 
-void FlashAtEffect(int effectSlot) {
-    if (const EffectSlot* at = EffectAt(effectSlot)) RequestScreenEffect(4, 12, 0, at->x, at->y);
-}
-
 void HitByRock(const AttackObject& o, PlayerRecord& p) {
     const bool rightOfRock = p.x > o.posX;
     if (p.state < PSTATE_DOWN) {

@@ -91,12 +91,12 @@ void FillMotionFramesKind23(int slot) {
 
 namespace {
 
-constexpr int ALERT_MARK = 42;
-constexpr int ALERT_MARK_LIFE = 64;
-constexpr int STRIKE_GLOW = 116;
-constexpr int STRIKE_GLOW_LIFE = 16;
-constexpr uint16_t STRIKE_GLOW_ANGLE = 16;
-constexpr int32_t CROUCH_TICKS = 16;
+constexpr int WALKER_ALERT_MARK = 42;
+constexpr int WALKER_ALERT_LIFE = 64;
+constexpr int WALKER_GLOW = 116;
+constexpr int WALKER_GLOW_LIFE = 16;
+constexpr uint16_t WALKER_GLOW_ANGLE = 16;
+constexpr int32_t WALKER_CROUCH_TICKS = 16;
 
 // A jump's fall by pattern: gravity per frame (slowed in slow motion) up to
 // its cap, and the tick of its charge glow (0: none).
@@ -105,27 +105,27 @@ struct WalkerJumpRow {
     float gravity, slowGravity, cap;
     int32_t glowTick;
 };
-constexpr WalkerJumpRow kJumpRows[] = {
+constexpr WalkerJumpRow kWalkerJumpRows[] = {
     {1, 0.1f, 0.025f, 2.75f, 5},   // the high jump
     {2, 0.072f, 0.018f, 2.0f, 1},  // the short jump
     {0, 0.14f, 0.035f, 2.0f, 0},   // any other: the leap-in
 };
-static_assert(std::size(kJumpRows) == 3);
+static_assert(std::size(kWalkerJumpRows) == 3);
 
-const WalkerJumpRow& JumpRowOf(uint16_t pattern) {
-    for (const WalkerJumpRow& row : kJumpRows)
+const WalkerJumpRow& WalkerJumpRowOf(uint16_t pattern) {
+    for (const WalkerJumpRow& row : kWalkerJumpRows)
         if (row.pattern == pattern) return row;
-    return kJumpRows[2];
+    return kWalkerJumpRows[2];
 }
 
-bool InWaterBody(const EnemySlot& e) { return waterLevel > 0 && e.E_Y >= static_cast<float>(waterLevel); }
+bool WalkerInWater(const EnemySlot& e) { return waterLevel > 0 && e.E_Y >= static_cast<float>(waterLevel); }
 
-void TakeOff(EnemySlot& e, bool waterRule) {
+void WalkerTakeOff(EnemySlot& e, bool waterRule) {
     const WalkerSight s = SightOf(e);
     e.onGround = 0;
     e.E_TIME = 0;
     e.airborne = 1;
-    if (waterRule && InWaterBody(e)) {
+    if (waterRule && WalkerInWater(e)) {
         e.E_DY = -3.5f;
         e.E_DX = s.dx / 224;
     } else if (e.E_Y - player.y > 100 || s.adx > 220) {
@@ -163,11 +163,11 @@ void DampBoth(EnemySlot& enemy, float k) {
 }
 
 void SpawnAlertMark(const EnemySlot& enemy, int value) {
-    SpawnHighEffect(ALERT_MARK, ALERT_MARK_LIFE, 0, 0, value, enemy.slot, 0);
+    SpawnHighEffect(WALKER_ALERT_MARK, WALKER_ALERT_LIFE, 0, 0, value, enemy.slot, 0);
 }
 
 void SpawnStrikeGlow(const EnemySlot& enemy) {
-    SpawnEffect(STRIKE_GLOW, STRIKE_GLOW_LIFE, enemy.E_X, enemy.E_Y, enemy.slot, STRIKE_GLOW_ANGLE, 0);
+    SpawnEffect(WALKER_GLOW, WALKER_GLOW_LIFE, enemy.E_X, enemy.E_Y, enemy.slot, WALKER_GLOW_ANGLE, 0);
 }
 
 void FlashAtEffect(int effectSlot) {
@@ -202,12 +202,12 @@ void WalkerJump(EnemySlot& enemy, bool waterRule) {
         return;
     }
     DampPerQuarterStep(enemy.E_DX, 0.92f);
-    if (enemy.pattern == 1 && AtTick(enemy, CROUCH_TICKS)) TakeOff(enemy, waterRule);
+    if (enemy.pattern == 1 && AtTick(enemy, WALKER_CROUCH_TICKS)) WalkerTakeOff(enemy, waterRule);
 }
 
 void WalkerFall(EnemySlot& enemy) {
     if (enemy.airborne == 0) return;
-    const WalkerJumpRow& row = JumpRowOf(enemy.pattern);
+    const WalkerJumpRow& row = WalkerJumpRowOf(enemy.pattern);
     enemy.E_DY = std::min(enemy.E_DY + (InSlowMotion() ? row.slowGravity : row.gravity), row.cap);
     if (row.glowTick != 0 && AtTick(enemy, row.glowTick)) SpawnStrikeGlow(enemy);
 }
@@ -237,7 +237,7 @@ constexpr float OGRE_CLOSE = 60;
 constexpr int OGRE_ALERT_VALUE = 4;
 
 // The character stands calm: neither attacking nor in a special move.
-bool PlayerCalm() { return player.state < PSTATE_ATTACK && player.moveActive == 0; }
+bool OgreFacesCalm() { return player.state < PSTATE_ATTACK && player.moveActive == 0; }
 
 void OgreBackHop(EnemySlot& e) { StartWalkerAction(e, OGRE_BACK_HOP); }
 void OgreLunge(EnemySlot& e) { StartWalkerAction(e, OGRE_LUNGE); }
@@ -280,7 +280,7 @@ void OgreStand(EnemySlot& e, const WalkerSight& s) {
     } else if (BackTurnedTo(e)) {
         OgreLunge(e);
     } else {
-        if (PlayerCalm()) {
+        if (OgreFacesCalm()) {
             const int patience = RandomInt(14);
             if (patience != 1) return;
         }
@@ -299,7 +299,7 @@ void OgreCloseIn(EnemySlot& e, const WalkerSight& s) {
         e.facing = (s.dx < 0 && player.dx <= 0) || (s.dx >= 0 && player.dx > 0) ? 1 : 0;
     } else if (BackTurnedTo(e)) {
         OgreLunge(e);
-    } else if (PlayerCalm()) {
+    } else if (OgreFacesCalm()) {
         const int coin = RandomInt(2);
         if (coin == 1) {
             // Kept: below 100 life the draw is RandomInt(0), always 0, so it hops away.
@@ -346,7 +346,7 @@ void OgreWalk(EnemySlot& e, const WalkerSight& s) {
         e.E_DX *= 0.4f;
         e.state = ENEMY_NORMAL;
         e.E_TIME = 0;
-    } else if ((e.onGround == 0 && ProbeFloorAhead(e) == TERRAIN_HIT_NONE) || InWaterBody(e)) {
+    } else if ((e.onGround == 0 && ProbeFloorAhead(e) == TERRAIN_HIT_NONE) || WalkerInWater(e)) {
         StartCrouchJump(e);
     }
 }

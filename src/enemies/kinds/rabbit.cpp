@@ -103,8 +103,8 @@ namespace {
 // EnterEnemyAction's arguments (row = argument + 6).
 constexpr int RABBIT_SWING_ACTION = 0;
 constexpr int RABBIT_TAUNT_ACTION = 3;
-constexpr uint16_t GROUND_SWING = 0;
-constexpr uint16_t AIR_SWING = 1;
+constexpr uint16_t RABBIT_GROUND_SWING = 0;
+constexpr uint16_t RABBIT_AIR_SWING = 1;
 
 constexpr float RABBIT_WANDER = 0.75f;
 constexpr float RABBIT_CHASE = 1.25f;
@@ -149,7 +149,7 @@ void RabbitStand(EnemySlot& e, const WalkerSight& s) {
     // Kept: a directly spawned rabbit forgets the character too.
     if (AtTick(e, 1) && !(SeesAhead(e, s) && s.adx < 360 && s.ady < 160)) e.patternArg = 0;
     if (e.E_TIME >= 2 && e.E_TIME <= 12 && SeesAhead(e, s) && s.ady < 90 && s.adx < 120) {
-        StartWalkerAction(e, RABBIT_SWING_ACTION, GROUND_SWING);
+        StartWalkerAction(e, RABBIT_SWING_ACTION, RABBIT_GROUND_SWING);
         return;
     }
     if (e.E_TIME < 24) return;
@@ -193,7 +193,7 @@ void RabbitWander(EnemySlot& e, const WalkerSight& s) {
 void RabbitChase(EnemySlot& e, const WalkerSight& s) {
     if (e.E_TIME > 24 && SeesAhead(e, s)) {
         if (s.ady < 90 && s.adx < 120) {
-            StartWalkerAction(e, RABBIT_SWING_ACTION, GROUND_SWING);
+            StartWalkerAction(e, RABBIT_SWING_ACTION, RABBIT_GROUND_SWING);
             return;
         }
         if (s.adx < 200 && s.ady < 200) {
@@ -216,7 +216,7 @@ void RabbitChase(EnemySlot& e, const WalkerSight& s) {
 void RabbitMaySwing(EnemySlot& e) {
     if (e.airborne == 0) return;
     if ((e.pattern == 1 && e.E_TIME == 16) || (e.pattern == 2 && e.E_TIME == 12))
-        StartWalkerAction(e, RABBIT_SWING_ACTION, AIR_SWING);
+        StartWalkerAction(e, RABBIT_SWING_ACTION, RABBIT_AIR_SWING);
 }
 
 }  // namespace
@@ -296,7 +296,7 @@ void RabbitAirSwing(EnemySlot& e) {
 
 void ActKind07(EnemySlot& enemy) {
     if (enemy.actionArg != RABBIT_SWING_ACTION) return;  // the taunt only plays out
-    if (enemy.pattern == GROUND_SWING) RabbitGroundSwing(enemy);
+    if (enemy.pattern == RABBIT_GROUND_SWING) RabbitGroundSwing(enemy);
     else RabbitAirSwing(enemy);
 }
 
@@ -346,7 +346,7 @@ uint8_t SelectSpriteFrameKind07(EnemySlot& enemy) {
         case ENEMY_MOVING: return static_cast<uint8_t>(t / 5 % 8);
         case ENEMY_AIRBORNE: return static_cast<uint8_t>(air ? std::min(t / 6 + 2, 10) : std::min(t / 4, 1));
         case ENEMY_ACTION:
-            if (enemy.pattern == GROUND_SWING) return enemy.frame;
+            if (enemy.pattern == RABBIT_GROUND_SWING) return enemy.frame;
             if (!air) return static_cast<uint8_t>(std::clamp((t - 167) / 8 + 11, 11, 14));
             if (enemy.frame == 18 && t > 4) {
                 enemy.action = 2;  // falling after the swing: the jump row's falling cells
