@@ -354,14 +354,14 @@ TEST_F(StageSetup, AHeaderWithMoreThan32FramesCutsTheFirst32Cells) {
 TEST_F(StageSetup, SheetsFollowTheSlotOrderAndEachKindsFolder) {
   Load(0);  // white fuzzball, fairy, rabbit, stage-0 boss, story character
   const std::vector<std::string> files = Paths("LoadImageGrid");
-  // The stand-in tables hold the body rows 0..5; the fuzzball's and the
-  // fairy's own tables hold their attack rows 6 and 7 too (the fuzzball's
-  // hazard rows 8..13 have no sheet), the stage-0 boss's its 22 rows, the
-  // story character's its pose row 6.
+  // The fuzzball's and the fairy's tables hold the body rows 0..5 and their
+  // attack rows 6 and 7 (the fuzzball's hazard rows 8..13 have no sheet),
+  // the rabbit's its rows 0..9, the stage-0 boss's its 22 rows, the story
+  // character's its pose row 6.
   std::vector<std::string> want;
   for (const char* code : {"kda", "faa", "qel", "pim", "mox"}) {
     const std::string c = code;
-    const int rows = c == "faa" || c == "kda" ? 8 : c == "pim" ? 22 : c == "mox" ? 7 : 6;
+    const int rows = c == "faa" || c == "kda" ? 8 : c == "qel" ? 10 : c == "pim" ? 22 : 7;
     for (int a = 0; a < rows; ++a)
       want.push_back(std::string("Resource\\Enemy\\") + code + (a < 10 ? "\\0" : "\\") + std::to_string(a) +
                      ".dat");
