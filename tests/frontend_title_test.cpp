@@ -171,7 +171,9 @@ TEST_F(Title, MenuPicturesAreTheCatalogueRowsOfTheirNames) {
       {"font_11", ROW_FONT_11}, {"font_22", ROW_FONT_22}, {"font_23", ROW_FONT_23}, {"font_24", ROW_FONT_24},
       {"font_25", ROW_FONT_25}, {"font_27", ROW_FONT_27}, {"font_28", ROW_FONT_28}, {"font_29", ROW_FONT_29},
       {"r_window00", ROW_R_WINDOW00}, {"r_window01", ROW_R_WINDOW01}, {"r_window04", ROW_R_WINDOW04},
-      {"r_window05", ROW_R_WINDOW05},
+      {"r_window05", ROW_R_WINDOW05}, {"t_ef_12", ROW_T_EF_12}, {"t_ef_15", ROW_T_EF_15},
+      {"t_ef_16", ROW_T_EF_16}, {"t_ef_17", ROW_T_EF_17}, {"t_ef_18", ROW_T_EF_18}, {"font_33", ROW_FONT_33},
+      {"font_40", ROW_FONT_40}, {"font_41", ROW_FONT_41},
   };
   for (const auto& [name, row] : rows) EXPECT_EQ(FindCatalogueRow(name), row) << name;
 }

@@ -408,6 +408,11 @@ TEST(GeneratedSaves, FinishedGameSetAndAPlayersOwnSavesKept) {
   EXPECT_EQ(e.bossRushBestStage[0], 3);  // played, not cleared: the hard rush stays locked
   EXPECT_EQ(e.bossRushClears[0], 0u);
   EXPECT_NE(e.enbuBestDamage, 0u);
+  // Twelve awards, two bonus pages open (file bytes 157.. and 197..).
+  for (int id = 1; id <= 40; ++id) EXPECT_EQ(extra[157 + id - 1], id <= 12 ? 1 : 0) << id;
+  EXPECT_EQ(extra[197], 1);
+  EXPECT_EQ(extra[198], 1);
+  EXPECT_EQ(extra[199], 0);
 
   // A player's story save: nothing is written, not even the missing files.
   std::vector<uint8_t> own(kPlayDataBytes, 7);

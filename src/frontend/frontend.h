@@ -94,3 +94,5 @@ void LoadTopicPictureFile(const char* path);
 // The topic picture of a skill-list entry: kind 0 special moves ("st"), 1
 // skills ("sk"), 2 supers ("sp"); number 1-based, in the language's folder.
 void LoadTopicPicture(int kind, int number);
+// The gallery's bonus page `page` (0-based) in the language's folder.
+void LoadBonusPicture(int page);

@@ -79,6 +79,8 @@ int32_t attackVariety;
 int32_t recordsSlide;
 int32_t recordsFrames;
 int32_t extraRecordsPage;
+uint8_t galleryCursor;
+uint8_t galleryViewer;
 
 ExtraData extraRunData;
 uint32_t& enbuResultDamage = extraRunData.enbuBestDamage;

@@ -81,6 +81,11 @@ extern int32_t recordsSlide;
 extern int32_t recordsFrames;
 extern int32_t extraRecordsPage;
 
+// The gallery: the cell under the cursor (0..39 the awards, 40..47 the bonus
+// pages) and whether a bonus page is shown (recordsSlide is then its fade).
+extern uint8_t galleryCursor;
+extern uint8_t galleryViewer;
+
 // ---------------------------------------------------------------------------
 // Sound options and key configuration (both the main-loop screens and pause
 // pages 6 and 7)

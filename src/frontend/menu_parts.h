@@ -23,9 +23,14 @@ enum MenuImageRow : int {
   ROW_T_EF_09 = 222,  // left and right arrows
   ROW_T_EF_10 = 223,  // skill options and stage names
   ROW_T_EF_11 = 224,  // mode-menu backdrop
+  ROW_T_EF_12 = 225,  // count captions
   ROW_T_EF_13 = 226,  // extra-record labels
   ROW_T_EF_14 = 227,  // "no record yet"
   ROW_T_EF_19 = 232,  // key glyphs: A..Z, 0..9, four arrows, a dot
+  ROW_T_EF_15 = 228,  // award banner heading
+  ROW_T_EF_16 = 229,  // award names, cell = award id (0 unknown)
+  ROW_T_EF_17 = 230,  // gallery cursor frame
+  ROW_T_EF_18 = 231,  // award cells (0 locked, 1..4 by group, 5 bonus page), banner captions
   ROW_FONT_02 = 235,  // results: the total's caption
   ROW_FONT_03 = 236,  // results: the heading
   ROW_FONT_04 = 237,  // stage number images
@@ -53,6 +58,9 @@ enum MenuImageRow : int {
   ROW_FONT_29 = 262,  // records prompt
   ROW_C_LOGO = 276,   // maker logo
   ROW_C_LOGO2 = 277,  // maker logo's line
+  ROW_FONT_33 = 266,  // gallery descriptions, cell = gallery cell
+  ROW_FONT_40 = 273,  // bonus page mark
+  ROW_FONT_41 = 274,  // heading shown once every award is earned
   ROW_TIT00 = 278,    // the title logo
   ROW_STYLE_MARKS = 284,  // status04: one mark per style
   ROW_STATUS06 = 286,     // white bar

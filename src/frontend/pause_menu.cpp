@@ -560,12 +560,21 @@ void LoadTopicPictureFile(const char* path) {
   SetAsyncLoading(0);
 }
 
+// The language folders of the pictures under Resource5, by LanguageIndex.
+constexpr const char* kPictureLanguages[4] = {"JP", "EN", "CS", "CT"};
+
 void LoadTopicPicture(int kind, int number) {
   static const char* const kWords[3] = {"st", "sk", "sp"};
-  static const char* const kLanguages[4] = {"JP", "EN", "CS", "CT"};
   char path[64];
-  std::snprintf(path, sizeof path, "Resource5\\%s\\tpc_%s%02d.dat", kLanguages[LanguageIndex()],
+  std::snprintf(path, sizeof path, "Resource5\\%s\\tpc_%s%02d.dat", kPictureLanguages[LanguageIndex()],
                 kWords[std::clamp(kind, 0, 2)], number);
+  LoadTopicPictureFile(path);
+}
+
+void LoadBonusPicture(int page) {
+  char path[64];
+  std::snprintf(path, sizeof path, "Resource5\\%s\\bonus_%02d.dat", kPictureLanguages[LanguageIndex()],
+                std::clamp(page, 0, 99));
   LoadTopicPictureFile(path);
 }
 

@@ -76,12 +76,6 @@ PageLook RecordsPageLook() {
   return {s * s * s * 100 / 13824 * 96 / 100, (100 - std::abs(s) * 100 / 24) * 255 / 100};
 }
 
-// One step of recordsSlide toward 0.
-void StepRecordsSlide() {
-  if (recordsSlide > 0) recordsSlide -= 1;
-  if (recordsSlide < 0) recordsSlide += 1;
-}
-
 // Right and left turn the page (wrapping, silent); back leaves for `backTo`.
 void ReadRecordsInput(int32_t& page, int pages, int32_t backTo) {
   if (holdRight == 1) {
@@ -100,15 +94,7 @@ void ReadRecordsInput(int32_t& page, int pages, int32_t backTo) {
 
 // The white page, its glow, frame, ornaments, ruled lines and the prompt.
 void DrawRecordsBackground() {
-  const int a = std::min(recordsFrames, 24) * 100 / 24;
-  DrawScreenRect(255, 255, 255, 255);
-  if (a > 0) {
-    SetBlendMode(BLEND_ADD, 255 * a / 100);
-    DrawImageRotated(400, 225, 2.0, 0.0, CatalogueImage(ROW_R_WINDOW01, 0).handle, 1, 0);
-    SetBlendMode(BLEND_MUL_ALPHA, a);
-    DrawImageRotated(400, 225, 1.0, 0.0, CatalogueImage(ROW_R_WINDOW00, 0).handle, 1, 0);
-  }
-  DrawMenuOrnamentPair(recordsFrames);
+  DrawRecordsBackdrop();
   DrawRuledLine(0, 800, 70, 80);
   DrawRuledLine(0, 800, 375, 80);
   const int prompt = static_cast<int>(-255.0f * NegSinOf(Mod(3 * recordsFrames, 360)));
@@ -234,6 +220,23 @@ void DrawExtraRecords() {
 }
 
 }  // namespace
+
+void StepRecordsSlide() {
+  if (recordsSlide > 0) recordsSlide -= 1;
+  if (recordsSlide < 0) recordsSlide += 1;
+}
+
+void DrawRecordsBackdrop() {
+  const int a = std::min(recordsFrames, 24) * 100 / 24;
+  DrawScreenRect(255, 255, 255, 255);
+  if (a > 0) {
+    SetBlendMode(BLEND_ADD, 255 * a / 100);
+    DrawImageRotated(400, 225, 2.0, 0.0, CatalogueImage(ROW_R_WINDOW01, 0).handle, 1, 0);
+    SetBlendMode(BLEND_MUL_ALPHA, a);
+    DrawImageRotated(400, 225, 1.0, 0.0, CatalogueImage(ROW_R_WINDOW00, 0).handle, 1, 0);
+  }
+  DrawMenuOrnamentPair(recordsFrames);
+}
 
 int GradeRecord(int category) {
   const StoredValue v = StoredCategoryValue(PageRecord(), category);

@@ -49,3 +49,9 @@ void DrawTotalFigure(uint64_t value, int shift, int strength);
 
 // A ruled line r_window04 from x1 to x2 at y.
 void DrawRuledLine(int x1, int x2, int y, int alpha);
+
+// The records screens' page: white, the glow and the frame fading in over the
+// first 24 of recordsFrames, and the turning ornament pair.
+void DrawRecordsBackdrop();
+// One step of recordsSlide toward 0.
+void StepRecordsSlide();

@@ -37,7 +37,8 @@ void SetSavedStageRecords(PlayData& play) {
 // A player who has finished the game once: the story completed, a new run
 // begun up to stage 2 with 20000 points (200,000 on screen, enough to buy in
 // the shop at once), the boss rush played
-// but not cleared (stage 3 reached), the exhibition played three times, the
+// but not cleared (stage 3 reached), the exhibition played three times, twelve
+// awards earned (two bonus pages open), the
 // stage records of SetSavedStageRecords, the starting skills and equipment.
 bool WriteSaveSet(const std::string& root, bool onlyMissing) {
   // A folder with a story save belongs to a player: none of its saves change.
@@ -74,6 +75,10 @@ bool WriteSaveSet(const std::string& root, bool onlyMissing) {
   extra.enbuBestHits = 321;
   extra.bossRushBestStage[0] = 3;
   extra.bossRushBestPhase[0] = 1;
+  // Twelve awards earned: the gallery's first two bonus pages are open.
+  for (int id = 1; id <= 12; ++id) extra.awards[id - 1] = 1;
+  extra.bonusPages[0] = 1;
+  extra.bonusPages[1] = 1;
   bytes.assign(kExtraDataBytes, 0);
   EncodeExtraData(extra, bytes.data());
   if (!WriteIfWanted(root + "/Data/playdata2.sav", bytes, onlyMissing)) return false;

@@ -376,12 +376,29 @@ bool TutorialPictures(const std::string& root) {
   return true;
 }
 
+// The gallery's eight bonus pages in every language: full-screen numbered
+// placeholders.
+bool BonusPictures(const std::string& root) {
+  for (int lang = 0; lang < 4; ++lang) {
+    for (int page = 0; page < 8; ++page) {
+      char name[32];
+      std::snprintf(name, sizeof name, "bonus_%02d", page);
+      Canvas c(800, 450, 0xFF000000u | ColorFromName(name));
+      c.Outline(0, 0, 800, 450, 0xFFFFFFFFu);
+      c.Outline(8, 8, 784, 434, 0xFFFFFFFFu);
+      c.Number(40, 40, page + 1, 24, 0xFFFFFFFFu);
+      if (!WritePng(root + "/" + Directory(5, lang) + "/" + name + ".dat", c.pixels, 800, 450)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteImages(const std::string& root) {
   bool ok = CatalogueFiles(root) && WriteMessageWindowArt(root) && PlayerSheets(root);
   ok = ok && EnemySheetsAndCutIns(root);
-  ok = ok && TutorialPictures(root);
+  ok = ok && TutorialPictures(root) && BonusPictures(root);
   // Digits: 67 cells of 19 × 26 in 13 × 6, and 15 cells of 25 × 32 in one row.
   ok = ok && Sheet(root, "Resource/num_00.dat", "num_00", 13, 6, 19, 26, 67);
   ok = ok && Sheet(root, "Resource/num_01.dat", "num_01", 15, 1, 25, 32, 15);
