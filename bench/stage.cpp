@@ -8,7 +8,9 @@
 // character walks and the camera scrolls over the tile map.
 //
 // The scenery passes (far background, middle layers, foreground) are timed
-// on their own too, on the last frame's state.
+// on their own too, on the last frame's state, and so are the screen passes
+// (a kind-4 radial effect, the bloom and tint filters) and the drawing with
+// that effect running.
 //
 // Then the effect pass alone on a full pool: all 768 records busy, the freed
 // ones refilled before every frame (effect_load.h), and both effect layers
@@ -189,6 +191,33 @@ int main() {
     middleTimes.push_back(Microseconds(b, c));
     frontTimes.push_back(Microseconds(c, d));
   }
+  // The screen passes on the last frame's state with a kind-4 radial effect
+  // held at full strength (a hit's burst): its eight copies onto screenFxB,
+  // the filters onto screenMain (the stage's bloom and tint), and the whole
+  // drawing with the effect running.
+  std::vector<double> radialTimes, filterTimes, radialDrawTimes;
+  for (int i = 0; i < 200; ++i) {
+    screenEffectKind = SCREEN_FX_POINT;
+    screenEffectFrames = 12;
+    screenEffectX = 400;
+    screenEffectY = 225;
+    SetDrawTarget(screenFxB);
+    const auto a = Clock::now();
+    DrawRadialScreenEffects();
+    const auto b = Clock::now();
+    SetDrawTarget(screenMain);
+    DrawScreenFilters();
+    const auto c = Clock::now();
+    SetDrawTarget(screenStage);
+    ClearDrawTarget();
+    const auto d = Clock::now();
+    DrawStage();
+    const auto e = Clock::now();
+    radialTimes.push_back(Microseconds(a, b));
+    filterTimes.push_back(Microseconds(b, c));
+    radialDrawTimes.push_back(Microseconds(d, e));
+  }
+  screenEffectFrames = 0;
   SetBlendMode(BLEND_NONE, 255);
   SetColorScale(255, 255, 255);
 
@@ -751,6 +780,9 @@ int main() {
   row("  far background", farTimes);
   row("  middle layers", middleTimes);
   row("  foreground", frontTimes);
+  row("  radial, kind 4", radialTimes);
+  row("  screen filters", filterTimes);
+  row("draw, kind 4 running", radialDrawTimes);
   row("effect pass, full pool", effectTimes);
   row("low layer, full pool", lowLayerTimes);
   row("high layer, full pool", highLayerTimes);
