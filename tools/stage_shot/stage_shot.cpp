@@ -13,6 +13,9 @@
 // GAME_DEV_CLEAR_AT=N clears the stage on frame N (the stage-clear sequence,
 // then the results screen from about 310 frames later), so the results can
 // be looked at too; decide is never pressed, so they stay on screen.
+// GAME_DEV_LENS_AT=N switches the stage-2 boss's mosaic lens on at frame N
+// (ramping in over 36 ticks); while the boss slot is empty its place follows
+// the middle of the view, so the lens shows on any stage.
 // GAME_DEV_PRESS="F:BITS[,F:BITS...]" holds the pad bits BITS (hex; with the
 // default bindings 10 decide, 20 back, 400 pause, 1/2/4/8 down/left/right/up)
 // on frame F only, so menus over the stage can be walked through, e.g.
@@ -26,11 +29,13 @@
 #include <string>
 
 #include "dev_stage.h"
+#include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "stage/camera.h"
 #include "stage/stage_state.h"
 #include "sheet_tool.h"
 
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
   const int rightFrames = argc > 4 ? std::atoi(argv[4]) : frames;
   const char* clearAtText = std::getenv("GAME_DEV_CLEAR_AT");
   const int clearAt = clearAtText != nullptr ? std::atoi(clearAtText) : 0;
+  const char* lensAtText = std::getenv("GAME_DEV_LENS_AT");
+  const int lensAt = lensAtText != nullptr ? std::atoi(lensAtText) : 0;
   if (!single) mkdir(out.c_str(), 0755);  // an existing folder is kept
   if (EnterDataFolder().empty()) {
     std::fprintf(stderr, "stage_shot: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
@@ -101,6 +108,11 @@ int main(int argc, char** argv) {
       if (presses[i].frame == f) bits |= presses[i].bits;
     SetScriptedPadBits(bits);
     if (f == clearAt && stageClearFrames == 0) stageClearFrames = 1;
+    if (f == lensAt) mosaicLens = 1, bossEffectFrames = 36;
+    if (lensAt > 0 && f >= lensAt && enemySlots[0].state == ENEMY_FREE) {
+      enemySlots[0].E_X = cameraX + 400;
+      enemySlots[0].E_Y = cameraY + 225;
+    }
     if (!RunMainLoopIteration()) break;
     if (single ? f != frames : f % step != 0) continue;
     char name[64];
