@@ -154,30 +154,18 @@ class ScreenEffects : public ::testing::Test {
     captureImage = savedCapture_;
   }
 
-  static std::vector<Op> Radial() {
-    SetDrawTarget(screenFxB);
+  // One pass drawn onto `target` with the trace on: what it recorded.
+  static std::vector<Op> Traced(Handle target, void (*pass)()) {
+    SetDrawTarget(target);
     SetDrawTraceEnabled(true);
-    DrawRadialScreenEffects();
+    pass();
     std::vector<Op> ops = Recorded();
     SetDrawTraceEnabled(false);
     return ops;
   }
-  static std::vector<Op> Filtered() {
-    SetDrawTarget(screenMain);
-    SetDrawTraceEnabled(true);
-    DrawScreenFilters();
-    std::vector<Op> ops = Recorded();
-    SetDrawTraceEnabled(false);
-    return ops;
-  }
-  static std::vector<Op> Overlays() {
-    SetDrawTarget(screenMain);
-    SetDrawTraceEnabled(true);
-    DrawStageOverlays();
-    std::vector<Op> ops = Recorded();
-    SetDrawTraceEnabled(false);
-    return ops;
-  }
+  static std::vector<Op> Radial() { return Traced(screenFxB, DrawRadialScreenEffects); }
+  static std::vector<Op> Filtered() { return Traced(screenMain, DrawScreenFilters); }
+  static std::vector<Op> Overlays() { return Traced(screenMain, DrawStageOverlays); }
   void RunBossRow(int row, int kind = ROW_KIND_NORMAL) {
     activeSpecials[2].active = 1;
     activeSpecials[2].rowIndex = static_cast<uint8_t>(row);
