@@ -16,6 +16,8 @@
 // GAME_DEV_LENS_AT=N switches the stage-2 boss's mosaic lens on at frame N
 // (ramping in over 36 ticks); while the boss slot is empty its place follows
 // the middle of the view, so the lens shows on any stage.
+// GAME_DEV_CHAPTER=1 runs the chapter banner of a first entry (the developer
+// entry is a retry, which has none).
 // GAME_DEV_PRESS="F:BITS[,F:BITS...]" holds the pad bits BITS (hex; with the
 // default bindings 10 decide, 20 back, 400 pause, 1/2/4/8 down/left/right/up)
 // on frame F only, so menus over the stage can be walked through, e.g.
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
   }
   if (!StartHeadlessGame("stage_shot")) return 1;
   EnterDevStage(target);
+  if (const char* chapter = std::getenv("GAME_DEV_CHAPTER"); chapter != nullptr && std::atoi(chapter) == 1)
+    CHAPTER_TIME = 300;
   SetScriptedWindowActive(1);
   ScriptedPress presses[64];
   const int pressCount = ReadScriptedPresses(presses, 64);
