@@ -98,8 +98,10 @@ TEST(StagePicture, TheCharacterIsDrawnOnItsPivot) {
     ASSERT_EQ(player.state, PSTATE_STAND);
     const int sx = static_cast<int>(player.x) - static_cast<int>(cameraX);
     const int sy = static_cast<int>(player.y) - static_cast<int>(cameraY);
+    // Read in the world picture, before the bloom and the tint of the stage
+    // change every colour on screenMain.
     int w, h, pitch;
-    const uint32_t* pixels = LockImagePixels(screenMain, &w, &h, &pitch);
+    const uint32_t* pixels = LockImagePixels(screenCopy, &w, &h, &pitch);
     ASSERT_NE(pixels, nullptr);
     int white = 0;
     for (int y = sy - 3; y <= sy + 3; ++y)

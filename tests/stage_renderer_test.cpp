@@ -126,6 +126,24 @@ TEST_F(StageRenderer, StageEffectLayersSampleTheirSourceIntoTheCurrentTarget) {
   EXPECT_EQ(grids[1]->target, screenCopy);
 }
 
+// A colour under stage 2's tint: its rectangle and levels, on a scratch target.
+uint32_t Stage2Tinted(ScreenColor colour) {
+  const Handle kept = GetDrawTarget();
+  const Handle scratch = CreateRenderTarget(4, 4);
+  SetDrawTarget(scratch);
+  SetBlendMode(BLEND_NONE, 255);
+  DrawRectangle(0, 0, 4, 4, colour, 1);
+  SetBlendMode(BLEND_ALPHA, 24);
+  DrawRectangle(0, 0, 4, 4, MakeColor(255, 160, 0), 1);
+  FilterImage(scratch, FILTER_LEVEL, 16, 255, 100, 0, 248);
+  SetBlendMode(BLEND_NONE, 255);
+  int w, h, pitch;
+  const uint32_t pixel = LockImagePixels(scratch, &w, &h, &pitch)[0] & 0xFFFFFFu;
+  DeleteImage(scratch);
+  SetDrawTarget(kept);
+  return pixel;
+}
+
 TEST_F(StageRenderer, ThePictureOfScreenStageReachesScreenMain) {
   SetDrawTarget(screenMain);
   ClearDrawTarget();
@@ -136,8 +154,10 @@ TEST_F(StageRenderer, ThePictureOfScreenStageReachesScreenMain) {
   int w, h, pitch;
   const uint32_t* pixels = LockImagePixels(screenMain, &w, &h, &pitch);
   ASSERT_NE(pixels, nullptr);
-  EXPECT_EQ(pixels[150 * pitch + 200] & 0xFFFFFFu, 0x00C828u);
-  EXPECT_EQ(pixels[20 * pitch + 20] & 0xFFFFFFu, 0u);
+  // Nothing is bright enough to bloom; stage 2's tint and levels lie over it.
+  EXPECT_EQ(pixels[150 * pitch + 200] & 0xFFFFFFu, Stage2Tinted(MakeColor(0, 200, 40)));
+  EXPECT_EQ(pixels[20 * pitch + 20] & 0xFFFFFFu, Stage2Tinted(MakeColor(0, 0, 0)));
+  EXPECT_NE(Stage2Tinted(MakeColor(0, 200, 40)), Stage2Tinted(MakeColor(0, 0, 0)));
 }
 
 TEST_F(StageRenderer, EarlyOuts) {
