@@ -87,6 +87,13 @@ void SpawnBossTakeOffDust(const EnemySlot& boss) {
     SpawnEffect(20, 24, x, y, p3 + 8, static_cast<uint16_t>(a3), 0);
 }
 
+void MoveBossBody(EnemySlot& boss) {
+    const float steps = static_cast<float>(QuarterSteps());
+    boss.E_X += boss.E_DX * steps;
+    boss.E_Y += boss.E_DY * steps;
+    CollideEnemyWithTerrain(boss);
+}
+
 void SpawnBossRisingDust(const EnemySlot& boss) {
     if (boss.E_DY >= 0 || boss.E_TIME >= 16 || !BossTick() || Mod(boss.E_TIME, 2) != 0) return;
     const int angle = RandomInt(255);

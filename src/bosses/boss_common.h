@@ -66,6 +66,10 @@ void SpawnBossTakeOffDust(const EnemySlot& boss);
 // while the boss still climbs.
 void SpawnBossRisingDust(const EnemySlot& boss);
 
+// The end of a think routine's movement: the body moves by its speeds (per
+// quarter step: x 4 per frame, x 1 in slow motion), then the terrain step.
+void MoveBossBody(EnemySlot& boss);
+
 // Puts the boss into action a directly: state 6, actionArg a, action a + 6,
 // E_TIME, frame and step 0; pattern and patternArg are cleared too unless
 // keepPattern is set.
@@ -73,10 +77,11 @@ void EnterBossAction(EnemySlot& boss, int action, bool keepPattern);
 
 // The boss kinds' motion tables as data: a row per action whose frames share
 // their cell, pivot, object offset and box. A row type has the fields read
-// below (launchAngle only where the kind uses it).
+// below (folder and launchAngle only where the kind uses them).
 template <typename Row>
 constexpr MotionHeader BossRowHeader(const Row& r) {
     MotionHeader h{};
+    if constexpr (requires { r.folder; }) h.folder = r.folder;
     h.frameCount = r.frames;
     h.sheetColumns = r.columns;
     h.sheetRows = r.rows;

@@ -580,10 +580,7 @@ void Kind31Movement(EnemySlot& boss) {
         default: break;
     }
     if (boss.airborne != 0) Kind31InAir(boss);
-    const float steps = static_cast<float>(QuarterSteps());
-    boss.E_X += boss.E_DX * steps;
-    boss.E_Y += boss.E_DY * steps;
-    CollideEnemyWithTerrain(boss);
+    MoveBossBody(boss);
 }
 
 // ---------------------------------------------------------------------------

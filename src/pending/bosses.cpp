@@ -3,12 +3,10 @@
 #include "bosses/boss.h"
 #include "enemies/motion_tables.h"
 
-void ThinkKind33(EnemySlot&) {}
 void ThinkKind34(EnemySlot&) {}
 void ThinkKind35(EnemySlot&) {}
 void ThinkKind36(EnemySlot&) {}
 
-void ActKind33(EnemySlot&) {}
 void ActKind34(EnemySlot&) {}
 void ActKind35(EnemySlot&) {}
 void ActKind36(EnemySlot&) {}
@@ -40,7 +38,6 @@ void DrawAttackObjectKind35(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
 
 // Sprite frames: until a boss lands, cell 0 of the action it is in.
-uint8_t SelectSpriteFrameKind33(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind34(EnemySlot&) { return 0; }
 uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
 
@@ -50,7 +47,6 @@ uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
   void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, nullptr, 0); } \
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
 
-EMPTY_TABLES(33)
 EMPTY_TABLES(34)
 EMPTY_TABLES(35)
 EMPTY_TABLES(36)
