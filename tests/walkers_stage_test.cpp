@@ -43,9 +43,9 @@ Seen Watch(int kind, float x, int frames) {
 TEST_F(WalkersStage, RabbitsOfStage0AndOgresOfStage3NoticeTheCharacterAndStrike) {
   struct Case {
     int stage, kind;
-    float x;  // where the character stands
+    float x;  // where the character stands: on the side the walker faced when it appeared
   };
-  const Case cases[] = {{0, KIND_RABBIT, 820}, {3, KIND_OGRE, 760}};
+  const Case cases[] = {{0, KIND_RABBIT, 820}, {3, KIND_OGRE, 520}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage);
     EnterStageDirect(c.stage, 0, GAME_MODE_STORY, 1);
