@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "common/arith.h"
+#include "common/slots.h"
 #include "effects/effects.h"
 #include "platform/random.h"
 #include "player/player.h"
+#include "stage/map.h"
 #include "stage/stage_state.h"
 
 bool BeginBossPhaseRoutine(EnemySlot& boss, bool airborneAllowed) {
@@ -21,6 +23,8 @@ bool BeginBossPhaseRoutine(EnemySlot& boss, bool airborneAllowed) {
 void HoldBossArmorInAction(EnemySlot& boss, int guardLimit) {
     if (boss.E_AMOR > 0 && boss.guard <= guardLimit) boss.guard = -2;
 }
+
+void FaceBossToCentre(EnemySlot& boss) { boss.facing = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0; }
 
 void HoldLastBossPhase(EnemySlot& boss, int16_t armor) {
     if (BossPhaseSlot().cutInTimer > 0) {

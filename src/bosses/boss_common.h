@@ -24,6 +24,9 @@ inline bool OnTick(int32_t clock, int32_t t) { return clock == t && BossTick(); 
 // Turns the boss toward the character: facing left (1) when the character
 // stands at or left of it.
 inline void FaceBossToPlayer(EnemySlot& boss) { FaceCharacter(boss); }
+// Turns the boss toward the middle of the arena: facing left (1) when it
+// stands at or right of mapHalfWidthPx.
+void FaceBossToCentre(EnemySlot& boss);
 
 
 // The start of every phase routine. The cut-in runs: guard 2 (untouchable) and

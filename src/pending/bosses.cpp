@@ -4,11 +4,9 @@
 #include "enemies/motion_tables.h"
 
 void ThinkKind34(EnemySlot&) {}
-void ThinkKind35(EnemySlot&) {}
 void ThinkKind36(EnemySlot&) {}
 
 void ActKind34(EnemySlot&) {}
-void ActKind35(EnemySlot&) {}
 void ActKind36(EnemySlot&) {}
 
 // Attack-object hooks: until a boss lands, its objects keep their spawn
@@ -39,7 +37,6 @@ void DrawAttackObjectKind36(AttackObject&) {}
 
 // Sprite frames: until a boss lands, cell 0 of the action it is in.
 uint8_t SelectSpriteFrameKind34(EnemySlot&) { return 0; }
-uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
 
 // Motion tables: until a boss's own tables land, its slot is all zero (no
 // sheet is cut for it).
@@ -48,7 +45,6 @@ uint8_t SelectSpriteFrameKind35(EnemySlot&) { return 0; }
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
 
 EMPTY_TABLES(34)
-EMPTY_TABLES(35)
 EMPTY_TABLES(36)
 
 #undef EMPTY_TABLES
