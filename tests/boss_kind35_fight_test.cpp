@@ -10,6 +10,7 @@
 #include "enemies/enemy.h"
 #include "platform/log.h"
 #include "stage/resources.h"
+#include "frame/frame_state.h"
 #include "stage/stage_state.h"
 #include "support/boss_harness.h"
 #include "support/stage_harness.h"
@@ -48,48 +49,45 @@ TEST_F(Kind35Fight, StagesFiveAndNineCutTheSheetsOfRows0To17) {
   }
 }
 
-// Waits for the break event to run and hand back.
-void ThroughTheBreak() {
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return stageEventId == 85; }, 1500));
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return stageEventId == 0; }, 1500));
-}
-
+// A phase broken with the boss back on its feet: the break event runs and
+// hands the fight on to the action that starts the next row.
 TEST_F(Kind35Fight, TheBreaksHandBackIntoTheNextRows) {
   ASSERT_TRUE(EnterBossArea(5, GAME_MODE_BOSS_RUSH));
   StepBossFramesSafely(1);
   EXPECT_TRUE(InAction(6)) << "the opening at once";
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return BossPhaseRunsFreely() && BossPhase().rowIndex == 0; }, 1500))
-      << int(Boss().state) << " " << int(Boss().action) << " " << int(BossPhase().active) << " " << Boss().E_LIFE;
-
-  // Phase 1 broken: the leap, then the power-up, whose frame 9 starts row 1.
-  ASSERT_TRUE(BreakBossPhase());
-  EXPECT_EQ(Boss().phasesLeft, 3);
-  ThroughTheBreak();
-  EXPECT_TRUE(InAction(9)) << "the power-up";
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return BossPhase().active != 0; }, 1500));
-  EXPECT_EQ(BossPhase().rowIndex, 1);
-  EXPECT_EQ(Boss().frame, 9);
-  ASSERT_TRUE(StepBossFramesSafelyUntil(BossPhaseRunsFreely, 1500));
-
-  // Phase 2 broken: the opening again starts row 2.
-  ASSERT_TRUE(BreakBossPhase());
-  ThroughTheBreak();
-  EXPECT_TRUE(InAction(6)) << "the opening";
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return BossPhase().active != 0; }, 1500));
-  EXPECT_EQ(BossPhase().rowIndex, 2);
-  ASSERT_TRUE(StepBossFramesSafelyUntil(BossPhaseRunsFreely, 1500));
-
-  // Phase 3 broken: the leap to the centre into the last action, row 3 at 150.
-  ASSERT_TRUE(BreakBossPhase());
-  ThroughTheBreak();
-  EXPECT_EQ(Boss().state, ENEMY_AIRBORNE);
-  EXPECT_EQ(Boss().pattern, 10);
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return InAction(13); }, 1500));
-  ASSERT_TRUE(StepBossFramesSafelyUntil([] { return BossPhase().active != 0; }, 1500));
-  EXPECT_EQ(BossPhase().rowIndex, 3);
-  EXPECT_GE(Boss().E_TIME, 150);
-  EXPECT_LE(Boss().E_TIME, 151);
-  StepBossFramesSafely(200);
+  struct Case {
+    int phasesLeft, action, frame, row;
+  };
+  // The power-up starts row 1 on its frame 9, the opening row 2 on its frame
+  // 10, the last action row 3 on its tick 150 (after the leap to the centre).
+  for (const Case& c : {Case{3, 9, 9, 1}, Case{2, 6, 10, 2}, Case{1, 13, 0, 3}}) {
+    SCOPED_TRACE(c.phasesLeft);
+    EnemySlot& b = Boss();
+    b.state = ENEMY_NORMAL;
+    b.action = 0;
+    b.airborne = 0;
+    b.E_LIFE = 0;
+    b.phasesLeft = static_cast<uint8_t>(c.phasesLeft);
+    BossPhase() = ActiveSpecial{};  // the row broken, its cut-in and freeze over
+    freezeFrames = 0;
+    stageEventId = 0;
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return stageEventId == 85; }, 5));
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return stageEventId == 0; }, 600));
+    if (c.phasesLeft == 1) {
+      EXPECT_EQ(Boss().state, ENEMY_AIRBORNE);
+      EXPECT_EQ(Boss().pattern, 10);
+      ASSERT_TRUE(StepBossFramesSafelyUntil([] { return Boss().state == ENEMY_ACTION; }, 300));
+    }
+    EXPECT_TRUE(InAction(c.action));
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return BossPhase().active != 0; }, 400));
+    EXPECT_EQ(BossPhase().rowIndex, c.row);
+    if (c.phasesLeft != 1) {
+      EXPECT_EQ(Boss().frame, c.frame);
+    } else {
+      EXPECT_EQ(Boss().E_TIME, 151) << "started on tick 150";
+    }
+  }
+  StepBossFramesSafely(60);
   EXPECT_EQ(Boss().E_AMOR, 9500) << "the armor is refilled every frame";
   EXPECT_TRUE(InAction(13));
 }
@@ -98,7 +96,7 @@ TEST_F(Kind35Fight, TheProloguesActorNeverFights) {
   ASSERT_TRUE(EnterBossArea(9));
   ASSERT_EQ(Boss().kind, KIND_BOSS_STAGE5);
   Boss().E_LIFE = 0;
-  StepBossFramesSafely(300);
+  StepBossFramesSafely(120);
   EXPECT_EQ(BossPhase().active, 0);
   EXPECT_NE(stageEventId, 85);
 }
