@@ -309,6 +309,11 @@ void CheckSoakConsistency() {
     Within(a.groundLine, MAX_TERRAIN_LINES, "attackObjects", i, "groundLine", "areaMaps[].lines", kNone, 255);
     Within(a.ownerKind, ENEMY_KIND_COUNT, "attackObjects", i, "ownerKind", "enemyKindStats");
     Within(a.action, PLAYER_ACTION_COUNT, "attackObjects", i, "action", "motion headers");
+    // The stage-5 boss's star: a ray names its point in pattern, a point its centre in patternArg.
+    if (a.ownerKind == KIND_BOSS_STAGE5 && a.action == 12 && a.state != ATTACK_VANISHING) {
+      if (a.patternArg == 999) Within(a.pattern, ATTACK_OBJECT_COUNT, "attackObjects", i, "pattern", "attackObjects");
+      else Within(a.patternArg, ATTACK_OBJECT_COUNT, "attackObjects", i, "patternArg", "attackObjects");
+    }
   }
 
   // Effects and ambient particles: a trail points at its successor.
