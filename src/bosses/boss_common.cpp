@@ -103,3 +103,10 @@ void SpawnBossRisingDust(const EnemySlot& boss) {
     const int angle = RandomInt(255);
     SpawnEffect(20, 24, boss.E_X, boss.E_Y + 30, 8 - boss.E_TIME / 2, static_cast<uint16_t>(angle), 0);
 }
+
+void PrepareBossJump(EnemySlot& boss, int kind) {
+    boss.state = ENEMY_AIRBORNE;
+    boss.pattern = static_cast<uint16_t>(kind);
+    boss.E_TIME = 0;
+    boss.step = 1;
+}

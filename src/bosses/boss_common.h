@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bosses/boss.h"
+#include "common/slots.h"
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
@@ -20,6 +21,35 @@ inline bool BossTick() { return subStep == 0; }
 // "On tick t": the clock reads t in an update that is a tick.
 inline bool OnTick(int32_t clock, int32_t t) { return clock == t && BossTick(); }
 
+// A jump kind of the kinds that jump from a crouch (pattern in state 4): the
+// tick the boss leaves the ground (0: none), its speeds then (dx forward; a
+// negative dx jumps backward), its gravity per frame and the cap of its fall.
+struct BossJump {
+    int32_t takeOff;
+    float dy, dx;
+    float gravity, cap;
+};
+
+// A jump of kind `kind` is prepared: the boss crouches in state 4 (pattern
+// `kind`, step 1) until its take-off.
+void PrepareBossJump(EnemySlot& boss, int kind);
+
+// Row `pattern` of a jump table; row 0 for a pattern past its end.
+template <class Jump, std::size_t N>
+const Jump& BossJumpRow(const Jump (&jumps)[N], int pattern) {
+    const Jump* own = SlotAt(jumps, pattern);
+    return own != nullptr ? *own : jumps[0];
+}
+
+// The crouch of a prepared jump: dx damped x 0.95 per quarter step; gives the
+// jump's row on its take-off tick, else nullptr (a pattern past the table or
+// a row without a take-off never leaves the ground).
+template <class Jump, std::size_t N>
+const Jump* BossJumpTakingOff(EnemySlot& boss, const Jump (&jumps)[N]) {
+    DampPerQuarterStep(boss.E_DX, 0.95f);
+    const Jump* jump = SlotAt(jumps, boss.pattern);
+    return jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff) ? jump : nullptr;
+}
 
 // Turns the boss toward the character: facing left (1) when the character
 // stands at or left of it.
@@ -27,7 +57,6 @@ inline void FaceBossToPlayer(EnemySlot& boss) { FaceCharacter(boss); }
 // Turns the boss toward the middle of the arena: facing left (1) when it
 // stands at or right of mapHalfWidthPx.
 void FaceBossToCentre(EnemySlot& boss);
-
 
 // The start of every phase routine. The cut-in runs: guard 2 (untouchable) and
 // false. Otherwise armor left keeps the boss armored (guard -2); an airborne

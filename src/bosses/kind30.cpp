@@ -230,14 +230,6 @@ void Kind30Quip(int line) {
     ParseNextMessage(SCENARIO_QUIP);
 }
 
-// A jump of kind `kind` is prepared: the boss crouches until its take-off.
-void StartKind30Jump(EnemySlot& boss, int kind) {
-    boss.state = ENEMY_AIRBORNE;
-    boss.pattern = static_cast<uint16_t>(kind);
-    boss.E_TIME = 0;
-    boss.step = 1;
-}
-
 // An action started by the phase routines: pattern and patternArg kept.
 void StartKind30Action(EnemySlot& boss, int action) { EnterBossAction(boss, action, true); }
 
@@ -279,7 +271,7 @@ const SpecialAttackRow* RunningRow() { return SlotAt(bossPhaseRows, BossPhaseSlo
 void HopToCentre(EnemySlot& boss) {
     const bool leftOfCentre = boss.E_X < static_cast<float>(mapHalfWidthPx);
     const bool facesLeft = boss.facing == 1;
-    StartKind30Jump(boss, leftOfCentre == facesLeft ? JUMP_BACK : JUMP_FORWARD);
+    PrepareBossJump(boss, leftOfCentre == facesLeft ? JUMP_BACK : JUMP_FORWARD);
     BossLoopTime() = 250;
 }
 
@@ -308,7 +300,7 @@ void Kind30NormalPhase(EnemySlot& boss, bool third) {
             if (boss.situation == 7) {
                 const int roll = RandomInt(8);
                 if (roll < 2) {
-                    StartKind30Jump(boss, JUMP_FORWARD);
+                    PrepareBossJump(boss, JUMP_FORWARD);
                     jumped = true;
                 }
             }
@@ -343,7 +335,7 @@ void Kind30NormalPhase(EnemySlot& boss, bool third) {
                 if (Kind30Distance(boss) < 64) {
                     StartKind30Action(boss, ACT30_VANISH);
                 } else {
-                    StartKind30Jump(boss, JUMP_BACK);
+                    PrepareBossJump(boss, JUMP_BACK);
                 }
             }
             return;
@@ -385,7 +377,7 @@ void ThinkKind30Phase2(EnemySlot& boss) {
     switch (BossLoopTime()) {
         case 48:
             boss.facing = target <= boss.E_X ? 1 : 0;
-            StartKind30Jump(boss, JUMP_HOP);
+            PrepareBossJump(boss, JUMP_HOP);
             return;
         case 112:
             FaceCharacter(boss);
@@ -393,7 +385,7 @@ void ThinkKind30Phase2(EnemySlot& boss) {
             return;
         case 284:
             boss.facing = target <= boss.E_X ? 1 : 0;
-            StartKind30Jump(boss, boss.pattern);
+            PrepareBossJump(boss, boss.pattern);
             return;
         case 340:
             if (hard) {
@@ -428,13 +420,13 @@ void ThinkKind30Phase4(EnemySlot& boss) {
     const uint8_t byCentre = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
     if (loop == 48) {
         boss.facing = byCentre;
-        StartKind30Jump(boss, JUMP_BACK);
+        PrepareBossJump(boss, JUMP_BACK);
     } else if (loop == 92) {
         boss.facing = byCentre;
-        StartKind30Jump(boss, JUMP_MARKS);
+        PrepareBossJump(boss, JUMP_MARKS);
     } else if (loop == 270) {
         FaceCharacter(boss);
-        StartKind30Jump(boss, JUMP_FAR_BACK);
+        PrepareBossJump(boss, JUMP_FAR_BACK);
     } else if (loop == 320) {
         StartKind30Action(boss, ACT30_BEAM);
         boss.step = 1;
@@ -540,7 +532,7 @@ void ThinkKind30LastPhase(EnemySlot& boss) {
 void Kind30BreakPath(EnemySlot& boss, int action) {
     if (boss.state != ENEMY_NORMAL || boss.E_LIFE > 0) return;
     if (OnTick(boss.E_TIME, 1)) {
-        StartKind30Jump(boss, JUMP_HOP);
+        PrepareBossJump(boss, JUMP_HOP);
         boss.facing = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
     } else if (BossTick() && boss.E_TIME > 64) {
         FaceCharacter(boss);
@@ -637,9 +629,7 @@ void Kind30Movement(EnemySlot& boss) {
             if (boss.airborne != 0) {
                 SpawnBossRisingDust(boss);
             } else {
-                DampPerQuarterStep(boss.E_DX, 0.95f);
-                const Kind30Jump* jump = SlotAt(kKind30Jumps, boss.pattern);
-                if (jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff)) TakeOff30(boss, *jump);
+                if (const Kind30Jump* jump = BossJumpTakingOff(boss, kKind30Jumps)) TakeOff30(boss, *jump);
             }
             break;
         default: break;

@@ -127,13 +127,7 @@ static_assert(kKind31Frames.size() == 174);
 // frame and the cap of its fall. Kinds 4 to 6 aim at a point instead (speeds
 // computed at the take-off) and fly by their own rules; kinds 7, 8 and any
 // other fall as kind 0.
-struct Kind31Jump {
-    int32_t takeOff;  // 0: no take-off
-    float dy, dx;
-    float gravity, cap;
-};
-
-constexpr Kind31Jump kKind31Jumps[] = {
+constexpr BossJump kKind31Jumps[] = {
     {0, 0, 0, 0.08f, 2.0f},         // 0: falling
     {16, -2.5f, 1.85f, 0.06f, 3},   // 1: hop toward the character
     {12, -2.0f, -2.0f, 0.08f, 3.5f},  // 2: backward hop
@@ -227,14 +221,6 @@ void Kind31Damp(EnemySlot& boss) {
 // The vertical sway: a period of 90 counts.
 void Kind31Bob(EnemySlot& boss, int c) { boss.E_DY = 0.07f * NegSinOf(8 * c + 540); }
 
-// A jump of kind `kind` is prepared: the boss crouches until its take-off.
-void StartKind31Jump(EnemySlot& boss, int kind) {
-    boss.state = ENEMY_AIRBORNE;
-    boss.pattern = static_cast<uint16_t>(kind);
-    boss.E_TIME = 0;
-    boss.step = 1;
-}
-
 // Facing the centre: left when at or right of it.
 void FaceCentre(EnemySlot& boss) { boss.facing = boss.E_X >= Kind31Half() ? 1 : 0; }
 
@@ -242,7 +228,7 @@ void FaceCentre(EnemySlot& boss) { boss.facing = boss.E_X >= Kind31Half() ? 1 : 
 void Kind31CentreHop(EnemySlot& boss) {
     const bool leftOfCentre = boss.E_X < Kind31Half();
     const bool facesLeft = boss.facing == 1;
-    StartKind31Jump(boss, leftOfCentre == facesLeft ? JUMP31_BACK : JUMP31_TOWARD);
+    PrepareBossJump(boss, leftOfCentre == facesLeft ? JUMP31_BACK : JUMP31_TOWARD);
 }
 
 // The ring burst on the ground, its counter starting at 3.
@@ -314,7 +300,7 @@ void Kind31NormalPhase(EnemySlot& boss, bool third) {
         case 0:  // far
             if (loop < 24) return;
             if (loop <= 128 && std::fabs(player.x - boss.E_X) >= HOP_DISTANCE) {
-                StartKind31Jump(boss, JUMP31_TOWARD);
+                PrepareBossJump(boss, JUMP31_TOWARD);
             } else if (boss.landTimer == 0) {
                 GroundBurst(boss);
             }
@@ -335,7 +321,7 @@ void Kind31NormalPhase(EnemySlot& boss, bool third) {
                 const int roll = RandomInt(8);
                 if (roll < 6) {
                     FaceCharacter(boss);
-                    StartKind31Jump(boss, JUMP31_BURST);
+                    PrepareBossJump(boss, JUMP31_BURST);
                     return;
                 }
             }
@@ -358,7 +344,7 @@ void Kind31NormalPhase(EnemySlot& boss, bool third) {
             }
             if (!third && Kind31Hard()) {
                 FaceCharacter(boss);
-                StartKind31Jump(boss, JUMP31_BURST);
+                PrepareBossJump(boss, JUMP31_BURST);
             } else {
                 Kind31CentreHop(boss);
             }
@@ -378,7 +364,7 @@ void Kind31WallSchedule(EnemySlot& boss) {
     const int32_t loop = BossLoopTime();
     if (loop == 48) {
         FaceCentre(boss);
-        StartKind31Jump(boss, JUMP31_WALL);
+        PrepareBossJump(boss, JUMP31_WALL);
     } else if ((loop >= 56 && loop < 1000) || loop >= 1100) {
         ResetKind31Loop();  // 1000..1099: the boss stands until 1100
     }
@@ -393,7 +379,7 @@ void Kind31PillarSchedule(EnemySlot& boss) {
         BossLoopTime() = 96;
     } else if (loop == 108) {
         FaceCentre(boss);
-        StartKind31Jump(boss, JUMP31_CENTRE);
+        PrepareBossJump(boss, JUMP31_CENTRE);
     } else if (loop == 240) {
         EnterBossAction(boss, ACT31_PILLARS, true);  // pattern picks the layouts and carries over
     } else if (loop >= 520) {
@@ -407,7 +393,7 @@ void Kind31BreakHop(EnemySlot& boss) {
     if (boss.state != ENEMY_NORMAL || boss.E_LIFE > 0) return;
     if (OnTick(boss.E_TIME, 1)) {
         boss.facing = boss.E_X <= Kind31Half() ? 1 : 0;
-        StartKind31Jump(boss, JUMP31_BACK);
+        PrepareBossJump(boss, JUMP31_BACK);
     } else if (BossTick() && boss.E_TIME > 64) {
         FaceCharacter(boss);
         EnterEnemyAction(boss, ACT31_DECLARE);
@@ -450,7 +436,7 @@ void Kind31Phases(EnemySlot& boss) {
                 HoldLastBossPhase(boss, LAST_PHASE_ARMOR);
             } else if (boss.state == ENEMY_NORMAL && boss.E_LIFE <= 0 && OnTick(boss.E_TIME, 1)) {
                 FaceCentre(boss);
-                StartKind31Jump(boss, JUMP31_LAST);
+                PrepareBossJump(boss, JUMP31_LAST);
             }
             return;
         default: return;
@@ -461,7 +447,7 @@ void Kind31Phases(EnemySlot& boss) {
 // Think: jumps and movement in every state
 // ---------------------------------------------------------------------------
 
-void TakeOff31(EnemySlot& boss, const Kind31Jump& jump) {
+void TakeOff31(EnemySlot& boss, const BossJump& jump) {
     boss.airborne = 1;
     boss.onGround = 0;
     boss.E_TIME = 0;
@@ -534,8 +520,7 @@ void LastLeap(EnemySlot& boss) {
 }
 
 void Kind31InAir(EnemySlot& boss) {
-    const Kind31Jump* own = SlotAt(kKind31Jumps, boss.pattern);
-    const Kind31Jump& jump = own != nullptr ? *own : kKind31Jumps[0];
+    const BossJump& jump = BossJumpRow(kKind31Jumps, boss.pattern);
     switch (boss.pattern) {
         case JUMP31_WALL: WallLeap(boss); break;
         case JUMP31_LAST: LastLeap(boss); break;
@@ -570,9 +555,7 @@ void Kind31Movement(EnemySlot& boss) {
         case ENEMY_AIRBORNE:
             boss.action = 2;
             if (boss.airborne == 0) {
-                DampPerQuarterStep(boss.E_DX, 0.95f);
-                const Kind31Jump* jump = SlotAt(kKind31Jumps, boss.pattern);
-                if (jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff)) TakeOff31(boss, *jump);
+                if (const BossJump* jump = BossJumpTakingOff(boss, kKind31Jumps)) TakeOff31(boss, *jump);
             } else {
                 SpawnBossRisingDust(boss);
             }

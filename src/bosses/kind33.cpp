@@ -157,13 +157,7 @@ static_assert(kKind33Frames.size() == 151);
 // speeds then (dx forward; negative: backward), its gravity per frame and the
 // cap of its fall. Kinds 4 and 5 aim their dx at the centre instead; kind 0
 // and any kind past the table fall as the last row's airborne boss does.
-struct Kind33Jump {
-    int32_t takeOff;  // 0: no take-off
-    float dy, dx;
-    float gravity, cap;
-};
-
-constexpr Kind33Jump kKind33Jumps[] = {
+constexpr BossJump kKind33Jumps[] = {
     {0, 0, 0, 0.14f, 2},             // any other: the airborne boss of the last row
     {16, -2.5f, 1.8f, 0.1f, 3},      // 1: long leap toward the character
     {12, -2.0f, -2.25f, 0.154f, 3.5f},  // 2: hop back (a boss getting up in the air)
@@ -279,14 +273,6 @@ void Kind33Walk(EnemySlot& boss) {
     boss.E_DX = Kind33Dx(boss) < 0 ? -0.5f : 0.5f;
 }
 
-// A jump of kind `kind` is prepared: the boss crouches until its take-off.
-void StartKind33Jump(EnemySlot& boss, int kind) {
-    boss.state = ENEMY_AIRBORNE;
-    boss.pattern = static_cast<uint16_t>(kind);
-    boss.E_TIME = 0;
-    boss.step = 1;
-}
-
 // Action a with pattern and patternArg 0 and step 1 (EnterEnemyAction clears
 // both; step 1 marks a move).
 void Kind33Move(EnemySlot& boss, int action) {
@@ -400,7 +386,7 @@ bool Kind33Approach(EnemySlot& boss, int32_t t, int dashRoll) {
         if (RandomInt(6) == dashRoll) {
             Kind33Move(boss, ACT33_DASH);
         } else {
-            StartKind33Jump(boss, JUMP33_LEAP);
+            PrepareBossJump(boss, JUMP33_LEAP);
         }
     }
     return true;
@@ -609,7 +595,7 @@ void ThinkKind33Phase2(EnemySlot& boss) {
     if (t < 240 + d) return;
     if (t == 240 + d) {
         FaceKind33Centre(boss);
-        StartKind33Jump(boss, JUMP33_BREAK);
+        PrepareBossJump(boss, JUMP33_BREAK);
         if (quipOnceFlags[0] == 0) {
             if (gameMode < 2) Kind33Quip(QUIP33_RING);
             quipOnceFlags[0] = 1;
@@ -634,7 +620,7 @@ void ThinkKind33Phase3(EnemySlot& boss) {
     const int32_t t = BossLoopTime();
     if (t == 48) {
         FaceKind33Centre(boss);
-        StartKind33Jump(boss, JUMP33_BACK);
+        PrepareBossJump(boss, JUMP33_BACK);
     } else if (t == 92) {
         EnterBossAction(boss, ACT33_SPOTS, true);
         boss.step = 1;
@@ -643,7 +629,7 @@ void ThinkKind33Phase3(EnemySlot& boss) {
     } else if (t >= 560 && t <= 599 + d) {
         FaceCharacter(boss);
     } else if (t >= 600 + d && t <= 779 + d) {
-        if (t == 600 + d && Kind33Gap(boss) > 400) StartKind33Jump(boss, JUMP33_BREAK);
+        if (t == 600 + d && Kind33Gap(boss) > 400) PrepareBossJump(boss, JUMP33_BREAK);
         Kind33Walk(boss);
         if (Kind33Gap(boss) < 160) {
             FaceCharacter(boss);
@@ -673,7 +659,7 @@ void ThinkKind33Phase5(EnemySlot& boss) {
             if (RandomInt(6) < 3) {
                 Kind33Move(boss, ACT33_DASH);
             } else {
-                StartKind33Jump(boss, JUMP33_LEAP);
+                PrepareBossJump(boss, JUMP33_LEAP);
             }
         }
     } else if (t >= 520 && t <= 699) {
@@ -681,7 +667,7 @@ void ThinkKind33Phase5(EnemySlot& boss) {
         if (Kind33Hard()) Kind33DashToCentre(boss, 1);
     } else if (t >= 700 && t <= 779) {
         if (t == 700 && Kind33Gap(boss) > 400) {
-            StartKind33Jump(boss, JUMP33_BREAK);
+            PrepareBossJump(boss, JUMP33_BREAK);
         } else if (boss.state == ENEMY_NORMAL) {
             boss.state = ENEMY_MOVING;
         }
@@ -793,12 +779,7 @@ void Kind33Phases(EnemySlot& boss) {
 // Think: jumps and movement in every state
 // ---------------------------------------------------------------------------
 
-const Kind33Jump& Kind33JumpOf(const EnemySlot& boss) {
-    const Kind33Jump* own = SlotAt(kKind33Jumps, boss.pattern);
-    return own != nullptr ? *own : kKind33Jumps[0];
-}
-
-void TakeOff33(EnemySlot& boss, const Kind33Jump& jump) {
+void TakeOff33(EnemySlot& boss, const BossJump& jump) {
     boss.airborne = 1;
     boss.onGround = 0;
     boss.E_TIME = 0;
@@ -825,7 +806,7 @@ void TakeOff33(EnemySlot& boss, const Kind33Jump& jump) {
 }
 
 void Kind33InAir(EnemySlot& boss) {
-    const Kind33Jump& jump = Kind33JumpOf(boss);
+    const BossJump& jump = BossJumpRow(kKind33Jumps, boss.pattern);
     if (boss.hitStop == 0) boss.E_DY += InSlowMotion() ? jump.gravity / 4 : jump.gravity;
     if (boss.E_DY > jump.cap) boss.E_DY = jump.cap;
     if (boss.pattern == JUMP33_CENTRE) Kind33StopAt(boss, Kind33Half());
@@ -861,9 +842,7 @@ void Kind33Movement(EnemySlot& boss) {
         case ENEMY_AIRBORNE:
             boss.action = 2;
             if (boss.airborne == 0) {
-                DampPerQuarterStep(boss.E_DX, 0.95f);
-                const Kind33Jump* jump = SlotAt(kKind33Jumps, boss.pattern);
-                if (jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff)) TakeOff33(boss, *jump);
+                if (const BossJump* jump = BossJumpTakingOff(boss, kKind33Jumps)) TakeOff33(boss, *jump);
             } else {
                 SpawnBossRisingDust(boss);
             }
