@@ -20,24 +20,20 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "support/effect_draw_fixture.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 3;  // the stage-0 boss's motion slot
 
-void LoadKind30Tables() {
-  kindMotionSlot[KIND_BOSS_STAGE0] = kSlot;
-  FillMotionHeadersKind30(kSlot);
-  FillMotionFramesKind30(kSlot);
-}
-
 // The boss in slot 0 and its objects in an open area (no terrain).
 struct Kind30Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    LoadKind30Tables();
+    LoadBossTables(KIND_BOSS_STAGE0, kSlot, FillMotionHeadersKind30, FillMotionFramesKind30);
     std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(powerOrbs, 0, sizeof powerOrbs);
     std::memset(stageEffects, 0, sizeof stageEffects);
@@ -61,28 +57,13 @@ struct Kind30Objects : EnemyTest {
 
   // The object the boss spawns from `action` (frame 0) with `pattern`.
   static AttackObject& Spawn(int action, int pattern, int facing = 0, float x = 800, float y = 300) {
-    EnemySlot& boss = enemySlots[0];
-    boss.action = static_cast<uint8_t>(action);
-    boss.frame = 0;
-    boss.facing = static_cast<uint8_t>(facing);
-    boss.E_X = x;
-    boss.E_Y = y;
-    SpawnEnemyAttackObject(boss, pattern, 0);
-    return *Newest();
+    enemySlots[0].E_X = x;
+    enemySlots[0].E_Y = y;
+    return SpawnBossObject(action, pattern, facing);
   }
-  static AttackObject* Newest() {
-    for (int i = ATTACK_OBJECT_COUNT - 1; i >= PLAYER_ATTACK_OBJECTS; --i)
-      if (attackObjects[i].state != ATTACK_FREE) return &attackObjects[i];
-    return nullptr;
-  }
+  static AttackObject* Newest() { return NewestEnemyObject(); }
   // n frames of every enemy object's update.
-  static void Frames(int n) {
-    for (int k = 0; k < n; ++k) {
-      std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
-      for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-        if (attackObjects[i].state != ATTACK_FREE) UpdateEnemyAttackObject(attackObjects[i]);
-    }
-  }
+  static void Frames(int n) { StepEnemyObjects(n); }
   // Runs frames until the object leaves `state` (at most `limit`); the frames run.
   static int FramesWhile(const AttackObject& o, int state, int limit) {
     int n = 0;
@@ -90,16 +71,6 @@ struct Kind30Objects : EnemyTest {
       Frames(1);
       ++n;
     }
-    return n;
-  }
-  static std::vector<double> Sounds() {
-    std::vector<double> out;
-    for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) out.push_back(c.args[0]);
-    return out;
-  }
-  static int HighEffectsOfKind(int kind) {
-    int n = 0;
-    for (const SpawnCall& c : SpawnCallsOf("SpawnHighEffect")) n += c.args[0] == kind ? 1 : 0;
     return n;
   }
   static int Orbs() {
@@ -203,7 +174,7 @@ TEST_F(Kind30Objects, TheStarWaitsAtItsBurstPointBehindItsMarks) {
   ClearSpawnCalls();
   EXPECT_EQ(FramesWhile(o, ATTACK_VANISHING, 200), 113) << "bursts on the tick at age 112";
   EXPECT_EQ(o.age, 1);
-  EXPECT_EQ(HighEffectsOfKind(28), 48);
+  EXPECT_EQ(EffectCalls("SpawnHighEffect", 28), 48);
   EXPECT_EQ(shakeFrames, 32);
   EXPECT_EQ(Sounds(), std::vector<double>{SE_SHOT07});
 }
@@ -234,7 +205,7 @@ TEST_F(Kind30Objects, ABoltSlowsHangsAndShootsOff) {
   EXPECT_FLOAT_EQ(o.velX, hanging);
   Frames(1);
   EXPECT_FLOAT_EQ(o.velX, 4 * hanging) << "the tick at age 36";
-  EXPECT_EQ(HighEffectsOfKind(27), 1);
+  EXPECT_EQ(EffectCalls("SpawnHighEffect", 27), 1);
   Frames(28);
   EXPECT_EQ(o.state, ATTACK_ACTIVE);
   Frames(1);
@@ -296,7 +267,7 @@ TEST_F(Kind30Objects, ABombBurstsAtAge52AtTheLineOrWithin24Px) {
     }
     EXPECT_EQ(o.state, ATTACK_ACTIVE);
     EXPECT_EQ(o.velX, 0);
-    EXPECT_EQ(HighEffectsOfKind(28), 32);
+    EXPECT_EQ(EffectCalls("SpawnHighEffect", 28), 32);
     EXPECT_EQ(SpawnCallCount("SpawnStageEffect"), 1);
     const std::vector<double> sounds = Sounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), SE_SHOT07), sounds.end());
@@ -467,7 +438,7 @@ TEST_F(Kind30Objects, ContactTable) {
 struct Kind30ObjectDrawing : effect_draw::EffectLayerTest {
   void SetUp() override {
     EffectLayerTest::SetUp();
-    LoadKind30Tables();
+    LoadBossTables(KIND_BOSS_STAGE0, kSlot, FillMotionHeadersKind30, FillMotionFramesKind30);
     ClearSpawnCalls();
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int pattern = 0) {

@@ -23,25 +23,20 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "support/effect_draw_fixture.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 6;  // the stage-1 boss's motion slot
-constexpr int kArgAction = 4, kArgPattern = 8;
-
-void LoadKind31Tables() {
-  kindMotionSlot[KIND_BOSS_STAGE1] = kSlot;
-  FillMotionHeadersKind31(kSlot);
-  FillMotionFramesKind31(kSlot);
-}
 
 // The boss in slot 0 at (800, 300) and its objects in an open area (no terrain).
 struct Kind31Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    LoadKind31Tables();
+    LoadBossTables(KIND_BOSS_STAGE1, kSlot, FillMotionHeadersKind31, FillMotionFramesKind31);
     std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(stageEffects, 0, sizeof stageEffects);
     std::memset(activeSpecials, 0, sizeof activeSpecials);
@@ -62,19 +57,9 @@ struct Kind31Objects : EnemyTest {
 
   // The object the boss spawns from `action` (frame 0) with pattern c.
   static AttackObject& Spawn(int action, int c, int facing = 0) {
-    EnemySlot& boss = enemySlots[0];
-    boss.action = static_cast<uint8_t>(action);
-    boss.frame = 0;
-    boss.facing = static_cast<uint8_t>(facing);
-    SpawnEnemyAttackObject(boss, c, 0);
-    return *Newest();
+    return SpawnBossObject(action, c, facing);
   }
-  static AttackObject* Newest() {
-    AttackObject* newest = nullptr;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      if (attackObjects[i].state != ATTACK_FREE) newest = &attackObjects[i];
-    return newest;
-  }
+  static AttackObject* Newest() { return NewestEnemyObject(); }
   // n frames of the attack-object pass.
   static void Frames(int n) {
     for (int k = 0; k < n; ++k) {
@@ -90,18 +75,6 @@ struct Kind31Objects : EnemyTest {
       ++n;
     }
     return n;
-  }
-  static std::vector<double> Sounds() {
-    std::vector<double> out;
-    for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) out.push_back(c.args[0]);
-    return out;
-  }
-  // Patterns of the objects spawned from `action` since the calls were cleared.
-  static std::vector<int> Spawned(int action) {
-    std::vector<int> out;
-    for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
-      if (c.args[kArgAction] == action) out.push_back(static_cast<int>(c.args[kArgPattern]));
-    return out;
   }
 };
 
@@ -321,7 +294,7 @@ std::vector<Firing> RunSpawner(AttackObject& o, int action, int frames) {
     const int age = o.age;
     ClearSpawnCalls();
     Kind31Objects::Frames(1);
-    std::vector<int> patterns = Kind31Objects::Spawned(action);
+    std::vector<int> patterns = ObjectPatterns(action);
     if (!patterns.empty()) out.push_back({age, patterns});
   }
   return out;
@@ -364,7 +337,7 @@ TEST_F(Kind31Objects, ARingMakerMakesRingsOf48CentredOnItself) {
       const int age = maker.age;
       ClearSpawnCalls();
       Frames(1);
-      const std::vector<int> rings = Spawned(19);
+      const std::vector<int> rings = ObjectPatterns(19);
       if (rings.empty()) continue;
       ages.push_back(age);
       ASSERT_EQ(rings.size(), 48u);
@@ -466,13 +439,13 @@ TEST_F(Kind31Objects, TheOrbCutsTwiceWithBladesAndFans) {
     ClearSpawnCalls();
     Frames(200);
     EXPECT_EQ(orb.age, 90) << "waits while the boss's pattern is 0";
-    EXPECT_TRUE(Spawned(16).empty());
+    EXPECT_TRUE(ObjectPatterns(16).empty());
     boss.pattern = 99;
     Frames(2);
-    EXPECT_EQ(Spawned(16), (std::vector<int>{0, 1})) << "at tick 91";
+    EXPECT_EQ(ObjectPatterns(16), (std::vector<int>{0, 1})) << "at tick 91";
     EXPECT_EQ(SpawnCallCount("SpawnStageEffect"), 0);
     Frames(2);
-    EXPECT_EQ(Spawned(16), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(ObjectPatterns(16), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_EQ(SpawnCallCount("SpawnStageEffect"), 1);
     EXPECT_EQ(SpawnCallsOf("SpawnStageEffect")[0].args[0], 7);
     EXPECT_EQ(orb.posX, 1000);
@@ -489,10 +462,10 @@ TEST_F(Kind31Objects, TheOrbCutsTwiceWithBladesAndFans) {
     EXPECT_EQ(orb.age, 89);
     boss.pattern = 60;
     Frames(4);
-    EXPECT_EQ(Spawned(16), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(ObjectPatterns(16), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     std::vector<int> fans;
     for (int c = 51; c <= (hard != 0 ? 82 : 66); ++c) fans.push_back(c);
-    EXPECT_EQ(Spawned(14), fans);
+    EXPECT_EQ(ObjectPatterns(14), fans);
     EXPECT_EQ(SpawnCallCount("SpawnStageEffect"), 1);
     EXPECT_EQ(orb.posX, 960);
     EXPECT_EQ(orb.posY, 400);
@@ -517,7 +490,7 @@ TEST_F(Kind31Objects, TheRingOf48KeepsTurningRoundItsMakersOldPlace) {
   maker.posX = 500;
   maker.posY = 200;
   Frames(1);
-  ASSERT_EQ(Spawned(19).size(), 48u);
+  ASSERT_EQ(ObjectPatterns(19).size(), 48u);
   const int makerSlot = maker.slot;
   maker.state = ATTACK_FREE;
   // Another object takes the maker's slot and flies off.
@@ -617,7 +590,7 @@ TEST_F(Kind31Objects, ContactTable) {
 struct Kind31ObjectDrawing : effect_draw::EffectLayerTest {
   void SetUp() override {
     EffectLayerTest::SetUp();
-    LoadKind31Tables();
+    LoadBossTables(KIND_BOSS_STAGE1, kSlot, FillMotionHeadersKind31, FillMotionFramesKind31);
     EnemySlot& boss = enemySlots[0];
     boss.kind = KIND_BOSS_STAGE1;
     boss.state = ENEMY_ACTION;

@@ -22,22 +22,15 @@
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "support/boss_harness.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
 #include "support/stage_harness.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 6;  // the stage-1 boss's motion slot
-
-// Fields of a recorded SpawnEnemyAttackObject call.
-constexpr int kArgAction = 4, kArgFrame = 6, kArgTime = 7, kArgPattern = 8;
-
-std::vector<int> ObjectPatterns() {
-  std::vector<int> out;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject")) out.push_back(static_cast<int>(c.args[kArgPattern]));
-  return out;
-}
 
 // The spawners the boss itself sends out (action 14, patterns 100 and up), not
 // what they fire in turn.
@@ -45,18 +38,6 @@ std::vector<int> SpawnerPatterns() {
   std::vector<int> out;
   for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
     if (c.args[kArgAction] == 14 && c.args[kArgPattern] >= 100) out.push_back(static_cast<int>(c.args[kArgPattern]));
-  return out;
-}
-
-int SoundCount(int id) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) n += c.args[0] == id ? 1 : 0;
-  return n;
-}
-
-std::vector<double> QuipLines() {
-  std::vector<double> out;
-  for (const SpawnCall& c : SpawnCallsOf("TriggerQuip")) out.push_back(c.args[1]);
   return out;
 }
 
@@ -68,20 +49,8 @@ std::vector<double> QuipLines() {
 struct Kind31Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    Line(TERRAIN_TOP, 0, 480, 1600, 480);
-    stageNumber = 1;
-    mapWidthPx = 1600;
-    mapHalfWidthPx = 800;
-    BOSS_BATTLETIME = 0;
+    SetUpBossArena(1, 480, KIND_BOSS_STAGE1, kSlot, FillMotionHeadersKind31, FillMotionFramesKind31);
     perfectPhaseCount = 0;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    kindMotionSlot[KIND_BOSS_STAGE1] = kSlot;
-    FillMotionHeadersKind31(kSlot);
-    FillMotionFramesKind31(kSlot);
-    player.x = 200;
-    player.y = 448;
-    player.LIFE = 500;
-    ClearSpawnCalls();
   }
 
   static EnemySlot& Boss31(float x = 800, float y = 448) {

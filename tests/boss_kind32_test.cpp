@@ -23,35 +23,15 @@
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "support/boss_harness.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
 #include "support/stage_harness.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 8;  // the stage-2 boss's motion slot
-
-// Fields of a recorded SpawnEnemyAttackObject call.
-constexpr int kArgAction = 4, kArgFrame = 6, kArgPattern = 8;
-
-std::vector<int> ObjectPatterns(int action = -1) {
-  std::vector<int> out;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
-    if (action < 0 || c.args[kArgAction] == action) out.push_back(static_cast<int>(c.args[kArgPattern]));
-  return out;
-}
-
-std::vector<double> QuipLines() {
-  std::vector<double> out;
-  for (const SpawnCall& c : SpawnCallsOf("TriggerQuip")) out.push_back(c.args[1]);
-  return out;
-}
-
-int EffectCalls(const char* spawner, int kind, int kindArg = 0) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf(spawner)) n += c.args[kindArg] == kind ? 1 : 0;
-  return n;
-}
 
 // ---------------------------------------------------------------------------
 // A boss in a 1,600-px stage-2 arena with its floor at y 480, stepped by the
@@ -61,24 +41,12 @@ int EffectCalls(const char* spawner, int kind, int kindArg = 0) {
 struct Kind32Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    Line(TERRAIN_TOP, 0, 480, 1600, 480);
-    stageNumber = 2;
-    mapWidthPx = 1600;
-    mapHalfWidthPx = 800;
-    BOSS_BATTLETIME = 0;
+    SetUpBossArena(2, 480, KIND_BOSS_STAGE2, kSlot, FillMotionHeadersKind32, FillMotionFramesKind32);
     perfectPhaseCount = 0;
     kind32Phase1Choice = 0;
     kind32Phase3Choice = 0;
     inputMode = INPUT_GAME;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
-    kindMotionSlot[KIND_BOSS_STAGE2] = kSlot;
-    FillMotionHeadersKind32(kSlot);
-    FillMotionFramesKind32(kSlot);
-    player.x = 200;
-    player.y = 448;
-    player.LIFE = 500;
-    ClearSpawnCalls();
   }
 
   static EnemySlot& Boss32(float x = 800, float y = 300, uint8_t state = ENEMY_NORMAL) {

@@ -24,35 +24,15 @@
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "support/boss_harness.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
 #include "support/stage_harness.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 11;  // the stage-3 boss's motion slot
-
-// Fields of a recorded SpawnEnemyAttackObject call.
-constexpr int kArgAction = 4, kArgPattern = 8;
-
-std::vector<SpawnCall> ObjectsFrom(int action) {
-  std::vector<SpawnCall> out;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
-    if (c.args[kArgAction] == action) out.push_back(c);
-  return out;
-}
-
-int SoundCount(int id) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) n += c.args[0] == id ? 1 : 0;
-  return n;
-}
-
-int EffectCalls(const char* spawner, int kind) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf(spawner)) n += c.args[0] == kind ? 1 : 0;
-  return n;
-}
 
 // ---------------------------------------------------------------------------
 // A boss on a flat floor at y 480 in a 1,600-px stage-3 arena, stepped by the
@@ -62,23 +42,11 @@ int EffectCalls(const char* spawner, int kind) {
 struct Kind33Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    Line(TERRAIN_TOP, 0, 480, 1600, 480);
-    stageNumber = 3;
-    mapWidthPx = 1600;
-    mapHalfWidthPx = 800;
-    BOSS_BATTLETIME = 0;
+    SetUpBossArena(3, 480, KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33);
     perfectPhaseCount = 0;
     slowMotionFrames = 0;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
-    kindMotionSlot[KIND_BOSS_STAGE3] = kSlot;
-    FillMotionHeadersKind33(kSlot);
-    FillMotionFramesKind33(kSlot);
-    player.x = 200;
-    player.y = 448;
-    player.LIFE = 500;
-    ClearSpawnCalls();
   }
 
   static EnemySlot& Boss33(float x = 800, float y = 448) {

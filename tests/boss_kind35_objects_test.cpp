@@ -19,25 +19,20 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "support/effect_draw_fixture.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 1;  // the stage-5 boss's motion slot
-constexpr int kArgAction = 4;
-
-void LoadKind35Tables() {
-  kindMotionSlot[KIND_BOSS_STAGE5] = kSlot;
-  FillMotionHeadersKind35(kSlot);
-  FillMotionFramesKind35(kSlot);
-}
 
 // The boss in slot 0 and its objects in an open area (no terrain).
 struct Kind35Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    LoadKind35Tables();
+    LoadBossTables(KIND_BOSS_STAGE5, kSlot, FillMotionHeadersKind35, FillMotionFramesKind35);
     std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(ambientParticles, 0, sizeof ambientParticles);
     std::memset(activeSpecials, 0, sizeof activeSpecials);
@@ -57,31 +52,11 @@ struct Kind35Objects : EnemyTest {
 
   // The object the boss spawns from row `action` (frame 0) with `pattern`.
   static AttackObject& Spawn(int action, int pattern, int facing = 0) {
-    EnemySlot& boss = enemySlots[0];
-    boss.action = static_cast<uint8_t>(action);
-    boss.frame = 0;
-    boss.facing = static_cast<uint8_t>(facing);
-    SpawnEnemyAttackObject(boss, pattern, 0);
-    return *Newest();
+    return SpawnBossObject(action, pattern, facing);
   }
-  static AttackObject* Newest() {
-    for (int i = ATTACK_OBJECT_COUNT - 1; i >= PLAYER_ATTACK_OBJECTS; --i)
-      if (attackObjects[i].state != ATTACK_FREE) return &attackObjects[i];
-    return nullptr;
-  }
+  static AttackObject* Newest() { return NewestEnemyObject(); }
   // n frames of every enemy object's update.
-  static void Frames(int n) {
-    for (int k = 0; k < n; ++k) {
-      std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
-      for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-        if (attackObjects[i].state != ATTACK_FREE) UpdateEnemyAttackObject(attackObjects[i]);
-    }
-  }
-  static std::vector<double> Sounds() {
-    std::vector<double> out;
-    for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) out.push_back(c.args[0]);
-    return out;
-  }
+  static void Frames(int n) { StepEnemyObjects(n); }
   static int Live(int action) {
     int n = 0;
     for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
@@ -360,7 +335,7 @@ TEST_F(Kind35Objects, ContactTable) {
 struct Kind35ObjectDrawing : effect_draw::EffectLayerTest {
   void SetUp() override {
     EffectLayerTest::SetUp();
-    LoadKind35Tables();
+    LoadBossTables(KIND_BOSS_STAGE5, kSlot, FillMotionHeadersKind35, FillMotionFramesKind35);
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int angle = 0) {
     AttackObject& o = attackObjects[300];

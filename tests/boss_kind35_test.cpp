@@ -20,27 +20,14 @@
 #include "stage/map.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 1;  // the stage-5 boss's motion slot on stages 5 and 6
-
-// Fields of a recorded SpawnEnemyAttackObject call.
-constexpr int kArgAction = 4, kArgPattern = 8;
-
-std::vector<int> ObjectPatterns() {
-  std::vector<int> out;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject")) out.push_back(static_cast<int>(c.args[kArgPattern]));
-  return out;
-}
-
-int EffectCount(int kind) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEffect")) n += c.args[0] == kind ? 1 : 0;
-  return n;
-}
 
 // ---------------------------------------------------------------------------
 // A boss on a flat floor at y 544 in a 1,600-px arena, stepped by the enemy
@@ -50,21 +37,9 @@ int EffectCount(int kind) {
 struct Kind35Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    Line(TERRAIN_TOP, 0, 544, 1600, 544);
-    stageNumber = 5;
-    mapWidthPx = 1600;
-    mapHalfWidthPx = 800;
-    BOSS_BATTLETIME = 0;
+    SetUpBossArena(5, 544, KIND_BOSS_STAGE5, kSlot, FillMotionHeadersKind35, FillMotionFramesKind35);
     enemiesInvulnerable = 0;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    kindMotionSlot[KIND_BOSS_STAGE5] = kSlot;
-    FillMotionHeadersKind35(kSlot);
-    FillMotionFramesKind35(kSlot);
-    player.x = 200;
-    player.y = 512;
-    player.LIFE = 500;
-    ClearSpawnCalls();
   }
 
   static EnemySlot& Boss35(float x = 800, float y = 512) {
@@ -302,7 +277,7 @@ TEST_F(Kind35Unit, TheHardDashWindUpJumpsTo24) {
       ++frames;
     }
     EXPECT_EQ(frames, level == DIFFICULTY_HARD ? 31 : 54);
-    EXPECT_EQ(EffectCount(105), 1) << "the wind-up";
+    EXPECT_EQ(EffectCalls("SpawnEffect", 105), 1) << "the wind-up";
     ClearSpawnCalls();
     ASSERT_TRUE(ToFrame(3));
     Frames(1);
@@ -544,7 +519,7 @@ TEST_F(Kind35Unit, TheExhibitionOnlyKeepsTheBossArmored) {
   }
   EXPECT_LT(b.guard, 0);
   EXPECT_EQ(b.state, ENEMY_NORMAL);
-  EXPECT_EQ(EffectCount(148) + EffectCount(149), 0) << "no aura";
+  EXPECT_EQ(EffectCalls("SpawnEffect", 148) + EffectCalls("SpawnEffect", 149), 0) << "no aura";
   gameMode = GAME_MODE_STORY;
   enemiesInvulnerable = 0;
   Frames(1);
@@ -554,8 +529,8 @@ TEST_F(Kind35Unit, TheExhibitionOnlyKeepsTheBossArmored) {
     ++G_TIME;
     Frames(1);
   }
-  EXPECT_EQ(EffectCount(148), 3);
-  EXPECT_EQ(EffectCount(149), 2);
+  EXPECT_EQ(EffectCalls("SpawnEffect", 148), 3);
+  EXPECT_EQ(EffectCalls("SpawnEffect", 149), 2);
 }
 
 // Mended: a script's pose number past row 17 holds its last frame; pose 2
@@ -572,7 +547,7 @@ TEST_F(Kind35Unit, ThePoseHoldsAFrameOfItsRow) {
     EXPECT_EQ(b.state, ENEMY_ACTION);
     EXPECT_EQ(b.frame, frame) << "pose " << pose;
     EXPECT_LE(b.E_TIME, 65);
-    EXPECT_EQ(EffectCount(148), pose == 2 ? 50 : 0);
+    EXPECT_EQ(EffectCalls("SpawnEffect", 148), pose == 2 ? 50 : 0);
   }
 }
 

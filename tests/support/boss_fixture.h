@@ -1,0 +1,68 @@
+// Pieces the boss kinds' unit tests share, on top of the enemy fixture
+// (support/enemy_fixture.h): a flat arena for a boss stepped by the enemy
+// pass alone, and the boss in slot 0 sending out its attack objects through
+// the enemies' own spawner.
+#pragma once
+
+#include <cstring>
+
+#include "bosses/boss.h"
+#include "enemies/enemy.h"
+#include "enemies/motion_tables.h"
+#include "player/player.h"
+#include "stage/stage_state.h"
+#include "support/enemy_fixture.h"
+#include "wrap/spawn_calls.h"
+
+// The boss kind's motion tables written into motion slot `slot`.
+inline void LoadBossTables(int kind, int slot, void (*headers)(int), void (*frames)(int)) {
+  kindMotionSlot[kind] = slot;
+  headers(slot);
+  frames(slot);
+}
+
+// A 1,600-px arena of stage `stage` with its floor line at `floorY`, the
+// battle clock at 0 and no special running, the boss's tables in `slot`, the
+// character at (200, floorY - 32) with 500 life, the recorded calls cleared.
+inline void SetUpBossArena(int stage, uint32_t floorY, int kind, int slot, void (*headers)(int), void (*frames)(int)) {
+  EnemyTest::Line(TERRAIN_TOP, 0, floorY, 1600, floorY);
+  stageNumber = stage;
+  mapWidthPx = 1600;
+  mapHalfWidthPx = 800;
+  BOSS_BATTLETIME = 0;
+  std::memset(activeSpecials, 0, sizeof activeSpecials);
+  LoadBossTables(kind, slot, headers, frames);
+  player.x = 200;
+  player.y = static_cast<float>(floorY) - 32;
+  player.LIFE = 500;
+  ClearSpawnCalls();
+}
+
+// The newest live attack object of the enemies' side (the highest slot), or
+// nullptr.
+inline AttackObject* NewestEnemyObject() {
+  for (int i = ATTACK_OBJECT_COUNT - 1; i >= PLAYER_ATTACK_OBJECTS; --i)
+    if (attackObjects[i].state != ATTACK_FREE) return &attackObjects[i];
+  return nullptr;
+}
+
+// The boss in enemy slot 0 sends out the object of its row `action` (frame 0)
+// with `pattern`, facing `facing`; gives the object.
+inline AttackObject& SpawnBossObject(int action, int pattern, int facing) {
+  EnemySlot& boss = enemySlots[0];
+  boss.action = static_cast<uint8_t>(action);
+  boss.frame = 0;
+  boss.facing = static_cast<uint8_t>(facing);
+  SpawnEnemyAttackObject(boss, pattern, 0);
+  return *NewestEnemyObject();
+}
+
+// n frames of every live enemy object's own update (each frame's sounds
+// played afresh).
+inline void StepEnemyObjects(int n) {
+  for (int k = 0; k < n; ++k) {
+    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
+      if (attackObjects[i].state != ATTACK_FREE) UpdateEnemyAttackObject(attackObjects[i]);
+  }
+}
