@@ -13,22 +13,18 @@ void ActKind36(EnemySlot&) {}
 // values, stand still, add nothing to a hit and are not drawn.
 void SetUpAttackObjectKind32(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind33(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind34(AttackObject&, uint16_t) {}
 void SetUpAttackObjectKind36(AttackObject&, uint16_t) {}
 
 void MoveAttackObjectKind32(AttackObject&) {}
 void MoveAttackObjectKind33(AttackObject&) {}
-void MoveAttackObjectKind34(AttackObject&) {}
 void MoveAttackObjectKind36(AttackObject&) {}
 
 void HitPlayerKind32(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind33(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind34(AttackObject&, PlayerRecord&) {}
 void HitPlayerKind36(AttackObject&, PlayerRecord&) {}
 
 void DrawAttackObjectKind32(AttackObject&) {}
 void DrawAttackObjectKind33(AttackObject&) {}
-void DrawAttackObjectKind34(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
 
 // Sprite frames: until a boss lands, cell 0 of the action it is in.
