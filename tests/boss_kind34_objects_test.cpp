@@ -23,14 +23,13 @@
 #include "stage/map.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
+#include "support/boss_fixture.h"
 #include "support/effect_draw_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
-
-constexpr int kArgPattern = 8;  // SpawnEnemyAttackObject's recorded arguments
-constexpr int kArgAction = 4;
 
 // The launch and box of each row as its header and frame 0 give them.
 struct RowShape {
@@ -118,12 +117,6 @@ struct Kind34Objects : EnemyTest {
     }
     return n;
   }
-  static std::vector<double> Sounds() {
-    std::vector<double> out;
-    for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) out.push_back(c.args[0]);
-    return out;
-  }
-  static std::vector<SpawnCall> ObjectSpawns() { return SpawnCallsOf("SpawnEnemyAttackObject"); }
   static EnemySlot& Segment(int slot, float x, float y, int angle = 0) {
     EnemySlot& e = Place(slot, KIND_CHAIN_SEGMENT, x, y);
     e.angle = static_cast<uint16_t>(angle);
@@ -331,9 +324,7 @@ TEST_F(Kind34Objects, TheOrbFollowsTheBosssCommandsAndDive) {
   Update(orb, 200);
   EXPECT_EQ(orb.posY, 640 + 96) << "held under the floor";
   EXPECT_EQ(orb.posX, boss.E_X) << "from age 90 under the boss";
-  int columns = 0;
-  for (const SpawnCall& c : ObjectSpawns()) columns += c.args[kArgAction] == 19 && c.args[kArgPattern] == 100;
-  EXPECT_EQ(columns, 1);
+  EXPECT_EQ(ObjectPatterns(19), std::vector<int>{100}) << "the rising column at age 90";
   EnterEnemyAction(boss, 8);
   boss.E_TIME = 1;
   Update(orb);
@@ -346,9 +337,7 @@ TEST_F(Kind34Objects, TheOrbSpawnsSixteenSatellites) {
   AttackObject& orb = Make(300, 12, 100, 800, 300);
   EXPECT_EQ(orb.state, ATTACK_APPEARING);
   EXPECT_EQ(orb.posY, 288);
-  const std::vector<SpawnCall> spawns = ObjectSpawns();
-  ASSERT_EQ(spawns.size(), 16u);
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(spawns[k].args[kArgPattern], k);
+  EXPECT_EQ(ObjectPatterns(12), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
   EXPECT_EQ(enemySlots[0].patternArg, 9);
   AttackObject& s = Make(301, 12, 5, 800, 300);
   enemySlots[0].patternArg = 300;
@@ -423,8 +412,7 @@ TEST_F(Kind34Objects, BeamHeadsTurnAndEndByTheAttendantsLeft) {
     ClearSpawnCalls();
     Update(head, 10);
     EXPECT_EQ(head.angle, Mod(start + (alive == 1 ? 10 : 40), 720));
-    const std::vector<SpawnCall> segments = ObjectSpawns();
-    EXPECT_EQ(segments.size(), 5u) << "on odd ticks";
+    EXPECT_EQ(ObjectsFrom(16).size(), 5u) << "a segment on odd ticks";
     EXPECT_EQ(boss.angle, 7);
     EXPECT_EQ(boss.pattern, alive);
     if (alive == 1) {
