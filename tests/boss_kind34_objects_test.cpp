@@ -192,6 +192,15 @@ TEST_F(Kind34Objects, RideShotsLeaveFromTheMouthOrTheTail) {
     EXPECT_NEAR(o.posX, ox + 4 * o.velX, 1e-3);
     EXPECT_NEAR(o.posY, oy + 4 * o.velY, 1e-3);
   }
+  // Every shot but the head's speeds up from age 33.
+  for (const int pattern : {0, 100, 205}) {
+    SCOPED_TRACE(pattern);
+    AttackObject& o = Make(300, 6, pattern, 800, 300);
+    o.age = 33;
+    const double before = std::hypot(o.velX, o.velY);
+    MoveAttackObjectKind34(o);
+    EXPECT_NEAR(std::hypot(o.velX, o.velY), pattern == 0 ? before : before * std::pow(1.01, 4), 1e-3);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -245,6 +245,7 @@ int Obj34RideAngle(int p) {
 
 void SetUpObj34RideShot(AttackObject& o, int p) {
     const EnemySlot& boss = Obj34Boss();
+    o.pattern = static_cast<uint16_t>(p);  // the look, the acceleration, the segment
     if (p >= 200) {  // the hard slam's and drop's bursts, 16 to a ring
         const bool drop = p >= 400;
         const int first = drop ? 400 : 200;
@@ -274,7 +275,6 @@ void SetUpObj34RideShot(AttackObject& o, int p) {
         return;
     }
     if (p >= 2 && p <= 29) {  // one to each side of segment p div 2
-        o.pattern = static_cast<uint16_t>(p);
         o.state = ATTACK_VANISHING;
         Obj34Stop(o);
         o.speed = 0;
@@ -1312,6 +1312,7 @@ void SetUpAttackObjectKind34(AttackObject& object, uint16_t pattern) {
         case Obj34Row::HOP_ORB: SetUpObj34HopOrb(object, p); break;
         case Obj34Row::CLOSE_STRIKE: object.state = ATTACK_VANISHING; break;
         case Obj34Row::FAR_ORB:
+            object.pattern = pattern;
             object.state = ATTACK_VANISHING;
             object.roundHitbox = 1;
             object.drawVariant = 1;
