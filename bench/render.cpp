@@ -1,12 +1,15 @@
 // Speed of the software renderer against pixman and SDL2's own software
-// renderer, on the same four workloads, in one run:
+// renderer, on the same workloads, in one run:
 //   1. 2,000 rotated and scaled 32x32 sprites, bilinear, alpha blending;
 //   2. the same with additive blending;
 //   3. five full-screen image layers with alpha;
-//   4. a full-screen Gaussian blur.
-// Prints the time per frame of each (the best of five batches) and the ratios
-// ours/pixman, ours/SDL2 (below 1 means ours is faster). The argument is the
-// number of frames per batch (default 10).
+//   4. a full-screen Gaussian blur;
+//   5. 2,000 rotated 16x16 sprites at scale 1, bilinear, alpha (the cost of
+//      setting up a small draw).
+// Ours runs twice: on one drawing thread and on all of them. Prints the time
+// per frame of each (the best of five batches) and the ratios ours/pixman,
+// ours/SDL2 (below 1 means ours is faster). The argument is the number of
+// frames per batch (default 10).
 #include <SDL.h>
 
 #include <algorithm>
@@ -29,28 +32,33 @@ namespace {
 constexpr int kW = 800, kH = 450;
 constexpr int kSprites = 2000;
 constexpr int kLayers = 5;
+constexpr int kWorkloads = 5;
 
 struct Sprite {
   float x, y, scale, angle;
 };
 
-std::vector<Sprite> MakeSprites() {
-  std::mt19937 rng(1234);
+std::vector<Sprite> MakeSprites(bool scaled) {
+  std::mt19937 rng(scaled ? 1234 : 4321);
   std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), us(0.5f, 2.0f), ua(0, 6.2831853f);
   std::vector<Sprite> s(kSprites);
-  for (auto& e : s) e = {ux(rng), uy(rng), us(rng), ua(rng)};
+  for (auto& e : s) {
+    e = {ux(rng), uy(rng), us(rng), ua(rng)};
+    if (!scaled) e.scale = 1;
+  }
   return s;
 }
 
-// A round sprite with a soft alpha edge (straight alpha, 0xAARRGGBB).
-std::vector<uint32_t> SpritePixels() {
-  std::vector<uint32_t> px(32 * 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const double d = std::hypot(x - 15.5, y - 15.5);
-      const int a = d < 12 ? 255 : (d < 16 ? static_cast<int>((16 - d) * 64) : 0);
-      px[y * 32 + x] = (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(x * 8) << 16) |
-                       (static_cast<uint32_t>(y * 8) << 8) | 0x80u;
+// A round sprite with a soft alpha edge (straight alpha, 0xAARRGGBB), n x n.
+std::vector<uint32_t> SpritePixels(int n = 32) {
+  std::vector<uint32_t> px(static_cast<size_t>(n) * n);
+  const double c = n / 2.0 - 0.5, r = n / 2.0;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double d = std::hypot(x - c, y - c);
+      const int a = d < r * 0.75 ? 255 : (d < r ? static_cast<int>((r - d) * 256 / r * 4) : 0);
+      px[y * n + x] = (static_cast<uint32_t>(std::min(a, 255)) << 24) | (static_cast<uint32_t>(x * 256 / n) << 16) |
+                      (static_cast<uint32_t>(y * 256 / n) << 8) | 0x80u;
     }
   return px;
 }
@@ -94,14 +102,20 @@ double MsPerFrame(int frames, F&& frame) {
 }
 
 struct Result {
-  double ours = 0, pixman = -1, sdl = -1;
+  double one = 0, all = 0, pixman = -1, sdl = -1;
 };
 
 // ---- Ours -------------------------------------------------------------------------
 
-void RunOurs(Result r[4], const std::vector<Sprite>& sprites, int frames) {
+// Fills r[].one on one drawing thread, r[].all on all of them.
+void RunOurs(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std::vector<Sprite>& small, int frames,
+             bool allThreads) {
+  SetRenderThreadCount(allThreads ? 0 : 1);
+  auto ours = [&](int i) -> double& { return allThreads ? r[i].all : r[i].one; };
   const std::vector<uint32_t> spx = SpritePixels();
   const Handle sprite = CreateImageFromPixels(spx.data(), 32, 32, 32);
+  const std::vector<uint32_t> spx16 = SpritePixels(16);
+  const Handle sprite16 = CreateImageFromPixels(spx16.data(), 16, 16, 16);
   Handle layers[kLayers];
   for (int k = 0; k < kLayers; ++k) {
     const std::vector<uint32_t> lp = LayerPixels(k);
@@ -113,20 +127,26 @@ void RunOurs(Result r[4], const std::vector<Sprite>& sprites, int frames) {
   SetClipRect(0, 0, kW, kH);
   SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   for (int mode = 0; mode < 2; ++mode) {
-    r[mode].ours = MsPerFrame(frames, [&] {
+    ours(mode) = MsPerFrame(frames, [&] {
       SetBlendMode(BLEND_NONE, 255);
       ClearDrawTarget();
       SetBlendMode(mode == 0 ? BLEND_ALPHA : BLEND_ADD, 255);
       for (const Sprite& s : sprites) DrawImageRotatedFloat(s.x, s.y, s.scale, s.angle, sprite, 1, 0);
     });
   }
-  r[2].ours = MsPerFrame(frames, [&] {
+  ours(4) = MsPerFrame(frames, [&] {
+    SetBlendMode(BLEND_NONE, 255);
+    ClearDrawTarget();
+    SetBlendMode(BLEND_ALPHA, 255);
+    for (const Sprite& s : small) DrawImageRotatedFloat(s.x, s.y, 1.0, s.angle, sprite16, 1, 0);
+  });
+  ours(2) = MsPerFrame(frames, [&] {
     SetBlendMode(BLEND_NONE, 255);
     ClearDrawTarget();
     SetBlendMode(BLEND_ALPHA, 255);
     for (Handle l : layers) DrawImage(0, 0, l, 1);
   });
-  r[3].ours = MsPerFrame(frames, [&] { FilterImage(target, FILTER_GAUSS, 16, 200); });
+  ours(3) = MsPerFrame(frames, [&] { FilterImage(target, FILTER_GAUSS, 16, 200); });
   // The window's present: the 800x450 picture doubled onto a 1600x900 back buffer.
   SetBackBufferSize(1600, 900);
   SetBlendMode(BLEND_NONE, 255);
@@ -137,11 +157,13 @@ void RunOurs(Result r[4], const std::vector<Sprite>& sprites, int frames) {
       SetDrawTarget(BACK_BUFFER);
       DrawImageStretched(0, 0, 1600, 900, target, 0);
     });
-    std::printf("ours only: present 800x450 -> 1600x900, %s: %.3f ms\n",
-                filter == TEXTURE_FILTER_NEAREST ? "nearest " : "bilinear", ms);
+    std::printf("ours only, %s: present 800x450 -> 1600x900, %s: %.3f ms\n",
+                allThreads ? "all threads" : "one thread ", filter == TEXTURE_FILTER_NEAREST ? "nearest " : "bilinear",
+                ms);
   }
   SetBackBufferSize(800, 450);
   DeleteAllImages(0);
+  SetRenderThreadCount(0);
 }
 
 // ---- pixman -------------------------------------------------------------------------
@@ -149,10 +171,34 @@ void RunOurs(Result r[4], const std::vector<Sprite>& sprites, int frames) {
 #ifdef GAME_HAVE_PIXMAN
 pixman_fixed_t Fx(double v) { return pixman_double_to_fixed(v); }
 
-void RunPixman(Result r[4], const std::vector<Sprite>& sprites, int frames) {
+// Draws the sprites (n x n) with the operator, turned and scaled about their centres.
+void PixmanSprites(pixman_image_t* sprite, int n, pixman_op_t op, pixman_image_t* dst,
+                   const std::vector<Sprite>& sprites) {
+  const double half0 = n / 2.0;
+  for (const Sprite& s : sprites) {
+    // Destination box of the turned sprite, and the inverse transform.
+    const double half = half0 * s.scale * 1.4143;
+    const int x0 = static_cast<int>(std::floor(s.x - half)), y0 = static_cast<int>(std::floor(s.y - half));
+    const int size = static_cast<int>(std::ceil(2 * half)) + 1;
+    // Box pixel (i, j) -> sprite texel: turn back by the angle, undo the scale.
+    const double c = std::cos(s.angle) / s.scale, k = std::sin(s.angle) / s.scale;
+    const double ox = x0 - s.x, oy = y0 - s.y;
+    pixman_transform_t t = {{{Fx(c), Fx(k), Fx(ox * c + oy * k + half0)},
+                             {Fx(-k), Fx(c), Fx(-ox * k + oy * c + half0)},
+                             {0, 0, pixman_fixed_1}}};
+    pixman_image_set_transform(sprite, &t);
+    pixman_image_composite32(op, sprite, nullptr, dst, 0, 0, 0, 0, x0, y0, size, size);
+  }
+}
+
+void RunPixman(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std::vector<Sprite>& small,
+               int frames) {
   std::vector<uint32_t> spx = Premultiplied(SpritePixels());
   pixman_image_t* sprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, 32, 32, spx.data(), 32 * 4);
   pixman_image_set_filter(sprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  std::vector<uint32_t> spx16 = Premultiplied(SpritePixels(16));
+  pixman_image_t* sprite16 = pixman_image_create_bits(PIXMAN_a8r8g8b8, 16, 16, spx16.data(), 16 * 4);
+  pixman_image_set_filter(sprite16, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   std::vector<std::vector<uint32_t>> lpx;
   pixman_image_t* layers[kLayers];
   for (int k = 0; k < kLayers; ++k) {
@@ -167,22 +213,13 @@ void RunPixman(Result r[4], const std::vector<Sprite>& sprites, int frames) {
     const pixman_op_t op = mode == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
     r[mode].pixman = MsPerFrame(frames, [&] {
       pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
-      for (const Sprite& s : sprites) {
-        // Destination box of the turned sprite, and the inverse transform.
-        const double half = 16 * s.scale * 1.4143;
-        const int x0 = static_cast<int>(std::floor(s.x - half)), y0 = static_cast<int>(std::floor(s.y - half));
-        const int size = static_cast<int>(std::ceil(2 * half)) + 1;
-        // Box pixel (i, j) -> sprite texel: turn back by the angle, undo the scale.
-        const double c = std::cos(s.angle) / s.scale, n = std::sin(s.angle) / s.scale;
-        const double ox = x0 - s.x, oy = y0 - s.y;
-        pixman_transform_t t = {{{Fx(c), Fx(n), Fx(ox * c + oy * n + 16)},
-                                 {Fx(-n), Fx(c), Fx(-ox * n + oy * c + 16)},
-                                 {0, 0, pixman_fixed_1}}};
-        pixman_image_set_transform(sprite, &t);
-        pixman_image_composite32(op, sprite, nullptr, dst, 0, 0, 0, 0, x0, y0, size, size);
-      }
+      PixmanSprites(sprite, 32, op, dst, sprites);
     });
   }
+  r[4].pixman = MsPerFrame(frames, [&] {
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
+    PixmanSprites(sprite16, 16, PIXMAN_OP_OVER, dst, small);
+  });
   pixman_image_set_transform(sprite, nullptr);
   r[2].pixman = MsPerFrame(frames, [&] {
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
@@ -217,12 +254,22 @@ void RunPixman(Result r[4], const std::vector<Sprite>& sprites, int frames) {
   pixman_image_unref(dst);
   for (pixman_image_t* l : layers) pixman_image_unref(l);
   pixman_image_unref(sprite);
+  pixman_image_unref(sprite16);
 }
 #endif
 
 // ---- SDL2's software renderer ----------------------------------------------------------
 
-void RunSdl(Result r[4], const std::vector<Sprite>& sprites, int frames) {
+// Draws the sprites (n x n), turned and scaled about their centres.
+void SdlSprites(SDL_Renderer* ren, SDL_Texture* sprite, int n, const std::vector<Sprite>& sprites) {
+  for (const Sprite& s : sprites) {
+    const float size = static_cast<float>(n) * s.scale;
+    const SDL_FRect dst = {s.x - size / 2, s.y - size / 2, size, size};
+    SDL_RenderCopyExF(ren, sprite, nullptr, &dst, s.angle * 57.29578, nullptr, SDL_FLIP_NONE);
+  }
+}
+
+void RunSdl(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std::vector<Sprite>& small, int frames) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* ren = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!ren) {
@@ -233,6 +280,10 @@ void RunSdl(Result r[4], const std::vector<Sprite>& sprites, int frames) {
   std::vector<uint32_t> spx = SpritePixels();
   SDL_Surface* ss = SDL_CreateRGBSurfaceWithFormatFrom(spx.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Texture* sprite = SDL_CreateTextureFromSurface(ren, ss);
+  std::vector<uint32_t> spx16 = SpritePixels(16);
+  SDL_Surface* ss16 = SDL_CreateRGBSurfaceWithFormatFrom(spx16.data(), 16, 16, 32, 16 * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* sprite16 = SDL_CreateTextureFromSurface(ren, ss16);
+  SDL_SetTextureBlendMode(sprite16, SDL_BLENDMODE_BLEND);
   SDL_Texture* layers[kLayers];
   std::vector<std::vector<uint32_t>> lpx;
   for (int k = 0; k < kLayers; ++k) {
@@ -248,14 +299,16 @@ void RunSdl(Result r[4], const std::vector<Sprite>& sprites, int frames) {
     r[mode].sdl = MsPerFrame(frames, [&] {
       SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
       SDL_RenderClear(ren);
-      for (const Sprite& s : sprites) {
-        const float size = 32 * s.scale;
-        const SDL_FRect dst = {s.x - size / 2, s.y - size / 2, size, size};
-        SDL_RenderCopyExF(ren, sprite, nullptr, &dst, s.angle * 57.29578, nullptr, SDL_FLIP_NONE);
-      }
+      SdlSprites(ren, sprite, 32, sprites);
       SDL_RenderFlush(ren);
     });
   }
+  r[4].sdl = MsPerFrame(frames, [&] {
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    SdlSprites(ren, sprite16, 16, small);
+    SDL_RenderFlush(ren);
+  });
   r[2].sdl = MsPerFrame(frames, [&] {
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
@@ -264,7 +317,9 @@ void RunSdl(Result r[4], const std::vector<Sprite>& sprites, int frames) {
   });
   for (SDL_Texture* l : layers) SDL_DestroyTexture(l);
   SDL_DestroyTexture(sprite);
+  SDL_DestroyTexture(sprite16);
   SDL_FreeSurface(ss);
+  SDL_FreeSurface(ss16);
   SDL_DestroyRenderer(ren);
   SDL_FreeSurface(surface);
 }
@@ -274,28 +329,35 @@ void RunSdl(Result r[4], const std::vector<Sprite>& sprites, int frames) {
 int main(int argc, char** argv) {
   int frames = 10;
   if (argc > 1) frames = std::max(1, std::atoi(argv[1]));
-  const std::vector<Sprite> sprites = MakeSprites();
-  Result r[4];
-  RunOurs(r, sprites, frames);
+  const std::vector<Sprite> sprites = MakeSprites(true), small = MakeSprites(false);
+  Result r[kWorkloads];
+  RunOurs(r, sprites, small, frames, false);
+  RunOurs(r, sprites, small, frames, true);
 #ifdef GAME_HAVE_PIXMAN
-  RunPixman(r, sprites, frames);
+  RunPixman(r, sprites, small, frames);
 #endif
-  RunSdl(r, sprites, frames);
-  const char* names[4] = {"2000 sprites, bilinear, alpha", "2000 sprites, bilinear, add",
-                          "5 full-screen layers, alpha", "full-screen gauss (sigma 4)"};
-  std::printf("%-32s %10s %10s %10s %12s %12s\n", "workload (800x450)", "ours ms", "pixman ms", "SDL2 ms",
-              "ours/pixman", "ours/SDL2");
-  for (int i = 0; i < 4; ++i) {
-    char pm[32] = "n/a", sd[32] = "n/a", rp[32] = "n/a", rs[32] = "n/a";
+  RunSdl(r, sprites, small, frames);
+  const char* names[kWorkloads] = {"2000 sprites, bilinear, alpha", "2000 sprites, bilinear, add",
+                                   "5 full-screen layers, alpha", "full-screen gauss (sigma 4)",
+                                   "2000 16x16 sprites, turned"};
+  std::printf("drawing threads: %d (all); one = ours on one thread, all = ours on all of them\n",
+              GetRenderThreadCount());
+  std::printf("%-30s %8s %8s %9s %9s %10s %10s %9s %9s\n", "workload (800x450)", "one ms", "all ms", "pixman ms",
+              "SDL2 ms", "one/pixman", "all/pixman", "one/SDL2", "all/SDL2");
+  for (int i = 0; i < kWorkloads; ++i) {
+    char pm[32] = "n/a", sd[32] = "n/a", rp1[32] = "n/a", rpa[32] = "n/a", rs1[32] = "n/a", rsa[32] = "n/a";
     if (r[i].pixman >= 0) {
       std::snprintf(pm, sizeof pm, "%.3f", r[i].pixman);
-      std::snprintf(rp, sizeof rp, "%.2f", r[i].ours / r[i].pixman);
+      std::snprintf(rp1, sizeof rp1, "%.3f", r[i].one / r[i].pixman);
+      std::snprintf(rpa, sizeof rpa, "%.3f", r[i].all / r[i].pixman);
     }
     if (r[i].sdl >= 0) {
       std::snprintf(sd, sizeof sd, "%.3f", r[i].sdl);
-      std::snprintf(rs, sizeof rs, "%.2f", r[i].ours / r[i].sdl);
+      std::snprintf(rs1, sizeof rs1, "%.3f", r[i].one / r[i].sdl);
+      std::snprintf(rsa, sizeof rsa, "%.3f", r[i].all / r[i].sdl);
     }
-    std::printf("%-32s %10.3f %10s %10s %12s %12s\n", names[i], r[i].ours, pm, sd, rp, rs);
+    std::printf("%-30s %8.3f %8.3f %9s %9s %10s %10s %9s %9s\n", names[i], r[i].one, r[i].all, pm, sd, rp1, rpa,
+                rs1, rsa);
   }
   return 0;
 }

@@ -100,6 +100,17 @@ struct Vertex3D {
 // Size of BACK_BUFFER; the screen mode decides it (default 800x450).
 void SetBackBufferSize(int width, int height);
 
+// Drawing threads: large draws and filters are cut into bands drawn by this
+// many threads at once (the calling one included); 0 means one per core (at
+// most 8), 1 draws everything on the calling thread (tests, a one-core
+// machine). The pixels drawn are the same whatever the count.
+// GAME_RENDER_THREADS gives the count in force until this is called.
+void SetRenderThreadCount(int count);
+int GetRenderThreadCount();
+// For tests: draws and filters of at least this many pixels are cut into
+// bands (even tiny ones at 0); a negative value brings the default back.
+void SetRenderBandMinimum(int pixels);
+
 // Flags in force around CreateRenderTarget.
 void SetCreateDrawableFlag(int flag);
 void SetCreateWithAlphaFlag(int flag);

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
+#include "platform/render_workers.h"
 #include "platform/trace.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -239,7 +240,9 @@ int ClearDrawTarget() {
   ImageRec* t = CurrentTarget();
   if (!t) return -1;
   const uint32_t fill = t->hasAlpha ? 0u : 0xFF000000u;
-  for (int row = 0; row < t->height; ++row) std::fill_n(t->Row(row), t->width, fill);
+  ForBands(0, t->height, static_cast<int64_t>(t->width) * t->height / 4, 8, [&](int y0, int y1) {
+    for (int row = y0; row < y1; ++row) std::fill_n(t->Row(row), t->width, fill);
+  });
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/render.h"
 #include "platform/render_internal.h"
+#include "platform/render_workers.h"
 #include "platform/trace.h"
 
 namespace render {
@@ -19,20 +20,36 @@ inline uint32_t Pack(uint32_t a, int r, int g, int b) {
   return (a << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
 }
 
-// Scratch rows for the blur, kept between calls so filtering allocates only
-// when an image larger than any before comes along.
-std::vector<uint32_t>& Scratch() {
-  static std::vector<uint32_t> s;
-  return s;
-}
-// A column's four channel sums. (A vector type is wrapped in a record before it
-// goes into a container: as a template argument it would lose its attributes.)
+// Scratch for the blur, one set per drawing thread, kept between calls so
+// filtering allocates only when an image larger than any before comes along.
+// (A vector type is wrapped in a record before it goes into a container: as a
+// template argument it would lose its attributes.)
 struct ColumnSums {
   __m128i v;
 };
-std::vector<ColumnSums>& Accumulators() {
-  static std::vector<ColumnSums> a;
-  return a;
+struct BlurScratch {
+  std::vector<uint32_t> rows;
+  std::vector<uint32_t> columns;
+  std::vector<ColumnSums> sums;
+};
+BlurScratch& Scratch() {
+  thread_local BlurScratch s;
+  return s;
+}
+
+// Whether the rows of dst may be filtered in bands on several threads: each
+// band then reads only its own rows of src, so src must be dst itself or lie
+// in other pixels (two cells of one sheet may overlap).
+bool Bandable(const ImageRec* src, const ImageRec* dst) { return src == dst || src->store != dst->store; }
+
+// Calls rows(y0, y1) over 0..h-1, in bands on the drawing threads when allowed.
+template <class F>
+void FilterRows(const ImageRec* src, const ImageRec* dst, int w, int h, F&& rows) {
+  if (!Bandable(src, dst)) {
+    if (h > 0) rows(0, h);
+    return;
+  }
+  ForBands(0, h, static_cast<int64_t>(w) * h, 2, rows);
 }
 
 // Applies fn(srcPixel) -> dstPixel over the common area of two images.
@@ -41,11 +58,13 @@ void PointFilter(const ImageRec* src, ImageRec* dst, F&& fn) {
   const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
   const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* s = src->Row(y);
-    uint32_t* d = dst->Row(y);
-    for (int x = 0; x < w; ++x) d[x] = fn(s[x] | alphaOr) | dstOr;
-  }
+  FilterRows(src, dst, w, h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* s = src->Row(y);
+      uint32_t* d = dst->Row(y);
+      for (int x = 0; x < w; ++x) d[x] = fn(s[x] | alphaOr) | dstOr;
+    }
+  });
 }
 
 // ---- FILTER_MONO ------------------------------------------------------------
@@ -104,11 +123,11 @@ void BoxRow(const uint32_t* in, uint32_t* out, int n, int r) {
 
 // Box blur of the columns of an image (w x h, rows at img with pitch), in place
 // through a scratch copy of the rows.
-void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint32_t>& copy) {
+void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint32_t>& copy,
+                std::vector<ColumnSums>& acc) {
   const size_t need = static_cast<size_t>(w) * h;
   if (copy.size() < need) copy.resize(need);
   for (int y = 0; y < h; ++y) std::memcpy(copy.data() + static_cast<size_t>(y) * w, img + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(w) * 4);
-  std::vector<ColumnSums>& acc = Accumulators();
   if (acc.size() < static_cast<size_t>(w)) acc.resize(static_cast<size_t>(w));
   auto row = [&](int y) { return copy.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
   for (int x = 0; x < w; ++x) acc[x].v = _mm_setzero_si128();
@@ -137,20 +156,27 @@ void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
   if (sigma <= 0.0) return;
   int radii[3];
   BoxSizes(sigma, radii);
-  std::vector<uint32_t>& tmp = Scratch();
-  const size_t need = static_cast<size_t>(std::max(w, h)) * 2;
-  if (tmp.size() < need) tmp.resize(need);
-  static std::vector<uint32_t> copy;
-  for (int y = 0; y < h; ++y) {
-    uint32_t* row = dst->Row(y);
-    uint32_t* a = tmp.data();
-    uint32_t* b = tmp.data() + w;
-    std::memcpy(a, row, static_cast<size_t>(w) * 4);
-    BoxRow(a, b, w, radii[0]);
-    BoxRow(b, a, w, radii[1]);
-    BoxRow(a, row, w, radii[2]);
-  }
-  for (int i = 0; i < 3; ++i) BoxColumns(dst->Row(0), dst->Pitch(), w, h, radii[i], copy);
+  const int64_t pixels = static_cast<int64_t>(w) * h * 3;
+  // Rows in bands of rows, then columns in strips of columns: each piece
+  // reads and writes only its own pixels.
+  ForBands(0, h, pixels, 2, [&](int y0, int y1) {
+    std::vector<uint32_t>& tmp = Scratch().rows;
+    if (tmp.size() < static_cast<size_t>(w) * 2) tmp.resize(static_cast<size_t>(w) * 2);
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = dst->Row(y);
+      uint32_t* a = tmp.data();
+      uint32_t* b = tmp.data() + w;
+      std::memcpy(a, row, static_cast<size_t>(w) * 4);
+      BoxRow(a, b, w, radii[0]);
+      BoxRow(b, a, w, radii[1]);
+      BoxRow(a, row, w, radii[2]);
+    }
+  });
+  ForBands(0, w, pixels, 16, [&](int x0, int x1) {
+    BlurScratch& scratch = Scratch();
+    for (int i = 0; i < 3; ++i)
+      BoxColumns(dst->Row(0) + x0, dst->Pitch(), x1 - x0, h, radii[i], scratch.columns, scratch.sums);
+  });
   if (!dst->hasAlpha)
     for (int y = 0; y < h; ++y) {
       uint32_t* row = dst->Row(y);
@@ -166,28 +192,35 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
   if (src == dst && factor != 1) return;
   const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-  for (int y = 0; y < dst->height; ++y) {
-    const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
-    if (y0 >= src->height) break;
-    uint32_t* d = dst->Row(y);
-    for (int x = 0; x < dst->width; ++x) {
-      const int x0 = x * factor, x1 = std::min(x0 + factor, src->width);
-      if (x0 >= src->width) break;
-      uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
-      for (int yy = y0; yy < y1; ++yy) {
-        const uint32_t* s = src->Row(yy);
-        for (int xx = x0; xx < x1; ++xx) {
-          const uint32_t p = s[xx] | alphaOr;
-          sa += p >> 24;
-          sr += (p >> 16) & 0xFF;
-          sg += (p >> 8) & 0xFF;
-          sb += p & 0xFF;
+  const int rows = std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
+  auto band = [&](int yFirst, int yLast) {
+    for (int y = yFirst; y < yLast; ++y) {
+      const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
+      uint32_t* d = dst->Row(y);
+      for (int x = 0; x < dst->width; ++x) {
+        const int x0 = x * factor, x1 = std::min(x0 + factor, src->width);
+        if (x0 >= src->width) break;
+        uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
+        for (int yy = y0; yy < y1; ++yy) {
+          const uint32_t* s = src->Row(yy);
+          for (int xx = x0; xx < x1; ++xx) {
+            const uint32_t p = s[xx] | alphaOr;
+            sa += p >> 24;
+            sr += (p >> 16) & 0xFF;
+            sg += (p >> 8) & 0xFF;
+            sb += p & 0xFF;
+          }
         }
+        const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+        d[x] = Pack((sa + n / 2) / n, static_cast<int>((sr + n / 2) / n), static_cast<int>((sg + n / 2) / n),
+                    static_cast<int>((sb + n / 2) / n)) | dstOr;
       }
-      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
-      d[x] = Pack((sa + n / 2) / n, static_cast<int>((sr + n / 2) / n), static_cast<int>((sg + n / 2) / n),
-                  static_cast<int>((sb + n / 2) / n)) | dstOr;
     }
+  };
+  if (src->store == dst->store) {
+    if (rows > 0) band(0, rows);
+  } else {
+    ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, band);
   }
 }
 
@@ -202,20 +235,22 @@ void BrightClip(const ImageRec* src, ImageRec* dst, int comparison, int threshol
   const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t fillPixel = (fill & 0x00FFFFFFu) | (static_cast<uint32_t>(Clamp255(fillAlpha)) << 24) | dstOr;
-  for (int y = 0; y < h; ++y) {
-    const uint32_t* s = src->Row(y);
-    uint32_t* d = dst->Row(y);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = s[x] | alphaOr;
-      const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                                   static_cast<int>(p & 0xFF)});
-      const bool clipped = comparison == BRIGHT_CLIP_LESS ? bright < threshold : bright > threshold;
-      if (!clipped)
-        d[x] = p | dstOr;
-      else if (fillFlag)
-        d[x] = fillPixel;
+  FilterRows(src, dst, w, h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* s = src->Row(y);
+      uint32_t* d = dst->Row(y);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = s[x] | alphaOr;
+        const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                     static_cast<int>(p & 0xFF)});
+        const bool clipped = comparison == BRIGHT_CLIP_LESS ? bright < threshold : bright > threshold;
+        if (!clipped)
+          d[x] = p | dstOr;
+        else if (fillFlag)
+          d[x] = fillPixel;
+      }
     }
-  }
+  });
 }
 
 // ---- FILTER_HSB -----------------------------------------------------------------
@@ -380,39 +415,52 @@ int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, 
   int mix[511];
   for (int d = -255; d <= 255; ++d) mix[d + 255] = (d * ratio + (d >= 0 ? 127 : -127)) / 255;
 
+  // Each row reads only the same row of both images: rows go in bands, unless
+  // the two are different cells of one sheet.
+  auto inBands = [&](auto&& rows) {
+    if (b != l && b->store == l->store) {
+      if (h > 0) rows(0, h);
+    } else {
+      ForBands(0, h, static_cast<int64_t>(w) * h, 2, rows);
+    }
+  };
   if (kind != IMAGE_BLEND_SELECT) {
     const uint8_t* table = kind == IMAGE_BLEND_OVERLAY ? BlendTables().overlay : BlendTables().softLight;
-    for (int y = 0; y < h; ++y) {
+    inBands([&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) {
+        uint32_t* br = b->Row(y);
+        const uint32_t* lr = l->Row(y);
+        for (int x = 0; x < w; ++x) {
+          const uint32_t bp = br[x] | bOr, lp = lr[x] | lOr;
+          uint32_t outPixel = bp & 0xFF000000u;  // alpha is kept
+          for (int shift = 0; shift <= 16; shift += 8) {
+            const int bv = static_cast<int>((bp >> shift) & 0xFF), lv = static_cast<int>((lp >> shift) & 0xFF);
+            const int r = bv + mix[table[bv * 256 + lv] - bv + 255];
+            outPixel |= static_cast<uint32_t>(r) << shift;
+          }
+          br[x] = outPixel | bOr;
+        }
+      }
+    });
+    return 0;
+  }
+
+  inBands([&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
       uint32_t* br = b->Row(y);
       const uint32_t* lr = l->Row(y);
       for (int x = 0; x < w; ++x) {
         const uint32_t bp = br[x] | bOr, lp = lr[x] | lOr;
-        uint32_t outPixel = bp & 0xFF000000u;  // alpha is kept
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const int bv = static_cast<int>((bp >> shift) & 0xFF), lv = static_cast<int>((lp >> shift) & 0xFF);
-          const int r = bv + mix[table[bv * 256 + lv] - bv + 255];
-          outPixel |= static_cast<uint32_t>(r) << shift;
-        }
-        br[x] = outPixel | bOr;
+        // Channels R, G, B, A of base then blend.
+        const int ch[8] = {static_cast<int>((bp >> 16) & 0xFF), static_cast<int>((bp >> 8) & 0xFF),
+                           static_cast<int>(bp & 0xFF),         static_cast<int>(bp >> 24),
+                           static_cast<int>((lp >> 16) & 0xFF), static_cast<int>((lp >> 8) & 0xFF),
+                           static_cast<int>(lp & 0xFF),         static_cast<int>(lp >> 24)};
+        int r[4];
+        for (int c = 0; c < 4; ++c) r[c] = ch[c] + mix[ch[sel[c]] - ch[c] + 255];
+        br[x] = (Pack(static_cast<uint32_t>(Clamp255(r[3])), Clamp255(r[0]), Clamp255(r[1]), Clamp255(r[2]))) | bOr;
       }
     }
-    return 0;
-  }
-
-  for (int y = 0; y < h; ++y) {
-    uint32_t* br = b->Row(y);
-    const uint32_t* lr = l->Row(y);
-    for (int x = 0; x < w; ++x) {
-      const uint32_t bp = br[x] | bOr, lp = lr[x] | lOr;
-      // Channels R, G, B, A of base then blend.
-      const int ch[8] = {static_cast<int>((bp >> 16) & 0xFF), static_cast<int>((bp >> 8) & 0xFF),
-                         static_cast<int>(bp & 0xFF),         static_cast<int>(bp >> 24),
-                         static_cast<int>((lp >> 16) & 0xFF), static_cast<int>((lp >> 8) & 0xFF),
-                         static_cast<int>(lp & 0xFF),         static_cast<int>(lp >> 24)};
-      int r[4];
-      for (int c = 0; c < 4; ++c) r[c] = ch[c] + mix[ch[sel[c]] - ch[c] + 255];
-      br[x] = (Pack(static_cast<uint32_t>(Clamp255(r[3])), Clamp255(r[0]), Clamp255(r[1]), Clamp255(r[2]))) | bOr;
-    }
-  }
+  });
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/render_internal.h"
 #include "platform/render_pixel.h"
+#include "platform/render_workers.h"
 
 namespace render {
 
@@ -31,6 +32,8 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
 // Calls span(y, x0, x1) for every row of the convex polygon, the pixel
 // centres (x + 0.5, y + 0.5) inside it: left and top edges inclusive, right and
 // bottom exclusive, so polygons sharing an edge never draw a pixel twice.
+// Rows of a large polygon are drawn by several threads at once: span must
+// only write row y of the target and change nothing else.
 template <class F>
 void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, F&& span) {
   struct Edge {
@@ -52,21 +55,34 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
   if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
   const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
   const int yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
-  for (int y = yStart; y < yEnd; ++y) {
-    const double yc = y + 0.5;
-    double left = 1e300, right = -1e300;
-    for (int i = 0; i < count; ++i) {
-      const Edge& e = edges[i];
-      if (yc < e.yTop || yc >= e.yBottom) continue;
-      const double x = e.xTop + (yc - e.yTop) * e.dxdy;
-      left = std::min(left, x);
-      right = std::max(right, x);
+  if (yStart >= yEnd) return;
+  auto rows = [&](int ya, int yb) {
+    for (int y = ya; y < yb; ++y) {
+      const double yc = y + 0.5;
+      double left = 1e300, right = -1e300;
+      for (int i = 0; i < count; ++i) {
+        const Edge& e = edges[i];
+        if (yc < e.yTop || yc >= e.yBottom) continue;
+        const double x = e.xTop + (yc - e.yTop) * e.dxdy;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+      if (!(right > left)) continue;
+      const double xs = std::max(static_cast<double>(c.x1), std::ceil(left - 0.5));
+      const double xe = std::min(static_cast<double>(c.x2), std::ceil(right - 0.5));
+      if (xs < xe) span(y, static_cast<int>(xs), static_cast<int>(xe));
     }
-    if (!(right > left)) continue;
-    const double xs = std::max(static_cast<double>(c.x1), std::ceil(left - 0.5));
-    const double xe = std::min(static_cast<double>(c.x2), std::ceil(right - 0.5));
-    if (xs < xe) span(y, static_cast<int>(xs), static_cast<int>(xe));
+  };
+  // Rows are independent: a large polygon is drawn in bands on the drawing
+  // threads (the span routine only writes its own row).
+  double xmin = px[0], xmax = px[0];
+  for (int i = 1; i < n; ++i) {
+    xmin = std::min(xmin, px[i]);
+    xmax = std::max(xmax, px[i]);
   }
+  const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
+  const int64_t pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
+  ForBands(yStart, yEnd, pixels, 4, rows);
 }
 
 // A texture and its sampler for one draw.

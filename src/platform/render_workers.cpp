@@ -1,0 +1,178 @@
+// The drawing threads (render_workers.h) and the setting of their count.
+#include "platform/render_workers.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/render.h"
+
+namespace render {
+
+int64_t g_minBandedPixels = kMinBandedPixels;
+
+namespace {
+
+// The helpers wait for a job, take bands from a shared counter until none is
+// left, and wait again. A job's description changes only while no helper is
+// inside one (busy == 0), so a helper never takes a band of one job with the
+// routine of another.
+struct Workers {
+  std::mutex lock;
+  std::condition_variable wake;  // a job was posted, or stop
+  std::condition_variable idle;  // the last band of a job is done, or a helper left a job
+  std::vector<std::thread> helpers;
+  // The job, written under the lock while busy == 0.
+  BandFn fn = nullptr;
+  void* ctx = nullptr;
+  int bands = 0;
+  uint64_t generation = 0;
+  std::atomic<uint64_t> posted{0};  // generation, readable without the lock
+  int busy = 0;                     // helpers inside the current job (under the lock)
+  bool stop = false;
+  std::atomic<int> next{0};       // the next band to take
+  std::atomic<int> remaining{0};  // bands not done yet
+  int threads = 0;                // 0 until first asked; then 1..kMaxDrawThreads
+  bool settingRead = false;
+
+  ~Workers() { Stop(); }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      stop = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : helpers) t.join();
+    helpers.clear();
+    stop = false;
+  }
+
+  // Takes bands of the current job until none is left.
+  void Work(BandFn f, void* c, int n) {
+    for (;;) {
+      const int band = next.fetch_add(1, std::memory_order_relaxed);
+      if (band >= n) return;
+      f(c, band);
+      if (remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> hold(lock);
+        idle.notify_all();
+      }
+    }
+  }
+
+  void HelperMain() {
+    uint64_t seen = 0;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      seen = generation;
+    }
+    for (;;) {
+      // Jobs come in bursts within a frame: look for the next one for a
+      // moment before sleeping.
+      for (int spin = 0; spin < 2000 && posted.load(std::memory_order_relaxed) == seen; ++spin) _mm_pause();
+      BandFn f;
+      void* c;
+      int n;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        wake.wait(hold, [&] { return stop || generation != seen; });
+        if (stop) return;
+        seen = generation;
+        f = fn;
+        c = ctx;
+        n = bands;
+        ++busy;
+      }
+      Work(f, c, n);
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        --busy;
+      }
+      idle.notify_all();
+    }
+  }
+
+  void Start(int count) {
+    Stop();
+    threads = count;
+    for (int i = 1; i < count; ++i) helpers.emplace_back([this] { HelperMain(); });
+  }
+
+  void Run(int n, BandFn f, void* c) {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      idle.wait(hold, [&] { return busy == 0; });
+      fn = f;
+      ctx = c;
+      bands = n;
+      next.store(0, std::memory_order_relaxed);
+      remaining.store(n, std::memory_order_relaxed);
+      ++generation;
+      posted.store(generation, std::memory_order_relaxed);
+    }
+    wake.notify_all();
+    Work(f, c, n);
+    for (int spin = 0; spin < 4000 && remaining.load(std::memory_order_acquire) != 0; ++spin) _mm_pause();
+    if (remaining.load(std::memory_order_acquire) != 0) {
+      std::unique_lock<std::mutex> hold(lock);
+      idle.wait(hold, [&] { return remaining.load(std::memory_order_acquire) == 0; });
+    }
+  }
+};
+
+Workers& W() {
+  static Workers w;
+  return w;
+}
+
+int CoresToUse() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(static_cast<int>(cores), 1, 8);
+}
+
+void Apply(int count) {
+  Workers& w = W();
+  const int n = std::clamp(count <= 0 ? CoresToUse() : count, 1, kMaxDrawThreads);
+  if (n != w.threads) w.Start(n);
+}
+
+}  // namespace
+
+int DrawThreads() {
+  Workers& w = W();
+  if (!w.settingRead) {
+    w.settingRead = true;
+    const char* env = std::getenv("GAME_RENDER_THREADS");
+    Apply(env ? std::atoi(env) : 0);
+  }
+  return w.threads;
+}
+
+void RunBands(int bands, BandFn fn, void* ctx) {
+  if (bands <= 0) return;
+  if (bands == 1 || DrawThreads() <= 1) {
+    for (int b = 0; b < bands; ++b) fn(ctx, b);
+    return;
+  }
+  W().Run(bands, fn, ctx);
+}
+
+}  // namespace render
+
+void SetRenderThreadCount(int count) {
+  render::W().settingRead = true;
+  render::Apply(count);
+}
+
+int GetRenderThreadCount() { return render::DrawThreads(); }
+
+void SetRenderBandMinimum(int pixels) {
+  render::g_minBandedPixels = pixels < 0 ? render::kMinBandedPixels : pixels;
+}

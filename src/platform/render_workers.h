@@ -1,0 +1,62 @@
+// The drawing threads: a large draw or filter is cut into bands of rows (or
+// columns) that the drawing threads work on at once, the calling thread
+// among them. Every band writes only its own pixels and computes them exactly
+// as one thread would, so the picture does not depend on the thread count.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace render {
+
+// How many threads draw (the calling one included), 1..kMaxDrawThreads.
+int DrawThreads();
+constexpr int kMaxDrawThreads = 16;
+
+// Runs fn(ctx, band) for every band 0..bands-1 on the drawing threads and
+// returns when all are done. Called from the drawing thread only.
+using BandFn = void (*)(void* ctx, int band);
+void RunBands(int bands, BandFn fn, void* ctx);
+
+// Work below this many pixels is not worth waking the other threads for
+// (SetRenderBandMinimum changes it for tests).
+constexpr int64_t kMinBandedPixels = 24 * 1024;
+extern int64_t g_minBandedPixels;
+
+// Calls part(first, last) over pieces of first..last-1 that together cover it
+// once, on several threads when pixels (the work, in pixels) is large enough.
+// Pieces are at least minPiece long. part must only write what its piece owns.
+template <class F>
+void ForBands(int first, int last, int64_t pixels, int minPiece, F&& part) {
+  const int count = last - first;
+  const int threads = DrawThreads();
+  if (threads <= 1 || count < 2 * minPiece || pixels < g_minBandedPixels) {
+    if (count > 0) part(first, last);
+    return;
+  }
+  // A few pieces per thread, so a thread that the machine holds back is
+  // covered by the others.
+  int pieces = threads * 3;
+  const int64_t byWork = pixels / (kMinBandedPixels / 4);
+  if (g_minBandedPixels >= kMinBandedPixels && pieces > byWork) pieces = static_cast<int>(byWork);
+  if (pieces > count / minPiece) pieces = count / minPiece;
+  if (pieces < 2) {
+    part(first, last);
+    return;
+  }
+  struct Ctx {
+    std::remove_reference_t<F>* part;
+    int first, count, pieces;
+  } ctx{&part, first, count, pieces};
+  RunBands(
+      pieces,
+      [](void* p, int band) {
+        const Ctx& c = *static_cast<const Ctx*>(p);
+        const int a = c.first + static_cast<int>(static_cast<int64_t>(c.count) * band / c.pieces);
+        const int b = c.first + static_cast<int>(static_cast<int64_t>(c.count) * (band + 1) / c.pieces);
+        if (a < b) (*c.part)(a, b);
+      },
+      &ctx);
+}
+
+}  // namespace render
