@@ -722,6 +722,46 @@ TEST_F(Kind33ObjectDrawing, TheRingIsClippedAboveTheWater) {
   EXPECT_TRUE(Draw(orbiter).empty()) << "orbiters are not drawn";
 }
 
+// How many draws each object makes, and the first one's picture and blend.
+TEST_F(Kind33ObjectDrawing, DrawsByObject) {
+  struct Case {
+    const char* what;
+    int action;
+    uint8_t state;
+    int pattern;
+    std::size_t draws;
+    const char* first;
+    int blend, amount;
+  };
+  const Case cases[] = {
+      {"stone: four red ghosts, then the stone", 14, ATTACK_ACTIVE, 60, 5, "e_ef_75#0", BLEND_ALPHA, 96},
+      {"stream shot: four ghosts, then five layers", 22, ATTACK_ACTIVE, 3, 9, "e_ef_49#3", BLEND_ADD, 64},
+      {"emitter", 22, ATTACK_VANISHING, 1, 0, "", 0, 0},
+      {"hanging bullet of ring 15", 23, ATTACK_VANISHING, 15, 1, "e_ef_50#1", BLEND_ADD, 224},
+      {"bullet of ring 14 going off", 23, ATTACK_ACTIVE, 14, 4, "e_ef_49#0", BLEND_ALPHA, 160},
+      {"waiting trail", 21, ATTACK_VANISHING, 0, 1, "e_ef_50#1", BLEND_ADD, 224},
+      {"spiral head", 21, ATTACK_STATE_4, 0, 0, "", 0, 0},
+      {"eruption", 10, ATTACK_ACTIVE, 0, 0, "", 0, 0},
+      {"final strike", 18, ATTACK_ACTIVE, 0, 0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttackObject& o = Object(c.action, c.state, 4);
+    o.pattern = static_cast<uint16_t>(c.pattern);
+    const std::vector<effect_draw::Drawn> draws = Draw(o);
+    ASSERT_EQ(draws.size(), c.draws);
+    if (c.draws == 0) continue;
+    EXPECT_EQ(draws[0].image, c.first);
+    EXPECT_EQ(draws[0].blend, c.blend);
+    EXPECT_EQ(draws[0].amount, c.amount);
+  }
+  frameCounter = 2;  // p = 1: the stone pulses pink
+  const std::vector<effect_draw::Drawn> stone = Draw(Object(14, ATTACK_ACTIVE, 4));
+  EXPECT_EQ(stone[0].g, 0);
+  EXPECT_EQ(stone[4].g, 128);
+  EXPECT_EQ(stone[4].blend, BLEND_NONE);
+}
+
 // The glow stack of a pillar: four draws, the last one beating with the age.
 TEST_F(Kind33ObjectDrawing, APillarGlows) {
   frameCounter = 2;  // p = 1

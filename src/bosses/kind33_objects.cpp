@@ -794,13 +794,15 @@ bool Obj33Seen(const AttackObject& o, int margin) {
 }
 
 // The trail ghosts: entries 0, 4, 8 and 12, entry 4j once the object has
-// lived j + 1 ticks, each with its own amount.
-void DrawObj33Ghosts(const Obj33Look& l, int blend, const int (&amounts)[4], const ImageEntry& image, double scale) {
+// lived j + 1 ticks, each with its own amount; turned by the entry's angle,
+// or not at all.
+void DrawObj33Ghosts(const Obj33Look& l, int blend, const int (&amounts)[4], const ImageEntry& image, double scale,
+                     bool turned) {
     for (int j = 0; j < 4; ++j) {
         if (l.o.age < j + 1) continue;
         SetBlendMode(blend, amounts[j]);
         DrawAtScale(ScreenPointOf(l.o.trailX[4 * j], l.o.trailY[4 * j], l.shake), image, scale,
-                    TurnOf(l.o.trailAngle[4 * j]));
+                    turned ? TurnOf(l.o.trailAngle[4 * j]) : 0.0);
     }
 }
 
@@ -823,7 +825,7 @@ void DrawObj33Slash(const Obj33Look& l) {
     if (!Obj33Seen(l.o, 18)) return;
     const ImageEntry& image = ImageOf(IMG33_SLASH);
     Colour(255, 0, 0);
-    DrawObj33Ghosts(l, BLEND_ADD, {64, 48, 32, 16}, image, 1);
+    DrawObj33Ghosts(l, BLEND_ADD, {64, 48, 32, 16}, image, 1, true);
     ColourWhite();
     BlendNone(255);
     DrawAtScale(l.at, image, 1, TurnOf(l.o.angle));
@@ -860,7 +862,7 @@ void DrawObj33Ring(const Obj33Look& l) {
 void DrawObj33Stone(const Obj33Look& l) {
     const ImageEntry& image = CellOf(IMG33_STONE, l.o.patternArg);
     Colour(255, 0, 0);
-    DrawObj33Ghosts(l, BLEND_ALPHA, {96, 72, 48, 24}, image, 1);
+    DrawObj33Ghosts(l, BLEND_ALPHA, {96, 72, 48, 24}, image, 1, false);
     const int g = l.p == 1 ? 128 : 255;
     Colour(255, g, g);
     BlendNone(255);
@@ -892,7 +894,7 @@ void DrawObj33Stream(const Obj33Look& l) {
     if (o.state == ATTACK_VANISHING || !Obj33Seen(o, 64)) return;  // emitters are not drawn
     const double scale = 1 + 0.05 * l.p;
     const double beat = Mod(o.age, 4) + l.q;
-    DrawObj33Ghosts(l, BLEND_ADD, {64, 48, 32, 16}, CellOf(IMG33_GLOW, 3), scale);
+    DrawObj33Ghosts(l, BLEND_ADD, {64, 48, 32, 16}, CellOf(IMG33_GLOW, 3), scale, true);
     BlendAlpha(160);
     DrawAtScale(l.at, CellOf(IMG33_GLOW, 3), scale, TurnOf(o.angle));
     BlendAdd(128);
