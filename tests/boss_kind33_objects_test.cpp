@@ -26,33 +26,18 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
+#include "support/boss_fixture.h"
 #include "support/effect_draw_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 11;  // the stage-3 boss's motion slot
-constexpr int kArgX = 1, kArgY = 2, kArgAction = 4, kArgPattern = 8;
+constexpr int kArgX = 1, kArgY = 2;
 
-void LoadKind33Tables() {
-  kindMotionSlot[KIND_BOSS_STAGE3] = kSlot;
-  FillMotionHeadersKind33(kSlot);
-  FillMotionFramesKind33(kSlot);
-}
-
-std::vector<double> Sounds() {
-  std::vector<double> out;
-  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) out.push_back(c.args[0]);
-  return out;
-}
-
-std::vector<SpawnCall> ObjectsFrom(int action) {
-  std::vector<SpawnCall> out;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
-    if (c.args[kArgAction] == action) out.push_back(c);
-  return out;
-}
+void LoadKind33Tables() { LoadBossTables(KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33); }
 
 std::vector<AttackObject*> Live(int action) {
   std::vector<AttackObject*> out;
@@ -72,16 +57,11 @@ int Marks(float y) {
 struct Kind33Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    Line(TERRAIN_TOP, 0, 480, 1600, 480);
-    stageNumber = 3;
-    mapWidthPx = 1600;
-    mapHalfWidthPx = 800;
+    SetUpBossArena(3, 480, KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33);
     waterLevel = 560;
     std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
-    LoadKind33Tables();
     EnemySlot& b = Place(0, KIND_BOSS_STAGE3, 800, 448);
     b.onGround = 1;
     b.groundLine = 0;
@@ -89,13 +69,10 @@ struct Kind33Objects : EnemyTest {
     b.lifeMax = 1000;
     b.E_LIFE = 1000;
     player.x = 100;
-    player.y = 448;
-    player.LIFE = 500;
     player.muteki = 10000;
     shakeFrames = 0;
     frameCounter = 0;
     screenEffectKind = 0;
-    ClearSpawnCalls();
   }
   void TearDown() override {
     EnemyTest::TearDown();
@@ -122,9 +99,7 @@ struct Kind33Objects : EnemyTest {
     copy.E_Y = y;
     copy.facing = static_cast<uint8_t>(facing);
     SpawnEnemyAttackObject(copy, pattern, 0);
-    for (int i = ATTACK_OBJECT_COUNT - 1; i >= PLAYER_ATTACK_OBJECTS; --i)
-      if (attackObjects[i].state != ATTACK_FREE) return attackObjects[i];
-    return attackObjects[PLAYER_ATTACK_OBJECTS];
+    return *NewestEnemyObject();
   }
 
   // One stage frame as the game orders it: the attack objects, then the
