@@ -314,6 +314,9 @@ void CheckSoakConsistency() {
       if (a.patternArg == 999) Within(a.pattern, ATTACK_OBJECT_COUNT, "attackObjects", i, "pattern", "attackObjects");
       else Within(a.patternArg, ATTACK_OBJECT_COUNT, "attackObjects", i, "patternArg", "attackObjects");
     }
+    // The stage-3 boss's orbiters (below pattern 100; the ring above) name their ring in patternArg.
+    if (a.ownerKind == KIND_BOSS_STAGE3 && a.action == 13 && a.pattern < 100)
+      Within(a.patternArg, ATTACK_OBJECT_COUNT, "attackObjects", i, "patternArg", "attackObjects");
   }
 
   // Effects and ambient particles: a trail points at its successor.
