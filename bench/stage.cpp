@@ -33,7 +33,8 @@
 // the six kinds attacking in turn: the enemy and object passes, and their
 // bodies and objects drawn, per frame. Then the stage-1 boss's orbiting
 // turrets and ring makers with their rings: the object pass and the objects
-// drawn, per frame. Then the boss
+// drawn, per frame. Then the stage-3 boss's hard last barrage, 492 bullets
+// hung in the air and set off: the same two costs per frame. Then the boss
 // appearance drawn frame by frame, with frames 30, 100 and 350 timed on their
 // own.
 #include <algorithm>
@@ -715,6 +716,65 @@ int main() {
     kindMotionSlot[KIND_BOSS_STAGE1] = savedSlot;
   }
 
+  // The stage-3 boss's last barrage on the hard difficulty: a ring of 12
+  // bullets every 4 frames up to ring 40 (492 of the 512 enemy objects), held
+  // in the air, then set off by the last slash (rings 15 to 40) and the
+  // second slash (0 to 14): the attack-object pass, and the objects drawn,
+  // per frame.
+  std::vector<double> barrageUpdateTimes, barrageDrawTimes;
+  double barrageObjects = 0;
+  {
+    constexpr int kBossTableSlot = 11;
+    const int32_t savedSlot = kindMotionSlot[KIND_BOSS_STAGE3];
+    const uint8_t savedDifficulty = difficulty;
+    FillMotionHeadersKind33(kBossTableSlot);
+    FillMotionFramesKind33(kBossTableSlot);
+    kindMotionSlot[KIND_BOSS_STAGE3] = kBossTableSlot;
+    difficulty = DIFFICULTY_HARD;
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    player.muteki = 30000;
+    EnemySlot& boss = enemySlots[0];
+    boss = EnemySlot{};
+    boss.kind = KIND_BOSS_STAGE3;
+    boss.state = ENEMY_ACTION;
+    boss.isBoss = 1;
+    boss.phasesLeft = 1;
+    boss.E_LIFE = 1000;
+    boss.placementIndex = NO_SLOT;
+    boss.E_X = cameraX + 400;
+    boss.E_Y = cameraY + 300;
+    for (int i = 0; i < kFrames; ++i) {
+      G_TIME += 1;
+      // The slash's frame 5 at 300, the second slash's at 420.
+      boss.actionArg = static_cast<uint8_t>(i == 300 ? 1 : i == 420 ? 11 : 0);
+      boss.action = static_cast<uint8_t>(boss.actionArg + 6);
+      boss.frame = 5;
+      boss.E_TIME = 1;
+      const auto a = Clock::now();
+      if (i % 4 == 1 && i / 4 <= 40) {
+        EnemySlot copy = boss;
+        copy.action = 23;
+        copy.frame = 0;
+        copy.E_TIME = 0;
+        for (int k = 0; k < 12; ++k) SpawnEnemyAttackObject(copy, 12 * (i / 4) + k, 0);
+      }
+      UpdateAttackObjects();
+      const auto b = Clock::now();
+      SetDrawTarget(screenStage);
+      for (AttackObject& o : attackObjects)
+        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+      barrageDrawTimes.push_back(Microseconds(b, Clock::now()));
+      barrageUpdateTimes.push_back(Microseconds(a, b));
+      for (const AttackObject& o : attackObjects) barrageObjects += o.state != ATTACK_FREE ? 1 : 0;
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    player.muteki = 0;
+    boss = EnemySlot{};
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    kindMotionSlot[KIND_BOSS_STAGE3] = savedSlot;
+    difficulty = savedDifficulty;
+  }
+
   // The boss appearance played through once on the last frame's picture, then
   // three telling frames drawn 50 times each: the grey and blur (30), both
   // halves with their overlay blends and the ten rings (100), the fade (350).
@@ -820,6 +880,10 @@ int main() {
   row("stage-1 turrets: drawing", turretDrawTimes);
   std::printf("  stage-1 turrets: turrets and ring makers, %.0f objects per frame on average\n",
               turretObjects / kFrames);
+  row("stage-3 barrage: update", barrageUpdateTimes);
+  row("stage-3 barrage: drawing", barrageDrawTimes);
+  std::printf("  stage-3 barrage: hard, 41 rings of 12 bullets, %.0f objects per frame on average\n",
+              barrageObjects / kFrames);
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
   row("  appearance at 100", introAt[1]);
