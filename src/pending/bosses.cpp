@@ -3,10 +3,8 @@
 #include "bosses/boss.h"
 #include "enemies/motion_tables.h"
 
-void ThinkKind34(EnemySlot&) {}
 void ThinkKind36(EnemySlot&) {}
 
-void ActKind34(EnemySlot&) {}
 void ActKind36(EnemySlot&) {}
 
 // Attack-object hooks: until a boss lands, its objects keep their spawn
@@ -23,16 +21,12 @@ void HitPlayerKind36(AttackObject&, PlayerRecord&) {}
 void DrawAttackObjectKind32(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
 
-// Sprite frames: until a boss lands, cell 0 of the action it is in.
-uint8_t SelectSpriteFrameKind34(EnemySlot&) { return 0; }
-
 // Motion tables: until a boss's own tables land, its slot is all zero (no
 // sheet is cut for it).
 #define EMPTY_TABLES(NN)                                                             \
   void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, nullptr, 0); } \
   void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
 
-EMPTY_TABLES(34)
 EMPTY_TABLES(36)
 
 #undef EMPTY_TABLES
