@@ -14,6 +14,7 @@
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "support/boss_harness.h"
+#include "support/spawn_queries.h"
 #include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
 
@@ -24,11 +25,7 @@ void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
 
 bool InAction(int a) { return Boss().state == ENEMY_ACTION && Boss().action == a; }
 
-int RocksThrown() {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnMovingEffect")) n += c.args[1] == 15 ? 1 : 0;
-  return n;
-}
+int RocksThrown() { return EffectCalls("SpawnMovingEffect", 15, 1); }
 
 struct Kind34Fight : ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }

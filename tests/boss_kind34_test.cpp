@@ -21,41 +21,21 @@
 #include "stage/map.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
+#include "support/boss_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 13;  // the stage-4 boss's motion slot
 
-// Fields of a recorded SpawnEnemyAttackObject call.
-constexpr int kArgAction = 4, kArgPattern = 8;
 // Field of a recorded SpawnEnemy call.
 constexpr int kArgVariant = 5;
 
-std::vector<int> PatternsFrom(int action) {
-  std::vector<int> out;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
-    if (c.args[kArgAction] == action) out.push_back(static_cast<int>(c.args[kArgPattern]));
-  return out;
-}
-
-int SoundCount(int id) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) n += c.args[0] == id ? 1 : 0;
-  return n;
-}
-
-int CallsOfKind(const char* spawner, int kindArg, int kind) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf(spawner)) n += c.args[kindArg] == kind ? 1 : 0;
-  return n;
-}
-
 int QuipCount(int line) {
-  int n = 0;
-  for (const SpawnCall& c : SpawnCallsOf("TriggerQuip")) n += c.args[1] == line ? 1 : 0;
-  return n;
+  const std::vector<double> lines = QuipLines();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
 // The value every RandomInt(1) gives while a test fixes it.
@@ -69,24 +49,13 @@ int fixedCoin = 0;
 struct Kind34Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    Line(TERRAIN_TOP, 0, 544, 1600, 544);
-    stageNumber = 4;
-    mapWidthPx = 1600;
-    mapHalfWidthPx = 800;
+    SetUpBossArena(4, 544, KIND_BOSS_STAGE4, kSlot, FillMotionHeadersKind34, FillMotionFramesKind34);
     mapHeightPx = 704;
     BOSS_BATTLETIME = 1;  // the battle runs: a body below the area is not beaten
     perfectPhaseCount = 0;
     inputMode = INPUT_GAME;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
-    kindMotionSlot[KIND_BOSS_STAGE4] = kSlot;
-    FillMotionHeadersKind34(kSlot);
-    FillMotionFramesKind34(kSlot);
-    player.x = 200;
-    player.y = 512;
-    player.LIFE = 500;
-    ClearSpawnCalls();
   }
 
   void FixCoin(int value) {
@@ -308,7 +277,7 @@ TEST_F(Kind34Unit, JumpsTakeOffAtTheirTickWithTheirSpeeds) {
     EXPECT_NEAR(b.E_DX, c.dx, 1e-4);
     EXPECT_EQ(b.E_TIME, 1) << "the clock starts afresh";
     EXPECT_EQ(SoundCount(SE_JUMP), 1);
-    EXPECT_EQ(CallsOfKind("SpawnMovingEffect", 1, 20), 2) << "take-off dust";
+    EXPECT_EQ(EffectCalls("SpawnMovingEffect", 20, 1), 2) << "take-off dust";
   }
 }
 
@@ -405,7 +374,7 @@ TEST_F(Kind34Unit, RidesFollowTheChoiceTable) {
       EXPECT_FLOAT_EQ(enemySlots[1].E_X, c.tailX);
       EXPECT_FLOAT_EQ(enemySlots[1].E_Y, c.headY);
     }
-    EXPECT_EQ(PatternsFrom(20), std::vector<int>{1}) << "the ride's guard";
+    EXPECT_EQ(ObjectPatterns(20), std::vector<int>{1}) << "the ride's guard";
   }
 }
 
@@ -484,7 +453,7 @@ TEST_F(Kind34Unit, TheRiseFiresItsFangs) {
     Frames(120);
     const std::vector<int> expected = level == DIFFICULTY_HARD ? std::vector<int>{1, 100, 101, 102, 103, 104}
                                                                : std::vector<int>{1, 0};
-    EXPECT_EQ(PatternsFrom(7), expected);
+    EXPECT_EQ(ObjectPatterns(7), expected);
     EXPECT_EQ(b.speed, 0) << "holding";
   }
 }
@@ -512,7 +481,7 @@ TEST_F(Kind34Unit, TheHopVolleyFiresByTheLifeLeft) {
     b.E_LIFE = static_cast<int16_t>(c.life);
     ClearSpawnCalls();
     ASSERT_TRUE(FramesUntil([] { return B().state != ENEMY_ACTION; }, 400));
-    EXPECT_EQ(PatternsFrom(8), c.patterns);
+    EXPECT_EQ(ObjectPatterns(8), c.patterns);
     EXPECT_EQ(SoundCount(SE_ACT07), 1);
   }
 }
@@ -668,7 +637,7 @@ TEST_F(Kind34Unit, TheLeapIntoTheFourthRow) {
     EXPECT_TRUE(Acts(12));
     EXPECT_EQ(b.frame, 1);
     EXPECT_EQ(BossPhaseSlot().rowIndex, 3);
-    EXPECT_EQ(PatternsFrom(12), std::vector<int>{100}) << "the orb";
+    EXPECT_EQ(ObjectPatterns(12), std::vector<int>{100}) << "the orb";
     std::memset(activeSpecials, 0, sizeof activeSpecials);
   }
 }
@@ -690,7 +659,7 @@ TEST_F(Kind34Unit, TheLeadInToTheDeclaration) {
     while (b.state == ENEMY_NORMAL && frames < 900) {
       Frames(1);
       ++frames;
-      if (firstSpark < 0 && CallsOfKind("SpawnMovingHighEffect", 1, 128) > 0) firstSpark = frames;
+      if (firstSpark < 0 && EffectCalls("SpawnMovingHighEffect", 128, 1) > 0) firstSpark = frames;
     }
     const bool story = mode == GAME_MODE_STORY;
     EXPECT_EQ(frames, story ? 851 : 371) << "on the tick E_TIME reads 850";
@@ -699,8 +668,8 @@ TEST_F(Kind34Unit, TheLeadInToTheDeclaration) {
       EXPECT_EQ(inputMode, INPUT_NONE);
       EXPECT_EQ(player.facing, 1) << "facing the boss";
     }
-    EXPECT_EQ(CallsOfKind("SpawnStageEffect", 0, 15), 1);
-    EXPECT_EQ(CallsOfKind("SpawnHighEffect", 0, 29), 1);
+    EXPECT_EQ(EffectCalls("SpawnStageEffect", 15, 0), 1);
+    EXPECT_EQ(EffectCalls("SpawnHighEffect", 29, 0), 1);
     EXPECT_TRUE(Acts(15));
     Frames(1);
     EXPECT_EQ(BossPhaseSlot().active, 1);
@@ -807,8 +776,8 @@ TEST_F(Kind34Unit, TheArmSlamsReachForTheCharacter) {
     EXPECT_EQ(enemySlots[1].patternArg, c.slot1);
     ClearSpawnCalls();
     ASSERT_TRUE(FramesUntil([] { return B().pattern == 1; }, 200));
-    EXPECT_EQ(PatternsFrom(21), std::vector<int>{c.pose});
-    EXPECT_EQ(CallsOfKind("SpawnMovingEffect", 1, 15), 16) << "rocks";
+    EXPECT_EQ(ObjectPatterns(21), std::vector<int>{c.pose});
+    EXPECT_EQ(EffectCalls("SpawnMovingEffect", 15, 1), 16) << "rocks";
     Frames(1);
     EXPECT_EQ(b.patternArg, 100);
     EXPECT_EQ(enemySlots[1].patternArg, 100);
@@ -827,13 +796,13 @@ TEST_F(Kind34Unit, HardSlamsAndDropsAdd128Shots) {
       b.E_TIME = 9;
       ClearSpawnCalls();
       Frames(1);
-      const std::vector<int> shots = PatternsFrom(6);
+      const std::vector<int> shots = ObjectPatterns(6);
       ASSERT_EQ(shots.size(), level == DIFFICULTY_HARD ? 128u : 0u);
       if (!shots.empty()) {
         EXPECT_EQ(shots.front(), first);
         EXPECT_EQ(shots.back(), first + 127);
       }
-      EXPECT_EQ(PatternsFrom(pose == 6 ? 23 : 11).size(), 1u) << "the centre blow or the floor-wide strike";
+      EXPECT_EQ(ObjectPatterns(pose == 6 ? 23 : 11).size(), 1u) << "the centre blow or the floor-wide strike";
       slowMotionFrames = 0;
     }
   }
@@ -959,7 +928,7 @@ TEST_F(Kind34Unit, TheDeclarationsFallEndsHittable) {
   EXPECT_EQ(inputMode, INPUT_GAME);
   EXPECT_EQ(b.E_TIME, 61) << "60, then counted";
   EXPECT_EQ(SoundCount(SE_DOWN), 1);
-  EXPECT_GE(CallsOfKind("SpawnMovingHighEffect", 1, 130), 64);
+  EXPECT_GE(EffectCalls("SpawnMovingHighEffect", 130, 1), 64);
   EXPECT_LE(b.E_LIFE, 1);
   EXPECT_GT(b.E_LIFE, -80);
   slowMotionFrames = 0;

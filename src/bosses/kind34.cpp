@@ -162,6 +162,22 @@ enum Kind34Jump : uint16_t {
     JUMP34_HOVER = 6,
 };
 
+// The jumps' take-off ticks, speeds, gravity per frame (a quarter of it in
+// slow motion) and caps. The slam, the leap to the centre and the dive aim
+// their dx by the arena (and the leap its dy by the phase); the slam and the
+// dive fall by rules of their own, the hover not at all. Any other pattern
+// (a scenario's jump) falls as row 0.
+constexpr BossJump kKind34Jumps[] = {
+    {0, 0, 0, 0.14f, 2},          // any other
+    {16, -3, 1.8f, 0.1f, 3},      // 1: hop forward
+    {12, -2, -2, 0.12f, 3},       // 2: hop back
+    {12, -2.75f, 0, 0.1f, -1},    // 3: slam
+    {24, -5, 0, 0.14f, 3.5f},     // 4: to the centre
+    {24, -4, 0, 0.14f, 3.5f},     // 5: dive
+    {0, 0, 0, 0, -1},             // 6: hover
+};
+static_assert(std::size(kKind34Jumps) == 7);
+
 enum Kind34Action : uint8_t {
     ACT34_RIDE = 0,
     ACT34_HOP_VOLLEY = 2,
@@ -227,19 +243,20 @@ void Kind34Damp(EnemySlot& boss) {
     DampPerQuarterStep(boss.E_DY, 0.95f, true);
 }
 
-// Gravity of a per frame (b in slow motion) outside the boss's own hit
-// pause; the cap (below 0: none) holds always.
-void Kind34Fall(EnemySlot& boss, float a, float b, float cap) {
-    if (boss.hitStop == 0) boss.E_DY += Kind34PerFrame(a, b);
-    if (cap >= 0 && boss.E_DY > cap) boss.E_DY = cap;
+// Gravity of the jump's row outside the boss's own hit pause; the cap
+// (below 0: none) holds always.
+void Kind34Fall(EnemySlot& boss, const BossJump& jump) {
+    if (boss.hitStop == 0) boss.E_DY += InSlowMotion() ? jump.gravity / 4 : jump.gravity;
+    if (jump.cap >= 0 && boss.E_DY > jump.cap) boss.E_DY = jump.cap;
 }
+void Kind34Fall(EnemySlot& boss) { Kind34Fall(boss, BossJumpRow(kKind34Jumps, boss.pattern)); }
 
-// A jump: the boss crouches until its take-off (airborne is left alone).
+// A jump: the boss crouches until its take-off (airborne is left alone);
+// the jumps of a broken boss leave `step` as it is.
 void StartKind34Jump(EnemySlot& boss, uint16_t jump, bool step) {
-    boss.state = ENEMY_AIRBORNE;
-    boss.E_TIME = 0;
-    boss.pattern = jump;
-    if (step) boss.step = 1;
+    const uint8_t kept = boss.step;
+    PrepareBossJump(boss, jump);
+    if (!step) boss.step = kept;
 }
 
 // The hop toward the centre: forward or backward as the boss faces.
@@ -571,43 +588,19 @@ void Kind34Phases(EnemySlot& boss) {
 // Think: jumps and movement in every state
 // ---------------------------------------------------------------------------
 
-// The take-off tick of a jump, 0 for none.
-int32_t Kind34TakeOffTick(uint16_t jump) {
-    switch (jump) {
-        case JUMP34_HOP_FORWARD: return 16;
-        case JUMP34_HOP_BACK:
-        case JUMP34_SLAM: return 12;
-        case JUMP34_TO_CENTRE:
-        case JUMP34_DIVE: return 24;
-        default: return 0;
-    }
-}
-
-void Kind34TakeOff(EnemySlot& boss) {
-    const float s = Kind34Sign(boss);
+void Kind34TakeOff(EnemySlot& boss, const BossJump& jump) {
     const float half = Kind34Half();
+    boss.E_DY = jump.dy;
     switch (boss.pattern) {
-        case JUMP34_HOP_FORWARD:
-            boss.E_DX = 1.8f * s;
-            boss.E_DY = -3;
-            break;
-        case JUMP34_HOP_BACK:
-            boss.E_DX = -2 * s;
-            boss.E_DY = -2;
-            break;
         case JUMP34_SLAM:
             boss.E_DX = boss.E_X < half ? (250 - boss.E_X) / 112 : (Kind34Width() - 250 - boss.E_X) / 112;
-            boss.E_DY = -2.75f;
             break;
         case JUMP34_TO_CENTRE:
             boss.E_DX = (half - boss.E_X) / 120;
-            boss.E_DY = boss.phasesLeft == 1 ? -4.0f : -5.0f;
+            if (boss.phasesLeft == 1) boss.E_DY = -4;
             break;
-        case JUMP34_DIVE:
-            boss.E_DX = (half - boss.E_X) / 180;
-            boss.E_DY = -4;
-            break;
-        default: return;
+        case JUMP34_DIVE: boss.E_DX = (half - boss.E_X) / 180; break;
+        default: boss.E_DX = jump.dx * Kind34Sign(boss); break;
     }
     boss.airborne = 1;
     boss.onGround = 0;
@@ -619,7 +612,7 @@ void Kind34TakeOff(EnemySlot& boss) {
 void Kind34Slam(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     if (t < 36) {
-        Kind34Fall(boss, 0.1f, 0.025f, -1);
+        Kind34Fall(boss);
         if (OnTick(t, 28)) boss.E_DX = 0;
     } else if (t <= 43) {
         boss.E_DY = 0;  // it hangs
@@ -638,7 +631,7 @@ void Kind34Slam(EnemySlot& boss) {
 void Kind34Dive(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     if (t < 32) {
-        Kind34Fall(boss, 0.14f, 0.035f, 3.5f);
+        Kind34Fall(boss);
     } else if (t <= 43) {
         boss.E_DX = 0;
         boss.E_DY = 0;
@@ -650,7 +643,7 @@ void Kind34Dive(EnemySlot& boss) {
 }
 
 void Kind34ToCentre(EnemySlot& boss) {
-    Kind34Fall(boss, 0.14f, 0.035f, 3.5f);
+    Kind34Fall(boss);
     const float half = Kind34Half();
     if ((boss.E_DX > 0 && boss.E_X + boss.E_DX > half) || (boss.E_DX < 0 && boss.E_X + boss.E_DX < half)) {
         boss.E_X = half;
@@ -664,13 +657,11 @@ void Kind34ToCentre(EnemySlot& boss) {
 
 void Kind34InAir(EnemySlot& boss) {
     switch (boss.pattern) {
-        case JUMP34_HOP_FORWARD: Kind34Fall(boss, 0.1f, 0.025f, 3); return;
-        case JUMP34_HOP_BACK: Kind34Fall(boss, 0.12f, 0.03f, 3); return;
         case JUMP34_SLAM: Kind34Slam(boss); return;
         case JUMP34_TO_CENTRE: Kind34ToCentre(boss); return;
         case JUMP34_DIVE: Kind34Dive(boss); return;
         case JUMP34_HOVER: return;  // the speeds are left as they are
-        default: Kind34Fall(boss, 0.14f, 0.035f, 2); return;
+        default: Kind34Fall(boss); return;
     }
 }
 
@@ -688,9 +679,7 @@ void Kind34Movement(EnemySlot& boss) {
         case ENEMY_AIRBORNE:
             boss.action = 2;
             if (boss.airborne == 0) {
-                DampPerQuarterStep(boss.E_DX, 0.95f);
-                const int32_t takeOff = Kind34TakeOffTick(boss.pattern);
-                if (takeOff != 0 && OnTick(boss.E_TIME, takeOff)) Kind34TakeOff(boss);
+                if (const BossJump* jump = BossJumpTakingOff(boss, kKind34Jumps)) Kind34TakeOff(boss, *jump);
             } else {
                 SpawnBossRisingDust(boss);
             }
