@@ -637,7 +637,10 @@ TEST_F(Kind34Unit, TheLeapIntoTheFourthRow) {
     EXPECT_TRUE(Acts(12));
     EXPECT_EQ(b.frame, 1);
     EXPECT_EQ(BossPhaseSlot().rowIndex, 3);
-    EXPECT_EQ(ObjectPatterns(12), std::vector<int>{100}) << "the orb";
+    const std::vector<int> orb = ObjectPatterns(12);
+    ASSERT_FALSE(orb.empty());
+    EXPECT_EQ(orb.front(), 100) << "the orb, then what its set-up spawns";
+    EXPECT_EQ(b.patternArg, 9) << "the orb's set-up hands the phase its first wait";
     std::memset(activeSpecials, 0, sizeof activeSpecials);
   }
 }
