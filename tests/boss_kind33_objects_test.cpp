@@ -587,6 +587,39 @@ TEST_F(Kind33Objects, ContactTable) {
   }
 }
 
+// The follow-up slash says its line once per script part, and only in the
+// story and practice modes; the flag is set in every mode.
+TEST_F(Kind33Objects, TheFollowUpSlashSaysItsLineOnce) {
+  for (const auto& [mode, says] : {std::pair{GAME_MODE_STORY, true}, std::pair{GAME_MODE_ENBU, false}}) {
+    SCOPED_TRACE(mode);
+    gameMode = static_cast<uint8_t>(mode);
+    quipOnceFlags[2] = 0;
+    scenarioPart = 0;
+    AttackObject& o = Spawn(8, 0);
+    HitPlayerKind33(o, player);
+    EXPECT_EQ(quipOnceFlags[2], 1);
+    EXPECT_EQ(scenarioPart, says ? SCENARIO_QUIP : 0);
+    scenarioPart = 0;
+    HitPlayerKind33(o, player);
+    EXPECT_EQ(scenarioPart, 0) << "once";
+  }
+}
+
+// The flicker turns the drawn rotations on every tick: the angle first,
+// then patternArg.
+TEST_F(Kind33Objects, TheFlickerDrawsTheAngleThenThePatternArg) {
+  AttackObject& pillar = Spawn(15, 1);
+  sequence = [](int k) { return OutputFor(100 + k, 719); };
+  draws = 0;
+  UpdateEnemyAttackObject(pillar);
+  EXPECT_EQ(pillar.angle, 100);
+  EXPECT_EQ(pillar.patternArg, 101);
+  subStep = 1;
+  slowMotionFrames = 8;
+  UpdateEnemyAttackObject(pillar);
+  EXPECT_EQ(draws, 2) << "not between ticks";
+}
+
 // The aura marks a hurt character (read by the last combo and the bullets),
 // gives its one point of life back and says its line once.
 TEST_F(Kind33Objects, TheAuraMarksTheCharacterOnce) {
