@@ -27,7 +27,12 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
-  return UseAvx2() ? avx2::PickBlendAvx2(mode, flags) : sse2::PickBlendSse2(mode, flags);
+  if (UseAvx2()) {
+    k->bilinearBlend = avx2::PickBilinearBlendAvx2(mode, flags);
+    return avx2::PickBlendAvx2(mode, flags);
+  }
+  k->bilinearBlend = nullptr;
+  return sse2::PickBlendSse2(mode, flags);
 }
 
 bool UseAvx2() {
@@ -73,6 +78,7 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
   t->nearest = PickSampler(false, wrapU, wrapV);
+  t->clamped = wrapU != TEXTURE_WRAP_REPEAT && wrapV != TEXTURE_WRAP_REPEAT;
 }
 
 namespace {
@@ -100,11 +106,14 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   {
     // A nearly edge-on quad can ask for a texel step that would carry the
     // 16.16 coordinates past 32 bits along the span: hold the step where they
-    // stay whole (ordinary spans are far inside this).
-    const double room = (32000.0 - std::max(std::fabs(u), std::fabs(v))) / (x1 - x0 + 4);
-    const double lim = std::max(room, 0.0);
-    du = std::clamp(du, -lim, lim);
-    dv = std::clamp(dv, -lim, lim);
+    // stay whole (ordinary spans are far inside this, and skip the division).
+    const double margin = 32000.0 - std::max(std::fabs(u), std::fabs(v));
+    const double length = x1 - x0 + 4;
+    if (!(std::max(std::fabs(du), std::fabs(dv)) * length < margin * 0.999999)) {
+      const double lim = std::max(margin / length, 0.0);
+      du = std::clamp(du, -lim, lim);
+      dv = std::clamp(dv, -lim, lim);
+    }
   }
   int32_t fu = ToFixed(u), fv = ToFixed(v);
   const int32_t fdu = ToFixed(du), fdv = ToFixed(dv);
@@ -118,6 +127,11 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
       job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
       return;
     }
+  }
+  // A turned bilinear span is sampled and blended in one pass.
+  if (!job.direct && fdv != 0 && sample == t.sample && t.bilinear && t.clamped && job.k.bilinearBlend) {
+    job.k.bilinearBlend(t.tex, fu, fv, fdu, fdv, x1 - x0, dst, job.k);
+    return;
   }
   alignas(16) uint32_t buf[kChunk];
   for (int x = x0; x < x1;) {

@@ -29,6 +29,15 @@ struct DrawJob {
 // Returns false when the draw would change nothing.
 bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate = 0xFFFFFFFFu);
 
+// std::ceil without the library call (the build does not assume SSE4.1):
+// exact for every value, the library's answer outside the range of integers
+// that a double holds exactly.
+inline double CeilOf(double x) {
+  if (!(std::fabs(x) < 4503599627370496.0)) return std::ceil(x);  // 2^52, and NaN
+  const double t = static_cast<double>(static_cast<int64_t>(x));  // towards zero
+  return t < x ? t + 1.0 : t;
+}
+
 // Calls span(y, x0, x1) for every row of the convex polygon, the pixel
 // centres (x + 0.5, y + 0.5) inside it: left and top edges inclusive, right and
 // bottom exclusive, so polygons sharing an edge never draw a pixel twice.
@@ -68,8 +77,8 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
         right = std::max(right, x);
       }
       if (!(right > left)) continue;
-      const double xs = std::max(static_cast<double>(c.x1), std::ceil(left - 0.5));
-      const double xe = std::min(static_cast<double>(c.x2), std::ceil(right - 0.5));
+      const double xs = std::max(static_cast<double>(c.x1), CeilOf(left - 0.5));
+      const double xe = std::min(static_cast<double>(c.x2), CeilOf(right - 0.5));
       if (xs < xe) span(y, static_cast<int>(xs), static_cast<int>(xe));
     }
   };
@@ -91,6 +100,7 @@ struct TexJob {
   SampleFn sample = nullptr;
   SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
   bool bilinear = false;
+  bool clamped = false;  // neither direction repeats
 };
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
