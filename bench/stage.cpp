@@ -7,6 +7,11 @@
 // stage (default stage 2, area 0). Right is held the whole run, so the
 // character walks and the camera scrolls over the tile map.
 //
+// Then the busy scene: the same stage with the effect pool, the power orbs
+// and the ambient particles kept full (refilled before every frame), whole
+// main-loop iterations (100 of each) with the update and the drawing given
+// separately, on one drawing thread and on all of them.
+//
 // The scenery passes (far background, middle layers, foreground) are timed
 // on their own too, on the last frame's state, and so are the screen passes
 // (a kind-4 radial effect, the bloom and tint filters) and the drawing with
@@ -173,6 +178,54 @@ int main() {
   std::vector<double> updateTimes;
   for (int i = 0; i < kFrames; ++i)
     updateTimes.push_back(std::max(0.0, frameTimes[i] - drawTimes[i] - presentTimes[i]));
+
+  // The busy scene, on one drawing thread (k = 0) and on all (k = 1).
+  constexpr int kBusyFrames = 100;
+  std::vector<double> busyUpdate[2], busyDraw[2], busyPresent[2];
+  double busyEffects = 0, busyOrbs = 0, busyAmbient = 0;
+  {
+    // The stage's own ambient particles (motes, clouds, embers...).
+    static const int kAmbientType[6] = {0, 0, 5, 7, 10, 12};
+    const int ambientType = kAmbientType[std::clamp(static_cast<int>(stageNumber), 0, 5)];
+    const uint16_t savedPower = power;
+    for (int k = 0; k < 2; ++k) {
+      SetRenderThreadCount(k == 0 ? 1 : 0);
+      for (int i = 0; i < kBusyFrames; ++i) {
+        effect_load::Refill(player.x, player.y - 40, i);
+        power = 0;
+        for (int o = 0; o < POWER_ORB_COUNT; ++o)
+          if (powerOrbs[o].active == 0)
+            SpawnOrb(o % 8 == 0 ? 1 : 0, player.x + static_cast<float>((o * 37) % 400 - 200),
+                     player.y - static_cast<float>((o * 13) % 160));
+        for (int a = 0; a < AMBIENT_COUNT; ++a)
+          if (ambientParticles[a].active == 0) SpawnAmbientParticle(ambientType, a % 4);
+        for (const EffectSlot& e : effects) busyEffects += e.active != 0 ? 1 : 0;
+        for (const PowerOrb& o : powerOrbs) busyOrbs += o.active != 0 ? 1 : 0;
+        for (const EffectSlot& a : ambientParticles) busyAmbient += a.active != 0 ? 1 : 0;
+        const auto a = Clock::now();
+        RunMainLoopIteration();
+        const auto b = Clock::now();
+        SetDrawTarget(screenStage);
+        ClearDrawTarget();
+        const auto c = Clock::now();
+        DrawStage();
+        const auto d = Clock::now();
+        PresentFrame();
+        const auto e = Clock::now();
+        busyDraw[k].push_back(Microseconds(c, d));
+        busyPresent[k].push_back(Microseconds(d, e));
+        busyUpdate[k].push_back(std::max(0.0, Microseconds(a, b) - Microseconds(c, d) - Microseconds(d, e)));
+      }
+    }
+    busyEffects /= 2 * kBusyFrames;
+    busyOrbs /= 2 * kBusyFrames;
+    busyAmbient /= 2 * kBusyFrames;
+    SetRenderThreadCount(0);
+    power = savedPower;
+    std::memset(effects, 0, sizeof effects);
+    std::memset(powerOrbs, 0, sizeof powerOrbs);
+    std::memset(ambientParticles, 0, sizeof ambientParticles);
+  }
 
   // The scenery passes of the last frame's state, each on its own: the far
   // background onto screenStage, the middle layers and the foreground onto
@@ -829,14 +882,22 @@ int main() {
   const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               benchArea, target.mode, kFrames, folder.c_str());
-  std::printf("  %-22s %10s %10s %12s\n", "per frame", "median us", "mean us", "x copy");
+  std::printf("  %-24s %10s %10s %12s\n", "per frame", "median us", "mean us", "x copy");
   const auto row = [&](const char* name, const std::vector<double>& v) {
-    std::printf("  %-22s %10.1f %10.1f %12.1f\n", name, Median(v), Mean(v), copy > 0 ? Median(v) / copy : 0.0);
+    std::printf("  %-24s %10.1f %10.1f %12.1f\n", name, Median(v), Mean(v), copy > 0 ? Median(v) / copy : 0.0);
   };
   row("update", updateTimes);
   row("draw (DrawStage)", drawTimes);
   row("present", presentTimes);
   row("whole iteration", frameTimes);
+  row("busy: update", busyUpdate[0]);
+  row("busy: draw, 1 thread", busyDraw[0]);
+  row("busy: draw, all", busyDraw[1]);
+  row("busy: present, 1 thread", busyPresent[0]);
+  row("busy: present, all", busyPresent[1]);
+  std::printf("  busy scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
+              " on average; all = %d drawing threads\n",
+              busyEffects, busyOrbs, busyAmbient, GetRenderThreadCount());
   row("  far background", farTimes);
   row("  middle layers", middleTimes);
   row("  foreground", frontTimes);
