@@ -4,9 +4,9 @@
 //
 // Adding a kind's tables: write its rows as data at the top of the kind's
 // file, as MotionHeaderRow and MotionFrameRun arrays, and let its two
-// fillers hand them to WriteMotionHeaders / WriteMotionFrames; then delete
-// its stand-in fillers in src/pending/. The registry, the stage table, the
-// sheet cutting and the test data set's sheet writer follow the tables.
+// fillers hand them to WriteMotionHeaders / WriteMotionFrames. The registry,
+// the stage table, the sheet cutting and the test data set's sheet writer
+// follow the tables.
 #pragma once
 
 #include <cstddef>

@@ -298,6 +298,20 @@ const std::vector<OwnSpawnPoint> kOwnSpawnPoints = {
     {7, 0, 0, 700, 32, 500, 0, 0},      {7, 0, 0, 1500, 32, 500, 1, 1},    {7, 0, 1, 480, 160, 500, 1, 0},
     {23, 3, -1, 640, 32, 500, 1, 0},    {23, 3, -1, 1700, 32, 500, 1, 1},  {23, 4, -1, 640, 32, 500, 1, 0},
     {23, 4, -1, 1700, 32, 500, 1, 1},
+    // The turrets hang 200 px up and appear from 600 px (without the puff):
+    // white ghosts volleying (trait 0) and ringing (1) on stages 1, 2 and 4;
+    // red ghosts streaming one way (0), the other (1) and rising (2) on
+    // stages 3 and 4; earth spirits fanning (0) and rising (2) on stage 3.
+    {15, 1, -1, 1100, 200, 600, 1, 0},  {15, 1, -1, 2000, 200, 600, 1, 1},  {15, 2, -1, 800, 200, 600, 1, 0},
+    {15, 2, -1, 1900, 200, 600, 1, 1},  {15, 4, -1, 1050, 200, 600, 1, 0},  {15, 4, -1, 2050, 200, 600, 1, 1},
+    {16, 3, -1, 1100, 200, 600, 1, 0},  {16, 3, -1, 1600, 200, 600, 1, 1},  {16, 3, -1, 2000, 200, 600, 1, 2},
+    {16, 4, -1, 600, 200, 600, 1, 0},   {16, 4, -1, 1400, 200, 600, 1, 1},  {16, 4, -1, 2150, 200, 600, 1, 2},
+    {17, 3, -1, 700, 200, 600, 1, 0},   {17, 3, -1, 1400, 200, 600, 1, 2},
+    // The UFOs fly 200 px up and appear from 500 px, on stage 2: the hover
+    // shooter, the dasher and the bomber that lines up in area 0; the bomber
+    // that fires at once and one of a mode that only drifts in area 1.
+    {19, 2, 0, 900, 200, 500, 1, 0},    {19, 2, 0, 1400, 200, 500, 1, 1},   {19, 2, 0, 2000, 200, 500, 1, 2},
+    {19, 2, 1, 1000, 200, 500, 1, 3},   {19, 2, 1, 1800, 200, 500, 1, 4},
 };
 
 // Kinds that walk on the ground (and the yin-yang orb, which nothing lifts);

@@ -4,9 +4,8 @@
 // this folder, in role order (think, act, sprite frame, set-up, move, hit,
 // draw). The boss kinds' routines (30..36) are declared in bosses/boss.h.
 //
-// Adding a kind: define its routines in its file, declare each here, route
-// the dispatchers' case for the kind to them and delete the kind's
-// stand-ins in src/pending/enemies.cpp.
+// Adding a kind: define its routines in its file, declare each here and
+// route the dispatchers' case for the kind to them.
 #pragma once
 
 #include "enemies/enemy.h"
