@@ -219,7 +219,9 @@ TEST_F(GeneratedData, EveryWarpDestinationHasAFloorBelowTheFeet) {
 // The spawn points: each ordinary kind of the stage in every course area,
 // walkers standing on the ground, fliers above it (the fairies at their own
 // points, 140 to 200 px up, two blue ones in area 0; the fuzzballs 100 to 160
-// px up, the white one in area 0 only); the boss arena has none.
+// px up, the white one in area 0 only; the white ghosts of traits 0 and 1
+// 200 px up, appearing from 600 px; the UFOs 200 px up from 500 px, traits 0
+// to 2 in area 0 and 3 and 4 in area 1); the boss arena has none.
 TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
   stageNumber = 2;
   ReadMapFile();
@@ -231,6 +233,7 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       continue;
     }
     std::vector<int> kinds;
+    std::vector<int> ghostTraits, ufoTraits;
     int far = 0, scriptOnly = 0, turnedAway = 0;
     for (int i = 0; i < count; ++i) {
       const EnemyPlacement& p = enemyPlacements[area * MAX_PLACEMENTS + i];
@@ -238,6 +241,7 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       const bool fairy = p.kind >= KIND_FAIRY && p.kind <= KIND_FAIRY_WHITE;
       const bool fuzzball = p.kind >= KIND_FUZZBALL_WHITE && p.kind <= KIND_FUZZBALL_BLACK;
       const bool walledRock = p.kind == KIND_BREAKABLE_ROCK && p.trait != 0;
+      const bool ghost = p.kind == KIND_GHOST_WHITE, ufo = p.kind == KIND_UFO;
       if (walledRock) {  // area 0's rock that holds the wall of its group
         EXPECT_EQ(area, 0);
         EXPECT_EQ(p.appearDistance, 500);
@@ -249,13 +253,16 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
         EXPECT_EQ(walls, 1);
       } else if (fairy || fuzzball) {
         EXPECT_EQ(p.appearDistance, 500);
+      } else if (ghost || ufo) {
+        EXPECT_EQ(p.appearDistance, ghost ? 600 : 500);
+        (ghost ? ghostTraits : ufoTraits).push_back(p.trait);
       } else {
         far += p.appearDistance >= 600;
         scriptOnly += p.appearDistance == 0;
         turnedAway += p.facing == 0;
         EXPECT_TRUE(p.appearDistance == 0 || p.appearDistance == 400 || p.appearDistance >= 600);
       }
-      EXPECT_EQ(p.trait, p.kind == KIND_FUZZBALL_GREEN ? 64 : walledRock ? 22 : 0);
+      if (!ghost && !ufo) EXPECT_EQ(p.trait, p.kind == KIND_FUZZBALL_GREEN ? 64 : walledRock ? 22 : 0);
       // Where the body stands (the rock moves 16 further on its first tick),
       // and the ground under it.
       const int shift = p.kind == 26 ? 32 : 16;
@@ -272,18 +279,27 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
       ASSERT_GT(ground, 0) << "kind " << p.kind << " at " << x;
       if (p.kind == 26) {
         EXPECT_NEAR(y + 32, ground, 1.0f) << "a walker's 24 x 64 box stands on the ground";
+      } else if (ghost || ufo) {
+        EXPECT_NEAR(ground - y, 200, 1.0f) << "kind " << p.kind;
       } else {
         EXPECT_GE(ground - y, fairy ? 140 : fuzzball ? 100 : 63) << "kind " << p.kind;
         EXPECT_LE(ground - y, fairy ? 200 : fuzzball ? 160 : 161) << "kind " << p.kind;
       }
     }
     std::sort(kinds.begin(), kinds.end());
-    const std::vector<int> expected = area == 0 ? std::vector<int>{1, 3, 5, 8, 9, 10, 10, 15, 19, 26, 26}
-                                                : std::vector<int>{3, 5, 8, 9, 10, 15, 19, 26};
+    const std::vector<int> expected = area == 0   ? std::vector<int>{1, 3, 5, 8, 9, 10, 10, 15, 15, 19, 19, 19, 26, 26}
+                                      : area == 1 ? std::vector<int>{3, 5, 8, 9, 10, 15, 15, 19, 19, 26}
+                                                  : std::vector<int>{3, 5, 8, 9, 10, 15, 15, 26};
     EXPECT_EQ(kinds, expected) << "area " << area;
-    EXPECT_EQ(far, 1);
-    EXPECT_EQ(scriptOnly, 1);
-    EXPECT_EQ(turnedAway, 0);  // three spread kinds: none turned away
+    std::sort(ghostTraits.begin(), ghostTraits.end());
+    std::sort(ufoTraits.begin(), ufoTraits.end());
+    EXPECT_EQ(ghostTraits, (std::vector<int>{0, 1}));
+    const std::vector<int> ufos = area == 0 ? std::vector<int>{0, 1, 2} : area == 1 ? std::vector<int>{3, 4} : std::vector<int>{};
+    EXPECT_EQ(ufoTraits, ufos);
+    // The rock is the one kind left to the spread: near, by distance, facing the character.
+    EXPECT_EQ(far, 0);
+    EXPECT_EQ(scriptOnly, 0);
+    EXPECT_EQ(turnedAway, 0);
   }
   for (int stage : {6, 9}) {
     stageNumber = stage;
