@@ -39,7 +39,9 @@
 // bodies and objects drawn, per frame. Then the stage-1 boss's orbiting
 // turrets and ring makers with their rings: the object pass and the objects
 // drawn, per frame. Then the stage-3 boss's hard last barrage, 492 bullets
-// hung in the air and set off: the same two costs per frame. Then the boss
+// hung in the air and set off: the same two costs per frame. Then four white
+// ghosts firing rings and four UFOs sweeping beams and dropping bombs: the
+// enemy and object passes and the drawing, per frame. Then the boss
 // appearance drawn frame by frame, with frames 30, 100 and 350 timed on their
 // own.
 #include <algorithm>
@@ -828,6 +830,64 @@ int main() {
     difficulty = savedDifficulty;
   }
 
+  // Four white ghosts firing their rings of 36 and four UFOs sweeping their
+  // beams and dropping bombs, all over the view: the enemy and object passes,
+  // and their bodies and objects drawn, per frame.
+  std::vector<double> ringUfoUpdateTimes, ringUfoDrawTimes;
+  double ringUfoObjects = 0;
+  {
+    constexpr int kGhostTableSlot = 14, kUfoTableSlot = 15;
+    const int32_t savedGhostSlot = kindMotionSlot[KIND_GHOST_WHITE];
+    const int32_t savedUfoSlot = kindMotionSlot[KIND_UFO];
+    FillMotionHeadersKind15(kGhostTableSlot);
+    FillMotionFramesKind15(kGhostTableSlot);
+    FillMotionHeadersKind19(kUfoTableSlot);
+    FillMotionFramesKind19(kUfoTableSlot);
+    kindMotionSlot[KIND_GHOST_WHITE] = kGhostTableSlot;
+    kindMotionSlot[KIND_UFO] = kUfoTableSlot;
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    player.muteki = 30000;
+    for (int k = 0; k < 8; ++k) {
+      const bool ghost = k < 4;
+      EnemySlot& e = enemySlots[1 + k];
+      e = EnemySlot{};
+      e.kind = ghost ? KIND_GHOST_WHITE : KIND_UFO;
+      e.slot = static_cast<uint16_t>(1 + k);
+      e.state = ENEMY_NORMAL;
+      e.E_LIFE = 100;
+      e.placementIndex = NO_SLOT;
+      e.patternArg = ghost ? 1 : 3;  // rings; beam runs at once
+      e.pattern = ghost ? 1 : 0;     // awake
+      e.E_TIME = ghost ? 100 + 40 * k : 0;
+      e.E_X = player.x - 300 + 200 * static_cast<float>(k % 4);
+      e.E_Y = player.y - (ghost ? 120 : 260);
+      for (int t = 0; t < 16; ++t) {
+        e.trailX[t] = e.E_X;
+        e.trailY[t] = e.E_Y;
+      }
+    }
+    for (int i = 0; i < kFrames; ++i) {
+      G_TIME += 1;
+      const auto a = Clock::now();
+      UpdateEnemies();
+      UpdateAttackObjects();
+      const auto b = Clock::now();
+      SetDrawTarget(screenStage);
+      DrawEnemies();
+      for (AttackObject& o : attackObjects)
+        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+      ringUfoDrawTimes.push_back(Microseconds(b, Clock::now()));
+      ringUfoUpdateTimes.push_back(Microseconds(a, b));
+      for (const AttackObject& o : attackObjects) ringUfoObjects += o.state != ATTACK_FREE ? 1 : 0;
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    player.muteki = 0;
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    kindMotionSlot[KIND_GHOST_WHITE] = savedGhostSlot;
+    kindMotionSlot[KIND_UFO] = savedUfoSlot;
+  }
+
   // The boss appearance played through once on the last frame's picture, then
   // three telling frames drawn 50 times each: the grey and blur (30), both
   // halves with their overlay blends and the ten rings (100), the fade (350).
@@ -945,6 +1005,10 @@ int main() {
   row("stage-3 barrage: drawing", barrageDrawTimes);
   std::printf("  stage-3 barrage: hard, 41 rings of 12 bullets, %.0f objects per frame on average\n",
               barrageObjects / kFrames);
+  row("ghost rings, UFO beams: update", ringUfoUpdateTimes);
+  row("ghost rings, UFO beams: drawing", ringUfoDrawTimes);
+  std::printf("  ghost rings and UFO beams: 4 ghosts and 4 UFOs, %.0f objects per frame on average\n",
+              ringUfoObjects / kFrames);
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
   row("  appearance at 100", introAt[1]);
