@@ -478,6 +478,34 @@ TEST_F(Kind34Objects, ASlamColumnGrowsThenRolls) {
   EXPECT_EQ(o.state, ATTACK_FREE);
 }
 
+// Through the kind's own motion tables: the start of the fourth row sends out
+// the orb, whose sixteen satellites rise from below the floor toward it, and
+// the hop volley's orbs leave the boss at their header's speed.
+TEST_F(Kind34Objects, TheOrbAndTheVolleyThroughTheKindsTables) {
+  LoadBossTables(KIND_BOSS_STAGE4, 13, FillMotionHeadersKind34, FillMotionFramesKind34);
+  EnemySlot& boss = enemySlots[0];
+  boss.action = 12;
+  boss.frame = 1;
+  SpawnEnemyAttackObject(boss, 100, 0);
+  EXPECT_EQ(boss.patternArg, 9);
+  std::vector<AttackObject*> satellites;
+  for (AttackObject& o : attackObjects)
+    if (o.state == ATTACK_ACTIVE && o.action == 12) satellites.push_back(&o);
+  ASSERT_EQ(satellites.size(), 16u);
+  std::vector<float> start;
+  for (const AttackObject* s : satellites) start.push_back(s->posY);
+  StepEnemyObjects(60);
+  for (std::size_t k = 0; k < satellites.size(); ++k) {
+    EXPECT_EQ(satellites[k]->state, ATTACK_ACTIVE);
+    EXPECT_LT(satellites[k]->posY, start[k]) << "rising toward the orb";
+  }
+  std::memset(attackObjects, 0, sizeof attackObjects);
+  AttackObject& orb = SpawnBossObject(8, 22, 0);
+  EXPECT_EQ(orb.angle, 90);
+  EXPECT_NEAR(std::hypot(orb.velX, orb.velY), 2, 1e-4);
+  EXPECT_EQ(orb.roundHitbox, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Contact
 // ---------------------------------------------------------------------------
