@@ -1,11 +1,5 @@
-// Stand-ins for the boss routines that the stage frame calls and the bosses'
-// motion tables.
+// Stand-ins for the boss routines that the stage frame calls.
 #include "bosses/boss.h"
-#include "enemies/motion_tables.h"
-
-void ThinkKind36(EnemySlot&) {}
-
-void ActKind36(EnemySlot&) {}
 
 // Attack-object hooks: until a boss lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn.
@@ -20,13 +14,3 @@ void HitPlayerKind36(AttackObject&, PlayerRecord&) {}
 
 void DrawAttackObjectKind32(AttackObject&) {}
 void DrawAttackObjectKind36(AttackObject&) {}
-
-// Motion tables: until a boss's own tables land, its slot is all zero (no
-// sheet is cut for it).
-#define EMPTY_TABLES(NN)                                                             \
-  void FillMotionHeadersKind##NN(int slot) { WriteMotionHeaders(slot, nullptr, 0); } \
-  void FillMotionFramesKind##NN(int slot) { WriteMotionFrames(slot, nullptr, 0); }
-
-EMPTY_TABLES(36)
-
-#undef EMPTY_TABLES
