@@ -4,13 +4,6 @@
 // Attack-object hooks: until a boss lands, its objects keep their spawn
 // values, stand still, add nothing to a hit and are not drawn.
 void SetUpAttackObjectKind32(AttackObject&, uint16_t) {}
-void SetUpAttackObjectKind36(AttackObject&, uint16_t) {}
-
 void MoveAttackObjectKind32(AttackObject&) {}
-void MoveAttackObjectKind36(AttackObject&) {}
-
 void HitPlayerKind32(AttackObject&, PlayerRecord&) {}
-void HitPlayerKind36(AttackObject&, PlayerRecord&) {}
-
 void DrawAttackObjectKind32(AttackObject&) {}
-void DrawAttackObjectKind36(AttackObject&) {}
