@@ -177,6 +177,25 @@ void Arena(AreaMap& a, int stage, int area) {
   FillTiles(a, 1, l.floorY / 32, a.widthTiles - 1, a.heightTiles);
 }
 
+// The last arena (stage 6, area 6): 1,600 px (centre 800), its floor line 0
+// at y 544 under the character's start, which the fight's flight takes away;
+// 704 px high, so that the boss's lowest waypoint keeps it above the floor.
+constexpr int kFinalArenaStage = 6;
+constexpr int kFinalArenaArea = 6;
+constexpr int kFinalArenaWidth = 1600;
+constexpr int kFinalArenaFloor = 544;
+
+bool IsFinalArena(int stage, int area) { return stage == kFinalArenaStage && area == kFinalArenaArea; }
+
+void FinalArena(AreaMap& a) {
+  a.widthTiles = kFinalArenaWidth / 32;
+  a.heightTiles = (kFinalArenaFloor + 160) / 32;
+  const uint32_t floorY = kFinalArenaFloor;
+  AddTerrainLine(a, TERRAIN_TOP, 16, floorY, kFinalArenaWidth - 16, floorY);
+  Walls(a, floorY);
+  FillTiles(a, 1, kFinalArenaFloor / 32, a.widthTiles - 1, a.heightTiles);
+}
+
 // The boss arenas of stages 0 to 2: 1,600 px (centre 800), the floor at
 // y 480 as line 0 across the whole width, where a character or a boss with
 // its box centre at y 448 stands. The stage-0 arena has a wall at its left end
@@ -743,7 +762,8 @@ void LayGimmickArea(const GimmickArea& g, AreaMap& a, std::vector<GimmickPlaceme
 void PlaceLeyLines(int stage, std::vector<std::vector<GimmickPlacement>>& gimmicks) {
   std::vector<int> courses;
   for (int area = 0; area < 8; ++area)
-    if (area != kBossArea[stage] && !IsFlatGimmickArea(stage, area)) courses.push_back(area);
+    if (area != kBossArea[stage] && !IsFinalArena(stage, area) && !IsFlatGimmickArea(stage, area))
+      courses.push_back(area);
   const int n = static_cast<int>(courses.size());
   for (int k = 0; k < kLeyLines[stage]; ++k) {
     const int area = courses[k % n];
@@ -765,6 +785,8 @@ bool WriteMaps(const std::string& root) {
       a = AreaMap{};
       if (stage == 3 && area == kBossArea[3]) {
         IslandArena(a);
+      } else if (IsFinalArena(stage, area)) {
+        FinalArena(a);
       } else if (HasLowArena(stage) && area == kBossArea[stage]) {
         LowArena(a, stage == kEndlessArenaStage);
       } else if (stage != 9 && area == kBossArea[stage]) {
