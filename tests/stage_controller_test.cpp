@@ -287,6 +287,7 @@ TEST_F(StageController, LastBossDownRunsInSlowMotionToTheEnding) {
   RunStageFrames(40);
   player.state = PSTATE_AIR;  // the last stage does not wait for the landing
   player.y = 300;
+  enemySlots[0].state = ENEMY_FREE;  // the last boss is down: its final defeat frees the slot
   bossDownFrames = 1;
   StartCallLog();
   int frames = 0, fadeAt = 0, freezeAt = 0;
