@@ -1,6 +1,5 @@
-// The four-pixel step of the AVX2 bilinear sampler, shared by the sampler
-// (render_sample_avx2.cpp) and the loops that sample and blend in one pass
-// (render_blend_avx2.cpp). Included only by files whose routines carry
+// The four-pixel step of the AVX2 bilinear sampler (render_sample_avx2.cpp),
+// for any AVX2 loop that samples. Included only by files whose routines carry
 // AVX2_CODE; the arithmetic is described in render_sample_avx2.cpp.
 #pragma once
 

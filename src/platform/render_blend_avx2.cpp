@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "platform/render_bilinear_avx2.h"
 #include "platform/render_pixel.h"
 
 namespace render::avx2 {
@@ -77,79 +76,8 @@ AVX2_CODE inline void StoreFirst(uint32_t* p, int n, V v) {
 #include "platform/render_blend.inc"
 #undef BLEND_CODE
 
-// Bilinear sampling (clamped) and blending in one pass, eight pixels a step:
-// while a step lies wholly inside the texture its pixels go from the sampler's
-// four-pixel step straight into the blend; a step at the texture's edge and
-// the last few pixels are sampled by the sampler itself. Either way the
-// pixels are those of the sampler, blended as by BlendSpan.
-template <int Mode, int Flags>
-AVX2_CODE void BilinearBlendSpan(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                                 uint32_t* dst, const BlendConsts& k) {
-  const BlendVectors c = MakeBlendVectors(k);
-  const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
-  const __m256i step4 = _mm256_setr_epi32(4 * du, 4 * du, 4 * du, 4 * du, 4 * dv, 4 * dv, 4 * dv, 4 * dv);
-  const __m256i step8 = _mm256_add_epi32(step4, step4);
-  __m256i uv = _mm256_add_epi32(
-      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1),
-      _mm256_setr_epi32(0, du, 2 * du, 3 * du, 0, dv, 2 * dv, 3 * dv));
-  alignas(32) uint32_t edge[kPixels];
-  int i = 0;
-  for (; n - i >= kPixels; i += kPixels) {
-    const int32_t uLast = u + 7 * du, vLast = v + 7 * dv;
-    V s;
-    // u and v move linearly: the first and last pixel bound the ones between.
-    if (static_cast<unsigned>(u >> 16) < lastX && static_cast<unsigned>(uLast >> 16) < lastX &&
-        static_cast<unsigned>(v >> 16) < lastY && static_cast<unsigned>(vLast >> 16) < lastY) {
-      const int32_t us[8] = {u, u + du, u + 2 * du, u + 3 * du, u + 4 * du, u + 5 * du, u + 6 * du, uLast};
-      const int32_t vs[8] = {v, v + dv, v + 2 * dv, v + 3 * dv, v + 4 * dv, v + 5 * dv, v + 6 * dv, vLast};
-      const __m128i lo = BilinearFour(t, us, vs, uv);
-      const __m128i hi = BilinearFour(t, us + 4, vs + 4, _mm256_add_epi32(uv, step4));
-      s = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-    } else {
-      PickBilinearAvx2(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP)(t, u, v, du, dv, kPixels, edge);
-      s = Load(edge);
-    }
-    BlendStep<Mode, Flags>(dst + i, Or(s, c.alphaOr), c);
-    u += 8 * du;
-    v += 8 * dv;
-    uv = _mm256_add_epi32(uv, step8);
-  }
-  if (i < n) {
-    PickBilinearAvx2(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP)(t, u, v, du, dv, n - i, edge);
-    BlendRest<Mode, Flags>(dst + i, edge, n - i, c);
-  }
-}
-
-template <int Mode>
-SampleBlendFn PickBilinearFlags(int flags) {
-  switch (flags) {
-    case 0: return BilinearBlendSpan<Mode, 0>;
-    case 1: return BilinearBlendSpan<Mode, 1>;
-    case 2: return BilinearBlendSpan<Mode, 2>;
-    case 3: return BilinearBlendSpan<Mode, 3>;
-    case 4: return BilinearBlendSpan<Mode, 4>;
-    case 5: return BilinearBlendSpan<Mode, 5>;
-    case 6: return BilinearBlendSpan<Mode, 6>;
-    default: return BilinearBlendSpan<Mode, 7>;
-  }
-}
-
 }  // namespace
 
 BlendSpanFn PickBlendAvx2(int mode, int flags) { return PickBlendLoop(mode, flags); }
-
-SampleBlendFn PickBilinearBlendAvx2(int mode, int flags) {
-  switch (mode) {
-    case BLEND_NONE: return PickBilinearFlags<BLEND_NONE>(flags);
-    case BLEND_ALPHA: return PickBilinearFlags<BLEND_ALPHA>(flags);
-    case BLEND_ADD: return PickBilinearFlags<BLEND_ADD>(flags);
-    case BLEND_SUB: return PickBilinearFlags<BLEND_SUB>(flags);
-    case BLEND_MUL: return PickBilinearFlags<BLEND_MUL>(flags);
-    case BLEND_MUL_ALPHA: return PickBilinearFlags<BLEND_MUL_ALPHA>(flags);
-    case BLEND_INV_DEST: return PickBilinearFlags<BLEND_INV_DEST>(flags);
-    case BLEND_INV_SRC: return PickBilinearFlags<BLEND_INV_SRC>(flags);
-    default: return nullptr;
-  }
-}
 
 }  // namespace render::avx2

@@ -27,12 +27,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
-  if (UseAvx2()) {
-    k->bilinearBlend = avx2::PickBilinearBlendAvx2(mode, flags);
-    return avx2::PickBlendAvx2(mode, flags);
-  }
-  k->bilinearBlend = nullptr;
-  return sse2::PickBlendSse2(mode, flags);
+  return UseAvx2() ? avx2::PickBlendAvx2(mode, flags) : sse2::PickBlendSse2(mode, flags);
 }
 
 bool UseAvx2() {
@@ -78,7 +73,6 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
   t->nearest = PickSampler(false, wrapU, wrapV);
-  t->clamped = wrapU != TEXTURE_WRAP_REPEAT && wrapV != TEXTURE_WRAP_REPEAT;
 }
 
 namespace {
@@ -127,11 +121,6 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
       job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
       return;
     }
-  }
-  // A turned bilinear span is sampled and blended in one pass.
-  if (!job.direct && fdv != 0 && sample == t.sample && t.bilinear && t.clamped && job.k.bilinearBlend) {
-    job.k.bilinearBlend(t.tex, fu, fv, fdu, fdv, x1 - x0, dst, job.k);
-    return;
   }
   alignas(16) uint32_t buf[kChunk];
   for (int x = x0; x < x1;) {

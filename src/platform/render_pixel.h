@@ -40,22 +40,11 @@ namespace render {
 // The colour scale multiplies each source colour channel: s = [s * scale / 255].
 // With a = 0 every mode leaves the destination as it was.
 
-struct Texture;
-struct BlendConsts;
-
-// Samples a span bilinearly (clamped) and blends it onto dst in one pass:
-// the pixels of SampleBilinear followed by the blend loop, without a buffer
-// between them. (u, v) and (du, dv) as for SampleFn.
-using SampleBlendFn = void (*)(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n, uint32_t* dst,
-                               const BlendConsts& k);
-
 // What a blend loop needs of the drawing state (0..255 each).
 struct BlendConsts {
   int scaleR = 255, scaleG = 255, scaleB = 255;
   int amount = 255;
   bool ignoreAlpha = false;  // every source pixel counts as opaque
-  // The one-pass loop of the same blend for turned bilinear spans, or nullptr.
-  SampleBlendFn bilinearBlend = nullptr;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -337,9 +326,6 @@ bool UseAvx2();
 namespace avx2 {
 // The bilinear sampler of SampleBilinear, four pixels at a time.
 SampleFn PickBilinearAvx2(int wrapU, int wrapV);
-// The one-pass bilinear (clamped) loop of a blend loop; nullptr for an
-// unknown mode.
-SampleBlendFn PickBilinearBlendAvx2(int mode, int flags);
 }
 
 }  // namespace render

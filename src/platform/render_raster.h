@@ -100,7 +100,6 @@ struct TexJob {
   SampleFn sample = nullptr;
   SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
   bool bilinear = false;
-  bool clamped = false;  // neither direction repeats
 };
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
