@@ -24,6 +24,7 @@ std::vector<std::string> logLines;
 void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
 
 bool InAction(int a) { return Boss().state == ENEMY_ACTION && Boss().action == a; }
+int wantedAction = 0;
 
 int RocksThrown() { return EffectCalls("SpawnMovingEffect", 15, 1); }
 
@@ -128,6 +129,38 @@ TEST_F(Kind34Fight, TheOpeningSlamFallsThroughTheFloorIntoTheRide) {
   EXPECT_EQ(Boss().hidden, 0) << "seated on the head";
   EXPECT_TRUE(InAction(6));
   EXPECT_EQ(Boss().pattern, 0) << "the first ride rises at the side";
+}
+
+// A phase broken with the boss back on its feet (its segments freed by the
+// break): the think hands the fight on to the next row and its action (the
+// body form raises its segments as the row starts). Outside the story mode
+// the wait before the fourth row is short.
+TEST_F(Kind34Fight, TheBreaksHandOnToTheNextRows) {
+  ASSERT_TRUE(EnterBossArea(4, GAME_MODE_BOSS_RUSH));
+  struct Case {
+    int phasesLeft, perfect, action, row, segments;
+  };
+  for (const Case& c : {Case{3, 0, 8, 1, 0}, Case{2, 0, 11, 2, 22}, Case{1, 1, 12, 3, 0}}) {
+    SCOPED_TRACE(testing::Message() << "phasesLeft " << c.phasesLeft << " perfect " << c.perfect);
+    EnemySlot& b = Boss();
+    b.state = ENEMY_NORMAL;
+    b.action = 0;
+    b.airborne = 0;
+    b.E_LIFE = 0;
+    b.E_TIME = 0;
+    b.phasesLeft = static_cast<uint8_t>(c.phasesLeft);
+    for (int s = 1; s <= 22; ++s) enemySlots[s] = EnemySlot{};
+    BossPhase() = ActiveSpecial{};  // the row broken, its cut-in and freeze over
+    freezeFrames = 0;
+    perfectPhaseCount = c.perfect;
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return BossPhase().active != 0; }, 1200));
+    EXPECT_EQ(BossPhase().rowIndex, c.row);
+    wantedAction = c.action;
+    ASSERT_TRUE(StepBossFramesSafelyUntil([] { return InAction(wantedAction); }, 400)) << "the row's action";
+    int segments = 0;
+    for (int s = 1; s <= 22; ++s) segments += enemySlots[s].kind == KIND_CHAIN_SEGMENT ? 1 : 0;
+    EXPECT_EQ(segments, c.segments);
+  }
 }
 
 }  // namespace

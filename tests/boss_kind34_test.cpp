@@ -828,6 +828,46 @@ TEST_F(Kind34Unit, TheBodyFormsClockStandsInASegmentsHitPause) {
 // The perfect final declaration
 // ---------------------------------------------------------------------------
 
+// Frame 0 sets the stage: the boss at the centre, the character at x 408
+// facing right, row 4; at 32 the remark, the slow motion and the four
+// attendants in their places; the camera pans down from 180.
+TEST_F(Kind34Unit, TheDeclarationSetsTheStage) {
+  EnemySlot& b = Acting(9, 1, false, 500, 400);
+  player.x = 1200;
+  player.facing = 1;
+  player.y = 450;
+  Frames(2);
+  EXPECT_EQ(BossPhaseSlot().active, 1);
+  EXPECT_EQ(BossPhaseSlot().rowIndex, 4);
+  EXPECT_FLOAT_EQ(b.E_X, 800);
+  EXPECT_FLOAT_EQ(player.x, 408);
+  EXPECT_EQ(player.facing, 0);
+  EXPECT_EQ(b.pattern, 4);
+  ClearSpawnCalls();
+  Frames(1);  // the row's own camera is taken back
+  EXPECT_EQ(cameraMode, CAMERA_HOLD);
+  EXPECT_FLOAT_EQ(cameraTargetX, 400);
+  EXPECT_FLOAT_EQ(cameraTargetY, 32);
+  Frames(30);
+  const std::vector<SpawnCall> spawned = SpawnCallsOf("SpawnEnemy");
+  ASSERT_EQ(spawned.size(), 4u);
+  const float places[4][2] = {{1190, 234}, {950, 208}, {410, 242}, {650, 216}};
+  for (int s = 1; s <= 4; ++s) {
+    EXPECT_EQ(spawned[s - 1].args[kArgVariant], s);
+    EXPECT_FLOAT_EQ(spawned[s - 1].args[2], places[s - 1][0]);
+    EXPECT_FLOAT_EQ(spawned[s - 1].args[3], places[s - 1][1]);
+  }
+  EXPECT_EQ(QuipCount(36), 1);
+  EXPECT_EQ(SoundCount(SE_ACT19), 1);
+  EXPECT_GT(slowMotionFrames, 100);
+  slowMotionFrames = 0;
+  b.E_TIME = 240;
+  Frames(1);
+  EXPECT_FLOAT_EQ(cameraTargetY, 60 * (450 - 330) / 120.0f + 16) << "half way down to the character";
+  slowMotionFrames = 0;
+  inputMode = INPUT_GAME;
+}
+
 struct Command {
   int time, slot, attack;
 };
