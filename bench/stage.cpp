@@ -41,7 +41,9 @@
 // drawn, per frame. Then the stage-3 boss's hard last barrage, 492 bullets
 // hung in the air and set off: the same two costs per frame. Then four white
 // ghosts firing rings and four UFOs sweeping beams and dropping bombs: the
-// enemy and object passes and the drawing, per frame. Then the boss
+// enemy and object passes and the drawing, per frame. Then the stage-4
+// boss's hard ride 1 with the enemies' objects near full: the object pass and
+// the drawing per frame. Then the boss
 // appearance drawn frame by frame, with frames 30, 100 and 350 timed on their
 // own.
 #include <algorithm>
@@ -888,6 +890,75 @@ int main() {
     kindMotionSlot[KIND_UFO] = savedUfoSlot;
   }
 
+  // The stage-4 boss's hard ride 1: the serpent of 16 segments across the
+  // view at height 200, its head and tail shots on odd ticks and the shots to
+  // each side of every segment each fourth tick, so that the enemies' 512
+  // objects stay near full: the attack-object pass, and the objects drawn,
+  // per frame.
+  std::vector<double> rideUpdateTimes, rideDrawTimes;
+  double rideObjects = 0;
+  {
+    constexpr int kBossTableSlot = 13;
+    const int32_t savedSlot = kindMotionSlot[KIND_BOSS_STAGE4];
+    const uint8_t savedDifficulty = difficulty;
+    FillMotionHeadersKind34(kBossTableSlot);
+    FillMotionFramesKind34(kBossTableSlot);
+    kindMotionSlot[KIND_BOSS_STAGE4] = kBossTableSlot;
+    difficulty = DIFFICULTY_HARD;
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    player.muteki = 30000;
+    for (int s = 1; s <= 16; ++s) {
+      EnemySlot& segment = enemySlots[s];
+      segment = EnemySlot{};
+      segment.kind = KIND_CHAIN_SEGMENT;
+      segment.state = ENEMY_NORMAL;
+      segment.slot = static_cast<uint16_t>(s);
+      segment.placementIndex = NO_SLOT;
+      segment.E_X = cameraX + 40 + 45 * s;
+      segment.E_Y = cameraY + 200;
+      segment.angle = 0;
+    }
+    EnemySlot& boss = enemySlots[0];
+    boss = EnemySlot{};
+    boss.kind = KIND_BOSS_STAGE4;
+    boss.state = ENEMY_ACTION;
+    boss.isBoss = 1;
+    boss.phasesLeft = 4;
+    boss.E_LIFE = 1000;
+    boss.placementIndex = NO_SLOT;
+    boss.actionArg = 0;
+    boss.action = 6;
+    boss.pattern = 1;
+    boss.E_X = cameraX + 760;
+    boss.E_Y = cameraY + 150;
+    for (int i = 0; i < kFrames; ++i) {
+      G_TIME += 1;
+      boss.E_TIME = 100 + i;
+      const auto a = Clock::now();
+      if (i % 2 == 1) {
+        SpawnEnemyAttackObject(boss, 0, 0);
+        SpawnEnemyAttackObject(boss, 100, 0);
+      }
+      if (i % 4 == 1)
+        for (int p = 2; p <= 29; ++p) SpawnEnemyAttackObject(boss, p, 0);
+      UpdateAttackObjects();
+      const auto b = Clock::now();
+      SetDrawTarget(screenStage);
+      for (AttackObject& o : attackObjects)
+        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+      rideDrawTimes.push_back(Microseconds(b, Clock::now()));
+      rideUpdateTimes.push_back(Microseconds(a, b));
+      for (const AttackObject& o : attackObjects) rideObjects += o.state != ATTACK_FREE ? 1 : 0;
+    }
+    SetBlendMode(BLEND_NONE, 255);
+    SetColorScale(255, 255, 255);
+    player.muteki = 0;
+    for (int s = 0; s <= 16; ++s) enemySlots[s] = EnemySlot{};
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    kindMotionSlot[KIND_BOSS_STAGE4] = savedSlot;
+    difficulty = savedDifficulty;
+  }
+
   // The boss appearance played through once on the last frame's picture, then
   // three telling frames drawn 50 times each: the grey and blur (30), both
   // halves with their overlay blends and the ten rings (100), the fade (350).
@@ -1009,6 +1080,10 @@ int main() {
   row("ghost rings, UFO beams: drawing", ringUfoDrawTimes);
   std::printf("  ghost rings and UFO beams: 4 ghosts and 4 UFOs, %.0f objects per frame on average\n",
               ringUfoObjects / kFrames);
+  row("stage-4 hard ride 1: update", rideUpdateTimes);
+  row("stage-4 hard ride 1: drawing", rideDrawTimes);
+  std::printf("  stage-4 hard ride 1: head, tail and segment shots, %.0f objects per frame on average\n",
+              rideObjects / kFrames);
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
   row("  appearance at 100", introAt[1]);
