@@ -17,6 +17,10 @@ struct HeadlessEnvironment {
   HeadlessEnvironment() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // ctest runs many test programs side by side: one drawing thread each
+    // keeps them from crowding the machine. The drawing threads have their
+    // own test, which sets its counts itself.
+    setenv("GAME_RENDER_THREADS", "1", 0);
 #ifdef GAME_SOURCE_DIR
     setenv("GAME_SOURCE_DIR", GAME_SOURCE_DIR, 0);
 #endif
