@@ -37,7 +37,7 @@ double MicrosPerPeriod(int periods) {
 
 int main() {
   const std::filesystem::path ogg =
-      std::filesystem::path(__FILE__).parent_path() / "../tests/fuzz/corpus/sound_decode_fuzz/tone_stereo_44100.ogg";
+      std::filesystem::path(GAME_SOURCE_DIR) / "tests/fuzz/corpus/sound_decode_fuzz/tone_stereo_44100.ogg";
   std::ifstream in(ogg, std::ios::binary);
   const std::vector<uint8_t> music(std::istreambuf_iterator<char>(in), {});
   if (music.empty()) {

@@ -36,8 +36,9 @@ std::vector<uint8_t> StereoWav(int frames, F f) {
 }
 
 std::vector<uint8_t> Fixture(const char* name) {
-  // The fuzz target's seeds double as fixtures; they lie beside this file.
-  const fs::path path = fs::path(__FILE__).parent_path() / "fuzz/corpus/sound_decode_fuzz" / name;
+  // The fuzz target's seeds double as fixtures (found from the source tree,
+  // not from __FILE__, which a compiler cache may make relative).
+  const fs::path path = fs::path(GAME_SOURCE_DIR) / "tests/fuzz/corpus/sound_decode_fuzz" / name;
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
