@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "bosses/boss.h"
 #include "common/slots.h"
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "platform/image_prefetch.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 
@@ -264,6 +267,17 @@ void LoadStageEnemies() {
     if (gameState != STATE_STAGE) return;
     std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
     AssignStageMotionSlots(stageNumber);
+    // The sheets and cut-ins below, decoded ahead while they are cut in order.
+    std::vector<std::string> files;
+    for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
+        if (motionSlotKind[slot] == 0) continue;
+        EnemySheet sheets[MOTION_ACTIONS];
+        const int count = ListMotionSlotSheets(slot, motionSlotKind[slot], sheets);
+        for (int i = 0; i < count; ++i) files.emplace_back(sheets[i].path);
+    }
+    StageCutIn named[8];
+    for (int i = 0, n = ListStageCutIns(stageNumber, named); i < n; ++i) files.emplace_back(named[i].path);
+    PrefetchImageFiles(files);
     for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
         if (motionSlotKind[slot] != 0) CutMotionSlotSheets(slot, motionSlotKind[slot]);
     }

@@ -112,6 +112,15 @@ bool PeekImageSize(const uint8_t* data, int size, int* width, int* height) {
 }
 
 ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey) {
+  return DecodeImageKeyed(data, size, applyColorKey && g_colorKeyOn, g_colorKey);
+}
+
+bool ColorKeyInForce(uint32_t* key) {
+  *key = g_colorKey;
+  return g_colorKeyOn;
+}
+
+ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key) {
   if (!data || size <= 0) return nullptr;
   if (!PngChunksFit(data, static_cast<size_t>(size))) return nullptr;
   int w = 0, h = 0, channels = 0;
@@ -129,7 +138,7 @@ ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey) {
     for (int x = 0; x < w; ++x, s += 4) {
       uint32_t p = (static_cast<uint32_t>(s[3]) << 24) | (static_cast<uint32_t>(s[0]) << 16) |
                    (static_cast<uint32_t>(s[1]) << 8) | s[2];
-      if (applyColorKey && g_colorKeyOn && (p & 0x00FFFFFFu) == g_colorKey) p = 0;
+      if (keyOn && (p & 0x00FFFFFFu) == key) p = 0;
       anyClear |= (p >> 24) == 0;
       row[x] = p;
     }
@@ -143,6 +152,8 @@ namespace {
 
 ImageRec* LoadRecord(const char* path, bool applyColorKey) {
   if (!path) return nullptr;
+  ImageRec* ahead = nullptr;
+  if (TakePrefetchedImage(path, applyColorKey, &ahead)) return ahead;
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
   return DecodeImage(bytes.data(), static_cast<int>(bytes.size()), applyColorKey);

@@ -80,6 +80,15 @@ void FreeImageRecord(ImageRec* rec);
 
 // Decoding (render_decode.cpp): bytes -> 0xAARRGGBB pixels with the colour key applied.
 ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey);
+// The same with the key given: pixels of colour `key` turn transparent when
+// keyOn. Safe on any thread (it reads no drawing state).
+ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key);
+// The colour key images are loaded with now; false when none is in force.
+bool ColorKeyInForce(uint32_t* key);
+// A picture decoded ahead for `path` (image_prefetch.cpp): true when there is
+// one for the key now in force (it is waited for and handed over: *rec, or
+// nullptr when the file failed to decode); false when the caller decodes it.
+bool TakePrefetchedImage(const char* path, bool applyColorKey, ImageRec** rec);
 // The size a picture's header claims, without decoding it; false when the
 // bytes are no picture the decoder knows.
 bool PeekImageSize(const uint8_t* data, int size, int* width, int* height);

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/save.h"
+#include "platform/image_prefetch.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sound.h"
@@ -92,13 +95,85 @@ bool CatalogueRowPath(char* out, int size, const CatalogueDef& row, const char* 
   return true;
 }
 
+int BackgroundLayerCount(int stage) {
+  switch (stage) {
+    case 0: return 11;
+    case 1: return 8;
+    case 2: return 14;
+    case 3: return 14;
+    case 4: return 12;
+    case 5: return 7;
+    case 6: return 7;
+    default: return 1;
+  }
+}
+
+const char* StageFolder(int stage) { return stage == 6 ? "Resource1" : "Resource"; }
+
+void BackgroundLayerPath(char* out, int size, int stage, int layer) {
+  std::snprintf(out, size, "%s\\bg%02d_%02d.dat", StageFolder(stage), stage, layer);
+}
+
+void ChipSheetPath(char* out, int size, int stage) {
+  std::snprintf(out, size, "%s\\block_%02d_1.dat", StageFolder(stage), stage);
+}
+
+void PlayerSheetPath(char* out, int size, int sheet) {
+  char dir[FOLDER_MAX_LEN];
+  FormatSheetFolder(dir, sizeof dir, player.motionHeaders[sheet].folder);
+  std::snprintf(out, size, "%s\\Player\\%s.dat", dir, kPlayerSheetNames[sheet]);
+}
+
+void CutInPath(char* out, int size, int n) {
+  if (n < 3)
+    std::snprintf(out, size, "Resource\\cut_99%c.dat", 'a' + n);
+  else
+    std::snprintf(out, size, "Resource\\cut_99%d.dat", n - 2);
+}
+
+// The catalogue row's file on this screen, or false when it loads nothing.
+bool WantedCataloguePath(char* out, int size, int row, int mode) {
+  const CatalogueDef& def = catalogueDefs[row];
+  if (!CatalogueRowWanted(def.loadFlags, mode, gameState, stageNumber, player.character)) return false;
+  char dir[FOLDER_MAX_LEN];
+  FormatDataFolder(dir, sizeof dir, def.folder, LanguageIndex());
+  return CatalogueRowPath(out, size, def, dir, stageNumber);
+}
+
+// The files of a LoadResources call in the order it loads them (the enemies'
+// sheets, known only once the stage's kinds have their slots, aside).
+std::vector<std::string> ResourceImagePaths(int mode) {
+  std::vector<std::string> paths;
+  char path[PATH_MAX_LEN];
+  for (int i = 0; i < PLAYER_SHEETS_LOADED; ++i) {
+    PlayerSheetPath(path, sizeof path, i);
+    paths.emplace_back(path);
+  }
+  if (stageNumber != 9)
+    for (int n = 0; n < 15; ++n) {
+      CutInPath(path, sizeof path, n);
+      paths.emplace_back(path);
+    }
+  const int rows = CountCatalogueRows();
+  for (int i = 0; i < rows && catalogueDefs[i].frameCount != 0; ++i)
+    if (WantedCataloguePath(path, sizeof path, i, mode)) paths.emplace_back(path);
+  for (int k = 0; k < BackgroundLayerCount(stageNumber); ++k) {
+    BackgroundLayerPath(path, sizeof path, stageNumber, k);
+    paths.emplace_back(path);
+  }
+  if (stageNumber != 9) {
+    ChipSheetPath(path, sizeof path, stageNumber);
+    paths.emplace_back(path);
+  }
+  return paths;
+}
+
 void LoadPlayerSheets() {
-  char dir[FOLDER_MAX_LEN], path[PATH_MAX_LEN];
+  char path[PATH_MAX_LEN];
   for (int i = 0; i < PLAYER_SHEETS_LOADED; ++i) {
     const MotionHeader& header = player.motionHeaders[i];
     const MotionFrame& frame0 = player.motionFrames[i][0];
-    FormatSheetFolder(dir, sizeof dir, header.folder);
-    std::snprintf(path, sizeof path, "%s\\Player\\%s.dat", dir, kPlayerSheetNames[i]);
+    PlayerSheetPath(path, sizeof path, i);
     LoadImageCells(path, header.frameCount, header.sheetColumns, header.sheetRows, frame0.cellWidth, frame0.cellHeight,
              playerSheetImages[i], PLAYER_SHEET_CELLS);
   }
@@ -106,25 +181,19 @@ void LoadPlayerSheets() {
 
 void LoadCutIns() {
   char path[PATH_MAX_LEN];
-  LoadImageEntry(cutInImages[0], "Resource\\cut_99a.dat");
-  LoadImageEntry(cutInImages[1], "Resource\\cut_99b.dat");
-  LoadImageEntry(cutInImages[2], "Resource\\cut_99c.dat");
-  for (int n = 1; n <= 12; ++n) {
-    std::snprintf(path, sizeof path, "Resource\\cut_99%d.dat", n);
-    LoadImageEntry(cutInImages[2 + n], path);
+  for (int n = 0; n < 15; ++n) {
+    CutInPath(path, sizeof path, n);
+    LoadImageEntry(cutInImages[n], path);
   }
 }
 
 void LoadCatalogue(int mode) {
   const int rows = CountCatalogueRows();
-  const int lang = LanguageIndex();
-  char dir[FOLDER_MAX_LEN], path[PATH_MAX_LEN];
+  char path[PATH_MAX_LEN];
   for (int i = 0; i < rows; ++i) {
     const CatalogueDef& row = catalogueDefs[i];
     if (row.frameCount == 0) break;
-    if (!CatalogueRowWanted(row.loadFlags, mode, gameState, stageNumber, player.character)) continue;
-    FormatDataFolder(dir, sizeof dir, row.folder, lang);
-    if (!CatalogueRowPath(path, sizeof path, row, dir, stageNumber)) continue;
+    if (!WantedCataloguePath(path, sizeof path, i, mode)) continue;
     LoadImageCells(path, row.frameCount, row.columns, row.rows, row.cellWidth, row.cellHeight, catalogueImages[i],
              CATALOGUE_CELLS_MAX);
   }
@@ -259,7 +328,9 @@ void LoadResources(int mode) {
     mask = -1;
   }
 
-  // 6-10. Sheets, cut-ins, the enemies' pictures, the catalogue, backgrounds.
+  // 6-10. Sheets, cut-ins, the enemies' pictures, the catalogue, backgrounds,
+  // decoded ahead on the pool while they are taken in this order.
+  PrefetchImageFiles(ResourceImagePaths(mode));
   LoadPlayerSheets();
   if (stageNumber != 9) LoadCutIns();
   LoadStageEnemies();
@@ -279,6 +350,7 @@ void LoadResources(int mode) {
 
   // 13. Sound effects: loaded with the menus, their volume set every time.
   LoadSoundEffects(mode);
+  EndImagePrefetch();
 }
 
 void LoadStageBackgrounds() {
@@ -286,27 +358,16 @@ void LoadStageBackgrounds() {
   DeleteImageEntries(chipImages, CHIP_COUNT);
   enemySlotCount = 64;
 
-  int layers;
-  switch (stageNumber) {
-    case 0: layers = 11; break;
-    case 1: layers = 8; break;
-    case 2: layers = 14; break;
-    case 3: layers = 14; break;
-    case 4: layers = 12; break;
-    case 5: layers = 7; break;
-    case 6: layers = 7; break;
-    default: layers = 1; break;
-  }
   if (stageNumber >= 0 && stageNumber <= 6) foregroundLayersOn = 1;
 
-  const char* dir = stageNumber == 6 ? "Resource1" : "Resource";
   char path[PATH_MAX_LEN];
+  const int layers = BackgroundLayerCount(stageNumber);
   for (int k = 0; k < layers; ++k) {
-    std::snprintf(path, sizeof path, "%s\\bg%02d_%02d.dat", dir, stageNumber, k);
+    BackgroundLayerPath(path, sizeof path, stageNumber, k);
     LoadImageEntry(bgLayerImages[k], path);
   }
   if (stageNumber == 9) return;
 
-  std::snprintf(path, sizeof path, "%s\\block_%02d_1.dat", dir, stageNumber);
+  ChipSheetPath(path, sizeof path, stageNumber);
   LoadImageCells(path, CHIP_COUNT, 16, 16, 32, 32, chipImages, CHIP_COUNT);
 }

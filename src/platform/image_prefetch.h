@@ -1,0 +1,27 @@
+// Decoding a load's pictures ahead, on a small pool of worker threads of its
+// own. A loader names the files it is about to load; they are read at once,
+// in order, on the calling thread, and decoded (colour key, bleeding of the
+// transparent pixels) on the workers. The image loads that follow take a
+// file's decoded picture instead of decoding it themselves, waiting for it
+// when it is not ready yet, so handles, log lines and pixels stay exactly as
+// a load on one thread gives them; a file the load never asks for is dropped
+// by EndImagePrefetch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The number of threads that decode ahead: the machine's cores (at least 2)
+// unless set here or by GAME_DECODE_THREADS; 1 decodes nothing ahead (every
+// picture is decoded by its own load, on the calling thread). 0 restores the
+// default.
+void SetImageDecodeThreads(int threads);
+int ImageDecodeThreads();
+
+// Starts decoding the files (as LoadImageFile and LoadImageGrid decode them,
+// with the colour key in force now). Adds to what is already pending.
+void PrefetchImageFiles(const std::vector<std::string>& paths);
+// Waits for the pool and frees every picture decoded ahead and not taken.
+void EndImagePrefetch();
+// Pictures that loads have taken from the pool since the program started.
+long PrefetchedImagesTaken();
