@@ -1,5 +1,8 @@
 // How long LoadResources takes on the test data set, for the menus and for
-// each stage, from plain folders and from archives, with the peak memory.
+// each stage, from plain folders and from archives, with the peak memory:
+// on one thread (every picture decoded by its own load, the old path), on the
+// decoding pool (the machine's cores) and on a pool of 2 threads, with the
+// ratios of the old time to the pool's (medians of three loads each).
 // The data set is written first by the gendata program (found beside this
 // program's build folder, or given as the first argument).
 #include <sys/resource.h>
@@ -8,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <vector>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -16,6 +21,7 @@
 #include "frame/frame_state.h"
 #include "frame/save.h"
 #include "platform/handles.h"
+#include "platform/image_prefetch.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -71,17 +77,35 @@ void CountFiles(const Step& s, int* files, int* repeats) {
   SetDrawTraceEnabled(false);
 }
 
+double MedianLoad(const Step& s, int threads) {
+  SetImageDecodeThreads(threads);
+  std::vector<double> ms;
+  for (int k = 0; k < 3; ++k) ms.push_back(Load(s));
+  std::sort(ms.begin(), ms.end());
+  return ms[1];
+}
+
 void Run(const char* label, const fs::path& folder) {
   fs::current_path(folder);
-  std::printf("%s (%s)\n", label, folder.c_str());
-  std::printf("  %-8s %10s %8s %8s %12s %12s\n", "load", "ms", "files", "twice", "images", "peak MB");
+  const int pool = [] {
+    SetImageDecodeThreads(0);
+    return ImageDecodeThreads();
+  }();
+  std::printf("%s (%s); the pool has %d threads\n", label, folder.c_str(), pool);
+  std::printf("  %-8s %9s %9s %9s %7s %7s %6s %6s %6s %8s %9s\n", "load", "1 thr ms", "pool ms", "2 thr ms",
+              "x pool", "x 2 thr", "files", "ahead", "twice", "images", "peak MB");
   for (const Step& s : kSteps) {
-    const double ms = Load(s);
+    const double old = MedianLoad(s, 1);
+    const double two = MedianLoad(s, 2);
+    const long takenBefore = PrefetchedImagesTaken();
+    const double now = MedianLoad(s, 0);
+    const long ahead = (PrefetchedImagesTaken() - takenBefore) / 3;
     int files = 0, repeats = 0;
     CountFiles(s, &files, &repeats);
-    std::printf("  %-8s %10.1f %8d %8d %12d %12.1f\n", s.name, ms, files, repeats,
-                CountLiveHandles(HandleKind::Image), PeakKb() / 1024.0);
+    std::printf("  %-8s %9.1f %9.1f %9.1f %7.2f %7.2f %6d %6ld %6d %8d %9.1f\n", s.name, old, now, two, old / now,
+                old / two, files, ahead, repeats, CountLiveHandles(HandleKind::Image), PeakKb() / 1024.0);
   }
+  SetImageDecodeThreads(0);
 }
 
 }  // namespace
