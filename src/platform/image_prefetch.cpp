@@ -3,6 +3,8 @@
 // with the first prefetch and sleep between loads.
 #include "platform/image_prefetch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -44,8 +46,21 @@ struct DecodePool {
   long taken = 0;
   bool stopping = false;
   int setting = 0;  // SetImageDecodeThreads; 0 the default
+  pid_t owner = 0;  // the process whose threads these are
+
+  // A forked copy of the program has none of its parent's threads: it lets
+  // go of their records (never joined) and starts its own.
+  void ForgetThreadsOfParent() {
+    if (owner == getpid()) return;
+    if (!threads.empty()) {
+      new std::vector<std::thread>(std::move(threads));  // kept, never joined
+      threads.clear();
+    }
+    owner = getpid();
+  }
 
   ~DecodePool() {
+    if (owner != getpid()) return;  // a forked copy leaves them to the parent
     {
       std::lock_guard<std::mutex> hold(lock);
       stopping = true;
@@ -76,6 +91,7 @@ struct DecodePool {
   }
 
   void Start(int count) {
+    ForgetThreadsOfParent();
     while (static_cast<int>(threads.size()) < count) threads.emplace_back([this] { Run(); });
   }
 };
