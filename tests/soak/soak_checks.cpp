@@ -296,7 +296,9 @@ void CheckSoakConsistency() {
     Within(e.groundLine, MAX_TERRAIN_LINES, "enemySlots", i, "groundLine", "areaMaps[].lines", kNone, 255);
     Within(e.action, MOTION_ACTIONS, "enemySlots", i, "action", "enemyMotionHeaders[slot]");
     Within(e.drawnAction, MOTION_ACTIONS, "enemySlots", i, "drawnAction", "enemyMotionHeaders[slot]");
-    Within(e.frame, MOTION_FRAMES, "enemySlots", i, "frame", "enemyMotionFrames[slot][action]");
+    // A chain segment keeps a value of its own there (96 or 64 as it stands up), never a motion frame.
+    if (e.kind != KIND_CHAIN_SEGMENT)
+      Within(e.frame, MOTION_FRAMES, "enemySlots", i, "frame", "enemyMotionFrames[slot][action]");
   }
 
   // Attack objects.
