@@ -26,20 +26,17 @@
 #include "stage/scenario.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
+#include "support/boss_fixture.h"
 #include "support/effect_draw_fixture.h"
 #include "support/enemy_fixture.h"
+#include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
 
 constexpr int kSlot = 8;  // the stage-2 boss's motion slot
-constexpr int kArgAction = 4, kArgPattern = 8;
 
-void LoadKind32Tables() {
-  kindMotionSlot[KIND_BOSS_STAGE2] = kSlot;
-  FillMotionHeadersKind32(kSlot);
-  FillMotionFramesKind32(kSlot);
-}
+void LoadKind32Tables() { LoadBossTables(KIND_BOSS_STAGE2, kSlot, FillMotionHeadersKind32, FillMotionFramesKind32); }
 
 // The boss in slot 0 at (800, 300) over an open 1,600-px arena (no terrain);
 // every random draw gives 0 unless a test says otherwise.
@@ -73,27 +70,9 @@ struct Kind32Objects : EnemyTest {
 
   // The object the boss spawns from row `action` (frame 0) with `pattern`.
   static AttackObject& Spawn(int action, int pattern, int facing = 0) {
-    EnemySlot& boss = enemySlots[0];
-    boss.action = static_cast<uint8_t>(action);
-    boss.frame = 0;
-    boss.facing = static_cast<uint8_t>(facing);
-    SpawnEnemyAttackObject(boss, pattern, 0);
-    return *Newest();
+    return SpawnBossObject(action, pattern, facing);
   }
-  static AttackObject* Newest() {
-    AttackObject* newest = nullptr;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      if (attackObjects[i].state != ATTACK_FREE) newest = &attackObjects[i];
-    return newest;
-  }
-  // n frames of the enemy objects' update.
-  static void Frames(int n) {
-    for (int k = 0; k < n; ++k) {
-      std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
-      for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-        if (attackObjects[i].state != ATTACK_FREE) UpdateEnemyAttackObject(attackObjects[i]);
-    }
-  }
+  static void Frames(int n) { StepEnemyObjects(n); }
   // Updates of the object until it is freed (at most `limit`).
   static int UpdatesToFree(AttackObject& o, int limit) {
     int n = 0;
@@ -102,17 +81,6 @@ struct Kind32Objects : EnemyTest {
       ++n;
     }
     return n;
-  }
-  static std::vector<double> Sounds() {
-    std::vector<double> out;
-    for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) out.push_back(c.args[0]);
-    return out;
-  }
-  static std::vector<int> Spawned(int action) {
-    std::vector<int> out;
-    for (const SpawnCall& c : SpawnCallsOf("SpawnEnemyAttackObject"))
-      if (c.args[kArgAction] == action) out.push_back(static_cast<int>(c.args[kArgPattern]));
-    return out;
   }
   static int Live(int action) {
     int n = 0;
@@ -403,12 +371,12 @@ TEST_F(Kind32Objects, TheBodyReleasesItsRingHalfwayThroughTheFreeze) {
     ClearSpawnCalls();
     boss.hitStop = 31;
     Frames(1);
-    EXPECT_TRUE(Spawned(13).empty());
+    EXPECT_TRUE(ObjectPatterns(13).empty());
     boss.hitStop = 30;
     Frames(1);
     std::vector<int> want;
     for (int p = hard != 0 ? 100 : 50; p <= (hard != 0 ? 135 : 61); ++p) want.push_back(p);
-    EXPECT_EQ(Spawned(13), want);
+    EXPECT_EQ(ObjectPatterns(13), want);
     EXPECT_EQ(Live(13), static_cast<int>(want.size()));
   }
 }
@@ -507,9 +475,7 @@ TEST_F(Kind32Objects, TheSummonSendsOutCarriersWithRiders) {
     ++riders;
   }
   EXPECT_EQ(riders, 4);
-  int tethers = 0;
-  for (const SpawnCall& c : SpawnCallsOf("SpawnHighEffect")) tethers += c.args[0] == 76 ? 1 : 0;
-  EXPECT_EQ(tethers, 4);
+  EXPECT_EQ(EffectCalls("SpawnHighEffect", 76), 4) << "the tethers";
 }
 
 // A launcher fires a beam along its own angle; a cannon fires an orb shot
