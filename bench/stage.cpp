@@ -125,6 +125,99 @@ void FillStageEffects(float x, float y) {
   }
 }
 
+// An enemy's 16 afterimage points all at its place.
+void FillEnemyTrail(EnemySlot& e) {
+  for (int k = 0; k < 16; ++k) {
+    e.trailX[k] = e.E_X;
+    e.trailY[k] = e.E_Y;
+  }
+}
+
+// Puts a kind's motion tables into `slot` and points the kind at it; gives
+// the slot it had before.
+int32_t InstallMotionTables(int kind, int slot, MotionFiller headers, MotionFiller frames) {
+  const int32_t saved = kindMotionSlot[kind];
+  headers(slot);
+  frames(slot);
+  kindMotionSlot[kind] = slot;
+  return saved;
+}
+
+// A boss in slot 0, acting, with 1000 life and no placement.
+EnemySlot& PlaceBenchBoss(uint8_t kind, uint8_t phasesLeft, float x, float y) {
+  EnemySlot& boss = enemySlots[0];
+  boss = EnemySlot{};
+  boss.kind = kind;
+  boss.state = ENEMY_ACTION;
+  boss.isBoss = 1;
+  boss.phasesLeft = phasesLeft;
+  boss.E_LIFE = 1000;
+  boss.placementIndex = NO_SLOT;
+  boss.E_X = x;
+  boss.E_Y = y;
+  return boss;
+}
+
+// One main-loop iteration, then its drawing timed once more on the same
+// state and presented: the whole iteration, the drawing and the present.
+struct IterationTimes {
+  double whole, draw, present;
+};
+
+IterationTimes TimeIteration() {
+  const auto a = Clock::now();
+  RunMainLoopIteration();
+  const auto b = Clock::now();
+  SetDrawTarget(screenStage);
+  ClearDrawTarget();
+  const auto c = Clock::now();
+  DrawStage();
+  const auto d = Clock::now();
+  PresentFrame();
+  const auto e = Clock::now();
+  return {Microseconds(a, b), Microseconds(c, d), Microseconds(d, e)};
+}
+
+// A scene of enemies and their attack objects: the objects cleared and the
+// character kept from harm while the scene is placed and run.
+void BeginObjectScene() {
+  std::memset(attackObjects, 0, sizeof attackObjects);
+  player.muteki = 30000;
+}
+
+// Per frame of such a scene: the timed update (the scene's own step, the
+// enemy pass when `withEnemies`, the attack-object pass), then the timed
+// drawing (the enemies when `withEnemies`, the enemies' objects), and the
+// busy objects counted. `prepare` runs untimed before each frame's update.
+struct ObjectSceneTimes {
+  std::vector<double> update, draw;
+  double objects = 0;
+};
+
+template <class Prepare, class Step>
+ObjectSceneTimes TimeObjectScene(int frames, bool withEnemies, Prepare prepare, Step step) {
+  ObjectSceneTimes t;
+  for (int i = 0; i < frames; ++i) {
+    G_TIME += 1;
+    prepare(i);
+    const auto a = Clock::now();
+    step(i);
+    if (withEnemies) UpdateEnemies();
+    UpdateAttackObjects();
+    const auto b = Clock::now();
+    SetDrawTarget(screenStage);
+    if (withEnemies) DrawEnemies();
+    for (AttackObject& o : attackObjects)
+      if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+    t.draw.push_back(Microseconds(b, Clock::now()));
+    t.update.push_back(Microseconds(a, b));
+    for (const AttackObject& o : attackObjects) t.objects += o.state != ATTACK_FREE ? 1 : 0;
+  }
+  SetBlendMode(BLEND_NONE, 255);
+  player.muteki = 0;
+  return t;
+}
+
 }  // namespace
 
 int main() {
@@ -165,19 +258,10 @@ int main() {
   // and the update is what the iteration spent beyond drawing and presenting.
   std::vector<double> frameTimes, drawTimes, presentTimes;
   for (int i = 0; i < kFrames; ++i) {
-    const auto a = Clock::now();
-    RunMainLoopIteration();
-    const auto b = Clock::now();
-    SetDrawTarget(screenStage);
-    ClearDrawTarget();
-    const auto c = Clock::now();
-    DrawStage();
-    const auto d = Clock::now();
-    PresentFrame();
-    const auto e = Clock::now();
-    frameTimes.push_back(Microseconds(a, b));
-    drawTimes.push_back(Microseconds(c, d));
-    presentTimes.push_back(Microseconds(d, e));
+    const IterationTimes t = TimeIteration();
+    frameTimes.push_back(t.whole);
+    drawTimes.push_back(t.draw);
+    presentTimes.push_back(t.present);
   }
   std::vector<double> updateTimes;
   for (int i = 0; i < kFrames; ++i)
@@ -206,19 +290,10 @@ int main() {
         for (const EffectSlot& e : effects) busyEffects += e.active != 0 ? 1 : 0;
         for (const PowerOrb& o : powerOrbs) busyOrbs += o.active != 0 ? 1 : 0;
         for (const EffectSlot& a : ambientParticles) busyAmbient += a.active != 0 ? 1 : 0;
-        const auto a = Clock::now();
-        RunMainLoopIteration();
-        const auto b = Clock::now();
-        SetDrawTarget(screenStage);
-        ClearDrawTarget();
-        const auto c = Clock::now();
-        DrawStage();
-        const auto d = Clock::now();
-        PresentFrame();
-        const auto e = Clock::now();
-        busyDraw[k].push_back(Microseconds(c, d));
-        busyPresent[k].push_back(Microseconds(d, e));
-        busyUpdate[k].push_back(std::max(0.0, Microseconds(a, b) - Microseconds(c, d) - Microseconds(d, e)));
+        const IterationTimes t = TimeIteration();
+        busyDraw[k].push_back(t.draw);
+        busyPresent[k].push_back(t.present);
+        busyUpdate[k].push_back(std::max(0.0, t.whole - t.draw - t.present));
       }
     }
     busyEffects /= 2 * kBusyFrames;
@@ -331,10 +406,7 @@ int main() {
       e.state = ENEMY_AIRBORNE;
       e.airborne = 1;
       e.E_DX = (s % 2) != 0 ? 1.0f : -1.0f;
-      for (int k = 0; k < 16; ++k) {
-        e.trailX[k] = e.E_X;
-        e.trailY[k] = e.E_Y;
-      }
+      FillEnemyTrail(e);
     }
     const auto a = Clock::now();
     UpdateEnemies();
@@ -369,10 +441,7 @@ int main() {
       e.launched = static_cast<uint8_t>(s % 4 == 0 ? 1 : 0);
       e.E_DX = (s % 2) != 0 ? 2.0f : -2.0f;
       e.E_DY = -2.0f;
-      for (int k = 0; k < 16; ++k) {
-        e.trailX[k] = e.E_X;
-        e.trailY[k] = e.E_Y;
-      }
+      FillEnemyTrail(e);
     }
     const auto a = Clock::now();
     UpdateEnemies();
@@ -624,16 +693,11 @@ int main() {
 
   // Four white fairies spiralling: each casts its six rings of 16 in the
   // first 36 of every 224 frames, so up to 96 shots each are in flight.
-  std::memset(attackObjects, 0, sizeof attackObjects);
-  std::vector<double> spiralUpdateTimes, spiralDrawTimes;
-  double spiralShots = 0;
+  ObjectSceneTimes spirals;
   {
-    constexpr int kSpiralSlot = 15;
-    const int32_t savedSlot = kindMotionSlot[KIND_FAIRY_WHITE];
-    FillMotionHeadersKind11(kSpiralSlot);
-    FillMotionFramesKind11(kSpiralSlot);
-    kindMotionSlot[KIND_FAIRY_WHITE] = kSpiralSlot;
-    player.muteki = 30000;
+    const int32_t savedSlot =
+        InstallMotionTables(KIND_FAIRY_WHITE, 15, FillMotionHeadersKind11, FillMotionFramesKind11);
+    BeginObjectScene();
     for (int f = 0; f < 4; ++f) {
       EnemySlot& e = enemySlots[40 + f];
       e = EnemySlot{};
@@ -643,26 +707,14 @@ int main() {
       e.E_Y = cameraY + 120 + 60 * static_cast<float>(f % 2);
       EnterEnemyAction(e, 2);
     }
-    for (int i = 0; i < kFrames; ++i) {
-      G_TIME += 1;
-      const auto a = Clock::now();
+    spirals = TimeObjectScene(kFrames, false, [](int) {}, [](int i) {
       for (int f = 0; f < 4; ++f) {
         EnemySlot& e = enemySlots[40 + f];
         e.frame = 5;
         e.E_TIME = (i + 9 * f) % 224;
         ActKind11(e);
       }
-      UpdateAttackObjects();
-      const auto b = Clock::now();
-      SetDrawTarget(screenStage);
-      for (AttackObject& o : attackObjects)
-        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
-      spiralDrawTimes.push_back(Microseconds(b, Clock::now()));
-      spiralUpdateTimes.push_back(Microseconds(a, b));
-      for (const AttackObject& o : attackObjects) spiralShots += o.state != ATTACK_FREE ? 1 : 0;
-    }
-    SetBlendMode(BLEND_NONE, 255);
-    player.muteki = 0;
+    });
     for (int f = 0; f < 4; ++f) enemySlots[40 + f] = EnemySlot{};
     kindMotionSlot[KIND_FAIRY_WHITE] = savedSlot;
   }
@@ -671,21 +723,15 @@ int main() {
   // once every 240 frames, with everything they release: the enemy pass and
   // the attack-object pass, then their bodies and objects drawn. (Their
   // tables go into slots 10..15; the stage entry below refills every slot.)
-  std::vector<double> fuzzUpdateTimes, fuzzDrawTimes;
-  double fuzzObjects = 0;
+  ObjectSceneTimes fuzzballs;
   {
     const MotionFiller fuzzHeaders[6] = {FillMotionHeadersKind01, FillMotionHeadersKind02, FillMotionHeadersKind03,
                                          FillMotionHeadersKind04, FillMotionHeadersKind05, FillMotionHeadersKind06};
     const MotionFiller fuzzFrames[6] = {FillMotionFramesKind01, FillMotionFramesKind02, FillMotionFramesKind03,
                                         FillMotionFramesKind04, FillMotionFramesKind05, FillMotionFramesKind06};
-    for (int k = 0; k < 6; ++k) {
-      fuzzHeaders[k](10 + k);
-      fuzzFrames[k](10 + k);
-      kindMotionSlot[KIND_FUZZBALL_WHITE + k] = 10 + k;
-    }
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    for (int k = 0; k < 6; ++k) InstallMotionTables(KIND_FUZZBALL_WHITE + k, 10 + k, fuzzHeaders[k], fuzzFrames[k]);
+    BeginObjectScene();
     std::memset(enemySlots, 0, sizeof enemySlots);
-    player.muteki = 30000;
     for (int f = 0; f < 32; ++f) {
       EnemySlot& e = enemySlots[1 + f];
       e.kind = static_cast<uint8_t>(KIND_FUZZBALL_WHITE + f % 6);
@@ -697,31 +743,14 @@ int main() {
       e.speed = 0.3f;
       e.E_X = cameraX + 40 + 23 * static_cast<float>(f);
       e.E_Y = cameraY + 80 + 36 * static_cast<float>(f % 8);
-      for (int k = 0; k < 16; ++k) {
-        e.trailX[k] = e.E_X;
-        e.trailY[k] = e.E_Y;
-      }
+      FillEnemyTrail(e);
     }
-    for (int i = 0; i < kFrames; ++i) {
-      G_TIME += 1;
-      const auto a = Clock::now();
+    fuzzballs = TimeObjectScene(kFrames, true, [](int) {}, [](int i) {
       for (int f = 0; f < 32; ++f) {
         EnemySlot& e = enemySlots[1 + f];
         if (e.state >= ENEMY_NORMAL && e.state <= ENEMY_AIRBORNE && i % 240 == (f * 7) % 240) EnterEnemyAction(e, 0);
       }
-      UpdateEnemies();
-      UpdateAttackObjects();
-      const auto b = Clock::now();
-      SetDrawTarget(screenStage);
-      DrawEnemies();
-      for (AttackObject& o : attackObjects)
-        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
-      fuzzDrawTimes.push_back(Microseconds(b, Clock::now()));
-      fuzzUpdateTimes.push_back(Microseconds(a, b));
-      for (const AttackObject& o : attackObjects) fuzzObjects += o.state != ATTACK_FREE ? 1 : 0;
-    }
-    SetBlendMode(BLEND_NONE, 255);
-    player.muteki = 0;
+    });
     std::memset(enemySlots, 0, sizeof enemySlots);
     std::memset(attackObjects, 0, sizeof attackObjects);
   }
@@ -730,44 +759,17 @@ int main() {
   // 101) and its ring makers (105 and 106) sent out afresh every 574 frames,
   // with the air rings and rings of 48 they make: the attack-object pass, and
   // the objects drawn, per frame.
-  std::vector<double> turretUpdateTimes, turretDrawTimes;
-  double turretObjects = 0;
+  ObjectSceneTimes turrets;
   {
-    constexpr int kBossTableSlot = 6;
-    const int32_t savedSlot = kindMotionSlot[KIND_BOSS_STAGE1];
-    FillMotionHeadersKind31(kBossTableSlot);
-    FillMotionFramesKind31(kBossTableSlot);
-    kindMotionSlot[KIND_BOSS_STAGE1] = kBossTableSlot;
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    player.muteki = 30000;
-    EnemySlot& boss = enemySlots[0];
-    boss = EnemySlot{};
-    boss.kind = KIND_BOSS_STAGE1;
-    boss.state = ENEMY_ACTION;
-    boss.isBoss = 1;
-    boss.phasesLeft = 1;
-    boss.E_LIFE = 1000;
-    boss.placementIndex = NO_SLOT;
+    const int32_t savedSlot = InstallMotionTables(KIND_BOSS_STAGE1, 6, FillMotionHeadersKind31, FillMotionFramesKind31);
+    BeginObjectScene();
+    EnemySlot& boss = PlaceBenchBoss(KIND_BOSS_STAGE1, 1, cameraX + 400, cameraY + 300);
     boss.action = 14;
     boss.frame = 2;
-    boss.E_X = cameraX + 400;
-    boss.E_Y = cameraY + 300;
-    for (int i = 0; i < kFrames; ++i) {
-      G_TIME += 1;
-      const auto a = Clock::now();
+    turrets = TimeObjectScene(kFrames, false, [](int) {}, [&boss](int i) {
       if (i % 574 == 0)
         for (const int p : {100, 101, 105, 106}) SpawnEnemyAttackObject(boss, p, 0);
-      UpdateAttackObjects();
-      const auto b = Clock::now();
-      SetDrawTarget(screenStage);
-      for (AttackObject& o : attackObjects)
-        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
-      turretDrawTimes.push_back(Microseconds(b, Clock::now()));
-      turretUpdateTimes.push_back(Microseconds(a, b));
-      for (const AttackObject& o : attackObjects) turretObjects += o.state != ATTACK_FREE ? 1 : 0;
-    }
-    SetBlendMode(BLEND_NONE, 255);
-    player.muteki = 0;
+    });
     boss = EnemySlot{};
     std::memset(attackObjects, 0, sizeof attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE1] = savedSlot;
@@ -778,54 +780,32 @@ int main() {
   // in the air, then set off by the last slash (rings 15 to 40) and the
   // second slash (0 to 14): the attack-object pass, and the objects drawn,
   // per frame.
-  std::vector<double> barrageUpdateTimes, barrageDrawTimes;
-  double barrageObjects = 0;
+  ObjectSceneTimes barrage;
   {
-    constexpr int kBossTableSlot = 11;
-    const int32_t savedSlot = kindMotionSlot[KIND_BOSS_STAGE3];
+    const int32_t savedSlot =
+        InstallMotionTables(KIND_BOSS_STAGE3, 11, FillMotionHeadersKind33, FillMotionFramesKind33);
     const uint8_t savedDifficulty = difficulty;
-    FillMotionHeadersKind33(kBossTableSlot);
-    FillMotionFramesKind33(kBossTableSlot);
-    kindMotionSlot[KIND_BOSS_STAGE3] = kBossTableSlot;
     difficulty = DIFFICULTY_HARD;
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    player.muteki = 30000;
-    EnemySlot& boss = enemySlots[0];
-    boss = EnemySlot{};
-    boss.kind = KIND_BOSS_STAGE3;
-    boss.state = ENEMY_ACTION;
-    boss.isBoss = 1;
-    boss.phasesLeft = 1;
-    boss.E_LIFE = 1000;
-    boss.placementIndex = NO_SLOT;
-    boss.E_X = cameraX + 400;
-    boss.E_Y = cameraY + 300;
-    for (int i = 0; i < kFrames; ++i) {
-      G_TIME += 1;
-      // The slash's frame 5 at 300, the second slash's at 420.
-      boss.actionArg = static_cast<uint8_t>(i == 300 ? 1 : i == 420 ? 11 : 0);
-      boss.action = static_cast<uint8_t>(boss.actionArg + 6);
-      boss.frame = 5;
-      boss.E_TIME = 1;
-      const auto a = Clock::now();
-      if (i % 4 == 1 && i / 4 <= 40) {
-        EnemySlot copy = boss;
-        copy.action = 23;
-        copy.frame = 0;
-        copy.E_TIME = 0;
-        for (int k = 0; k < 12; ++k) SpawnEnemyAttackObject(copy, 12 * (i / 4) + k, 0);
-      }
-      UpdateAttackObjects();
-      const auto b = Clock::now();
-      SetDrawTarget(screenStage);
-      for (AttackObject& o : attackObjects)
-        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
-      barrageDrawTimes.push_back(Microseconds(b, Clock::now()));
-      barrageUpdateTimes.push_back(Microseconds(a, b));
-      for (const AttackObject& o : attackObjects) barrageObjects += o.state != ATTACK_FREE ? 1 : 0;
-    }
-    SetBlendMode(BLEND_NONE, 255);
-    player.muteki = 0;
+    BeginObjectScene();
+    EnemySlot& boss = PlaceBenchBoss(KIND_BOSS_STAGE3, 1, cameraX + 400, cameraY + 300);
+    barrage = TimeObjectScene(
+        kFrames, false,
+        [&boss](int i) {
+          // The slash's frame 5 at 300, the second slash's at 420.
+          boss.actionArg = static_cast<uint8_t>(i == 300 ? 1 : i == 420 ? 11 : 0);
+          boss.action = static_cast<uint8_t>(boss.actionArg + 6);
+          boss.frame = 5;
+          boss.E_TIME = 1;
+        },
+        [&boss](int i) {
+          if (i % 4 == 1 && i / 4 <= 40) {
+            EnemySlot copy = boss;
+            copy.action = 23;
+            copy.frame = 0;
+            copy.E_TIME = 0;
+            for (int k = 0; k < 12; ++k) SpawnEnemyAttackObject(copy, 12 * (i / 4) + k, 0);
+          }
+        });
     boss = EnemySlot{};
     std::memset(attackObjects, 0, sizeof attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE3] = savedSlot;
@@ -835,20 +815,12 @@ int main() {
   // Four white ghosts firing their rings of 36 and four UFOs sweeping their
   // beams and dropping bombs, all over the view: the enemy and object passes,
   // and their bodies and objects drawn, per frame.
-  std::vector<double> ringUfoUpdateTimes, ringUfoDrawTimes;
-  double ringUfoObjects = 0;
+  ObjectSceneTimes ringUfo;
   {
-    constexpr int kGhostTableSlot = 14, kUfoTableSlot = 15;
-    const int32_t savedGhostSlot = kindMotionSlot[KIND_GHOST_WHITE];
-    const int32_t savedUfoSlot = kindMotionSlot[KIND_UFO];
-    FillMotionHeadersKind15(kGhostTableSlot);
-    FillMotionFramesKind15(kGhostTableSlot);
-    FillMotionHeadersKind19(kUfoTableSlot);
-    FillMotionFramesKind19(kUfoTableSlot);
-    kindMotionSlot[KIND_GHOST_WHITE] = kGhostTableSlot;
-    kindMotionSlot[KIND_UFO] = kUfoTableSlot;
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    player.muteki = 30000;
+    const int32_t savedGhostSlot =
+        InstallMotionTables(KIND_GHOST_WHITE, 14, FillMotionHeadersKind15, FillMotionFramesKind15);
+    const int32_t savedUfoSlot = InstallMotionTables(KIND_UFO, 15, FillMotionHeadersKind19, FillMotionFramesKind19);
+    BeginObjectScene();
     for (int k = 0; k < 8; ++k) {
       const bool ghost = k < 4;
       EnemySlot& e = enemySlots[1 + k];
@@ -863,27 +835,9 @@ int main() {
       e.E_TIME = ghost ? 100 + 40 * k : 0;
       e.E_X = player.x - 300 + 200 * static_cast<float>(k % 4);
       e.E_Y = player.y - (ghost ? 120 : 260);
-      for (int t = 0; t < 16; ++t) {
-        e.trailX[t] = e.E_X;
-        e.trailY[t] = e.E_Y;
-      }
+      FillEnemyTrail(e);
     }
-    for (int i = 0; i < kFrames; ++i) {
-      G_TIME += 1;
-      const auto a = Clock::now();
-      UpdateEnemies();
-      UpdateAttackObjects();
-      const auto b = Clock::now();
-      SetDrawTarget(screenStage);
-      DrawEnemies();
-      for (AttackObject& o : attackObjects)
-        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
-      ringUfoDrawTimes.push_back(Microseconds(b, Clock::now()));
-      ringUfoUpdateTimes.push_back(Microseconds(a, b));
-      for (const AttackObject& o : attackObjects) ringUfoObjects += o.state != ATTACK_FREE ? 1 : 0;
-    }
-    SetBlendMode(BLEND_NONE, 255);
-    player.muteki = 0;
+    ringUfo = TimeObjectScene(kFrames, true, [](int) {}, [](int) {});
     std::memset(enemySlots, 0, sizeof enemySlots);
     std::memset(attackObjects, 0, sizeof attackObjects);
     kindMotionSlot[KIND_GHOST_WHITE] = savedGhostSlot;
@@ -895,18 +849,13 @@ int main() {
   // each side of every segment each fourth tick, so that the enemies' 512
   // objects stay near full: the attack-object pass, and the objects drawn,
   // per frame.
-  std::vector<double> rideUpdateTimes, rideDrawTimes;
-  double rideObjects = 0;
+  ObjectSceneTimes ride;
   {
-    constexpr int kBossTableSlot = 13;
-    const int32_t savedSlot = kindMotionSlot[KIND_BOSS_STAGE4];
+    const int32_t savedSlot =
+        InstallMotionTables(KIND_BOSS_STAGE4, 13, FillMotionHeadersKind34, FillMotionFramesKind34);
     const uint8_t savedDifficulty = difficulty;
-    FillMotionHeadersKind34(kBossTableSlot);
-    FillMotionFramesKind34(kBossTableSlot);
-    kindMotionSlot[KIND_BOSS_STAGE4] = kBossTableSlot;
     difficulty = DIFFICULTY_HARD;
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    player.muteki = 30000;
+    BeginObjectScene();
     for (int s = 1; s <= 16; ++s) {
       EnemySlot& segment = enemySlots[s];
       segment = EnemySlot{};
@@ -918,47 +867,26 @@ int main() {
       segment.E_Y = cameraY + 200;
       segment.angle = 0;
     }
-    EnemySlot& boss = enemySlots[0];
-    boss = EnemySlot{};
-    boss.kind = KIND_BOSS_STAGE4;
-    boss.state = ENEMY_ACTION;
-    boss.isBoss = 1;
-    boss.phasesLeft = 4;
-    boss.E_LIFE = 1000;
-    boss.placementIndex = NO_SLOT;
+    EnemySlot& boss = PlaceBenchBoss(KIND_BOSS_STAGE4, 4, cameraX + 760, cameraY + 150);
     boss.actionArg = 0;
     boss.action = 6;
     boss.pattern = 1;
-    boss.E_X = cameraX + 760;
-    boss.E_Y = cameraY + 150;
-    for (int i = 0; i < kFrames; ++i) {
-      G_TIME += 1;
-      boss.E_TIME = 100 + i;
-      const auto a = Clock::now();
-      if (i % 2 == 1) {
-        SpawnEnemyAttackObject(boss, 0, 0);
-        SpawnEnemyAttackObject(boss, 100, 0);
-      }
-      if (i % 4 == 1)
-        for (int p = 2; p <= 29; ++p) SpawnEnemyAttackObject(boss, p, 0);
-      UpdateAttackObjects();
-      const auto b = Clock::now();
-      SetDrawTarget(screenStage);
-      for (AttackObject& o : attackObjects)
-        if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
-      rideDrawTimes.push_back(Microseconds(b, Clock::now()));
-      rideUpdateTimes.push_back(Microseconds(a, b));
-      for (const AttackObject& o : attackObjects) rideObjects += o.state != ATTACK_FREE ? 1 : 0;
-    }
-    SetBlendMode(BLEND_NONE, 255);
+    ride = TimeObjectScene(
+        kFrames, false, [&boss](int i) { boss.E_TIME = 100 + i; },
+        [&boss](int i) {
+          if (i % 2 == 1) {
+            SpawnEnemyAttackObject(boss, 0, 0);
+            SpawnEnemyAttackObject(boss, 100, 0);
+          }
+          if (i % 4 == 1)
+            for (int p = 2; p <= 29; ++p) SpawnEnemyAttackObject(boss, p, 0);
+        });
     SetColorScale(255, 255, 255);
-    player.muteki = 0;
     for (int s = 0; s <= 16; ++s) enemySlots[s] = EnemySlot{};
     std::memset(attackObjects, 0, sizeof attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE4] = savedSlot;
     difficulty = savedDifficulty;
   }
-
   // The boss appearance played through once on the last frame's picture, then
   // three telling frames drawn 50 times each: the grey and blur (30), both
   // halves with their overlay blends and the ten rings (100), the fade (350).
@@ -1062,28 +990,32 @@ int main() {
   row("volley 57: flight", volleyUpdateTimes);
   row("volley 57: drawing", volleyDrawTimes);
   std::printf("  volley 57: %.0f shots in flight per frame on average (with their trail effects)\n", shots / kFrames);
-  row("white spirals: flight", spiralUpdateTimes);
-  row("white spirals: drawing", spiralDrawTimes);
-  std::printf("  white spirals: %.0f shots of four fairies in flight per frame on average\n", spiralShots / kFrames);
-  row("fuzzballs: update", fuzzUpdateTimes);
-  row("fuzzballs: drawing", fuzzDrawTimes);
-  std::printf("  fuzzballs: 32 of six kinds, %.0f of their objects per frame on average\n", fuzzObjects / kFrames);
-  row("stage-1 turrets: update", turretUpdateTimes);
-  row("stage-1 turrets: drawing", turretDrawTimes);
-  std::printf("  stage-1 turrets: turrets and ring makers, %.0f objects per frame on average\n",
-              turretObjects / kFrames);
-  row("stage-3 barrage: update", barrageUpdateTimes);
-  row("stage-3 barrage: drawing", barrageDrawTimes);
-  std::printf("  stage-3 barrage: hard, 41 rings of 12 bullets, %.0f objects per frame on average\n",
-              barrageObjects / kFrames);
-  row("ghost rings, UFO beams: update", ringUfoUpdateTimes);
-  row("ghost rings, UFO beams: drawing", ringUfoDrawTimes);
-  std::printf("  ghost rings and UFO beams: 4 ghosts and 4 UFOs, %.0f objects per frame on average\n",
-              ringUfoObjects / kFrames);
-  row("stage-4 hard ride 1: update", rideUpdateTimes);
-  row("stage-4 hard ride 1: drawing", rideDrawTimes);
-  std::printf("  stage-4 hard ride 1: head, tail and segment shots, %.0f objects per frame on average\n",
-              rideObjects / kFrames);
+  // The scenes of enemies and their objects: two rows and a line each (the
+  // line's text around the objects per frame).
+  struct SceneRow {
+    const char *update, *draw;
+    const ObjectSceneTimes& t;
+    const char *before, *after;
+  };
+  const SceneRow sceneRows[] = {
+      {"white spirals: flight", "white spirals: drawing", spirals, "white spirals: ",
+       " shots of four fairies in flight per frame on average"},
+      {"fuzzballs: update", "fuzzballs: drawing", fuzzballs, "fuzzballs: 32 of six kinds, ",
+       " of their objects per frame on average"},
+      {"stage-1 turrets: update", "stage-1 turrets: drawing", turrets, "stage-1 turrets: turrets and ring makers, ",
+       " objects per frame on average"},
+      {"stage-3 barrage: update", "stage-3 barrage: drawing", barrage,
+       "stage-3 barrage: hard, 41 rings of 12 bullets, ", " objects per frame on average"},
+      {"ghost rings, UFO beams: update", "ghost rings, UFO beams: drawing", ringUfo,
+       "ghost rings and UFO beams: 4 ghosts and 4 UFOs, ", " objects per frame on average"},
+      {"stage-4 hard ride 1: update", "stage-4 hard ride 1: drawing", ride,
+       "stage-4 hard ride 1: head, tail and segment shots, ", " objects per frame on average"},
+  };
+  for (const SceneRow& r : sceneRows) {
+    row(r.update, r.t.update);
+    row(r.draw, r.t.draw);
+    std::printf("  %s%.0f%s\n", r.before, r.t.objects / kFrames, r.after);
+  }
   row("boss appearance, all", introTimes);
   row("  appearance at 30", introAt[0]);
   row("  appearance at 100", introAt[1]);
