@@ -25,18 +25,10 @@ constexpr float kY = 400;
 std::vector<uint32_t> script;
 
 void LoadFairyTables() {
-  FillMotionHeadersKind08(1);
-  FillMotionFramesKind08(1);
-  FillMotionHeadersKind09(2);
-  FillMotionFramesKind09(2);
-  FillMotionHeadersKind10(3);
-  FillMotionFramesKind10(3);
-  FillMotionHeadersKind11(5);
-  FillMotionFramesKind11(5);
-  kindMotionSlot[KIND_FAIRY] = 1;
-  kindMotionSlot[KIND_FAIRY_GREEN] = 2;
-  kindMotionSlot[KIND_FAIRY_BLUE] = 3;
-  kindMotionSlot[KIND_FAIRY_WHITE] = 5;
+  LoadKindTables({{KIND_FAIRY, 1, FillMotionHeadersKind08, FillMotionFramesKind08},
+                  {KIND_FAIRY_GREEN, 2, FillMotionHeadersKind09, FillMotionFramesKind09},
+                  {KIND_FAIRY_BLUE, 3, FillMotionHeadersKind10, FillMotionFramesKind10},
+                  {KIND_FAIRY_WHITE, 5, FillMotionHeadersKind11, FillMotionFramesKind11}});
 }
 
 void ForgetFairyTables() {
@@ -78,13 +70,6 @@ struct Fairies : EnemyTest {
     e.frame = static_cast<uint8_t>(frame);
     e.E_TIME = time;
     return e;
-  }
-  // The enemy attack objects in use.
-  static std::vector<AttackObject*> Objects() {
-    std::vector<AttackObject*> out;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      if (attackObjects[i].state != ATTACK_FREE) out.push_back(&attackObjects[i]);
-    return out;
   }
   static void Tick() {
     for (AttackObject* o : Objects()) UpdateEnemyAttackObject(*o);
@@ -557,11 +542,6 @@ struct FairyShotDrawing : effect_draw::EffectLayerTest {
     o.posY = 200;
     FillAttackObjectTrails(o);
     return o;
-  }
-  static std::vector<effect_draw::Drawn> Draw(AttackObject& o) {
-    SetDrawTraceEnabled(true);
-    DrawEnemyAttackObject(o);
-    return effect_draw::Draws();
   }
 };
 

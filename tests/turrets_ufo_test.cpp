@@ -42,30 +42,15 @@ constexpr float kY = 300;
 std::vector<uint32_t> script;
 
 void LoadTables() {
-  FillMotionHeadersKind15(4);
-  FillMotionFramesKind15(4);
-  FillMotionHeadersKind16(6);
-  FillMotionFramesKind16(6);
-  FillMotionHeadersKind17(7);
-  FillMotionFramesKind17(7);
-  FillMotionHeadersKind19(11);
-  FillMotionFramesKind19(11);
-  kindMotionSlot[KIND_GHOST_WHITE] = 4;
-  kindMotionSlot[KIND_GHOST_RED] = 6;
-  kindMotionSlot[KIND_EARTH_SPIRIT_1] = 7;
-  kindMotionSlot[KIND_UFO] = 11;
-}
-
-std::vector<AttackObject*> Objects() {
-  std::vector<AttackObject*> out;
-  for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-    if (attackObjects[i].state != ATTACK_FREE) out.push_back(&attackObjects[i]);
-  return out;
+  LoadKindTables({{KIND_GHOST_WHITE, 4, FillMotionHeadersKind15, FillMotionFramesKind15},
+                  {KIND_GHOST_RED, 6, FillMotionHeadersKind16, FillMotionFramesKind16},
+                  {KIND_EARTH_SPIRIT_1, 7, FillMotionHeadersKind17, FillMotionFramesKind17},
+                  {KIND_UFO, 11, FillMotionHeadersKind19, FillMotionFramesKind19}});
 }
 
 void UpdateObjects() {
-  for (AttackObject* o : Objects()) UpdateEnemyAttackObject(*o);
-  for (AttackObject* o : Objects()) {
+  for (AttackObject* o : EnemyTest::Objects()) UpdateEnemyAttackObject(*o);
+  for (AttackObject* o : EnemyTest::Objects()) {
     for (int k = 15; k > 0; --k) {
       o->trailX[k] = o->trailX[k - 1];
       o->trailY[k] = o->trailY[k - 1];
@@ -716,11 +701,6 @@ struct UfoDrawing : effect_draw::EffectLayerTest {
     o.angle = 90;
     FillAttackObjectTrails(o);
     return o;
-  }
-  static std::vector<effect_draw::Drawn> Draw(AttackObject& o) {
-    SetDrawTraceEnabled(true);
-    DrawEnemyAttackObject(o);
-    return effect_draw::Draws();
   }
 };
 

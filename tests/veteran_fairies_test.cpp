@@ -34,12 +34,8 @@ struct Veterans : EnemyTest {
     std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(gimmicks, 0, sizeof gimmicks);
     sequence = [](int) { return 0u; };  // every RandomInt gives 0
-    FillMotionHeadersKind13(6);
-    FillMotionFramesKind13(6);
-    FillMotionHeadersKind14(7);
-    FillMotionFramesKind14(7);
-    kindMotionSlot[KIND_FAIRY_VETERAN_1] = 6;
-    kindMotionSlot[KIND_FAIRY_VETERAN_2] = 7;
+    LoadKindTables({{KIND_FAIRY_VETERAN_1, 6, FillMotionHeadersKind13, FillMotionFramesKind13},
+                    {KIND_FAIRY_VETERAN_2, 7, FillMotionHeadersKind14, FillMotionFramesKind14}});
     player.x = kX + 300;
     player.y = kY + 150;
     player.LIFE = 1000;
@@ -70,12 +66,6 @@ struct Veterans : EnemyTest {
     e.frame = static_cast<uint8_t>(frame);
     e.E_TIME = time;
     return e;
-  }
-  static std::vector<AttackObject*> Objects() {
-    std::vector<AttackObject*> out;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      if (attackObjects[i].state != ATTACK_FREE) out.push_back(&attackObjects[i]);
-    return out;
   }
   static void Tick() {
     for (AttackObject* o : Objects()) UpdateEnemyAttackObject(*o);

@@ -105,6 +105,13 @@ struct EffectLayerTest : ::testing::Test {
     return e;
   }
 
+  // One enemy attack object drawn, traced.
+  static std::vector<Drawn> Draw(AttackObject& o) {
+    SetDrawTraceEnabled(true);
+    DrawEnemyAttackObject(o);
+    return Draws();
+  }
+
   // One pass of a layer, traced.
   static std::vector<Drawn> Trace(void (*layer)()) {
     SetDrawTraceEnabled(true);

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "enemies/enemy.h"
+#include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
 #include "frame/save.h"
 #include "player/player.h"
@@ -17,6 +20,22 @@
 #include "stage/map_writer.h"
 #include "stage/stage_state.h"
 #include "support/effect_fixture.h"
+
+// A kind's motion tables written into motion slot `slot`, the kind pointed at
+// that slot.
+struct KindTables {
+  int kind;
+  int slot;
+  MotionFiller headers, frames;
+};
+
+inline void LoadKindTables(std::initializer_list<KindTables> rows) {
+  for (const KindTables& r : rows) {
+    kindMotionSlot[r.kind] = r.slot;
+    r.headers(r.slot);
+    r.frames(r.slot);
+  }
+}
 
 struct EnemyTest : EffectPoolTest {
   void SetUp() override {
@@ -85,6 +104,14 @@ struct EnemyTest : EffectPoolTest {
     p.facing = static_cast<uint8_t>(facing);
     p.trait = static_cast<uint8_t>(trait);
     return p;
+  }
+
+  // The enemies' attack objects in use.
+  static std::vector<AttackObject*> Objects() {
+    std::vector<AttackObject*> out;
+    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
+      if (attackObjects[i].state != ATTACK_FREE) out.push_back(&attackObjects[i]);
+    return out;
   }
 
   static int LiveEnemies() {
