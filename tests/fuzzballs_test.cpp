@@ -40,13 +40,6 @@ void ForgetFuzzballTables() {
   for (int kind = KIND_FUZZBALL_WHITE; kind <= KIND_FUZZBALL_BLACK; ++kind) kindMotionSlot[kind] = 0;
 }
 
-std::vector<AttackObject*> Objects() {
-  std::vector<AttackObject*> out;
-  for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-    if (attackObjects[i].state != ATTACK_FREE) out.push_back(&attackObjects[i]);
-  return out;
-}
-
 // One attack-object pass, as the stage frame runs it.
 void Tick() { UpdateAttackObjects(); }
 

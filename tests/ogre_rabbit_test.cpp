@@ -81,12 +81,6 @@ struct Walkers : EnemyTest {
     for (const SpawnCall& c : SpawnCallsOf("PlaySoundEffect")) n += c.args.at(0) == id ? 1 : 0;
     return n;
   }
-  static std::vector<AttackObject*> Objects() {
-    std::vector<AttackObject*> out;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      if (attackObjects[i].state != ATTACK_FREE) out.push_back(&attackObjects[i]);
-    return out;
-  }
 };
 
 // ---------------------------------------------------------------------------
