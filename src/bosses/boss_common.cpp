@@ -8,7 +8,9 @@
 #include "effects/effects.h"
 #include "platform/random.h"
 #include "player/player.h"
+#include "stage/camera.h"
 #include "stage/map.h"
+#include "stage/scenario.h"
 #include "stage/stage_state.h"
 
 bool BeginBossPhaseRoutine(EnemySlot& boss, bool airborneAllowed) {
@@ -109,4 +111,14 @@ void PrepareBossJump(EnemySlot& boss, int kind) {
     boss.pattern = static_cast<uint16_t>(kind);
     boss.E_TIME = 0;
     boss.step = 1;
+}
+
+void ZoomAtBossEffect(int slot) {
+    if (const EffectSlot* e = EffectAt(slot)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+}
+
+void SayBossQuip(int line) {
+    scenarioPart = SCENARIO_QUIP;
+    StartMessage(SCENARIO_QUIP, line);
+    ParseNextMessage(SCENARIO_QUIP);
 }

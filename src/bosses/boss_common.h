@@ -102,6 +102,64 @@ void SpawnBossRisingDust(const EnemySlot& boss);
 // quarter step: x 4 per frame, x 1 in slow motion), then the terrain step.
 void MoveBossBody(EnemySlot& boss);
 
+// A copy of `boss` playing row `action` from its first frame: objects spawned
+// from it take that row's box and offsets.
+inline EnemySlot BossCopyPlaying(const EnemySlot& boss, int action) {
+    EnemySlot copy = boss;
+    copy.action = static_cast<uint8_t>(action);
+    copy.frame = 0;
+    copy.E_TIME = 0;
+    return copy;
+}
+// The same copy standing at (x, y).
+inline EnemySlot BossCopyPlayingAt(const EnemySlot& boss, int action, float x, float y) {
+    EnemySlot copy = BossCopyPlaying(boss, action);
+    copy.E_X = x;
+    copy.E_Y = y;
+    return copy;
+}
+// Objects of patterns first..last from a copy.
+inline void SpawnFromBossCopy(const EnemySlot& copy, int first, int last) {
+    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+}
+
+// The hit zoom (a point effect of 12 frames) where the effect in `slot` was
+// placed, when one was.
+void ZoomAtBossEffect(int slot);
+
+// A line of the stage's quip file, said at once.
+void SayBossQuip(int line);
+
+// The movement of the kinds that jump from a crouch: on the first tick of the
+// entrance the stand pose; at rest the speeds damp x 0.95 per quarter step; in
+// state 4 the crouch ends in takeOff(boss, jump) on the jump's tick and the
+// rise raises dust; while airborne inAir(boss) runs; then the body moves.
+template <class Jump, std::size_t N, class TakeOff, class InAir>
+void MoveJumpingBoss(EnemySlot& boss, const Jump (&jumps)[N], TakeOff takeOff, InAir inAir) {
+    switch (boss.state) {
+        case ENEMY_APPEARING:
+            if (boss.E_TIME == 1) boss.action = 0;
+            break;
+        case ENEMY_NORMAL:
+            DampPerQuarterStep(boss.E_DX, 0.95f);
+            DampPerQuarterStep(boss.E_DY, 0.95f);
+            boss.action = 0;
+            break;
+        case ENEMY_MOVING: boss.action = 1; break;
+        case ENEMY_AIRBORNE:
+            boss.action = 2;
+            if (boss.airborne == 0) {
+                if (const Jump* jump = BossJumpTakingOff(boss, jumps)) takeOff(boss, *jump);
+            } else {
+                SpawnBossRisingDust(boss);
+            }
+            break;
+        default: break;
+    }
+    if (boss.airborne != 0) inAir(boss);
+    MoveBossBody(boss);
+}
+
 // Puts the boss into action a directly: state 6, actionArg a, action a + 6,
 // E_TIME, frame and step 0; pattern and patternArg are cleared too unless
 // keepPattern is set.

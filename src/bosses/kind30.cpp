@@ -225,9 +225,7 @@ bool AtFrameTick(const EnemySlot& boss, int f, int32_t t) { return boss.frame ==
 // A line of the stage's quip file, said at once in the story and practice modes.
 void Kind30Quip(int line) {
     if (gameMode != GAME_MODE_STORY && gameMode != GAME_MODE_PRACTICE) return;
-    scenarioPart = SCENARIO_QUIP;
-    StartMessage(SCENARIO_QUIP, line);
-    ParseNextMessage(SCENARIO_QUIP);
+    SayBossQuip(line);
 }
 
 // An action started by the phase routines: pattern and patternArg kept.

@@ -203,13 +203,7 @@ bool Kind30BombPace(AttackObject& o, int32_t last, float k) {
 // Copies of the boss's slot at (x, y) in `action`, at the start of its first
 // frame, throw patterns first..last.
 void ThrowKind30Copies(float x, float y, int action, int first, int last) {
-    EnemySlot copy = enemySlots[0];
-    copy.E_X = x;
-    copy.E_Y = y;
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(BossCopyPlayingAt(enemySlots[0], action, x, y), first, last);
 }
 
 void DampKind30Object(AttackObject& o, float k) {
@@ -219,7 +213,7 @@ void DampKind30Object(AttackObject& o, float k) {
 
 // The point flash where the effect in `slot` was made, when one was.
 void Kind30PointFlash(int slot) {
-    if (const EffectSlot* e = EffectAt(slot)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(slot);
 }
 
 // ---------------------------------------------------------------------------

@@ -248,11 +248,7 @@ void Kind31Patterns(const EnemySlot& boss, int first, int count) {
 
 // Objects spawned from a copy of slot 0 that plays another row.
 void CopySpawn(int action, int first, int count) {
-    EnemySlot copy = enemySlots[0];
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    Kind31Patterns(copy, first, count);
+    Kind31Patterns(BossCopyPlaying(enemySlots[0], action), first, count);
 }
 
 // A smoke puff rising from (x, y) at speed base + 0.02 r; one call, so its
@@ -541,30 +537,7 @@ void Kind31InAir(EnemySlot& boss) {
     if (boss.E_DY > jump.cap) boss.E_DY = jump.cap;
 }
 
-void Kind31Movement(EnemySlot& boss) {
-    switch (boss.state) {
-        case ENEMY_APPEARING:
-            if (boss.E_TIME == 1) boss.action = 0;
-            break;
-        case ENEMY_NORMAL:
-            DampPerQuarterStep(boss.E_DX, 0.95f);
-            DampPerQuarterStep(boss.E_DY, 0.95f);
-            boss.action = 0;
-            break;
-        case ENEMY_MOVING: boss.action = 1; break;
-        case ENEMY_AIRBORNE:
-            boss.action = 2;
-            if (boss.airborne == 0) {
-                if (const BossJump* jump = BossJumpTakingOff(boss, kKind31Jumps)) TakeOff31(boss, *jump);
-            } else {
-                SpawnBossRisingDust(boss);
-            }
-            break;
-        default: break;
-    }
-    if (boss.airborne != 0) Kind31InAir(boss);
-    MoveBossBody(boss);
-}
+void Kind31Movement(EnemySlot& boss) { MoveJumpingBoss(boss, kKind31Jumps, TakeOff31, Kind31InAir); }
 
 // ---------------------------------------------------------------------------
 // Act

@@ -201,18 +201,13 @@ void Obj31Toward(AttackObject& o, float x, float y, float d) {
 
 // The point flash where the effect in `slot` was made, when one was.
 void Kind31PointFlash(int slot) {
-    if (const EffectSlot* e = EffectAt(slot)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(slot);
 }
 
 // Objects spawned from a copy of slot 0 playing `action` from its first
 // frame, standing at (x, y), with patterns from the list.
 void Kind31CopySpawnAt(int action, float x, float y, const int* patterns, int count) {
-    EnemySlot copy = Obj31Boss();
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    copy.E_X = x;
-    copy.E_Y = y;
+    const EnemySlot copy = BossCopyPlayingAt(Obj31Boss(), action, x, y);
     for (int k = 0; k < count; ++k) SpawnEnemyAttackObject(copy, patterns[k], 0);
 }
 

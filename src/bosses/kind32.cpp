@@ -284,10 +284,7 @@ void Kind32QuipOnce(int line, int flag) {
 
 // Objects spawned from a copy of slot 0 playing row `action` from its start.
 void Kind32CopySpawn(int action, int pattern, int facing = -1) {
-    EnemySlot copy = enemySlots[0];
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
+    EnemySlot copy = BossCopyPlaying(enemySlots[0], action);
     if (facing >= 0) copy.facing = static_cast<uint8_t>(facing);
     SpawnEnemyAttackObject(copy, pattern, 0);
 }

@@ -308,9 +308,7 @@ void ResetKind33Loop() { BossLoopTime() = 0; }
 
 // A line of the quip file, said at once.
 void Kind33Quip(int line) {
-    scenarioPart = SCENARIO_QUIP;
-    StartMessage(SCENARIO_QUIP, line);
-    ParseNextMessage(SCENARIO_QUIP);
+    SayBossQuip(line);
 }
 
 // The row the boss phase runs, nullptr when none runs or its index lies
@@ -335,11 +333,7 @@ void Kind33DustTrio(const EnemySlot& boss) {
 
 // Objects spawned from a copy of the boss playing another row.
 void Kind33CopySpawn(const EnemySlot& boss, int action, int first, int count) {
-    EnemySlot copy = boss;
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(BossCopyPlaying(boss, action), first, first + count - 1);
 }
 
 // The hard difficulty's eight falling stones.

@@ -128,14 +128,9 @@ void Obj33Flicker(AttackObject& o) {
 // Objects of `action` from a copy of the boss playing it from its first
 // frame, standing at (x, y) and facing `facing`.
 void Obj33CopySpawn(int action, float x, float y, uint8_t facing, int first, int count) {
-    EnemySlot copy = Obj33Boss();
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    copy.E_X = x;
-    copy.E_Y = y;
+    EnemySlot copy = BossCopyPlayingAt(Obj33Boss(), action, x, y);
     copy.facing = facing;
-    for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(copy, first, first + count - 1);
 }
 
 // The water curtain: spray rising along the surface across the arena.
@@ -161,9 +156,7 @@ void Obj33StrikeSetUp(int shake) {
 void Obj33QuipOnce(int flag, int line) {
     if (quipOnceFlags[flag] != 0) return;
     if (gameMode < 2) {
-        scenarioPart = SCENARIO_QUIP;
-        StartMessage(SCENARIO_QUIP, line);
-        ParseNextMessage(SCENARIO_QUIP);
+        SayBossQuip(line);
     }
     quipOnceFlags[flag] = 1;
 }
@@ -593,7 +586,7 @@ int Obj33Flash(const AttackObject& o, const PlayerRecord& r) { return SpawnFlash
 
 // The hit zoom where the effect in `slot` was placed, when one was.
 void Obj33Zoom(int slot) {
-    if (const EffectSlot* e = EffectAt(slot)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(slot);
 }
 
 void Obj33AtLeastMuteki(PlayerRecord& r, int n) {

@@ -278,21 +278,11 @@ bool Kind34StartRow(EnemySlot& boss) {
 
 // Objects spawned from a copy of slot 0 playing another row.
 void Kind34CopySpawn(int action, int first, int last) {
-    EnemySlot copy = enemySlots[0];
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
 }
 // The same from a copy placed at (x, y).
 void Kind34CopySpawnAt(int action, int pattern, float x, float y) {
-    EnemySlot copy = enemySlots[0];
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    copy.E_X = x;
-    copy.E_Y = y;
-    SpawnEnemyAttackObject(copy, pattern, 0);
+    SpawnEnemyAttackObject(BossCopyPlayingAt(enemySlots[0], action, x, y), pattern, 0);
 }
 void Kind34Spawn(const EnemySlot& boss, int pattern) { SpawnEnemyAttackObject(boss, pattern, 0); }
 
@@ -321,6 +311,12 @@ void Kind34QuipOnce(int flag, int line, bool allowed = true) {
     if (quipOnceFlags[flag] != 0 || !allowed) return;
     quipOnceFlags[flag] = 1;
     TriggerQuip(0, line);
+}
+
+// A step of a phase's pattern is over: the loop clock restarts for step next.
+void Kind34NextStep(EnemySlot& boss, int next) {
+    BossLoopTime() = 0;
+    boss.patternArg = static_cast<uint16_t>(next);
 }
 
 // Any of slots 1..last in hit pause.
@@ -361,8 +357,7 @@ void ThinkKind34Phase2Step(EnemySlot& boss, int32_t t) {
                 BossLoopTime() = 64;
                 EnterEnemyAction(boss, ACT34_HOP_VOLLEY);
             } else {
-                BossLoopTime() = 0;
-                boss.patternArg = 1;
+                Kind34NextStep(boss, 1);
             }
             return;
         case 1:
@@ -371,8 +366,7 @@ void ThinkKind34Phase2Step(EnemySlot& boss, int32_t t) {
                 FaceBossToPlayer(boss);
                 Kind34HopToCentre(boss);
             } else {
-                BossLoopTime() = 0;
-                boss.patternArg = 2;
+                Kind34NextStep(boss, 2);
             }
             return;
         case 2:
@@ -383,8 +377,7 @@ void ThinkKind34Phase2Step(EnemySlot& boss, int32_t t) {
                 Kind34Enter(boss, far ? ACT34_FAR_STRIKE : ACT34_CLOSE_STRIKE);
                 boss.pattern = far ? 1 : 0;
             } else {
-                BossLoopTime() = 0;
-                boss.patternArg = boss.pattern == 1 ? 3 : 0;
+                Kind34NextStep(boss, boss.pattern == 1 ? 3 : 0);
             }
             return;
         case 3:
@@ -393,8 +386,7 @@ void ThinkKind34Phase2Step(EnemySlot& boss, int32_t t) {
                 Kind34HopToCentre(boss);
                 BossLoopTime() = 250;
             } else {
-                BossLoopTime() = 0;
-                boss.patternArg = 0;
+                Kind34NextStep(boss, 0);
             }
             return;
         default: return;
@@ -464,14 +456,12 @@ void ThinkKind34Phase4(EnemySlot& boss) {
                 FaceBossToPlayer(boss);
                 StartKind34Jump(boss, JUMP34_DIVE, true);
             } else {
-                BossLoopTime() = 0;
-                boss.patternArg = boss.patternArg == 4 ? 13 : 0;
+                Kind34NextStep(boss, boss.patternArg == 4 ? 13 : 0);
             }
             return;
         case 9:
             if (t >= 240) {
-                BossLoopTime() = 0;
-                boss.patternArg = 0;
+                Kind34NextStep(boss, 0);
             }
             return;
         default: return;
@@ -665,30 +655,7 @@ void Kind34InAir(EnemySlot& boss) {
     }
 }
 
-void Kind34Movement(EnemySlot& boss) {
-    switch (boss.state) {
-        case ENEMY_APPEARING:
-            if (boss.E_TIME == 1) boss.action = 0;
-            break;
-        case ENEMY_NORMAL:
-            DampPerQuarterStep(boss.E_DX, 0.95f);
-            DampPerQuarterStep(boss.E_DY, 0.95f);
-            boss.action = 0;
-            break;
-        case ENEMY_MOVING: boss.action = 1; break;
-        case ENEMY_AIRBORNE:
-            boss.action = 2;
-            if (boss.airborne == 0) {
-                if (const BossJump* jump = BossJumpTakingOff(boss, kKind34Jumps)) Kind34TakeOff(boss, *jump);
-            } else {
-                SpawnBossRisingDust(boss);
-            }
-            break;
-        default: break;
-    }
-    if (boss.airborne != 0) Kind34InAir(boss);
-    MoveBossBody(boss);
-}
+void Kind34Movement(EnemySlot& boss) { MoveJumpingBoss(boss, kKind34Jumps, Kind34TakeOff, Kind34InAir); }
 
 // ---------------------------------------------------------------------------
 // Act: the serpent ride

@@ -179,13 +179,7 @@ WorldPoint Obj34Mouth() {
 
 // A copy spawn: slot 0 copied, placed at (x, y), spawned as `row` with `pattern`.
 void Obj34Spawn(int row, float x, float y, int pattern) {
-    EnemySlot copy = Obj34Boss();
-    copy.action = static_cast<uint8_t>(row);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    copy.E_X = x;
-    copy.E_Y = y;
-    SpawnEnemyAttackObject(copy, pattern, 0);
+    SpawnEnemyAttackObject(BossCopyPlayingAt(Obj34Boss(), row, x, y), pattern, 0);
 }
 
 // A rising spark (the moving high effect 130) and a puff (high effect 128)
@@ -984,7 +978,7 @@ void Obj34AtLeastMuteki(PlayerRecord& r, int n) {
 
 // The point flash at an effect that was placed (none when the pool was full).
 void Obj34PointAt(int slot) {
-    if (const EffectSlot* e = EffectAt(slot)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(slot);
 }
 
 int Obj34Spark(const AttackObject& o, const PlayerRecord& r, int subtype = 0, int angle = 0) {
@@ -1019,9 +1013,7 @@ void Obj34Aura(PlayerRecord& r) {
     auraQuipShown = 1;  // kept: it stays set for the rest of the run of the program
     OpenTutorialPopup(0, OBJ34_AURA_POPUP);
     if (gameMode != GAME_MODE_STORY && gameMode != GAME_MODE_PRACTICE) return;
-    scenarioPart = SCENARIO_QUIP;
-    StartMessage(SCENARIO_QUIP, OBJ34_AURA_QUIP);
-    ParseNextMessage(SCENARIO_QUIP);
+    SayBossQuip(OBJ34_AURA_QUIP);
 }
 
 // A burst (at `angle`) and a spark, then a knock-away or `muteki` n; with

@@ -255,11 +255,7 @@ void Kind35AuraIfShown(const EnemySlot& boss) {
 
 // Objects spawned from a copy of slot 0 that plays another row.
 void Kind35CopySpawn(int action, int first, int last) {
-    EnemySlot copy = enemySlots[0];
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
 }
 
 void Kind35Ring45() { Kind35CopySpawn(ROW35_SHARD, 100, 144); }

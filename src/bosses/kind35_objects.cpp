@@ -162,13 +162,7 @@ void Kind35Children(const AttackObject& parent, int row, float x, float y, int f
     EnemySlot& boss = Kind35Boss();
     const uint16_t saved = boss.pattern;
     boss.pattern = parent.slot;
-    EnemySlot copy = boss;
-    copy.action = static_cast<uint8_t>(row);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    copy.E_X = x;
-    copy.E_Y = y;
-    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(BossCopyPlayingAt(boss, row, x, y), first, last);
     boss.pattern = saved;
 }
 
@@ -606,7 +600,7 @@ float Kind35Backwards(const PlayerRecord& r, float v) { return r.facing == 1 ? v
 
 void Kind35Spark(const AttackObject& o, const PlayerRecord& r, int subtype) {
     const int spark = SpawnSparkBetween(PointOf(r), PointOf(o), subtype, 0);
-    if (const EffectSlot* e = EffectAt(spark)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(spark);
 }
 
 void Kind35Pause(PlayerRecord& r, int freeze, int stop) {

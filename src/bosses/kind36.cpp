@@ -153,11 +153,7 @@ void Kind36Glow(const EnemySlot& boss) {
 
 // An object of row `action` from a copy of the boss.
 void Kind36CopySpawn(const EnemySlot& boss, int action, int pattern) {
-    EnemySlot copy = boss;
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    SpawnEnemyAttackObject(copy, pattern, 0);
+    SpawnEnemyAttackObject(BossCopyPlaying(boss, action), pattern, 0);
 }
 
 // Four fans of three shots.

@@ -91,13 +91,7 @@ void Kind36Aim(AttackObject& o, float s) {
 
 // A child of row `row` from a copy of slot 0 placed at the parent.
 void Kind36Child(const AttackObject& parent, int row, int pattern) {
-    EnemySlot copy = Kind36Owner();
-    copy.action = static_cast<uint8_t>(row);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    copy.E_X = parent.posX;
-    copy.E_Y = parent.posY;
-    SpawnEnemyAttackObject(copy, pattern, 0);
+    SpawnEnemyAttackObject(BossCopyPlayingAt(Kind36Owner(), row, parent.posX, parent.posY), pattern, 0);
 }
 
 // The explosion of a marker or a charge drop: a circle 56 to 176 px wide.
@@ -265,7 +259,7 @@ void MoveKind36Beam(AttackObject& o) {
 bool Kind36Down(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
 
 void Kind36PointEffect(int spawned) {
-    if (const EffectSlot* e = EffectAt(spawned)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(spawned);
 }
 
 // A volley shot or a shard pushes a downed character along its flight.
