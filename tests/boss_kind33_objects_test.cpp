@@ -654,17 +654,7 @@ struct Kind33ObjectDrawing : effect_draw::EffectLayerTest {
     LoadKind33Tables();
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int angle = 0) {
-    AttackObject& o = attackObjects[300];
-    o = AttackObject{};
-    o.side = SIDE_ENEMY;
-    o.ownerKind = KIND_BOSS_STAGE3;
-    o.action = static_cast<uint8_t>(action);
-    o.slot = 300;
-    o.state = state;
-    o.age = age;
-    o.angle = static_cast<uint16_t>(angle);
-    o.posX = 400;
-    o.posY = 200;
+    AttackObject& o = BossObjectToDraw(KIND_BOSS_STAGE3, action, state, age, angle);
     o.width = 64;
     FillAttackObjectTrails(o);
     return o;

@@ -195,12 +195,7 @@ TEST_F(Kind33Unit, SpriteCells) {
     b.airborne = c.airborne;
     b.actionArg = c.actionArg;
     b.frame = c.frame;
-    b.action = c.state == ENEMY_ACTION      ? static_cast<uint8_t>(c.actionArg + 6)
-               : c.state == ENEMY_KNOCKBACK ? 3
-               : c.state == ENEMY_DEFEATED  ? 4
-               : c.state == ENEMY_AIRBORNE  ? 2
-               : c.state == ENEMY_MOVING    ? 1
-                                            : 0;
+    b.action = BossRowForState(c.state, c.actionArg);
     const uint8_t frameBefore = b.frame;
     EXPECT_EQ(SelectSpriteFrameKind33(b), c.cell);
     EXPECT_EQ(b.action, c.action);

@@ -643,10 +643,7 @@ struct Kind34ObjectDrawing : effect_draw::EffectLayerTest {
     return o;
   }
   static std::vector<effect_draw::Drawn> Draw(AttackObject& o) {
-    SetDrawTraceEnabled(true);
-    DrawEnemyAttackObject(o);
-    std::vector<effect_draw::Drawn> draws = effect_draw::Draws();
-    SetDrawTraceEnabled(false);
+    std::vector<effect_draw::Drawn> draws = TraceEnemyObject(o);
     effect_draw::ExpectWhite();
     return draws;
   }

@@ -338,24 +338,11 @@ struct Kind35ObjectDrawing : effect_draw::EffectLayerTest {
     LoadBossTables(KIND_BOSS_STAGE5, kSlot, FillMotionHeadersKind35, FillMotionFramesKind35);
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int angle = 0) {
-    AttackObject& o = attackObjects[300];
-    o = AttackObject{};
-    o.side = SIDE_ENEMY;
-    o.ownerKind = KIND_BOSS_STAGE5;
-    o.action = static_cast<uint8_t>(action);
-    o.slot = 300;
-    o.state = state;
-    o.age = age;
-    o.angle = static_cast<uint16_t>(angle);
-    o.posX = 400;
-    o.posY = 200;
+    AttackObject& o = BossObjectToDraw(KIND_BOSS_STAGE5, action, state, age, angle);
     return o;
   }
   static std::vector<effect_draw::Drawn> Draw(AttackObject& o) {
-    SetDrawTraceEnabled(true);
-    DrawEnemyAttackObject(o);
-    std::vector<effect_draw::Drawn> draws = effect_draw::Draws();
-    SetDrawTraceEnabled(false);
+    std::vector<effect_draw::Drawn> draws = TraceEnemyObject(o);
     effect_draw::ExpectWhite();
     return draws;
   }

@@ -178,12 +178,7 @@ TEST_F(Kind35Unit, SpriteCells) {
     b.hitKind = c.hitKind;
     b.E_DX = c.dx;
     BossPhaseSlot().active = c.phaseRuns ? 1 : 0;
-    b.action = c.state == ENEMY_ACTION      ? static_cast<uint8_t>(c.actionArg + 6)
-               : c.state == ENEMY_KNOCKBACK ? 3
-               : c.state == ENEMY_DEFEATED  ? 4
-               : c.state == ENEMY_AIRBORNE  ? 2
-               : c.state == ENEMY_MOVING    ? 1
-                                            : 0;
+    b.action = BossRowForState(c.state, c.actionArg);
     const uint8_t frameBefore = b.frame;
     EXPECT_EQ(SelectSpriteFrameKind35(b), c.cell);
     EXPECT_EQ(b.action, c.action);

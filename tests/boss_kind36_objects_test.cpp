@@ -376,25 +376,12 @@ struct Kind36ObjectDrawing : effect_draw::EffectLayerTest {
     LoadKind36Tables();
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int angle = 0, int pattern = 0) {
-    AttackObject& o = attackObjects[300];
-    o = AttackObject{};
-    o.side = SIDE_ENEMY;
-    o.ownerKind = KIND_BOSS_STAGE6;
-    o.action = static_cast<uint8_t>(action);
-    o.slot = 300;
-    o.state = state;
-    o.age = age;
-    o.angle = static_cast<uint16_t>(angle);
+    AttackObject& o = BossObjectToDraw(KIND_BOSS_STAGE6, action, state, age, angle);
     o.pattern = static_cast<uint16_t>(pattern);
-    o.posX = 400;
-    o.posY = 200;
     return o;
   }
   static std::vector<effect_draw::Drawn> Draw(AttackObject& o) {
-    SetDrawTraceEnabled(true);
-    DrawEnemyAttackObject(o);
-    std::vector<effect_draw::Drawn> draws = effect_draw::Draws();
-    SetDrawTraceEnabled(false);
+    std::vector<effect_draw::Drawn> draws = TraceEnemyObject(o);
     return draws;
   }
 };

@@ -66,3 +66,31 @@ inline void StepEnemyObjects(int n) {
       if (attackObjects[i].state != ATTACK_FREE) UpdateEnemyAttackObject(attackObjects[i]);
   }
 }
+
+// The row a boss in `state` stands in when its sprite is chosen: an action's
+// row (actionArg + 6), knock-back 3, defeated 4, airborne 2, moving 1, else 0.
+inline uint8_t BossRowForState(uint8_t state, uint8_t actionArg) {
+  return state == ENEMY_ACTION      ? static_cast<uint8_t>(actionArg + 6)
+         : state == ENEMY_KNOCKBACK ? 3
+         : state == ENEMY_DEFEATED  ? 4
+         : state == ENEMY_AIRBORNE  ? 2
+         : state == ENEMY_MOVING    ? 1
+                                    : 0;
+}
+
+// An enemy object of boss `kind` in slot 300 at (400, 200), only for drawing:
+// row `action`, `state`, `age` and `angle` (half-degrees), the rest cleared.
+inline AttackObject& BossObjectToDraw(int kind, int action, uint8_t state, int32_t age, int angle) {
+  AttackObject& o = attackObjects[300];
+  o = AttackObject{};
+  o.side = SIDE_ENEMY;
+  o.ownerKind = static_cast<uint8_t>(kind);
+  o.action = static_cast<uint8_t>(action);
+  o.slot = 300;
+  o.state = state;
+  o.age = age;
+  o.angle = static_cast<uint16_t>(angle);
+  o.posX = 400;
+  o.posY = 200;
+  return o;
+}

@@ -112,6 +112,13 @@ struct EffectLayerTest : ::testing::Test {
     return Draws();
   }
 
+  // The same, with the trace off again after.
+  static std::vector<Drawn> TraceEnemyObject(AttackObject& o) {
+    std::vector<Drawn> draws = EffectLayerTest::Draw(o);
+    SetDrawTraceEnabled(false);
+    return draws;
+  }
+
   // One pass of a layer, traced.
   static std::vector<Drawn> Trace(void (*layer)()) {
     SetDrawTraceEnabled(true);
