@@ -644,18 +644,7 @@ struct Kind32ObjectDrawing : effect_draw::EffectLayerTest {
     frameCounter = 0;
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int angle = 0) {
-    AttackObject& o = attackObjects[300];
-    o = AttackObject{};
-    o.side = SIDE_ENEMY;
-    o.ownerKind = KIND_BOSS_STAGE2;
-    o.action = static_cast<uint8_t>(action);
-    o.slot = 300;
-    o.state = state;
-    o.age = age;
-    o.angle = static_cast<uint16_t>(angle);
-    o.posX = 400;
-    o.posY = 200;
-    return o;
+    return BossObjectToDraw(KIND_BOSS_STAGE2, action, state, age, angle);
   }
   static std::vector<effect_draw::Drawn> Draw(AttackObject& o) {
     SetDrawTraceEnabled(true);
