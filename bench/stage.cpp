@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "effect_load.h"
+#include "frame_timing.h"
 #include "bosses/boss.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
@@ -78,22 +79,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Microseconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Mean(const std::vector<double>& v) {
-  double s = 0;
-  for (double x : v) s += x;
-  return v.empty() ? 0 : s / static_cast<double>(v.size());
-}
+using frame_timing::Clock;
+using frame_timing::Mean;
+using frame_timing::Median;
+using frame_timing::Microseconds;
 
 // All sixteen stage-effect records busy around (x, y), at timers where each
 // draws all its parts: the full-screen grids of types 2, 5 and 13, the lenses
@@ -245,27 +234,12 @@ int main() {
   SetScriptedPadBits(PAD_BIT_RIGHT);
 
   // Baseline: one plain 800x450 copy between two draw targets.
-  std::vector<double> copyTimes;
-  for (int i = 0; i < 200; ++i) {
-    SetDrawTarget(screenFxA);
-    const auto a = Clock::now();
-    DrawImageRotated(400, 225, 1.0, 0.0, screenStage, 0, 0);
-    copyTimes.push_back(Microseconds(a, Clock::now()));
-  }
+  const double copy = frame_timing::CopyBaseline(screenStage);
 
   // Each frame is one main-loop iteration (update, drawing, presentation);
   // right after it the frame's drawing is timed once more on the same state,
   // and the update is what the iteration spent beyond drawing and presenting.
-  std::vector<double> frameTimes, drawTimes, presentTimes;
-  for (int i = 0; i < kFrames; ++i) {
-    const IterationTimes t = TimeIteration();
-    frameTimes.push_back(t.whole);
-    drawTimes.push_back(t.draw);
-    presentTimes.push_back(t.present);
-  }
-  std::vector<double> updateTimes;
-  for (int i = 0; i < kFrames; ++i)
-    updateTimes.push_back(std::max(0.0, frameTimes[i] - drawTimes[i] - presentTimes[i]));
+  const frame_timing::FrameTimes stageFrames = frame_timing::TimeFrames(kFrames, screenStage, [] { DrawStage(); });
 
   // The busy scene, on one drawing thread (k = 0) and on all (k = 1).
   constexpr int kBusyFrames = 100;
@@ -938,17 +912,16 @@ int main() {
     }
   }
 
-  const double copy = Median(copyTimes);
   std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
               benchArea, target.mode, kFrames, folder.c_str());
   std::printf("  %-24s %10s %10s %12s\n", "per frame", "median us", "mean us", "x copy");
   const auto row = [&](const char* name, const std::vector<double>& v) {
     std::printf("  %-24s %10.1f %10.1f %12.1f\n", name, Median(v), Mean(v), copy > 0 ? Median(v) / copy : 0.0);
   };
-  row("update", updateTimes);
-  row("draw (DrawStage)", drawTimes);
-  row("present", presentTimes);
-  row("whole iteration", frameTimes);
+  row("update", stageFrames.update);
+  row("draw (DrawStage)", stageFrames.draw);
+  row("present", stageFrames.present);
+  row("whole iteration", stageFrames.frame);
   row("busy: update", busyUpdate[0]);
   row("busy: draw, 1 thread", busyDraw[0]);
   row("busy: draw, all", busyDraw[1]);
