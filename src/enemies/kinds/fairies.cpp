@@ -252,14 +252,6 @@ bool OwnerBeaten(const AttackObject& o) {
     return owner != nullptr && owner->state >= ENEMY_KNOCKBACK;
 }
 
-// Four afterimages from the trail entries 0, 4, 8 and 12, each once the
-// object is old enough to have left it.
-template <typename Draw>
-void Afterimages(const AttackObject& o, Draw draw) {
-    for (int k = 0; k < 4; ++k)
-        if (o.age >= k + 1) draw(k, 4 * k);
-}
-
 // ---------------------------------------------------------------------------
 // The skeleton's states
 // ---------------------------------------------------------------------------

@@ -282,12 +282,6 @@ int32_t TurretCounterOf(const AttackObject& o) {
     return owner != nullptr ? owner->E_TIME : 0;
 }
 
-void TurretFly(AttackObject& o) {
-    const float m = static_cast<float>(QuarterSteps());
-    o.posX += o.velX * m;
-    o.posY += o.velY * m;
-}
-
 void TurretScale(AttackObject& o, float k) {
     DampPerQuarterStep(o.velX, k);
     DampPerQuarterStep(o.velY, k);
@@ -295,12 +289,10 @@ void TurretScale(AttackObject& o, float k) {
 
 // The flying shot: four afterimages, then the shot twice.
 void DrawTurretShot(const AttackObject& o, const ImageEntry& image, double scale, int shake) {
-    for (int k = 0; k < 4; ++k) {
-        if (o.age < k + 1) continue;
-        const int e = 4 * k;
+    Afterimages(o, [&](int k, int e) {
         BlendAlpha(kTurretAfterimageAlpha[k]);
         DrawAtScale(ScreenPointOf(o.trailX[e], o.trailY[e], shake), image, scale, TurnOf(o.trailAngle[e]));
-    }
+    });
     const ScreenPoint at = ScreenPointOf(o.posX, o.posY, shake);
     BlendAlpha(TURRET_SHOT_ALPHA);
     DrawAtScale(at, image, scale, TurnOf(o.angle));
@@ -391,7 +383,7 @@ void MoveAttackObjectKind15(AttackObject& object) {
         if (object.age >= 9 && object.age <= 35) TurretScale(object, 0.97f);
         else if (object.age >= 65 && object.age <= 95) TurretScale(object, 1.01f);
     }
-    TurretFly(object);
+    FlyEnemyShot(object);
 }
 
 void MoveAttackObjectKind16(AttackObject& object) {
@@ -400,7 +392,7 @@ void MoveAttackObjectKind16(AttackObject& object) {
         object.state = ATTACK_FREE;
         return;
     }
-    TurretFly(object);
+    FlyEnemyShot(object);
 }
 
 void MoveAttackObjectKind17(AttackObject& object) {
@@ -409,7 +401,7 @@ void MoveAttackObjectKind17(AttackObject& object) {
         object.state = ATTACK_VANISHING;
         object.age = 0;
     } else if (object.state == ATTACK_ACTIVE) {
-        TurretFly(object);
+        FlyEnemyShot(object);
         if (object.age >= 64) {
             object.state = ATTACK_VANISHING;
             object.age = 0;

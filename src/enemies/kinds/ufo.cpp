@@ -331,12 +331,10 @@ void DrawAimedShot(const AttackObject& o, int shake) {
     }
     if (o.state != ATTACK_ACTIVE) return;
     const ImageEntry& shot = CellOf(UFO_SHOT_ROW, 1);
-    for (int k = 0; k < 4; ++k) {
-        if (o.age < k + 1) continue;
-        const int e = 4 * k;
+    Afterimages(o, [&](int k, int e) {
         BlendAlpha(kUfoAfterimageAlpha[k]);
         DrawAtScale(ScreenPointOf(o.trailX[e], o.trailY[e], shake), shot, 1.2, TurnOf(o.trailAngle[e]));
-    }
+    });
     BlendNone(255);
     DrawAtScale(ScreenPointOf(o.posX, o.posY, shake), shot, 1.2, TurnOf(o.angle));
 }
@@ -558,9 +556,7 @@ void MoveAttackObjectKind19(AttackObject& object) {
         }
     }
     if (InBossFight() && enemySlots[0].patternArg != o.action - UFO_AIMED_ROW) o.drawVariant = 1;
-    const float m = static_cast<float>(QuarterSteps());
-    o.posX += o.velX * m;
-    o.posY += o.velY * m;
+    FlyEnemyShot(o);
 }
 
 void BlockedAttackObjectKind19(AttackObject& object, float, float) {
