@@ -56,7 +56,6 @@ void Centred(int x, int y, const ImageEntry& image, double scale, int angle = 0)
 void CentredF(float x, float y, const ImageEntry& image, double scale) {
   DrawSpriteRotatedF(image, x, y, 0, 0, scale, 0.0);
 }
-void FillScreenWith(ScreenColor colour) { DrawRectangle(0, 0, 800, 450, colour, 1); }
 
 // ---- Frame rate and defeat ----------------------------------------------------------
 
@@ -71,7 +70,7 @@ void DrawDefeat() {
   if (d <= 0) return;
   FilterImage(screenMain, FILTER_LEVEL, d * 48 / 120, 255 - d * 128 / 120, 100, 0, 255);
   SetBlendMode(BLEND_MUL_ALPHA, d * 255 / 120);
-  FillScreenWith(colorRed);
+  FillScreen(colorRed);
   SetDrawTarget(screenAlphaB);
   SetBlendMode(BLEND_NONE, 255);
   DrawSpriteStretched(0, 0, 800, 450, Row(kRowDefeatWaves, Mod(frameCounter / 2, 8)), 0, 0);
@@ -79,7 +78,7 @@ void DrawDefeat() {
   BlendImages(screenMain, screenAlphaB, d * 48 / 120, IMAGE_BLEND_OVERLAY);
   if (gameMode > 0 && d >= 96) {
     SetBlendMode(BLEND_ALPHA, (d - 95) * 255 / 24);
-    FillScreenWith(colorBlack);
+    FillScreen(colorBlack);
   }
 }
 
@@ -183,11 +182,11 @@ void GlowStrip(int angle, int h) {
 void DrawEnbuBand(int e) {
   if (e > 880) {
     SetBlendMode(BLEND_ALPHA, 255);
-    FillScreenWith(colorWhite);
+    FillScreen(colorWhite);
   } else if (e > 850) {
     if (e >= 865) {
       SetBlendMode(BLEND_ADD, (e - 864) * 255 / 16);
-      FillScreenWith(colorWhite);
+      FillScreen(colorWhite);
     }
     SetBlendMode(BLEND_ALPHA, 255);
     GlowStrip(188, 96 + (e - 850) * (e - 850) * (e - 850) * 600 / 27000);
@@ -313,7 +312,7 @@ void DrawWhiteOut() {
   const int b = bossDownFrames;
   if (stageNumber != 6 || b <= 120) return;
   SetBlendMode(BLEND_ALPHA, b >= 230 ? 255 : (b - 120) * 255 / 110);
-  FillScreenWith(colorWhite);
+  FillScreen(colorWhite);
 }
 
 // ---- Phase bonus and the captured frame --------------------------------------------------

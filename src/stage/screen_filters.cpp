@@ -9,6 +9,7 @@
 
 #include "bosses/boss.h"
 #include "common/arith.h"
+#include "effects/effect_recipe.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "platform/render.h"
@@ -263,7 +264,7 @@ void DrawStageTint() {
   }
   const TintRow& row = kTints[kind];
   SetBlendMode(BLEND_ALPHA, row.amount);
-  DrawRectangle(0, 0, 800, 450, MakeColor(row.r, row.g, row.b), 1);
+  FillScreen(MakeColor(row.r, row.g, row.b));
   if (row.level[1] != 0) Level(row.level[0], row.level[1], row.level[2], row.level[3], row.level[4]);
 }
 
@@ -424,7 +425,7 @@ void DrawSuperFilters() {
         Level(16, 64, 100, 0, 255);
       } else if (v >= 92 && v <= 95) {
         SetBlendMode(BLEND_MUL_ALPHA, 244);
-        DrawRectangle(0, 0, 800, 450, colorBlack, 1);
+        FillScreen(colorBlack);
       } else if (v >= 96 && v <= 191) {
         Invert();
         Mono(-36, 80);
