@@ -275,14 +275,13 @@ void LoadStageEnemies() {
         const int count = ListMotionSlotSheets(slot, motionSlotKind[slot], sheets);
         for (int i = 0; i < count; ++i) files.emplace_back(sheets[i].path);
     }
-    StageCutIn named[8];
-    for (int i = 0, n = ListStageCutIns(stageNumber, named); i < n; ++i) files.emplace_back(named[i].path);
+    StageCutIn cutIns[8];
+    const int count = ListStageCutIns(stageNumber, cutIns);
+    for (int i = 0; i < count; ++i) files.emplace_back(cutIns[i].path);
     PrefetchImageFiles(files);
     for (int slot = 0; slot < MOTION_SLOT_COUNT; ++slot) {
         if (motionSlotKind[slot] != 0) CutMotionSlotSheets(slot, motionSlotKind[slot]);
     }
-    StageCutIn cutIns[8];
-    const int count = ListStageCutIns(stageNumber, cutIns);
     // A missing cut-in is not logged.
     for (int i = 0; i < count; ++i) {
         ImageEntry& entry = stageCutImages[cutIns[i].entry];
