@@ -34,7 +34,6 @@ struct Kind30Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     LoadBossTables(KIND_BOSS_STAGE0, kSlot, FillMotionHeadersKind30, FillMotionFramesKind30);
-    std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(powerOrbs, 0, sizeof powerOrbs);
     std::memset(stageEffects, 0, sizeof stageEffects);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE0, 800, 300);

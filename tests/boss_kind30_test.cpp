@@ -37,8 +37,6 @@ struct Kind30Unit : EnemyTest {
     EnemyTest::SetUp();
     Line(TERRAIN_TOP, 0, 480, 2400, 480);
     mapHalfWidthPx = 1200;
-    BOSS_BATTLETIME = 0;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     kindMotionSlot[KIND_BOSS_STAGE0] = kSlot;
     FillMotionHeadersKind30(kSlot);
     FillMotionFramesKind30(kSlot);

@@ -37,9 +37,7 @@ struct Kind31Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     LoadBossTables(KIND_BOSS_STAGE1, kSlot, FillMotionHeadersKind31, FillMotionFramesKind31);
-    std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(stageEffects, 0, sizeof stageEffects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE1, 800, 300, ENEMY_ACTION);
     boss.isBoss = 1;
     boss.phasesLeft = 5;

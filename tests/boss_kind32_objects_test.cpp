@@ -45,8 +45,6 @@ struct Kind32Objects : EnemyTest {
     EnemyTest::SetUp();
     sequence = [](int) { return 0u; };
     LoadKind32Tables();
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE2, 800, 300);
     boss.isBoss = 1;

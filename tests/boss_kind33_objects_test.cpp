@@ -59,7 +59,6 @@ struct Kind33Objects : EnemyTest {
     EnemyTest::SetUp();
     SetUpBossArena(3, 480, KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33);
     waterLevel = 560;
-    std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
     EnemySlot& b = Place(0, KIND_BOSS_STAGE3, 800, 448);

@@ -44,7 +44,6 @@ struct Kind33Unit : EnemyTest {
     EnemyTest::SetUp();
     SetUpBossArena(3, 480, KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33);
     perfectPhaseCount = 0;
-    slowMotionFrames = 0;
     std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
   }

@@ -83,8 +83,6 @@ AttackObject& Make(int slot, int action, int pattern, float x, float y, int faci
 struct Kind34Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE4, 800, 300);
     boss.isBoss = 1;
     boss.phasesLeft = 4;
@@ -96,9 +94,6 @@ struct Kind34Objects : EnemyTest {
     player.y = 400;
     player.LIFE = 500;
     shakeFrames = 0;
-    freezeFrames = 0;
-    slowMotionFrames = 0;
-    subStep = 0;
     ClearSpawnCalls();
   }
 

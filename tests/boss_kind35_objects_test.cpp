@@ -33,9 +33,6 @@ struct Kind35Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     LoadBossTables(KIND_BOSS_STAGE5, kSlot, FillMotionHeadersKind35, FillMotionFramesKind35);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE5, 800, 400);
     boss.isBoss = 1;
     boss.phasesLeft = 3;
@@ -46,7 +43,6 @@ struct Kind35Objects : EnemyTest {
     player.LIFE = 500;
     player.muteki = 10000;  // the objects' own updates never touch it
     shakeFrames = 0;
-    freezeFrames = 0;
     ClearSpawnCalls();
   }
 

@@ -37,8 +37,6 @@ struct Kind36Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     LoadKind36Tables();
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE6, 800, 352);
     boss.isBoss = 1;
     boss.airborne = 1;

@@ -38,11 +38,8 @@ struct Kind36Unit : EnemyTest {
     mapWidthPx = 1600;
     mapHalfWidthPx = 800;
     mapHeightPx = 704;
-    BOSS_BATTLETIME = 0;
     bgmFadeFrames = 0;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    std::memset(attackObjects, 0, sizeof attackObjects);
     for (int row = 0; row < 2; ++row) {
       bossPhaseRows[row].life = 3000;
       bossPhaseRows[row].armor = 9500;

@@ -22,9 +22,7 @@ constexpr float kBossX = 800, kBossY = 300;
 struct ChainSegments : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(powerOrbs, 0, sizeof powerOrbs);
-    std::memset(attackObjects, 0, sizeof attackObjects);
     power = 0;
     stageNumber = 4;
     ClearSpawnCalls();

@@ -35,10 +35,8 @@ constexpr int LAUNCHED = 7;   // action: a free shot
 struct EnemyAttackTest : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(enemyMotionHeaders, 0, sizeof enemyMotionHeaders);
     std::memset(enemyMotionFrames, 0, sizeof enemyMotionFrames);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     for (int32_t& slot : kindMotionSlot) slot = MOTION_SLOT;
     player.LIFE = 500;
     player.x = 2000;

@@ -88,7 +88,6 @@ struct EnemyDraw : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     BuildTrigTables();
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(kindMotionSlot, 0, sizeof kindMotionSlot);
     launchConfig.halfRate = 0;
     shakeFrames = 0;

@@ -37,7 +37,6 @@ struct EnemyStates : EnemyTest {
     spawnLog.clear();
     frameNumber = 0;
     frameStepRecorder = &RecordSpawn;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(enemyMotionHeaders[kMotionSlot], 0, sizeof enemyMotionHeaders[kMotionSlot]);
     std::memset(enemyMotionFrames[kMotionSlot], 0, sizeof enemyMotionFrames[kMotionSlot]);
     kindMotionSlot[KIND_FAIRY] = kMotionSlot;

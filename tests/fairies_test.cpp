@@ -38,7 +38,6 @@ void ForgetFairyTables() {
 struct Fairies : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
     script.clear();
     sequence = [](int k) { return k < static_cast<int>(script.size()) ? script[k] : 0u; };
     LoadFairyTables();

@@ -46,7 +46,6 @@ void Tick() { UpdateAttackObjects(); }
 struct Fuzzballs : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(gimmicks, 0, sizeof gimmicks);
     script.clear();
     sequence = [](int k) { return k < static_cast<int>(script.size()) ? script[k] : 0u; };

@@ -32,7 +32,6 @@ std::vector<uint32_t> script;
 struct Walkers : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
     script.clear();
     sequence = [](int k) { return k < static_cast<int>(script.size()) ? script[k] : 0u; };
     FillMotionHeadersKind23(kOgreMotionSlot);

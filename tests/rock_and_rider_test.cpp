@@ -13,7 +13,6 @@ namespace {
 struct RockAndRider : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
   }
   void TearDown() override {
     std::memset(attackObjects, 0, sizeof attackObjects);

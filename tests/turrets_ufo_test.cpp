@@ -69,7 +69,6 @@ int SoundsOf(int se) {
 struct Turrets : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
     script.clear();
     sequence = [](int k) { return k < static_cast<int>(script.size()) ? script[k] : 0u; };
     LoadTables();

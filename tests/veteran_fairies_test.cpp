@@ -31,7 +31,6 @@ uint32_t OutputFor(int value, int n) {
 struct Veterans : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(attackObjects, 0, sizeof attackObjects);
     std::memset(gimmicks, 0, sizeof gimmicks);
     sequence = [](int) { return 0u; };  // every RandomInt gives 0
     LoadKindTables({{KIND_FAIRY_VETERAN_1, 6, FillMotionHeadersKind13, FillMotionFramesKind13},

@@ -21,16 +21,15 @@ inline void LoadBossTables(int kind, int slot, void (*headers)(int), void (*fram
   frames(slot);
 }
 
-// A 1,600-px arena of stage `stage` with its floor line at `floorY`, the
-// battle clock at 0 and no special running, the boss's tables in `slot`, the
-// character at (200, floorY - 32) with 500 life, the recorded calls cleared.
+// A 1,600-px arena of stage `stage` with its floor line at `floorY` (on top
+// of the enemy fixture, which already stopped the battle clock and cleared the
+// specials), the boss's tables in `slot`, the character at (200, floorY - 32)
+// with 500 life, the recorded calls cleared.
 inline void SetUpBossArena(int stage, uint32_t floorY, int kind, int slot, void (*headers)(int), void (*frames)(int)) {
   EnemyTest::Line(TERRAIN_TOP, 0, floorY, 1600, floorY);
   stageNumber = stage;
   mapWidthPx = 1600;
   mapHalfWidthPx = 800;
-  BOSS_BATTLETIME = 0;
-  std::memset(activeSpecials, 0, sizeof activeSpecials);
   LoadBossTables(kind, slot, headers, frames);
   player.x = 200;
   player.y = static_cast<float>(floorY) - 32;

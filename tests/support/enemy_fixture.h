@@ -1,5 +1,5 @@
 // A cleared stage for the enemy pass: empty enemy table of 64 slots, empty
-// effect pools, stage 0 area 0 of 2400 x 640 pixels with no lines, no water
+// effect pools, no attack object and no special busy, stage 0 area 0 of 2400 x 640 pixels with no lines, no water
 // and no event, normal speed, and a random source that counts its draws (the
 // effect pool's fixture). Areas are built in memory with Line().
 #pragma once
@@ -46,6 +46,8 @@ struct EnemyTest : EffectPoolTest {
     std::memset(areaMaps, 0, sizeof areaMaps);
     std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
     std::memset(trackedEnemies, 0, sizeof trackedEnemies);
+    std::memset(attackObjects, 0, sizeof attackObjects);
+    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
     markedEnemyEvent = MarkedEnemyEvent{};
     enemySlotCount = ENEMY_SLOT_COUNT;
