@@ -141,12 +141,6 @@ bool Obj34OddTick(const AttackObject& o) { return Obj34Tick() && Mod(o.age, 2) =
 float Obj34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 bool Obj34RowRuns(int row) { return BossPhaseSlot().rowIndex == row; }
 
-// A speed times k per quarter step (double precision, stored as float).
-void Obj34Scale(float& v, double k) {
-    const double f = InSlowMotion() ? k : k * k * k * k;
-    v = static_cast<float>(static_cast<double>(v) * f);
-}
-
 // Velocity along the object's angle at speed s.
 void Obj34Aim(AttackObject& o, float s) {
     o.speed = s;
@@ -507,8 +501,8 @@ void MoveObj34RideShot(AttackObject& o) {
         return;
     }
     if (o.state == ATTACK_ACTIVE && o.pattern != 0 && o.age >= 33) {
-        Obj34Scale(o.velX, 1.01);
-        Obj34Scale(o.velY, 1.01);
+        DampPerQuarterStepDouble(o.velX, 1.01);
+        DampPerQuarterStepDouble(o.velY, 1.01);
     }
     if (o.age > 64) o.state = ATTACK_FREE;
 }
@@ -624,8 +618,8 @@ void MoveObj34FarOrb(AttackObject& o) {
         return;
     }
     if (o.pattern == 0 || o.age < 30) {
-        Obj34Scale(o.velX, 0.98);
-        Obj34Scale(o.velY, 0.98);
+        DampPerQuarterStepDouble(o.velX, 0.98);
+        DampPerQuarterStepDouble(o.velY, 0.98);
     }
     if (o.age >= 600) o.state = ATTACK_FREE;
 }
@@ -886,7 +880,7 @@ void MoveObj34ArmEnd(AttackObject& o) {
         }
         return;
     }
-    if (o.age < 48) Obj34Scale(o.velY, 0.98);
+    if (o.age < 48) DampPerQuarterStepDouble(o.velY, 0.98);
     if (Obj34AgeTick(o, 48)) o.speed = player.y >= 320 ? 0.0f : 1.0f;
     if (o.age > 48) o.velY = NegSinOf(Mod(8 * o.age - 384, 720)) - 0.25f * o.speed;  // the rolling wave
     if (o.posX < -90 || o.posX > static_cast<float>(mapWidthPx + 90)) o.state = ATTACK_FREE;

@@ -193,14 +193,6 @@ bool Kind35Running() { return BossPhaseSlot().active != 0; }
 // An increment of a per frame, b in slow motion.
 float Kind35PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 
-// A factor per quarter step, taken in double precision and stored as a
-// float; settle: a speed below 0.5 in size becomes 0.
-void Kind35Damp(float& v, double k, bool settle = false) {
-    const double f = InSlowMotion() ? k : k * k * k * k;
-    v = static_cast<float>(static_cast<double>(v) * f);
-    if (settle && std::fabs(v) < 0.5f) v = 0;
-}
-
 // Motion frame f at its tick t.
 bool Kind35At(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
 bool Kind35Every(int32_t clock, int32_t m, int32_t r) { return BossTick() && Mod(clock, m) == r; }
@@ -360,7 +352,7 @@ void Kind35Walk(EnemySlot& boss, int32_t t) {
         boss.E_DX = -4 * Kind35Sign(boss);
         Kind35Sound(SE_BURST);
     }
-    if (boss.E_TIME > 24) Kind35Damp(boss.E_DX, 0.95);
+    if (boss.E_TIME > 24) DampPerQuarterStepDouble(boss.E_DX, 0.95);
     if (BossTick() && boss.E_TIME > 48) {
         boss.state = ENEMY_MOVING;
         boss.E_TIME = 0;
@@ -565,8 +557,8 @@ void Kind35InAir(EnemySlot& boss) {
         case MOVE35_WALK:
             boss.step = 1;
             if (boss.E_TIME < 64) {
-                Kind35Damp(boss.E_DX, 0.987);
-                Kind35Damp(boss.E_DY, 0.97);
+                DampPerQuarterStepDouble(boss.E_DX, 0.987);
+                DampPerQuarterStepDouble(boss.E_DY, 0.97);
             } else {
                 boss.E_DX = 0;
                 Kind35Fall(boss, 0.14f, 0.035f, 3);
@@ -598,8 +590,8 @@ void Kind35Movement(EnemySlot& boss) {
             break;
         case ENEMY_NORMAL: {
             const double k = Kind35Running() ? 0.95 : 0.5;
-            Kind35Damp(boss.E_DX, k);
-            Kind35Damp(boss.E_DY, k);
+            DampPerQuarterStepDouble(boss.E_DX, k);
+            DampPerQuarterStepDouble(boss.E_DY, k);
             boss.action = 0;
             break;
         }
@@ -610,7 +602,7 @@ void Kind35Movement(EnemySlot& boss) {
                 Kind35InAir(boss);
                 if (!Kind35Running()) Kind35FreeGlide(boss);
             } else {
-                Kind35Damp(boss.E_DX, 0.95);
+                DampPerQuarterStepDouble(boss.E_DX, 0.95);
                 if (OnTick(boss.E_TIME, 16)) Kind35TakeOff(boss);
             }
             break;
@@ -640,8 +632,8 @@ void Kind35WindUpCry(const EnemySlot& boss) {
 }
 
 void Kind35DampBoth(EnemySlot& boss, double kx, double ky) {
-    Kind35Damp(boss.E_DX, kx, true);
-    Kind35Damp(boss.E_DY, ky, true);
+    DampPerQuarterStepDouble(boss.E_DX, kx, true);
+    DampPerQuarterStepDouble(boss.E_DY, ky, true);
 }
 
 void ActOpening35(EnemySlot& boss) {
@@ -688,7 +680,7 @@ void Kind35Burst149(float x, float y, int param) {
 
 void ActPowerUp35(EnemySlot& boss) {
     boss.guard = 2;
-    Kind35Damp(boss.E_DX, 0.98, true);
+    DampPerQuarterStepDouble(boss.E_DX, 0.98, true);
     boss.E_DY = (GLIDE35_Y - boss.E_Y) / 60;
     FaceCharacter(boss);
     if (Kind35At(boss, 1, 1)) Kind35WindUp(boss);

@@ -114,14 +114,10 @@ bool Kind35ObjTick() { return subStep == 0; }
 bool Kind35AgeTick(const AttackObject& o, int32_t age) { return o.age == age && Kind35ObjTick(); }
 bool Kind35OddAgeTick(const AttackObject& o) { return Kind35ObjTick() && Mod(o.age, 2) == 1; }
 
-// A speed times k per quarter step (double precision, stored as float).
-void Kind35ObjScale(float& v, double k) {
-    const double f = InSlowMotion() ? k : k * k * k * k;
-    v = static_cast<float>(static_cast<double>(v) * f);
-}
+// Both speeds times k per quarter step (double precision, stored as float).
 void Kind35ObjDamp(AttackObject& o, double k) {
-    Kind35ObjScale(o.velX, k);
-    Kind35ObjScale(o.velY, k);
+    DampPerQuarterStepDouble(o.velX, k);
+    DampPerQuarterStepDouble(o.velY, k);
 }
 
 // Velocity along the object's angle at speed s.
@@ -552,7 +548,7 @@ void MoveKind35Shard(AttackObject& o) {
             break;
         case SHARD_SPARK:
             if (o.age >= 3) {
-                Kind35ObjScale(o.velX, 0.99);
+                DampPerQuarterStepDouble(o.velX, 0.99);
                 o.velY += Kind35ObjPerFrame(0.08f, 0.02f);
             }
             end = 160;

@@ -127,12 +127,6 @@ bool Kind36Every(int32_t clock, int32_t m, int32_t r) { return BossTick() && Mod
 float Kind36Half() { return static_cast<float>(mapHalfWidthPx); }
 float Kind36Middle() { return static_cast<float>(mapHeightPx / 2); }
 
-// A factor per quarter step, taken in double precision and stored as a float.
-void Kind36Damp(float& v, double k) {
-    const double f = InSlowMotion() ? k : k * k * k * k;
-    v = static_cast<float>(static_cast<double>(v) * f);
-}
-
 // The motes about the boss, on ticks every fourth G_TIME.
 void Kind36Ambient() {
     if (Kind36Every(G_TIME, 4, 1)) SpawnAmbientParticle(2, 0);
@@ -282,8 +276,8 @@ void ThinkKind36Phase2(EnemySlot& boss) {
         boss.E_DX = (target - boss.E_X) / 160;
         boss.E_DY = (200 - boss.E_Y) / 108;
     } else if (t < 240) {
-        Kind36Damp(boss.E_DX, 0.9);
-        Kind36Damp(boss.E_DY, 0.9);
+        DampPerQuarterStepDouble(boss.E_DX, 0.9);
+        DampPerQuarterStepDouble(boss.E_DY, 0.9);
         if (Kind36Every(t, 4, 1)) RaiseShake(4);
         if (OnTick(t, 180)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
         if (OnTick(t, 210)) Kind36WindUp(boss);

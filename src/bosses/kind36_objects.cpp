@@ -76,11 +76,10 @@ bool Kind36AgeEvery(const AttackObject& o, int32_t m, int32_t r) { return Kind36
 float Kind36ObjHalf() { return static_cast<float>(mapHalfWidthPx); }
 float Kind36ObjMiddle() { return static_cast<float>(mapHeightPx / 2); }
 
-// A speed times k per quarter step (double precision, stored as float).
+// Both speeds times k per quarter step (double precision, stored as float).
 void Kind36Scale(AttackObject& o, double k) {
-    const double f = InSlowMotion() ? k : k * k * k * k;
-    o.velX = static_cast<float>(static_cast<double>(o.velX) * f);
-    o.velY = static_cast<float>(static_cast<double>(o.velY) * f);
+    DampPerQuarterStepDouble(o.velX, k);
+    DampPerQuarterStepDouble(o.velY, k);
 }
 
 // Velocity along the object's angle at speed s.

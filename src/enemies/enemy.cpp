@@ -69,3 +69,8 @@ void DampPerQuarterStep(float& speed, float k, bool settle) {
     for (int i = QuarterSteps(); i > 0; --i) speed *= k;
     if (settle && std::fabs(speed) < 0.5f) speed = 0;
 }
+void DampPerQuarterStepDouble(float& speed, double k, bool settle) {
+    const double f = InSlowMotion() ? k : k * k * k * k;
+    speed = static_cast<float>(static_cast<double>(speed) * f);
+    if (settle && std::fabs(speed) < 0.5f) speed = 0;
+}

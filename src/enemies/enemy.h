@@ -416,3 +416,6 @@ void FaceCharacter(EnemySlot& enemy);
 // Multiplies a speed by k once per quarter step: k to the fourth over a frame,
 // k once in slow motion. settle: a speed left below 0.5 in size becomes 0.
 void DampPerQuarterStep(float& speed, float k, bool settle = false);
+// The same with the factor taken in double precision: the speed times k to
+// the fourth over a frame (k once in slow motion), stored back as a float.
+void DampPerQuarterStepDouble(float& speed, double k, bool settle = false);
