@@ -135,9 +135,7 @@ constexpr int IMG34_FAR_ORB = EEf(92);
 
 EnemySlot& Obj34Boss() { return enemySlots[0]; }
 bool Obj34Hard() { return difficulty == DIFFICULTY_HARD; }
-bool Obj34Tick() { return subStep == 0; }
-bool Obj34AgeTick(const AttackObject& o, int32_t age) { return o.age == age && Obj34Tick(); }
-bool Obj34OddTick(const AttackObject& o) { return Obj34Tick() && Mod(o.age, 2) == 1; }
+bool Obj34OddTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 float Obj34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 bool Obj34RowRuns(int row) { return BossPhaseSlot().rowIndex == row; }
 
@@ -189,7 +187,7 @@ void Obj34Puff(float x, float y, int r) {
 }
 // Sparks on ticks with age mod 8 = 5, puffs with age mod 3 = 1.
 void Obj34Glitter(const AttackObject& o) {
-    if (!Obj34Tick()) return;
+    if (!BossTick()) return;
     if (Mod(o.age, 8) == 5) Obj34RisingSpark(o.posX, o.posY);
     if (Mod(o.age, 3) == 1) Obj34Puff(o.posX, o.posY, 24);
 }
@@ -544,7 +542,7 @@ void MoveObj34Fang(AttackObject& o) {
     }
     switch (o.state) {
         case ATTACK_APPEARING:  // the charge glow
-            if (Obj34AgeTick(o, 24)) {
+            if (OnTick(o.age, 24)) {
                 const int angle = RandomInt(719);
                 SpawnHighEffect(131, 16, o.posX, o.posY, 0, static_cast<uint16_t>(angle), 0);
             }
@@ -556,7 +554,7 @@ void MoveObj34Fang(AttackObject& o) {
                 Obj34Stop(o);
             }
             if (o.patternArg == 1) {  // a pillar
-                if (Obj34AgeTick(o, 24)) Obj34Spawn(OBJ34_ROW_COLUMN, o.posX, o.posY + 80, 100);
+                if (OnTick(o.age, 24)) Obj34Spawn(OBJ34_ROW_COLUMN, o.posX, o.posY + 80, 100);
                 Obj34Glitter(o);
                 if (o.age >= 271) o.state = ATTACK_FREE;
             } else if (o.age == 37) {
@@ -581,13 +579,13 @@ void MoveObj34HopOrb(AttackObject& o) {
     }
     if (bounced) o.pattern = static_cast<uint16_t>(o.pattern + 1);
     o.drawVariant = o.pattern % 2 == 0 ? 1 : 0;
-    if (Obj34Tick() && Mod(o.age, 2) == 0) SpawnEffect(135, 24, o.posX, o.posY, 0, 0, 0);
+    if (BossTick() && Mod(o.age, 2) == 0) SpawnEffect(135, 24, o.posX, o.posY, 0, 0, 0);
     if (o.age > (Obj34Hard() ? 720 : 480)) o.state = ATTACK_FREE;
 }
 
 void MoveObj34CloseStrike(AttackObject& o) {
     if (o.state == ATTACK_VANISHING) {
-        if (Obj34AgeTick(o, 1)) {
+        if (OnTick(o.age, 1)) {
             SpawnHighEffect(72, 48, o.posX, o.posY, 0, 0, 0);
             Obj34Rocks(o.posX, o.posY, 16);
             for (int i = 0; i < 8; ++i) {
@@ -672,9 +670,9 @@ void MoveObj34OrbResting(AttackObject& orb) {
 void MoveObj34OrbSweep(AttackObject& orb) {
     const bool right = Obj34Boss().facing == 0;
     if (orb.age == 1) orb.angle = right ? 0 : 360;
-    if (orb.age >= 32 && Obj34Tick()) orb.angle = Obj34Angle(orb.angle + (right ? 3 : -3));
+    if (orb.age >= 32 && BossTick()) orb.angle = Obj34Angle(orb.angle + (right ? 3 : -3));
     Obj34Aim(orb, 3);
-    if (Obj34Hard() && Obj34Tick() && orb.age >= 65 && orb.age <= 209 && Mod(orb.age, 3) == 1) {
+    if (Obj34Hard() && BossTick() && orb.age >= 65 && orb.age <= 209 && Mod(orb.age, 3) == 1) {
         const int a = RandomInt(20);
         Obj34Spawn(OBJ34_ROW_SHOT, orb.posX, -96, 520 + a);
         const int b = RandomInt(20);
@@ -689,7 +687,7 @@ void MoveObj34OrbSweep(AttackObject& orb) {
 void MoveObj34OrbSpray(AttackObject& orb) {
     const EnemySlot& boss = Obj34Boss();
     Obj34OrbAtBoss(orb, static_cast<float>(64 - 128 * boss.facing));
-    if (Obj34AgeTick(orb, 16)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (OnTick(orb.age, 16)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     if (Obj34OddTick(orb) && orb.age >= 97 && orb.age <= 239) {
         const int d = boss.facing == 0 ? 0 : 360;
         if (Obj34Hard()) {
@@ -727,8 +725,8 @@ void MoveObj34OrbDive(AttackObject& orb) {
         orb.posX = boss.E_X;
         Obj34Stop(orb);
     }
-    if (Obj34Tick() && orb.age >= 61 && Mod(orb.age, 4) == 1) RaiseShake(8);
-    if (Obj34AgeTick(orb, 90)) Obj34Spawn(OBJ34_ROW_COLUMN, orb.posX, orb.posY - 32, 100);
+    if (BossTick() && orb.age >= 61 && Mod(orb.age, 4) == 1) RaiseShake(8);
+    if (OnTick(orb.age, 90)) Obj34Spawn(OBJ34_ROW_COLUMN, orb.posX, orb.posY - 32, 100);
     if (boss.state == ENEMY_ACTION && boss.actionArg == OBJ34_BURST_BELOW && boss.E_TIME == 1) {
         Obj34OrbSubState(orb, ORB34_REST);
         Obj34OrbAtBoss(orb, 0);
@@ -774,7 +772,7 @@ void MoveObj34Satellite(AttackObject& s) {
     if (sub == ORB34_REST) speed = boss.airborne != 0 ? 3.0f : 1.5f;
     else if (sub == ORB34_SPRAY) speed = 0.75f;
     s.speed = speed;
-    if (sub == ORB34_RING && orb->age > 160 && Obj34Tick() && Mod(s.age, 3) == 1) Obj34RingShots(s, *orb);
+    if (sub == ORB34_RING && orb->age > 160 && BossTick() && Mod(s.age, 3) == 1) Obj34RingShots(s, *orb);
     if (s.age > 16 && s.age < 960) {
         if (sub == ORB34_RING) {
             s.side = 14;
@@ -793,7 +791,7 @@ void MoveObj34Satellite(AttackObject& s) {
         s.side = SIDE_ENEMY;
     }
     Obj34Aim(s, speed);
-    if (Obj34Tick()) {
+    if (BossTick()) {
         const int c = s.slot * 137 + G_TIME;
         if (Mod(c, 32) == 17) Obj34Puff(s.posX, s.posY, 32);
         else if (Mod(c, 16) == 1) Obj34RisingSpark(s.posX, s.posY);
@@ -821,15 +819,15 @@ void MoveObj34BeamHead(AttackObject& o) {
         if (o.age >= 25) o.state = ATTACK_FREE;
         return;
     }
-    if (Obj34AgeTick(o, 1)) {
+    if (OnTick(o.age, 1)) {
         o.patternArg = Obj34Boss().pattern < 2 ? 1 : 0;
         SpawnEffect(142, 108, o.posX, o.posY, o.slot, o.patternArg, 0);
     }
     if (o.age < 24) return;
     const int turn = o.facing == 1 ? -1 : 1;  // clockwise when facing left
     if (o.patternArg == 1) {
-        if (Obj34Tick()) o.angle = Obj34Angle(o.angle + turn);
-        if (Obj34AgeTick(o, 24)) PlaySoundEffect(SE_SHOT08, PLAY_BACKGROUND);
+        if (BossTick()) o.angle = Obj34Angle(o.angle + turn);
+        if (OnTick(o.age, 24)) PlaySoundEffect(SE_SHOT08, PLAY_BACKGROUND);
     } else {
         o.angle = Obj34Angle(o.angle + turn * static_cast<int>(Obj34PerFrame(4, 1)));
     }
@@ -865,7 +863,7 @@ void MoveObj34ArmEnd(AttackObject& o) {
         if (o.age >= 33) o.state = ATTACK_FREE;
         return;
     }
-    if (Obj34Tick()) {
+    if (BossTick()) {
         o.angle = static_cast<uint16_t>(RandomInt(719));
         o.patternArg = static_cast<uint16_t>(RandomInt(719));
     }
@@ -881,7 +879,7 @@ void MoveObj34ArmEnd(AttackObject& o) {
         return;
     }
     if (o.age < 48) DampPerQuarterStepDouble(o.velY, 0.98);
-    if (Obj34AgeTick(o, 48)) o.speed = player.y >= 320 ? 0.0f : 1.0f;
+    if (OnTick(o.age, 48)) o.speed = player.y >= 320 ? 0.0f : 1.0f;
     if (o.age > 48) o.velY = NegSinOf(Mod(8 * o.age - 384, 720)) - 0.25f * o.speed;  // the rolling wave
     if (o.posX < -90 || o.posX > static_cast<float>(mapWidthPx + 90)) o.state = ATTACK_FREE;
 }
@@ -892,7 +890,7 @@ void MoveObj34Column(AttackObject& o) {
         if (o.age >= 33) o.state = ATTACK_FREE;
         return;
     }
-    if (Obj34Tick() && o.age >= 49) {
+    if (BossTick() && o.age >= 49) {
         if (Mod(o.age, 4) == 1) {
             Obj34Spawn(OBJ34_ROW_COLUMN, o.posX, o.posY, 0);
             SpawnHighEffect(139, 16, o.posX, o.posY - 96, 0, 0, 0);

@@ -110,9 +110,7 @@ EnemySlot& Kind35Boss() { return enemySlots[0]; }
 bool Kind35ObjHard() { return difficulty == DIFFICULTY_HARD; }
 float Kind35BossSign() { return Kind35Boss().facing != 0 ? -1.0f : 1.0f; }
 float Kind35ObjPerFrame(float a, float b) { return InSlowMotion() ? b : a; }
-bool Kind35ObjTick() { return subStep == 0; }
-bool Kind35AgeTick(const AttackObject& o, int32_t age) { return o.age == age && Kind35ObjTick(); }
-bool Kind35OddAgeTick(const AttackObject& o) { return Kind35ObjTick() && Mod(o.age, 2) == 1; }
+bool Kind35OddAgeTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 
 // Both speeds times k per quarter step (double precision, stored as float).
 void Kind35ObjDamp(AttackObject& o, double k) {
@@ -307,7 +305,7 @@ void SetUpKind35Turret(AttackObject& o, int p) {
 // While the boss is in its hit-stop the object waits with it: its age stands.
 bool Kind35WaitsWithBoss(AttackObject& o) {
     if (Kind35Boss().hitStop == 0 || o.age <= 0) return false;
-    if (Kind35ObjTick()) o.age -= 1;
+    if (BossTick()) o.age -= 1;
     return true;
 }
 
@@ -334,7 +332,7 @@ void MoveKind35DashBody(AttackObject& o) {
 
 void MoveKind35Pillar(AttackObject& o) {
     if (o.state == ATTACK_VANISHING) {  // the warning, harmless
-        if (Kind35AgeTick(o, 1)) SpawnEffect33(48, 48, o.posX, o.posY, 0);
+        if (OnTick(o.age, 1)) SpawnEffect33(48, 48, o.posX, o.posY, 0);
         if (o.age > 42) {
             o.state = ATTACK_ACTIVE;
             o.age = 0;
@@ -347,7 +345,7 @@ void MoveKind35Pillar(AttackObject& o) {
         const int turn = RandomInt(8);
         SpawnMovingHighEffect(540, 147, o.posX, o.posY - 64, 3, 16, 0, o.facing, 176 + turn);
     }
-    if (o.age < 84 && Kind35ObjTick()) {
+    if (o.age < 84 && BossTick()) {
         if (Kind35ObjHard()) {
             const int p = 10 + o.age % 2;
             Kind35Children(o, SHARD_ROW, o.posX, o.posY + 64, p, p);
@@ -356,7 +354,7 @@ void MoveKind35Pillar(AttackObject& o) {
             Kind35Children(o, SHARD_ROW, o.posX, o.posY + 64, p, p);
         }
     }
-    if (Kind35ObjTick() && Mod(o.age, 8) == 1) RaiseShake(8);
+    if (BossTick() && Mod(o.age, 8) == 1) RaiseShake(8);
     if (o.age > 88) o.velY = 6;  // it sinks
     if (o.age > 96) o.state = ATTACK_FREE;
 }
@@ -383,7 +381,7 @@ void Kind35OrbSpark() {
 }
 
 void Kind35OrbGlow(const AttackObject& o) {
-    if (!Kind35ObjTick()) return;
+    if (!BossTick()) return;
     if (Mod(G_TIME, 2) == 1) Kind35OrbSpark();
     if (Mod(G_TIME, 3) == 0) Kind35Effect149(o.posX, o.posY, Kind35ObjHue(18240, 90));
 }
@@ -392,7 +390,7 @@ void Kind35GreatOrb(AttackObject& o) {
     const EnemySlot& boss = Kind35Boss();
     o.posY = boss.E_Y - 128;
     o.width = 160;
-    if (!Kind35ObjTick()) return;
+    if (!BossTick()) return;
     const bool charging = o.age < 60;
     if (Mod(G_TIME, 2) == 1) {
         const int angle = RandomInt(719);
@@ -447,12 +445,12 @@ void MoveKind35Orb(AttackObject& o) {
 }
 
 void MoveKind35Fan(AttackObject& o) {
-    if (Kind35ObjTick() && Mod(G_TIME, 2) == 1) {
+    if (BossTick() && Mod(G_TIME, 2) == 1) {
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(150, 8, o.posX, o.posY, param, static_cast<uint16_t>(angle), 0);
     }
     if (o.age >= 16 && o.age < 240) Kind35ObjDamp(o, 0.97);
-    if (Kind35AgeTick(o, 240)) Kind35Aim(o, -0.01f);  // it turns back
+    if (OnTick(o.age, 240)) Kind35Aim(o, -0.01f);  // it turns back
     if (o.age > 240 && o.age < 300) Kind35ObjDamp(o, 1.03);
     if (o.age >= 300) o.state = ATTACK_FREE;
 }
@@ -471,9 +469,9 @@ int32_t Kind35RayLife(int32_t age) { return age > 160 ? 40 : age > 8 ? (age - 8)
 uint16_t Kind35BeamDirection(const AttackObject& point) { return static_cast<uint16_t>(Mod(point.angle + 396, 720)); }
 
 void MoveKind35StarCentre(AttackObject& o) {
-    if (Kind35AgeTick(o, 1)) Kind35Children(o, STAR_ROW, o.posX, o.posY, 0, 4);
+    if (OnTick(o.age, 1)) Kind35Children(o, STAR_ROW, o.posX, o.posY, 0, 4);
     if (o.age < 30) Kind35ObjDamp(o, 0.95);
-    if (Kind35AgeTick(o, 180)) Kind35Aim(o, 0.1f);
+    if (OnTick(o.age, 180)) Kind35Aim(o, 0.1f);
     if (o.age >= 301 && o.age <= 329) Kind35ObjDamp(o, 1.01);
     if (o.age > 722) o.state = ATTACK_FREE;
 }
@@ -494,7 +492,7 @@ void MoveKind35StarPoint(AttackObject& o) {
     }
     if (o.age >= 9 && o.age <= 159) o.speed += Kind35ObjPerFrame(2.4f, 0.6f);
     Kind35Orbit(o, centre->posX, centre->posY);
-    if (Kind35ObjTick() && Mod(o.age, 4) == 1) Kind35Children(o, STAR_ROW, o.posX, o.posY, o.slot + FIRST_RAY, o.slot + FIRST_RAY);
+    if (BossTick() && Mod(o.age, 4) == 1) Kind35Children(o, STAR_ROW, o.posX, o.posY, o.slot + FIRST_RAY, o.slot + FIRST_RAY);
     if (o.age > 720) {
         o.state = ATTACK_APPEARING;
         o.age = 0;
@@ -555,7 +553,7 @@ void MoveKind35Shard(AttackObject& o) {
             break;
         case SHARD_RING_16:
             if (o.age < 16) Kind35ObjDamp(o, 0.98);
-            if (Kind35AgeTick(o, 48)) {
+            if (OnTick(o.age, 48)) {
                 o.angle = static_cast<uint16_t>(DirectionBetween(TruncToInt32(o.posX), TruncToInt32(o.posY),
                                                                  TruncToInt32(player.x), TruncToInt32(player.y - 12)));
                 Kind35Aim(o, 0.1f);
@@ -576,9 +574,9 @@ void MoveKind35Turret(AttackObject& o) {
         if (o.age > 16) o.state = ATTACK_FREE;
         return;
     }
-    if (Kind35ObjTick() && Mod(o.age, 4) == 1 && o.age > 48 && o.age <= 112)
+    if (BossTick() && Mod(o.age, 4) == 1 && o.age > 48 && o.age <= 112)
         Kind35Children(o, TURRET_ROW, o.posX, o.posY, FIRST_BOLT, FIRST_BOLT + 1);
-    if (Kind35AgeTick(o, 48)) {
+    if (OnTick(o.age, 48)) {
         PlaySoundEffect(SE_SHOT19, PLAY_BACKGROUND);
         RaiseShake(18);
     }

@@ -70,9 +70,7 @@ Kind36Object Kind36ObjectOf(const AttackObject& o) {
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind36Owner() { return enemySlots[0]; }
-bool Kind36ObjTick() { return subStep == 0; }
-bool Kind36AgeTick(const AttackObject& o, int32_t age) { return o.age == age && Kind36ObjTick(); }
-bool Kind36AgeEvery(const AttackObject& o, int32_t m, int32_t r) { return Kind36ObjTick() && Mod(o.age, m) == r; }
+bool Kind36AgeEvery(const AttackObject& o, int32_t m, int32_t r) { return BossTick() && Mod(o.age, m) == r; }
 float Kind36ObjHalf() { return static_cast<float>(mapHalfWidthPx); }
 float Kind36ObjMiddle() { return static_cast<float>(mapHeightPx / 2); }
 
@@ -231,7 +229,7 @@ void MoveKind36Star(AttackObject& o) {
 }
 
 void MoveKind36Marker(AttackObject& o) {
-    if (Kind36AgeTick(o, 1)) SpawnEffect33(42, 42, o.posX, o.posY, 0);
+    if (OnTick(o.age, 1)) SpawnEffect33(42, 42, o.posX, o.posY, 0);
     if (o.age > 48) {
         o.state = ATTACK_ACTIVE;
         o.age = 0;
