@@ -50,9 +50,11 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
   };
   Edge edges[16];
   int count = 0;
-  double ymin = py[0], ymax = py[0];
+  double xmin = px[0], xmax = px[0], ymin = py[0], ymax = py[0];
   for (int i = 0; i < n && count < 16; ++i) {
     const int j = i + 1 == n ? 0 : i + 1;
+    xmin = std::min(xmin, px[i]);
+    xmax = std::max(xmax, px[i]);
     ymin = std::min(ymin, py[i]);
     ymax = std::max(ymax, py[i]);
     if (py[i] == py[j]) continue;  // horizontal edges bound no row
@@ -84,11 +86,6 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
   };
   // Rows are independent: a large polygon is drawn in bands on the drawing
   // threads (the span routine only writes its own row).
-  double xmin = px[0], xmax = px[0];
-  for (int i = 1; i < n; ++i) {
-    xmin = std::min(xmin, px[i]);
-    xmax = std::max(xmax, px[i]);
-  }
   const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
   const int64_t pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
   ForBands(yStart, yEnd, pixels, 4, rows);

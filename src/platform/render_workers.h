@@ -29,8 +29,9 @@ extern int64_t g_minBandedPixels;
 template <class F>
 void ForBands(int first, int last, int64_t pixels, int minPiece, F&& part) {
   const int count = last - first;
-  const int threads = DrawThreads();
-  if (threads <= 1 || count < 2 * minPiece || pixels < g_minBandedPixels) {
+  // Small work (most draws) is done at once, without asking for the threads.
+  const int threads = count < 2 * minPiece || pixels < g_minBandedPixels ? 1 : DrawThreads();
+  if (threads <= 1) {
     if (count > 0) part(first, last);
     return;
   }
