@@ -25,7 +25,6 @@ namespace {
 
 // One file named ahead: its bytes until a worker decodes them, then the picture.
 struct AheadImage {
-  std::string path;
   std::vector<uint8_t> bytes;
   bool keyOn = false;
   uint32_t key = 0;
@@ -161,7 +160,6 @@ void PrefetchImageFiles(const std::vector<std::string>& paths) {
     // which reads it again and reports it as before.
     if (!ReadWholeFile(path.c_str(), image->bytes) || image->bytes.empty() || image->bytes.size() > 0x7FFFFFFF)
       continue;
-    image->path = path;
     image->keyOn = keyOn;
     image->key = key;
     std::lock_guard<std::mutex> hold(p.lock);
