@@ -415,18 +415,11 @@ int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, 
   int mix[511];
   for (int d = -255; d <= 255; ++d) mix[d + 255] = (d * ratio + (d >= 0 ? 127 : -127)) / 255;
 
-  // Each row reads only the same row of both images: rows go in bands, unless
-  // the two are different cells of one sheet.
-  auto inBands = [&](auto&& rows) {
-    if (b != l && b->store == l->store) {
-      if (h > 0) rows(0, h);
-    } else {
-      ForBands(0, h, static_cast<int64_t>(w) * h, 2, rows);
-    }
-  };
+  // Each row reads only the same row of both images: rows go in bands as a
+  // filter's do (blend read, base written).
   if (kind != IMAGE_BLEND_SELECT) {
     const uint8_t* table = kind == IMAGE_BLEND_OVERLAY ? BlendTables().overlay : BlendTables().softLight;
-    inBands([&](int y0, int y1) {
+    FilterRows(l, b, w, h, [&](int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
         uint32_t* br = b->Row(y);
         const uint32_t* lr = l->Row(y);
@@ -445,7 +438,7 @@ int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, 
     return 0;
   }
 
-  inBands([&](int y0, int y1) {
+  FilterRows(l, b, w, h, [&](int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
       uint32_t* br = b->Row(y);
       const uint32_t* lr = l->Row(y);
