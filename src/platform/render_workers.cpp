@@ -32,14 +32,13 @@ struct Workers {
   BandFn fn = nullptr;
   void* ctx = nullptr;
   int bands = 0;
-  uint64_t generation = 0;
-  std::atomic<uint64_t> posted{0};  // generation, readable without the lock
+  // Jobs posted: changed under the lock, read without it by the helpers' spin.
+  std::atomic<uint64_t> generation{0};
   int busy = 0;                     // helpers inside the current job (under the lock)
   bool stop = false;
   std::atomic<int> next{0};       // the next band to take
   std::atomic<int> remaining{0};  // bands not done yet
-  int threads = 0;                // 0 until first asked; then 1..kMaxDrawThreads
-  bool settingRead = false;
+  int threads = 0;                // 0 until first asked or set; then 1..kMaxDrawThreads
 
   ~Workers() { Stop(); }
 
@@ -71,20 +70,20 @@ struct Workers {
     uint64_t seen = 0;
     {
       std::lock_guard<std::mutex> hold(lock);
-      seen = generation;
+      seen = generation.load(std::memory_order_relaxed);
     }
     for (;;) {
       // Jobs come in bursts within a frame: look for the next one for a
       // moment before sleeping.
-      for (int spin = 0; spin < 2000 && posted.load(std::memory_order_relaxed) == seen; ++spin) _mm_pause();
+      for (int spin = 0; spin < 2000 && generation.load(std::memory_order_relaxed) == seen; ++spin) _mm_pause();
       BandFn f;
       void* c;
       int n;
       {
         std::unique_lock<std::mutex> hold(lock);
-        wake.wait(hold, [&] { return stop || generation != seen; });
+        wake.wait(hold, [&] { return stop || generation.load(std::memory_order_relaxed) != seen; });
         if (stop) return;
-        seen = generation;
+        seen = generation.load(std::memory_order_relaxed);
         f = fn;
         c = ctx;
         n = bands;
@@ -114,8 +113,7 @@ struct Workers {
       bands = n;
       next.store(0, std::memory_order_relaxed);
       remaining.store(n, std::memory_order_relaxed);
-      ++generation;
-      posted.store(generation, std::memory_order_relaxed);
+      generation.fetch_add(1, std::memory_order_relaxed);
     }
     wake.notify_all();
     Work(f, c, n);
@@ -147,8 +145,7 @@ void Apply(int count) {
 
 int DrawThreads() {
   Workers& w = W();
-  if (!w.settingRead) {
-    w.settingRead = true;
+  if (w.threads == 0) {
     const char* env = std::getenv("GAME_RENDER_THREADS");
     Apply(env ? std::atoi(env) : 0);
   }
@@ -167,7 +164,6 @@ void RunBands(int bands, BandFn fn, void* ctx) {
 }  // namespace render
 
 void SetRenderThreadCount(int count) {
-  render::W().settingRead = true;
   render::Apply(count);
 }
 
