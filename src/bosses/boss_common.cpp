@@ -122,3 +122,9 @@ void SayBossQuip(int line) {
     StartMessage(SCENARIO_QUIP, line);
     ParseNextMessage(SCENARIO_QUIP);
 }
+
+void SayBossQuipOnce(int flag, int line) {
+    if (quipOnceFlags[flag] != 0) return;
+    if (gameMode < GAME_MODE_ENBU) SayBossQuip(line);
+    quipOnceFlags[flag] = 1;
+}

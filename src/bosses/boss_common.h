@@ -129,6 +129,9 @@ void ZoomAtBossEffect(int slot);
 
 // A line of the stage's quip file, said at once.
 void SayBossQuip(int line);
+// A line said once per script part: quipOnceFlags[flag] is set in every mode,
+// the line is said only in the story and practice modes.
+void SayBossQuipOnce(int flag, int line);
 
 // The movement of the kinds that jump from a crouch: on the first tick of the
 // entrance the stand pose; at rest the speeds damp x 0.95 per quarter step; in

@@ -100,7 +100,6 @@ constexpr int32_t SLAM_TIME = 43;
 constexpr int FIGURE_ROW = 3;  // the phase row of the figure flight
 constexpr int QUIP_PILLAR = 29;
 constexpr int QUIP_PILLAR_FLAG = 0;
-constexpr int QUIP_SOURCE = 5;
 
 // The images.
 constexpr int IMG32_BEAM = EEf(28);
@@ -478,12 +477,7 @@ void HitByKind32Pillar(const AttackObject& o, PlayerRecord& r) {
     r.y = 448;  // kept: the box's centre, which stands on the arena floor at 480
     r.hitStop = 28;
     freezeFrames = 16;
-    if (quipOnceFlags[QUIP_PILLAR_FLAG] == 0 && gameMode < GAME_MODE_ENBU) {
-        scenarioPart = SCENARIO_QUIP;
-        StartMessage(QUIP_SOURCE, QUIP_PILLAR);
-        ParseNextMessage(QUIP_SOURCE);
-    }
-    quipOnceFlags[QUIP_PILLAR_FLAG] = 1;
+    SayBossQuipOnce(QUIP_PILLAR_FLAG, QUIP_PILLAR);
 }
 
 void HitByKind32Counter(const AttackObject& o, PlayerRecord& r) {

@@ -306,11 +306,6 @@ void Kind33BackStep(EnemySlot& boss, float margin, uint8_t step) {
 
 void ResetKind33Loop() { BossLoopTime() = 0; }
 
-// A line of the quip file, said at once.
-void Kind33Quip(int line) {
-    SayBossQuip(line);
-}
-
 // The row the boss phase runs, nullptr when none runs or its index lies
 // outside the table.
 const SpecialAttackRow* RunningKind33Row() {
@@ -590,10 +585,7 @@ void ThinkKind33Phase2(EnemySlot& boss) {
     if (t == 240 + d) {
         FaceKind33Centre(boss);
         PrepareBossJump(boss, JUMP33_BREAK);
-        if (quipOnceFlags[0] == 0) {
-            if (gameMode < 2) Kind33Quip(QUIP33_RING);
-            quipOnceFlags[0] = 1;
-        }
+        SayBossQuipOnce(0, QUIP33_RING);
         return;
     }
     if (t < 320 + d) return;

@@ -151,16 +151,6 @@ void Obj33StrikeSetUp(int shake) {
     RequestScreenEffect(SCREEN_FX_POINT, 24, 0, boss.E_X, boss.E_Y);
 }
 
-// A line of the quip file, once per script part (the flag is set in every
-// mode; the line is said only in the story and practice modes).
-void Obj33QuipOnce(int flag, int line) {
-    if (quipOnceFlags[flag] != 0) return;
-    if (gameMode < 2) {
-        SayBossQuip(line);
-    }
-    quipOnceFlags[flag] = 1;
-}
-
 // ---------------------------------------------------------------------------
 // Set-up
 // ---------------------------------------------------------------------------
@@ -619,7 +609,7 @@ void HitByObj33Follow(const AttackObject& o, PlayerRecord& r) {
     const int burst = Obj33Burst(o, r, 0, 360);
     if (Obj33Down(r)) Obj33TurnAndPush(o, r, 3);
     Obj33Zoom(burst);
-    Obj33QuipOnce(O33_FOLLOW_QUIP_FLAG, QUIP33_FOLLOW);
+    SayBossQuipOnce(O33_FOLLOW_QUIP_FLAG, QUIP33_FOLLOW);
 }
 
 void HitByObj33Eruption(const AttackObject& o, PlayerRecord& r) {
@@ -679,7 +669,7 @@ void HitByObj33Aura(const AttackObject& o, PlayerRecord& r) {
     whiteFlashFrames = 8;
     whiteFlashDuration = 8;
     Obj33FaceTowards(r, o.posX);
-    Obj33QuipOnce(O33_AURA_QUIP_FLAG, QUIP33_AURA);
+    SayBossQuipOnce(O33_AURA_QUIP_FLAG, QUIP33_AURA);
 }
 
 void HitByObj33Final(PlayerRecord& r) {
