@@ -143,11 +143,7 @@ float Kind32BodyY(const EnemySlot& boss) { return boss.E_Y + static_cast<float>(
 
 // Objects of row `row` from a copy of slot 0 playing it from its start.
 void Kind32ObjCopySpawn(int row, int first, int last) {
-    EnemySlot copy = Kind32Boss();
-    copy.action = static_cast<uint8_t>(row);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+    SpawnFromBossCopy(BossCopyPlaying(Kind32Boss(), row), first, last);
 }
 
 // ---------------------------------------------------------------------------
@@ -461,7 +457,7 @@ void Kind32Flash(const AttackObject& o, const PlayerRecord& r) { SpawnFlashBetwe
 // was free).
 void Kind32Burst(const AttackObject& o, const PlayerRecord& r, int direction) {
     const int burst = SpawnHitBurstBetween(PointOf(o), PointOf(r), direction);
-    if (const EffectSlot* e = EffectAt(burst)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
+    ZoomAtBossEffect(burst);
 }
 
 // The character is pushed the way the object flies and faces back at it.

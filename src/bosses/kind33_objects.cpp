@@ -574,11 +574,6 @@ int Obj33Burst(const AttackObject& o, const PlayerRecord& r, int right, int left
 }
 int Obj33Flash(const AttackObject& o, const PlayerRecord& r) { return SpawnFlashBetween(PointOf(r), PointOf(o)); }
 
-// The hit zoom where the effect in `slot` was placed, when one was.
-void Obj33Zoom(int slot) {
-    ZoomAtBossEffect(slot);
-}
-
 void Obj33AtLeastMuteki(PlayerRecord& r, int n) {
     if (r.muteki < n) r.muteki = static_cast<int16_t>(n);
 }
@@ -600,7 +595,7 @@ void Obj33TurnAndPush(const AttackObject& o, PlayerRecord& r, float v) {
 
 void HitByObj33Slash(const AttackObject& o, PlayerRecord& r) {
     Obj33Sparks(o, r);
-    Obj33Zoom(Obj33Burst(o, r, 20, 340));
+    ZoomAtBossEffect(Obj33Burst(o, r, 20, 340));
     if (Obj33LastRowRuns() && r.state == PSTATE_HURT) r.stunTime = 300;
 }
 
@@ -608,7 +603,7 @@ void HitByObj33Follow(const AttackObject& o, PlayerRecord& r) {
     Obj33Sparks(o, r);
     const int burst = Obj33Burst(o, r, 0, 360);
     if (Obj33Down(r)) Obj33TurnAndPush(o, r, 3);
-    Obj33Zoom(burst);
+    ZoomAtBossEffect(burst);
     SayBossQuipOnce(O33_FOLLOW_QUIP_FLAG, QUIP33_FOLLOW);
 }
 
@@ -624,7 +619,7 @@ void HitByObj33Eruption(const AttackObject& o, PlayerRecord& r) {
         Obj33TurnAndPush(o, r, 3);
     }
     Obj33AtLeastMuteki(r, 4);
-    Obj33Zoom(last);
+    ZoomAtBossEffect(last);
 }
 
 void HitByObj33Orbiter(const AttackObject& o, PlayerRecord& r) {
@@ -642,7 +637,7 @@ void HitByObj33Orbiter(const AttackObject& o, PlayerRecord& r) {
     } else {
         Obj33AtLeastMuteki(r, 3);
     }
-    if (Mod(frameCounter, 8) < 4) Obj33Zoom(sparks);
+    if (Mod(frameCounter, 8) < 4) ZoomAtBossEffect(sparks);
 }
 
 void HitByObj33Shockwave(const AttackObject& o, PlayerRecord& r) {
@@ -659,7 +654,7 @@ void HitByObj33Stone(AttackObject& o, PlayerRecord& r) {
         Obj33FaceTowards(r, o.posX);
         r.dx = Obj33Down(r) ? 0.0f : (r.facing == 1 ? 4.0f : -4.0f);
     }
-    Obj33Zoom(flash);
+    ZoomAtBossEffect(flash);
 }
 
 void HitByObj33Aura(const AttackObject& o, PlayerRecord& r) {
@@ -695,7 +690,7 @@ void HitByObj33Pillar(const AttackObject& o, PlayerRecord& r) {
         r.muteki = 16;
     }
     Obj33Sparks(o, r);
-    Obj33Zoom(Obj33Burst(o, r, 0, 360));
+    ZoomAtBossEffect(Obj33Burst(o, r, 0, 360));
 }
 
 void HitByObj33Trail(const AttackObject& o, PlayerRecord& r) {
@@ -732,7 +727,7 @@ void HitByObj33Stream(const AttackObject& o, PlayerRecord& r) {
         r.muteki = 4;
     }
     if (freezeFrames < 4) freezeFrames = 4;
-    Obj33Zoom(sparks);
+    ZoomAtBossEffect(sparks);
 }
 
 void HitByObj33Bullet(const AttackObject& o, PlayerRecord& r) {
@@ -999,7 +994,7 @@ void HitPlayerKind33(AttackObject& object, PlayerRecord& record) {
         case O33_AURA: HitByObj33Aura(object, record); break;
         case O33_SLASH2:
             Obj33Sparks(object, record);
-            Obj33Zoom(Obj33Burst(object, record, 680, 400));
+            ZoomAtBossEffect(Obj33Burst(object, record, 680, 400));
             break;
         case O33_FINAL: HitByObj33Final(record); break;
         case O33_SHOCKWAVE: HitByObj33Shockwave(object, record); break;
