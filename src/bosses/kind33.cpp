@@ -306,6 +306,13 @@ void Kind33BackStep(EnemySlot& boss, float margin, uint8_t step) {
 
 void ResetKind33Loop() { BossLoopTime() = 0; }
 
+// A plan past its last tick restarts the loop: true then.
+bool Kind33PlanOver(int32_t t, int32_t last) {
+    if (t <= last) return false;
+    ResetKind33Loop();
+    return true;
+}
+
 // The row the boss phase runs, nullptr when none runs or its index lies
 // outside the table.
 const SpecialAttackRow* RunningKind33Row() {
@@ -392,19 +399,13 @@ void Kind33Phase1Plan(EnemySlot& boss, int32_t t) {
     switch (boss.patternArg) {
         case PLAN_APPROACH: Kind33Approach(boss, t, 1); return;
         case PLAN_DASH:
-            if (t > 12) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 12)) return;
             FaceCharacter(boss);
             Kind33Move(boss, ACT33_DASH);
             return;
         case PLAN_CLOSE: {
             if (t < 8) return;
-            if (t > 16) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 16)) return;
             const bool wounded = boss.E_LIFE < 2 * (boss.lifeMax / 3);
             if ((wounded && RandomInt(8) < 3) || boss.situation == 9) {
                 Kind33BackStep(boss, 200, 0);
@@ -414,10 +415,7 @@ void Kind33Phase1Plan(EnemySlot& boss, int32_t t) {
             return;
         }
         case PLAN_BEHIND:
-            if (t > 16) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 16)) return;
             if (Kind33Gap(boss) < 16 || boss.situation == 9) {
                 Kind33BackStep(boss, 200, 0);
             } else {
@@ -427,10 +425,7 @@ void Kind33Phase1Plan(EnemySlot& boss, int32_t t) {
             return;
         case PLAN_AFTER_SLASH:
             if (t < 32) return;
-            if (t > 255) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 255)) return;
             ClassifyPlayerSituation(boss, 1);
             if (boss.situation == 12 || boss.situation == 13) {
                 boss.patternArg = PLAN_BEHIND;
@@ -458,10 +453,7 @@ void Kind33Phase4Plan(EnemySlot& boss, int32_t t) {
             if (Kind33Approach(boss, t, 3) && hard && boss.E_Y >= 1190) Kind33DashToCentre(boss, 1);
             return;
         case PLAN_DASH: {
-            if (t > 12) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 12)) return;
             const int r = RandomInt(8);
             FaceCharacter(boss);
             if (r < 4) {
@@ -476,10 +468,7 @@ void Kind33Phase4Plan(EnemySlot& boss, int32_t t) {
         }
         case PLAN_CLOSE: {
             if (t < 8) return;
-            if (t > 16) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 16)) return;
             const bool wounded = boss.E_LIFE < boss.lifeMax / 2;
             if ((wounded && RandomInt(8) < 3) || boss.situation == 9) {
                 Kind33BackStep(boss, hard ? 250 : 200, 0);
@@ -490,17 +479,13 @@ void Kind33Phase4Plan(EnemySlot& boss, int32_t t) {
             return;
         }
         case PLAN_BEHIND:
-            if (t > 16) {
-                ResetKind33Loop();
-                return;
-            }
+            if (Kind33PlanOver(t, 16)) return;
             FaceCharacter(boss);
             Kind33Move(boss, ACT33_RISING);
             return;
         case PLAN_AFTER_SLASH: {
             if (t < 32) return;
-            if (t > 245) {
-                ResetKind33Loop();
+            if (Kind33PlanOver(t, 245)) {
                 const float off = std::fabs(boss.E_X - Kind33Half());
                 if (Kind33Gap(boss) > 350 && off > (hard ? 90.0f : 100.0f)) {
                     FaceCharacter(boss);
