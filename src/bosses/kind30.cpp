@@ -638,10 +638,7 @@ void Kind30Movement(EnemySlot& boss) {
             if (boss.E_DY > g->cap) boss.E_DY = g->cap;
         }
     }
-    const float scale = InSlowMotion() ? 1.0f : 4.0f;
-    boss.E_X += boss.E_DX * scale;
-    boss.E_Y += boss.E_DY * scale;
-    CollideEnemyWithTerrain(boss);
+    MoveBossBody(boss);
 }
 
 // ---------------------------------------------------------------------------
