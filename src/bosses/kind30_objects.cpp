@@ -211,11 +211,6 @@ void DampKind30Object(AttackObject& o, float k) {
     DampPerQuarterStep(o.velY, k);
 }
 
-// The point flash where the effect in `slot` was made, when one was.
-void Kind30PointFlash(int slot) {
-    ZoomAtBossEffect(slot);
-}
-
 // ---------------------------------------------------------------------------
 // Set-up
 // ---------------------------------------------------------------------------
@@ -449,7 +444,7 @@ void HitByKind30Vortex(const AttackObject& o, PlayerRecord& r) {
     } else {
         r.muteki = 2;  // the column keeps touching
     }
-    if (Mod(frameCounter, 8) < 4) Kind30PointFlash(spark);
+    if (Mod(frameCounter, 8) < 4) ZoomAtBossEffect(spark);
 }
 
 void HitByKind30Bomb(const AttackObject& o, PlayerRecord& r) {
@@ -462,7 +457,7 @@ void HitByKind30Bomb(const AttackObject& o, PlayerRecord& r) {
     } else {
         r.muteki = 32;
     }
-    Kind30PointFlash(flash);
+    ZoomAtBossEffect(flash);
 }
 
 void HitByKind30Beam(AttackObject& o, PlayerRecord& r) {
@@ -480,7 +475,7 @@ void HitByKind30Beam(AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
     const int burst = SpawnHitBurstBetween(PointOf(r), PointOf(o), 360 * o.facing);
     freezeFrames = 16;
-    Kind30PointFlash(burst);
+    ZoomAtBossEffect(burst);
 }
 
 void HitByKind30ArcingBomb(const AttackObject& o, PlayerRecord& r) {
@@ -497,7 +492,7 @@ void HitByKind30ArcingBomb(const AttackObject& o, PlayerRecord& r) {
     } else {
         r.muteki = 32;
     }
-    Kind30PointFlash(flash);
+    ZoomAtBossEffect(flash);
 }
 
 void HitByKind30Drop(const AttackObject& o, PlayerRecord& r) {
@@ -508,7 +503,7 @@ void HitByKind30Drop(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
     const int burst = SpawnHitBurstBetween(PointOf(r), PointOf(o), o.facing == 1 ? 470 : 610);
     freezeFrames = 16;
-    Kind30PointFlash(burst);
+    ZoomAtBossEffect(burst);
 }
 
 // ---------------------------------------------------------------------------
@@ -630,7 +625,7 @@ void HitPlayerKind30(AttackObject& object, PlayerRecord& record) {
         case Kind30Object::DASH_BLOW: {
             SpawnSparkBetween(PointOf(record), PointOf(object), 0, 0);
             const int burst = SpawnHitBurstBetween(PointOf(record), PointOf(object), 162 + 36 * object.facing);
-            Kind30PointFlash(burst);
+            ZoomAtBossEffect(burst);
             break;
         }
         case Kind30Object::VORTEX: HitByKind30Vortex(object, record); break;

@@ -199,11 +199,6 @@ void Obj31Toward(AttackObject& o, float x, float y, float d) {
     o.velY = (std::trunc(y) - o.posY) / d;
 }
 
-// The point flash where the effect in `slot` was made, when one was.
-void Kind31PointFlash(int slot) {
-    ZoomAtBossEffect(slot);
-}
-
 // Objects spawned from a copy of slot 0 playing `action` from its first
 // frame, standing at (x, y), with patterns from the list.
 void Kind31CopySpawnAt(int action, float x, float y, const int* patterns, int count) {
@@ -863,7 +858,7 @@ void HitByKind31ContactBox(const AttackObject& o, PlayerRecord& r) {
     r.facing = o.facing == 0 ? 1 : 0;
     r.dx = 0.25f * FacingSignF(o);
     r.dy = -3;
-    Kind31PointFlash(spark);
+    ZoomAtBossEffect(spark);
 }
 
 void HitByKind31Debris(const AttackObject& o, PlayerRecord& r) {
@@ -923,7 +918,7 @@ void HitByKind31Column(const AttackObject& o, PlayerRecord& r) {
         }
         r.muteki = 3;
     }
-    Kind31PointFlash(spark);
+    ZoomAtBossEffect(spark);
 }
 
 void HitByKind31Shot(const AttackObject& o, PlayerRecord& r) {
@@ -941,7 +936,7 @@ void Kind31CutBurst(const AttackObject& o, const PlayerRecord& r, int direction)
     const WorldPoint at{r.x + static_cast<float>(24 * r.facing - 12), r.y};
     const int burst = SpawnHitBurstBetween(at, PointOf(o), direction);
     SpawnSparkBetween(at, PointOf(o), 3, direction);
-    Kind31PointFlash(burst);
+    ZoomAtBossEffect(burst);
 }
 
 void HitByKind31Blade(const AttackObject& o, PlayerRecord& r) {
