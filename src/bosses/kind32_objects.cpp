@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/sound.h"
+#include "player/object_common.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
@@ -115,17 +116,10 @@ constexpr int IMG32_SHARD_CORE = EEf(50);
 
 EnemySlot& Kind32Boss() { return enemySlots[0]; }
 bool Kind32ObjHard() { return difficulty == DIFFICULTY_HARD; }
-bool Kind32ObjTick() { return subStep == 0; }
 float Kind32ObjPerFrame(float normal, float slow) { return InSlowMotion() ? slow : normal; }
 uint16_t Kind32Heading(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
 
 void Kind32Free(AttackObject& o) { o.state = ATTACK_FREE; }
-
-// Velocity along the object's angle at its speed.
-void Kind32Along(AttackObject& o) {
-    o.velX = CosOf(o.angle) * o.speed;
-    o.velY = NegSinOf(o.angle) * o.speed;
-}
 
 void Kind32ObjDamp(AttackObject& o, float k) {
     DampPerQuarterStep(o.velX, k);
@@ -158,7 +152,7 @@ void SetUpKind32Carrier(AttackObject& o, int p) {
     o.kindFlag = 1;
     const int s = p % 2 == 0 ? 1 : -1;
     o.angle = Kind32Heading(300 - 240 * o.facing + 720 + s * (80 * (p / 2) + 40));
-    Kind32Along(o);
+    VelocityAlongAngle(o);
     o.posX += o.velX * 36;
     o.posY += o.velY * 36;
     // Kept: with no free enemy slot the carrier flies without a rider.
@@ -182,7 +176,7 @@ void SetUpKind32Fan(AttackObject& o, int p) {
         o.angle = Kind32Heading(a0 + 720 + s * (18 * k + 9) + (i < 5 ? 180 : 540));  // across the aim
         o.speed = static_cast<float>(6 - k) * 1.25f + extra;
     }
-    Kind32Along(o);
+    VelocityAlongAngle(o);
     if (Mod(p, 4) != 1) o.noOrbDrop = 1;
 }
 
@@ -202,7 +196,7 @@ void SetUpKind32Charge(AttackObject& o, int p) {
     o.angle = Kind32Heading(Kind32Boss().angle);  // the launcher's own angle, lent for the spawn
     o.pattern = 0;
     o.roundHitbox = 1;
-    Kind32Along(o);
+    VelocityAlongAngle(o);
 }
 
 void SetUpKind32Aimed(AttackObject& o, int p) {
@@ -233,7 +227,7 @@ void SetUpKind32Aimed(AttackObject& o, int p) {
     }
     o.angle = static_cast<uint16_t>(heading);
     o.speed = 2 + 0.1f * static_cast<float>(p);
-    Kind32Along(o);
+    VelocityAlongAngle(o);
 }
 
 void SetUpKind32Shard(AttackObject& o, int p) {
@@ -248,12 +242,12 @@ void SetUpKind32Shard(AttackObject& o, int p) {
     } else if (p < 100) {  // the burst
         o.angle = Kind32Heading(Kind32Boss().angle + (p - 50) * 60);
         o.speed = 4;
-        Kind32Along(o);
+        VelocityAlongAngle(o);
     } else {  // the ring
         const int q = p - 100;
         o.angle = Kind32Heading(30 * (2 * q + q / 6));
         o.speed = static_cast<float>(3 + q / 6);
-        Kind32Along(o);
+        VelocityAlongAngle(o);
     }
     o.roundHitbox = 1;
     o.kindFlag = 1;
@@ -269,7 +263,7 @@ void SetUpKind32Orb(AttackObject& o, int p) {
         p %= 100;
     }
     o.pattern = static_cast<uint16_t>(p);
-    Kind32Along(o);
+    VelocityAlongAngle(o);
     o.roundHitbox = 1;
     o.kindFlag = 1;
 }
@@ -291,7 +285,7 @@ void SetUpKind32Eye(AttackObject& o, int p) {
     const int sweep = (boss.E_TIME - 42) / 2 + (Kind32ObjHard() ? 180 : 150);
     o.pattern = static_cast<uint16_t>(p);
     o.angle = Kind32Heading(static_cast<long long>(sweep) * (2 * o.facing - 1) + 900);
-    Kind32Along(o);
+    VelocityAlongAngle(o);
     const int dx = RandomInt(40);
     const int dy = RandomInt(40);
     o.posX = boss.E_X - 72 + static_cast<float>(144 * o.facing + dx - 20);
@@ -308,7 +302,7 @@ void SetUpKind32Eye(AttackObject& o, int p) {
 void MoveKind32Carrier(AttackObject& o) {
     if (o.age > 16 && o.age < 960) {
         AimAttackObject(o, 16, 960, 96, 1);
-        Kind32Along(o);  // back to its own speed along the new heading
+        VelocityAlongAngle(o);  // back to its own speed along the new heading
     }
     const float right = static_cast<float>(mapWidthPx);
     if (o.velX > 0 && o.posX > right) {
@@ -322,7 +316,7 @@ void MoveKind32Carrier(AttackObject& o) {
         o.posY = -64;
         o.velY = -o.velY;
     }
-    if (o.state == ATTACK_VANISHING && Kind32ObjTick()) {  // the pause after a touch
+    if (o.state == ATTACK_VANISHING && BossTick()) {  // the pause after a touch
         if (o.patternArg > 0) o.patternArg -= 1;
         if (o.patternArg == 0) o.state = ATTACK_ACTIVE;
     }
@@ -341,7 +335,7 @@ void MoveKind32Body(AttackObject& o) {
     EnemySlot& boss = Kind32Boss();
     o.posX = boss.E_X;
     o.posY = Kind32BodyY(boss);
-    if (Kind32ObjTick()) {
+    if (BossTick()) {
         if (Mod(o.age, 2) == 1) o.angle = static_cast<uint16_t>(RandomInt(719));
         if (Mod(o.age, 4) == 1) {
             const auto [param, angle] = RandomArgs({2, 719});
@@ -356,7 +350,7 @@ void MoveKind32Body(AttackObject& o) {
         Kind32Free(o);
         return;
     }
-    if (boss.state == ENEMY_ACTION && boss.hitStop == RING_RELEASE_AT && Kind32ObjTick()) {
+    if (boss.state == ENEMY_ACTION && boss.hitStop == RING_RELEASE_AT && BossTick()) {
         // Kept: with the table full, members of the ring are missing.
         if (Kind32ObjHard()) Kind32ObjCopySpawn(SHARD32_ROW, 100, 135);
         else Kind32ObjCopySpawn(SHARD32_ROW, 50, 61);
@@ -384,7 +378,7 @@ void MoveKind32Shard(AttackObject& o) {
         Kind32Free(o);
         return;
     }
-    if (Kind32ObjTick()) {  // the drawn spin
+    if (BossTick()) {  // the drawn spin
         o.angle = static_cast<uint16_t>(RandomInt(719));
         o.pattern = static_cast<uint16_t>(RandomInt(719));
     }
@@ -424,7 +418,7 @@ void Kind32Swallow(const AttackObject& o) {
 }
 
 void MoveKind32Orb(AttackObject& o) {
-    if (Kind32ObjTick()) {  // a sparkle: the speed drawn first, then the direction
+    if (BossTick()) {  // a sparkle: the speed drawn first, then the direction
         const int pace = RandomInt(16);
         const float s = static_cast<float>(pace + 8) * 0.025f;
         const int a = RandomInt(719);

@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/sound.h"
+#include "player/object_common.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
@@ -85,10 +86,7 @@ constexpr int IMG33_STONE = EEf(75);
 
 EnemySlot& Obj33Boss() { return enemySlots[0]; }
 bool Obj33Hard() { return difficulty == DIFFICULTY_HARD; }
-bool Obj33Tick() { return subStep == 0; }
-bool Obj33OddAgeTick(const AttackObject& o) { return Obj33Tick() && Mod(o.age, 2) == 1; }
-// +1 for an object facing right, -1 facing left.
-float Obj33Sign(const AttackObject& o) { return o.facing != 0 ? -1.0f : 1.0f; }
+bool Obj33OddAgeTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 float Obj33PerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 uint16_t Obj33Angle(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
 void Obj33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
@@ -118,7 +116,7 @@ void Obj33Along(AttackObject& o, int a, float v) {
 
 // The flicker: both drawn rotations change on every tick.
 void Obj33Flicker(AttackObject& o) {
-    if (!Obj33Tick()) return;
+    if (!BossTick()) return;
     const int angle = RandomInt(719);
     o.angle = static_cast<uint16_t>(angle);
     const int arg = RandomInt(719);
@@ -160,7 +158,7 @@ void SetUpObj33Eruption(AttackObject& o, int n) {
     o.pattern = static_cast<uint16_t>(n);
     o.angle = o.facing == 0 ? 135 : 225;
     if (n == 0) o.posY = Obj33Boss().E_Y - 16;
-    o.posX += 32 * Obj33Sign(o);
+    o.posX += 32 * FacingSignF(o);
     if (Obj33Hard()) {
         o.width = static_cast<uint16_t>(o.width * 2);
         o.height = static_cast<uint16_t>(o.height * 2);
@@ -352,7 +350,7 @@ void Obj33RingEnd(const AttackObject& o, float end) {
 }
 
 void MoveObj33Ring(AttackObject& o) {
-    if (Obj33Tick() && o.age == 1) {
+    if (BossTick() && o.age == 1) {
         EnemySlot& boss = Obj33Boss();
         const uint16_t kept = boss.patternArg;
         boss.patternArg = o.slot;  // the orbiters find their ring through it
@@ -365,7 +363,7 @@ void MoveObj33Ring(AttackObject& o) {
     } else if (Obj33OddAgeTick(o)) {
         o.width = static_cast<uint16_t>(o.width + 1);
     }
-    if (Obj33Tick() && Mod(o.age, 3) == 1) {
+    if (BossTick() && Mod(o.age, 3) == 1) {
         const float half = static_cast<float>(o.width / 2);
         Obj33RingEnd(o, o.posX + half);
         Obj33RingEnd(o, o.posX - half);
@@ -383,7 +381,7 @@ void MoveObj33Orbiter(AttackObject& o) {
     const float half = static_cast<float>(ring->width / 2);
     o.posX = ring->posX + CosOf(o.angle) * half;
     o.posY = ring->posY + NegSinOf(o.angle) * half;
-    if (Obj33Tick() && Mod(o.age, 8) == 1) RaiseShake(8);
+    if (BossTick() && Mod(o.age, 8) == 1) RaiseShake(8);
 }
 
 void MoveObj33Stone(AttackObject& o) {
@@ -439,7 +437,7 @@ void MoveObj33Pillar(AttackObject& o) {
     if (!Obj33BossActs(O33_ARG_FOLLOW) || boss.patternArg != o.pattern || boss.frame != 5 || boss.E_TIME > 1) return;
     Obj33CopySpawn(O33_SPIRAL, o.posX, o.posY, boss.facing, O33_FIRST_HEAD, O33_HEADS);
     if (boss.hitStop < 12) boss.hitStop = 12;
-    if (freezeFrames < 16) freezeFrames = 16;
+    RaiseFreeze(16);
     RaiseShake(24);
     SpawnSparkAt(PointOf(o), 0, 0);
     RequestScreenEffect(SCREEN_FX_POINT, 12, 0, o.posX, o.posY);
@@ -475,7 +473,7 @@ void MoveObj33Trail(AttackObject& o) {
             }
             return;
         case ATTACK_ACTIVE:
-            if (Obj33Tick() && o.age == 128) Obj33Along(o, o.pattern, 0.01f);
+            if (BossTick() && o.age == 128) Obj33Along(o, o.pattern, 0.01f);
             else if (o.age >= 129 && o.age <= 191) Obj33Damp(o, 1.02f);
             if (o.age > 330) {
                 o.state = ATTACK_APPEARING;
@@ -495,8 +493,8 @@ void MoveObj33Spiral(AttackObject& o) {
 }
 
 void MoveObj33Emitter(AttackObject& o) {
-    if (!Obj33Tick()) return;
-    const float forward = Obj33Sign(o);
+    if (!BossTick()) return;
+    const float forward = FacingSignF(o);
     if (o.age == 16)
         for (int k = 1; k <= 8; ++k)
             SpawnEffect33(96, 96 - 8 * (k - 1), o.posX + forward * static_cast<float>(180 * k), o.posY, 0);
@@ -517,10 +515,10 @@ void MoveObj33Bullet(AttackObject& o) {
     const EnemySlot& boss = Obj33Boss();
     switch (o.state) {
         case ATTACK_VANISHING: {  // hanging
-            if (Obj33Tick()) o.patternArg = static_cast<uint16_t>(RandomInt(719));
+            if (BossTick()) o.patternArg = static_cast<uint16_t>(RandomInt(719));
             if (o.age >= 16 && o.age <= 127) {
                 Obj33Damp(o, 0.95f);
-            } else if (Obj33Tick() && o.age == 128) {
+            } else if (BossTick() && o.age == 128) {
                 Obj33Along(o,
                            DirectionBetween(TruncToInt32(o.posX), TruncToInt32(o.posY), TruncToInt32(boss.E_X),
                                             TruncToInt32(boss.E_Y)),
@@ -534,7 +532,7 @@ void MoveObj33Bullet(AttackObject& o) {
                 else if (k <= 14 && Obj33BossActs(O33_ARG_SLASH2)) o.angle = static_cast<uint16_t>((16 - k) * 2);
             }
             if (o.angle != 0) {
-                if (Obj33Tick()) o.angle = static_cast<uint16_t>(o.angle - 1);
+                if (BossTick()) o.angle = static_cast<uint16_t>(o.angle - 1);
                 Obj33Sound(SE_SHOT07);
                 if (o.angle == 0) {
                     o.state = ATTACK_ACTIVE;
@@ -590,7 +588,7 @@ void Obj33PushFrom(PlayerRecord& r, float x, float v) {
 // The character turned against the object's facing and pushed along it.
 void Obj33TurnAndPush(const AttackObject& o, PlayerRecord& r, float v) {
     r.facing = o.facing == 0 ? 1 : 0;
-    r.dx = v * Obj33Sign(o);
+    r.dx = v * FacingSignF(o);
 }
 
 void HitByObj33Slash(const AttackObject& o, PlayerRecord& r) {
@@ -612,7 +610,7 @@ void HitByObj33Eruption(const AttackObject& o, PlayerRecord& r) {
     if (Obj33Down(r)) {
         r.facing = o.facing == 0 ? 1 : 0;
         last = Obj33Burst(o, r, 20, 340);
-        r.dx = 2 * Obj33Sign(o);
+        r.dx = 2 * FacingSignF(o);
         r.dy = -2.5f;
         r.launched = 1;
     } else if (Obj33Hurt(r)) {
@@ -726,7 +724,7 @@ void HitByObj33Stream(const AttackObject& o, PlayerRecord& r) {
         r.hitStop = 4;
         r.muteki = 4;
     }
-    if (freezeFrames < 4) freezeFrames = 4;
+    RaiseFreeze(4);
     ZoomAtBossEffect(sparks);
 }
 
