@@ -637,13 +637,8 @@ void ThinkKind33Phase5(EnemySlot& boss) {
         FaceCharacter(boss);
         if (Kind33Hard()) Kind33DashToCentre(boss, 1);
     } else if (t >= 700 && t <= 779) {
-        if (t == 700 && Kind33Gap(boss) > 400) {
-            PrepareBossJump(boss, JUMP33_BREAK);
-        } else if (boss.state == ENEMY_NORMAL) {
-            boss.state = ENEMY_MOVING;
-        }
-        FaceCharacter(boss);
-        boss.E_DX = Kind33Dx(boss) < 0 ? -0.5f : 0.5f;
+        if (t == 700 && Kind33Gap(boss) > 400) PrepareBossJump(boss, JUMP33_BREAK);
+        Kind33Walk(boss);
         if (Kind33Gap(boss) < 160) Kind33Move(boss, ACT33_SLASH);
     } else if (t >= 780) {
         if (Kind33Gap(boss) > (Kind33Hard() ? 250.0f : 400.0f)) {
