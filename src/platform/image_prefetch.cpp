@@ -42,6 +42,9 @@ struct DecodePool {
   // twice is decoded once, for its first load).
   std::unordered_map<std::string, std::unique_ptr<AheadImage>> byPath;
   int busy = 0;
+  // Workers allowed to decode now: threads are kept when the setting drops
+  // (a 2-thread run after an 8-thread one), and those past it sit idle.
+  int active = 0;
   long taken = 0;
   bool stopping = false;
   int setting = 0;  // SetImageDecodeThreads; 0 the default
@@ -69,10 +72,10 @@ struct DecodePool {
     for (auto& [path, image] : byPath) FreeImageRecord(image->rec);
   }
 
-  void Run() {
+  void Run(int index) {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-      work.wait(hold, [this] { return stopping || !queue.empty(); });
+      work.wait(hold, [this, index] { return stopping || (!queue.empty() && index < active); });
       if (stopping) return;
       AheadImage* image = queue.front();
       queue.pop_front();
@@ -91,7 +94,11 @@ struct DecodePool {
 
   void Start(int count) {
     ForgetThreadsOfParent();
-    while (static_cast<int>(threads.size()) < count) threads.emplace_back([this] { Run(); });
+    active = count;
+    while (static_cast<int>(threads.size()) < count) {
+      const int index = static_cast<int>(threads.size());
+      threads.emplace_back([this, index] { Run(index); });
+    }
   }
 };
 
@@ -165,7 +172,7 @@ void PrefetchImageFiles(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> hold(p.lock);
     p.queue.push_back(image.get());
     p.byPath.emplace(path, std::move(image));
-    p.work.notify_one();
+    p.work.notify_all();  // one could wake an idle worker past the limit
   }
 }
 
