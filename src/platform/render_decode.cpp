@@ -6,6 +6,7 @@
 
 #include "archive/file_access.h"
 #include "common/bytes.h"
+#include "platform/png_fast.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
 #include "platform/trace.h"
@@ -120,21 +121,13 @@ bool ColorKeyInForce(uint32_t* key) {
   return g_colorKeyOn;
 }
 
-ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key) {
-  if (!data || size <= 0) return nullptr;
-  if (!PngChunksFit(data, static_cast<size_t>(size))) return nullptr;
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* px = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-  if (!px) return nullptr;
+ImageRec* ImageFromRgba(const uint8_t* rgba, int w, int h, bool keyOn, uint32_t key) {
   ImageRec* rec = NewImageRecord(w, h, true, 0u);
-  if (!rec) {
-    stbi_image_free(px);
-    return nullptr;
-  }
+  if (!rec) return nullptr;
   bool anyClear = false;
   for (int y = 0; y < h; ++y) {
     uint32_t* row = rec->Row(y);
-    const stbi_uc* s = px + static_cast<size_t>(y) * w * 4;
+    const uint8_t* s = rgba + static_cast<size_t>(y) * w * 4;
     for (int x = 0; x < w; ++x, s += 4) {
       uint32_t p = (static_cast<uint32_t>(s[3]) << 24) | (static_cast<uint32_t>(s[0]) << 16) |
                    (static_cast<uint32_t>(s[1]) << 8) | s[2];
@@ -143,9 +136,30 @@ ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t k
       row[x] = p;
     }
   }
-  stbi_image_free(px);
   if (anyClear) BleedIntoTransparent(rec);
   return rec;
+}
+
+ImageRec* DecodeImageWith(PngDecoder decoder, const uint8_t* data, int size, bool keyOn, uint32_t key) {
+  if (!data || size <= 0) return nullptr;
+  if (!PngChunksFit(data, static_cast<size_t>(size))) return nullptr;
+  if (decoder == PngDecoder::Fast) {
+    bool anyClear = false;
+    if (ImageRec* rec = DecodePngFast(data, static_cast<size_t>(size), keyOn, key, &anyClear)) {
+      if (anyClear) BleedIntoTransparent(rec);
+      return rec;
+    }
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* px = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+  if (!px) return nullptr;
+  ImageRec* rec = ImageFromRgba(px, w, h, keyOn, key);
+  stbi_image_free(px);
+  return rec;
+}
+
+ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key) {
+  return DecodeImageWith(PngDecoder::Fast, data, size, keyOn, key);
 }
 
 namespace {

@@ -83,6 +83,13 @@ ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey);
 // The same with the key given: pixels of colour `key` turn transparent when
 // keyOn. Safe on any thread (it reads no drawing state).
 ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key);
+// Which decoder takes PNGs: the fast path (png_fast.h; what the game uses,
+// stb_image for the rest) or stb_image alone (what the identity test and the
+// bench compare it with). JPEG, BMP and TGA are always stb_image's.
+enum class PngDecoder { Fast, Stb };
+ImageRec* DecodeImageWith(PngDecoder decoder, const uint8_t* data, int size, bool keyOn, uint32_t key);
+// RGBA bytes, as decoders give them, into a record: colour key, bleeding.
+ImageRec* ImageFromRgba(const uint8_t* rgba, int width, int height, bool keyOn, uint32_t key);
 // The colour key images are loaded with now; false when none is in force.
 bool ColorKeyInForce(uint32_t* key);
 // A picture decoded ahead for `path` (image_prefetch.cpp): true when there is

@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the image decoder, then draws whatever decoded
-// with rotation and filtering onto a small target.
+// Feeds arbitrary bytes to the image decoder the game uses, then draws
+// whatever decoded with rotation and filtering onto a small target. The
+// decoder's PNG fast path must give what stb_image alone gives: the same
+// failure or the same pixels, else the target stops.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/render.h"
 #include "platform/render_internal.h"
@@ -16,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       static_cast<long long>(claimedW) * claimedH > (1 << 20))
     return 0;
   render::ImageRec* rec = render::DecodeImage(data, static_cast<int>(size), true);
+  render::ImageRec* stb = render::DecodeImageWith(render::PngDecoder::Stb, data, static_cast<int>(size), true,
+                                                  0x0000FF00u);  // the key in force: green until the game sets one
+  if ((rec == nullptr) != (stb == nullptr)) __builtin_trap();
+  if (rec) {
+    if (rec->width != stb->width || rec->height != stb->height) __builtin_trap();
+    for (int y = 0; y < rec->height; ++y)
+      if (std::memcmp(rec->Row(y), stb->Row(y), static_cast<size_t>(rec->width) * 4) != 0) __builtin_trap();
+  }
+  render::FreeImageRecord(stb);
   if (!rec) return 0;
   const bool small = rec->width * rec->height <= 256 * 256;  // large ones only decode
   const Handle img = render::RegisterImage(rec, HandleKind::Image);
