@@ -10,7 +10,9 @@
 // the decoding thread's CPU time, the decoders taking turns, the median of
 // seven rounds; the pixels of every decoder are checked to be the same.
 // The data set is written first by the gendata program (found beside this
-// program's build folder, or given as the first argument).
+// program's build folder, or given as the first argument). A second argument
+// (stb, spng or fast) runs that decoder alone, for a profiler.
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -59,6 +61,12 @@ double ThreadMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+long MinorFaults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
 }
 
 bool IsPng(const Bytes& b) { return b.size() > 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0; }
@@ -168,15 +176,19 @@ struct Set {
   size_t bytes = 0;
 };
 
+const char* g_only = nullptr;  // the one decoder to run, or all
+
 void Compare(const Set& set, int rounds) {
   std::vector<double> ms[kDecoders];
   uint64_t digests[kDecoders] = {};
+  long faults[kDecoders] = {};
   for (int r = 0; r < rounds; ++r)
     for (int k = 0; k < kDecoders; ++k) {
       // The order turns each round, so no decoder always runs after another.
       const Decoder d = static_cast<Decoder>((k + r) % kDecoders);
-      if (!Available(d)) continue;
+      if (!Available(d) || (g_only && std::strcmp(g_only, kDecoderNames[d]) != 0)) continue;
       uint64_t digest = 0;
+      const long f0 = MinorFaults();
       const double t0 = ThreadMs();
       for (const Bytes& b : set.files) {
         render::ImageRec* rec = Decode(d, b);
@@ -184,22 +196,28 @@ void Compare(const Set& set, int rounds) {
         render::FreeImageRecord(rec);
       }
       ms[d].push_back(ThreadMs() - t0);
+      faults[d] += MinorFaults() - f0;
       if (r == 0) digests[d] = digest;
     }
   std::printf("%s: %zu files, %.1f Mpixels, %.1f MB\n", set.name.c_str(), set.files.size(), set.pixels / 1e6,
               set.bytes / 1e6);
-  std::printf("  %-6s %10s %10s %9s %8s\n", "", "median ms", "best ms", "x stb", "pixels");
+  std::printf("  %-6s %10s %10s %9s %8s %12s\n", "", "median ms", "best ms", "x stb", "pixels", "page faults");
   double stb = 0;
+  uint64_t reference = 0;
+  bool haveReference = false;
   for (int d = 0; d < kDecoders; ++d) {
     if (ms[d].empty()) {
-      std::printf("  %-6s (not built: libspng not found)\n", kDecoderNames[d]);
+      std::printf("  %-6s %s\n", kDecoderNames[d], Available(static_cast<Decoder>(d)) ? "(not run)" : "(not built: libspng not found)");
       continue;
     }
     std::sort(ms[d].begin(), ms[d].end());
     const double median = ms[d][ms[d].size() / 2];
     if (d == kStb) stb = median;
-    std::printf("  %-6s %10.1f %10.1f %9.2f %8s\n", kDecoderNames[d], median, ms[d][0], stb / median,
-                digests[d] == digests[kStb] ? "same" : "DIFFER");
+    if (stb == 0) stb = median;  // stb not run: ratios to the first decoder run
+    if (!haveReference) reference = digests[d];
+    haveReference = true;
+    std::printf("  %-6s %10.1f %10.1f %9.2f %8s %12ld\n", kDecoderNames[d], median, ms[d][0], stb / median,
+                digests[d] == reference ? "same" : "DIFFER", faults[d] / rounds);
   }
 }
 
@@ -218,6 +236,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gendata not found at %s (build it, or pass its path)\n", gendata.c_str());
     return 1;
   }
+  if (argc > 2) g_only = argv[2];
   char tmpl[] = "/tmp/png_bench_XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const fs::path root = tmpl;

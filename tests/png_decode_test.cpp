@@ -244,6 +244,64 @@ TEST(PngDecode, HandMadeFilesGiveStbImagesPixels) {
   }
 }
 
+// An 8-bit RGBA PNG of the given 0xAARRGGBB pixels, rows unfiltered.
+Bytes RgbaPng(int w, int h, const std::vector<uint32_t>& argb) {
+  Bytes raw;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = argb[static_cast<size_t>(y) * w + x];
+      raw.insert(raw.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                             static_cast<uint8_t>(p >> 24)});
+    }
+  }
+  uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
+  Bytes z(zsize);
+  compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), 6);
+  z.resize(zsize);
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ihdr;
+  PutBe32(ihdr, static_cast<uint32_t>(w));
+  PutBe32(ihdr, static_cast<uint32_t>(h));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  PutChunk(png, "IHDR", ihdr);
+  PutChunk(png, "IDAT", z);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+TEST(PngDecode, TransparentPixelsTakeTheFirstOpaqueNeighboursColour) {
+  // 19 x 3, every pixel transparent grey but three: red at (8, 1), blue at
+  // (10, 1), and a key-green pixel at (15, 1) that the key clears.
+  constexpr int w = 19, h = 3;
+  constexpr uint32_t grey = 0x00808080u, red = 0xFFFF0000u, blue = 0xFF0000FFu, green = 0xFF00FF00u;
+  std::vector<uint32_t> px(w * h, grey);
+  px[1 * w + 8] = red;
+  px[1 * w + 10] = blue;
+  px[1 * w + 15] = green;
+  struct Expect {
+    int x, y;
+    uint32_t pixel;
+  };
+  const Expect kExpect[] = {
+      {8, 1, red},          {10, 1, blue},        // opaque pixels stay
+      {9, 1, 0x00FF0000u},  {9, 0, 0x00FF0000u},  // between the two: red comes first in reading order
+      {9, 2, 0x00FF0000u},  {7, 0, 0x00FF0000u},  {7, 2, 0x00FF0000u},
+      {11, 0, 0x000000FFu}, {11, 2, 0x000000FFu}, {11, 1, 0x000000FFu},
+      {6, 1, grey},         {12, 1, grey},        // two away: untouched
+      {15, 1, 0u},          {14, 1, grey},        // the keyed pixel turns clear black; nothing opaque near it
+      {0, 0, grey},         {18, 2, grey},
+  };
+  const Bytes png = RgbaPng(w, h, px);
+  for (const render::PngDecoder decoder : {render::PngDecoder::Fast, render::PngDecoder::Stb}) {
+    render::ImageRec* rec =
+        render::DecodeImageWith(decoder, png.data(), static_cast<int>(png.size()), true, 0x0000FF00u);
+    ASSERT_NE(rec, nullptr);
+    for (const Expect& e : kExpect)
+      EXPECT_EQ(rec->Row(e.y)[e.x], e.pixel) << "(" << e.x << ", " << e.y << ")";
+    render::FreeImageRecord(rec);
+  }
+}
+
 TEST(PngDecode, DamagedFilesFailAsStbImageFails) {
   // Cut short anywhere, or one byte changed: what the fast path does not take,
   // stb_image decides, so the two agree on every variant.

@@ -266,17 +266,19 @@ ImageRec* DecodePngFast(const uint8_t* data, size_t size, bool keyOn, uint32_t k
 
   const size_t rowBytes = static_cast<size_t>(width) * bpp;
   const size_t rawBytes = (rowBytes + 1) * height;
+  libdeflate_decompressor* inflater = ThreadInflater();
+  if (!inflater) return nullptr;
   PngBuffer raw;
   raw.bytes = static_cast<uint8_t*>(std::malloc(rawBytes));
   if (!raw.bytes) return nullptr;
   // Exactly the image's bytes, checksum right: anything else is stb_image's.
-  if (libdeflate_zlib_decompress(ThreadInflater(), zdata, total, raw.bytes, rawBytes, nullptr) !=
+  if (libdeflate_zlib_decompress(inflater, zdata, total, raw.bytes, rawBytes, nullptr) !=
       LIBDEFLATE_SUCCESS)
     return nullptr;
   for (uint32_t y = 0; y < height; ++y)
     if (raw.bytes[y * (rowBytes + 1)] > 4) return nullptr;  // an unknown filter
 
-  ImageRec* rec = NewImageRecord(static_cast<int>(width), static_cast<int>(height), true, 0u);
+  ImageRec* rec = NewImageRecord(static_cast<int>(width), static_cast<int>(height), true, 0u, false);
   if (!rec) return nullptr;
   std::vector<uint8_t> zeros(rowBytes, 0);
   const uint8_t* prev = zeros.data();

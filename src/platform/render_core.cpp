@@ -35,7 +35,7 @@ Globals& G() {
   return g;
 }
 
-PixelStore* NewStore(int width, int height, uint32_t fill) {
+PixelStore* NewStore(int width, int height, uint32_t fill, bool fillRows) {
   auto* s = new PixelStore;
   s->width = width;
   s->height = height;
@@ -46,7 +46,12 @@ PixelStore* NewStore(int width, int height, uint32_t fill) {
     delete s;
     return nullptr;
   }
-  std::fill_n(s->pixels, static_cast<size_t>(s->pitch) * static_cast<size_t>(height), fill);
+  if (fillRows) {
+    std::fill_n(s->pixels, static_cast<size_t>(s->pitch) * static_cast<size_t>(height), fill);
+  } else {
+    for (int y = 0; y < height; ++y)
+      std::fill_n(s->pixels + static_cast<size_t>(y) * s->pitch + width, s->pitch - width, fill);
+  }
   s->refs = 1;
   return s;
 }
@@ -126,9 +131,9 @@ bool DrawArea(const ImageRec* target, ClipRect* out) {
   return true;
 }
 
-ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill) {
+ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill, bool fillRows) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
-  PixelStore* s = NewStore(width, height, fill);
+  PixelStore* s = NewStore(width, height, fill, fillRows);
   if (!s) return nullptr;
   auto* rec = new ImageRec;
   rec->store = s;

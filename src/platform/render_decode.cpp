@@ -28,55 +28,69 @@ bool g_colorKeyOn = true;
 void BleedIntoTransparent(ImageRec* rec) {
   const int w = rec->width, h = rec->height;
   if (w <= 0 || h <= 0) return;
-  // near[x] of a row: a pixel at x - 1, x or x + 1 of that row is opaque. Only
-  // a transparent pixel with a near flag in its own or an adjacent row has an
-  // opaque neighbour to search for; large empty areas are passed over. Filled
-  // pixels stay transparent, so the flags never change while we fill.
-  std::vector<uint8_t> flags(static_cast<size_t>(w) * 3);
-  auto nearRow = [&](int y) -> uint8_t* { return flags.data() + static_cast<size_t>((y + 3) % 3) * w; };
-  auto computeNear = [&](int y) {
+  // For three rows at a time: opaque[x + 1] says pixel x is opaque (a zero on
+  // each side), near[x] that a pixel at x - 1, x or x + 1 is. Only a
+  // transparent pixel with a near flag in its own or an adjacent row has an
+  // opaque neighbour to search for; the flags are tested eight at a time, so
+  // large empty or solid areas are passed over. Filled pixels stay
+  // transparent, so the flags never change while we fill.
+  constexpr int kSlack = 8;  // zeros past the end for the eight-byte reads
+  const size_t opaqueSize = static_cast<size_t>(w) + 2 + kSlack, nearSize = static_cast<size_t>(w) + kSlack;
+  std::vector<uint8_t> flags((opaqueSize + nearSize) * 3, 0);
+  auto opaqueRow = [&](int y) { return flags.data() + static_cast<size_t>((y + 3) % 3) * opaqueSize; };
+  auto nearRow = [&](int y) { return flags.data() + opaqueSize * 3 + static_cast<size_t>((y + 3) % 3) * nearSize; };
+  auto computeFlags = [&](int y) {
+    uint8_t* op = opaqueRow(y);
     uint8_t* out = nearRow(y);
     if (y < 0 || y >= h) {
-      std::memset(out, 0, static_cast<size_t>(w));
+      std::memset(op, 0, opaqueSize);
+      std::memset(out, 0, nearSize);
       return;
     }
     const uint32_t* row = rec->Row(y);
-    for (int x = 0; x < w; ++x) {
-      const bool here = (row[x] >> 24) != 0;
-      const bool left = x > 0 && (row[x - 1] >> 24) != 0;
-      const bool right = x + 1 < w && (row[x + 1] >> 24) != 0;
-      out[x] = here || left || right;
-    }
+    for (int x = 0; x < w; ++x) op[x + 1] = (row[x] >> 24) != 0;
+    for (int x = 0; x < w; ++x) out[x] = op[x] | op[x + 1] | op[x + 2];
   };
-  computeNear(-1);
-  computeNear(0);
+  auto load8 = [](const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  computeFlags(-1);
+  computeFlags(0);
   for (int y = 0; y < h; ++y) {
-    computeNear(y + 1);
+    computeFlags(y + 1);
     const uint8_t* above = nearRow(y - 1);
     const uint8_t* level = nearRow(y);
     const uint8_t* below = nearRow(y + 1);
+    const uint8_t* opaque = opaqueRow(y) + 1;
     uint32_t* row = rec->Row(y);
-    for (int x = 0; x < w; ++x) {
-      if ((row[x] >> 24) || !(above[x] | level[x] | below[x])) continue;
-      // The first opaque neighbour in reading order gives its colour.
-      uint32_t found = 0;
-      bool have = false;
-      for (int dy = -1; dy <= 1 && !have; ++dy) {
-        const int yy = y + dy;
-        if (yy < 0 || yy >= h) continue;
-        const uint32_t* r = rec->Row(yy);
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int xx = x + dx;
-          if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
-          if (r[xx] >> 24) {
-            found = r[xx];
-            have = true;
-            break;
+    for (int x0 = 0; x0 < w; x0 += 8) {
+      // A byte per pixel, 1 where the pixel is transparent with an opaque neighbour.
+      uint64_t need = (load8(above + x0) | load8(level + x0) | load8(below + x0)) & ~load8(opaque + x0);
+      while (need) {
+        const int x = x0 + (__builtin_ctzll(need) >> 3);
+        need &= need - 1;
+        // The first opaque neighbour in reading order gives its colour.
+        uint32_t found = 0;
+        bool have = false;
+        for (int dy = -1; dy <= 1 && !have; ++dy) {
+          const int yy = y + dy;
+          if (yy < 0 || yy >= h) continue;
+          const uint32_t* r = rec->Row(yy);
+          const uint8_t* op = opaqueRow(yy) + 1;
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            if (op[x + dx]) {  // x + dx outside the row reads a zero
+              found = r[x + dx];
+              have = true;
+              break;
+            }
           }
         }
+        // Still fully transparent; the colour only matters to the sampler.
+        if (have) row[x] = found & 0x00FFFFFFu;
       }
-      // Still fully transparent; the colour only matters to the sampler.
-      if (have) row[x] = found & 0x00FFFFFFu;
     }
   }
 }
@@ -122,7 +136,7 @@ bool ColorKeyInForce(uint32_t* key) {
 }
 
 ImageRec* ImageFromRgba(const uint8_t* rgba, int w, int h, bool keyOn, uint32_t key) {
-  ImageRec* rec = NewImageRecord(w, h, true, 0u);
+  ImageRec* rec = NewImageRecord(w, h, true, 0u, false);
   if (!rec) return nullptr;
   bool anyClear = false;
   for (int y = 0; y < h; ++y) {

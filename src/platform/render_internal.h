@@ -72,8 +72,9 @@ ImageRec* CurrentTarget();
 // false when nothing can be drawn (no target, empty clip, negative amount).
 bool DrawArea(const ImageRec* target, ClipRect* out);
 
-// New records (the store is created with it, refs = 1).
-ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill);
+// New records (the store is created with it, refs = 1). A decoder that writes
+// every pixel passes fillRows = false: only the padding past each row is filled.
+ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill, bool fillRows = true);
 Handle RegisterImage(ImageRec* rec, HandleKind kind);
 // Frees a record that was never registered (releasing its share of the pixels).
 void FreeImageRecord(ImageRec* rec);
