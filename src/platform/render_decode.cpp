@@ -1,6 +1,7 @@
 // Loading images by their content through the file layer: single images,
 // grids of cells that share their sheet's pixels, and transition masks.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -173,7 +174,12 @@ ImageRec* DecodeImageWith(PngDecoder decoder, const uint8_t* data, int size, boo
 }
 
 ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key) {
-  return DecodeImageWith(PngDecoder::Fast, data, size, keyOn, key);
+  // GAME_PNG_DECODER=stb puts the old decoder back, to compare load times.
+  static const PngDecoder decoder = [] {
+    const char* text = std::getenv("GAME_PNG_DECODER");
+    return text && std::strcmp(text, "stb") == 0 ? PngDecoder::Stb : PngDecoder::Fast;
+  }();
+  return DecodeImageWith(decoder, data, size, keyOn, key);
 }
 
 namespace {
