@@ -900,41 +900,148 @@ std::vector<uint32_t> DrawLoopScene() {
   return out;
 }
 
-// The AVX2 and the SSE2 loops draw the same pixels: the scene drawn here is
-// compared with the same scene drawn by this program again, in a child forced
-// onto the SSE2 loops (GAME_RENDER_NO_AVX2). The child only writes its pixels.
-TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) {
-  const std::vector<uint32_t> here = DrawLoopScene();
-  if (const char* out = std::getenv("GAME_RENDER_SCENE_OUT")) {
-    FILE* f = std::fopen(out, "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(here.data(), sizeof here[0], here.size(), f), here.size());
-    std::fclose(f);
-    return;
+// Many random sprites: sizes from 1x1 up, any angle and scale, mirrored,
+// every blend mode, amounts, colour scales, both filters, clip rectangles,
+// stretched, part and quad draws, onto an opaque and an alpha target (the
+// pixels of both in a row). Drawn as one thread draws.
+std::vector<uint32_t> RandomSpriteScene() {
+  DeleteAllImages(0);
+  uint32_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const auto in = [&next](int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); };
+  Handle sprites[12];
+  for (int i = 0; i < 12; ++i) {
+    const int w = i < 2 ? 1 + i : in(1, 40), h = i < 2 ? 2 - i : in(1, 40);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (uint32_t& p : px) {
+      const int kind = in(0, 3);  // clear, opaque and translucent texels
+      const uint32_t a = kind == 0 ? 0u : (kind == 1 ? 255u : static_cast<uint32_t>(in(1, 254)));
+      p = (a << 24) | (next() & 0xFFFFFFu);
+    }
+    sprites[i] = CreateImageFromPixels(px.data(), w, h, w);
   }
+  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
+                       BLEND_MUL_ALPHA};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    SetCreateWithAlphaFlag(alphaTarget);
+    const Handle target = CreateRenderTarget(160, 120);
+    SetCreateWithAlphaFlag(0);
+    int w, h, pitch;
+    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
+    SetDrawTarget(target);
+    for (int i = 0; i < 1500; ++i) {
+      if (i % 50 == 0) {
+        const int x1 = in(-10, 60), y1 = in(-10, 40);
+        SetClipRect(x1, y1, x1 + in(0, 150), y1 + in(0, 110));
+      }
+      const int amounts[] = {255, 255, 128, 9, in(1, 254)};
+      SetBlendMode(modes[in(0, 7)], amounts[in(0, 4)]);
+      const bool scaled = in(0, 2) == 0;
+      SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
+      SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+      const Handle sprite = sprites[in(0, 11)];
+      const float x = static_cast<float>(in(-400, 6800)) / 40.0f, y = static_cast<float>(in(-400, 5200)) / 40.0f;
+      const int transp = in(0, 4) != 0 ? 1 : 0;
+      switch (in(0, 5)) {
+        case 0:
+        case 1:
+        case 2:
+          DrawImageRotatedFloat(x, y, in(1, 400) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1));
+          break;
+        case 3:
+          DrawImageStretchedFloat(x, y, x + static_cast<float>(in(-60, 60)), y + static_cast<float>(in(-60, 60)),
+                                  sprite, transp);
+          break;
+        case 4:
+          DrawImagePartFloat(x, y, in(-4, 20), in(-4, 20), in(1, 30), in(1, 30), sprite, transp, in(0, 1));
+          break;
+        default:
+          DrawImageQuadFloat(x, y, x + static_cast<float>(in(5, 50)), y + static_cast<float>(in(-10, 10)),
+                             x + static_cast<float>(in(5, 60)), y + static_cast<float>(in(5, 50)),
+                             x + static_cast<float>(in(-10, 10)), y + static_cast<float>(in(5, 40)), sprite, transp);
+          break;
+      }
+    }
+    t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+  }
+  SetClipRect(0, 0, 800, 450);
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  DeleteAllImages(0);
+  return out;
+}
+
+// The scene the test `name` draws, drawn again by this program in a child
+// with the environment setting `env` (which picks other drawing loops). The
+// child only writes its pixels (GAME_RENDER_SCENE_OUT).
+std::vector<uint32_t> SceneInChild(const char* env, const char* name, size_t pixels) {
+  std::vector<uint32_t> got(pixels);
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
+  if (n <= 0) return {};
   self[n] = '\0';
-  char path[] = "/tmp/render_sse2_XXXXXX";
+  char path[] = "/tmp/render_loops_XXXXXX";
   const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
+  if (fd < 0) return {};
   close(fd);
-  const std::string command = std::string("GAME_RENDER_NO_AVX2=1 GAME_RENDER_SCENE_OUT='") + path + "' '" + self +
-                              "' --gtest_filter=RenderLoops.Sse2DrawsTheSamePixelsAsAvx2 > /dev/null 2>&1";
+  const std::string command = std::string(env) + " GAME_RENDER_SCENE_OUT='" + path + "' '" + self +
+                              "' --gtest_filter=" + name + " > /dev/null 2>&1";
   const int status = std::system(command.c_str());
-  std::vector<uint32_t> sse2(here.size());
   FILE* f = std::fopen(path, "rb");
-  const size_t got = f ? std::fread(sse2.data(), sizeof sse2[0], sse2.size(), f) : 0;
+  const size_t read = f ? std::fread(got.data(), sizeof got[0], got.size(), f) : 0;
   if (f) std::fclose(f);
   std::remove(path);
-  ASSERT_EQ(status, 0);
-  ASSERT_EQ(got, here.size());
+  if (status != 0 || read != pixels) return {};
+  return got;
+}
+
+// In the child: writes the scene's pixels and says so.
+bool WroteSceneForParent(const std::vector<uint32_t>& here) {
+  const char* out = std::getenv("GAME_RENDER_SCENE_OUT");
+  if (!out) return false;
+  FILE* f = std::fopen(out, "wb");
+  if (f) {
+    std::fwrite(here.data(), sizeof here[0], here.size(), f);
+    std::fclose(f);
+  }
+  return true;
+}
+
+void ExpectSamePixels(const std::vector<uint32_t>& here, const std::vector<uint32_t>& other, const char* what) {
+  ASSERT_EQ(other.size(), here.size()) << what << ": the child drew nothing";
   size_t differing = 0, first = 0;
   for (size_t i = 0; i < here.size(); ++i)
-    if (here[i] != sse2[i] && differing++ == 0) first = i;
-  EXPECT_EQ(differing, 0u) << "first at pixel " << first << ": " << std::hex << here[first] << " against "
-                           << sse2[first];
+    if (here[i] != other[i] && differing++ == 0) first = i;
+  EXPECT_EQ(differing, 0u) << what << ": first at pixel " << first << ": " << std::hex << here[first] << " against "
+                           << other[first];
+}
+
+// The AVX2 and the SSE2 loops draw the same pixels: the scene drawn here is
+// compared with the same scene drawn by this program again, in a child forced
+// onto the SSE2 loops (GAME_RENDER_NO_AVX2).
+TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) {
+  const std::vector<uint32_t> here = DrawLoopScene();
+  if (WroteSceneForParent(here)) return;
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", "RenderLoops.Sse2DrawsTheSamePixelsAsAvx2", here.size()),
+                   "SSE2");
+}
+
+// Spans sampled and blended in one pass give the pixels of sampling into a
+// buffer and blending it (GAME_RENDER_NO_ONE_PASS), and of the SSE2 loops.
+TEST(RenderLoops, OnePassSpansDrawTheSamePixelsAsSampleThenBlend) {
+  const std::vector<uint32_t> here = RandomSpriteScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.OnePassSpansDrawTheSamePixelsAsSampleThenBlend";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ AVX2_CODE inline V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
 AVX2_CODE inline V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
 AVX2_CODE inline V Min16(V a, V b) { return _mm256_min_epi16(a, b); }
 AVX2_CODE inline V SubSat16(V a, V b) { return _mm256_subs_epu16(a, b); }
-AVX2_CODE inline V Shr8(V a) { return _mm256_srli_epi16(a, 8); }
+AVX2_CODE inline V MulHiU16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
 AVX2_CODE inline V BroadcastAlpha(V p) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(p, 0xFF), 0xFF); }
 // Unpacking and packing work within each 128-bit half, so the pixel order
 // survives the round trip.
@@ -76,8 +76,167 @@ AVX2_CODE inline void StoreFirst(uint32_t* p, int n, V v) {
 #include "platform/render_blend.inc"
 #undef BLEND_CODE
 
+// ---------------------------------------------------------------------------
+// One pass: eight pixels are sampled and blended in registers, with no span
+// buffer between. The texels are those SampleNearest and BilinearPixel pick,
+// and the bilinear arithmetic is theirs, bit for bit:
+//   col = [(top * (256 - fy) + bottom * fy) / 256]      (per texel column)
+//   out = [(left * (256 - fx) + right * fx) / 256]
+// done here on the channels split into two vectors (blue and red, green and
+// alpha, each in a 16-bit half of a pixel's lane) as a + [(b - a) * f / 256].
+// The blend is BlendBlock's, so the pixels are those of sampling into a
+// buffer and blending it.
+
+// a + [(b - a) * f / 256] in 16-bit lanes holding 0..255, given f2 = 2f:
+// (b - a) << 7 fits the lane, and the high half of its product with f2 is
+// exactly that floor.
+AVX2_CODE inline V LerpHalves(V a, V b, V f2) {
+  return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f2));
+}
+
+// Twice the 8-bit fraction of 16.16 coordinates, in both 16-bit halves.
+AVX2_CODE inline V DoubledFraction(V c) {
+  const V f = And(_mm256_srli_epi32(c, 7), Set32(0x1FE));
+  return Or(f, _mm256_slli_epi32(f, 16));
+}
+
+AVX2_CODE inline V ClampLanes(V x, V last) { return _mm256_min_epi32(_mm256_max_epi32(x, Zero()), last); }
+
+AVX2_CODE inline V GatherTexels(const uint32_t* p, V index) {
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), index, 4);
+}
+
+AVX2_CODE inline V JoinHalves(__m128i lo, __m128i hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Dwords of a and b within each 128-bit half, as _mm256_shuffle_ps picks them.
+template <int Pick>
+AVX2_CODE inline V PickDwords(V a, V b) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), Pick));
+}
+
+// Eight bilinear pixels at u, v (16.16, half texel already subtracted).
+// inside: every pixel's 2x2 texels lie inside the texture, so they are read
+// as pairs; otherwise each texel is clamped to the texture and gathered.
+AVX2_CODE inline V BilinearEight(const Texture& t, V u, V v, bool inside) {
+  const V x0 = _mm256_srai_epi32(u, 16), y0 = _mm256_srai_epi32(v, 16);
+  const V pitch = Set32(static_cast<uint32_t>(t.pitch));
+  V tl, tr, bl, br;
+  if (inside) {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(y0, pitch), x0));
+    const uint32_t* p = t.pixels;
+    const intptr_t below = t.pitch;
+    auto pairs = [&](int a, int b, intptr_t row) AVX2_CODE {
+      return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[a] + row)),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[b] + row)));
+    };
+    // The texel pairs of pixels 0, 1 | 4, 5 and of 2, 3 | 6, 7: dwords 0, 2
+    // of each (the left texels) and 1, 3 (the right ones) are then in pixel
+    // order.
+    const V top0 = JoinHalves(pairs(0, 1, 0), pairs(4, 5, 0)), top1 = JoinHalves(pairs(2, 3, 0), pairs(6, 7, 0));
+    const V bot0 = JoinHalves(pairs(0, 1, below), pairs(4, 5, below));
+    const V bot1 = JoinHalves(pairs(2, 3, below), pairs(6, 7, below));
+    tl = PickDwords<0x88>(top0, top1);
+    tr = PickDwords<0xDD>(top0, top1);
+    bl = PickDwords<0x88>(bot0, bot1);
+    br = PickDwords<0xDD>(bot0, bot1);
+  } else {
+    const V lastX = Set32(static_cast<uint32_t>(t.width - 1)), lastY = Set32(static_cast<uint32_t>(t.height - 1));
+    const V one = Set32(1);
+    const V xa = ClampLanes(x0, lastX), xb = ClampLanes(_mm256_add_epi32(x0, one), lastX);
+    const V ra = _mm256_mullo_epi32(ClampLanes(y0, lastY), pitch);
+    const V rb = _mm256_mullo_epi32(ClampLanes(_mm256_add_epi32(y0, one), lastY), pitch);
+    tl = GatherTexels(t.pixels, _mm256_add_epi32(ra, xa));
+    tr = GatherTexels(t.pixels, _mm256_add_epi32(ra, xb));
+    bl = GatherTexels(t.pixels, _mm256_add_epi32(rb, xa));
+    br = GatherTexels(t.pixels, _mm256_add_epi32(rb, xb));
+  }
+  const V fy = DoubledFraction(v), fx = DoubledFraction(u);
+  const V low = Set32(0x00FF00FFu);
+  const V leftRb = LerpHalves(And(tl, low), And(bl, low), fy);
+  const V leftAg = LerpHalves(_mm256_srli_epi16(tl, 8), _mm256_srli_epi16(bl, 8), fy);
+  const V rightRb = LerpHalves(And(tr, low), And(br, low), fy);
+  const V rightAg = LerpHalves(_mm256_srli_epi16(tr, 8), _mm256_srli_epi16(br, 8), fy);
+  return Or(LerpHalves(leftRb, rightRb, fx), _mm256_slli_epi16(LerpHalves(leftAg, rightAg, fx), 8));
+}
+
+// Eight nearest pixels at u, v (16.16), clamped to the texture.
+AVX2_CODE inline V NearestEight(const Texture& t, V u, V v) {
+  const V x = ClampLanes(_mm256_srai_epi32(u, 16), Set32(static_cast<uint32_t>(t.width - 1)));
+  const V y = ClampLanes(_mm256_srai_epi32(v, 16), Set32(static_cast<uint32_t>(t.height - 1)));
+  return GatherTexels(t.pixels, _mm256_add_epi32(_mm256_mullo_epi32(y, Set32(static_cast<uint32_t>(t.pitch))), x));
+}
+
+template <int Mode, int Flags, bool Bilinear>
+AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                               const BlendConsts& k) {
+  const V alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u);
+  const V scale = ScaleLanes(k);
+  const V amount = Set16(k.amount);
+  const V lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Lanes past the span's end may wrap: they are never stored, and the
+  // clamped reads keep them inside the texture.
+  V us = _mm256_add_epi32(Set32(static_cast<uint32_t>(u)), _mm256_mullo_epi32(Set32(static_cast<uint32_t>(du)), lane));
+  V vs = _mm256_add_epi32(Set32(static_cast<uint32_t>(v)), _mm256_mullo_epi32(Set32(static_cast<uint32_t>(dv)), lane));
+  const V stepU = _mm256_slli_epi32(Set32(static_cast<uint32_t>(du)), 3);
+  const V stepV = _mm256_slli_epi32(Set32(static_cast<uint32_t>(dv)), 3);
+  const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V s;
+    if constexpr (Bilinear) {
+      // u and v move linearly: the first and last pixel bound the others.
+      const int32_t ua = u + i * du, va = v + i * dv, ub = ua + 7 * du, vb = va + 7 * dv;
+      const bool inside = static_cast<unsigned>(ua >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
+                          static_cast<unsigned>(va >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY;
+      s = BilinearEight(t, us, vs, inside);
+    } else {
+      s = NearestEight(t, us, vs);
+    }
+    BlendBlock<Mode, Flags>(dst + i, Or(s, alphaOr), scale, amount);
+    us = _mm256_add_epi32(us, stepU);
+    vs = _mm256_add_epi32(vs, stepV);
+  }
+  if (i < n) {
+    const int rest = n - i;
+    const V s = Or(Bilinear ? BilinearEight(t, us, vs, false) : NearestEight(t, us, vs), alphaOr);
+    StoreFirst(dst + i, rest, BlendVector<Mode, Flags>(s, LoadFirst(dst + i, rest), scale, amount));
+  }
+}
+
+template <int Mode>
+const SampleBlendFn* PickOnePassFlags(int flags) {
+  static constexpr SampleBlendFn kLoops[8][2] = {
+      {SampleBlendSpan<Mode, 0, false>, SampleBlendSpan<Mode, 0, true>},
+      {SampleBlendSpan<Mode, 1, false>, SampleBlendSpan<Mode, 1, true>},
+      {SampleBlendSpan<Mode, 2, false>, SampleBlendSpan<Mode, 2, true>},
+      {SampleBlendSpan<Mode, 3, false>, SampleBlendSpan<Mode, 3, true>},
+      {SampleBlendSpan<Mode, 4, false>, SampleBlendSpan<Mode, 4, true>},
+      {SampleBlendSpan<Mode, 5, false>, SampleBlendSpan<Mode, 5, true>},
+      {SampleBlendSpan<Mode, 6, false>, SampleBlendSpan<Mode, 6, true>},
+      {SampleBlendSpan<Mode, 7, false>, SampleBlendSpan<Mode, 7, true>},
+  };
+  return kLoops[flags & 7];
+}
+
 }  // namespace
 
 BlendSpanFn PickBlendAvx2(int mode, int flags) { return PickBlendLoop(mode, flags); }
+
+const SampleBlendFn* PickOnePassAvx2(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickOnePassFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickOnePassFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickOnePassFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickOnePassFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickOnePassFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickOnePassFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickOnePassFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickOnePassFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
 
 }  // namespace render::avx2

@@ -29,7 +29,7 @@ inline V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
 inline V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
 inline V Min16(V a, V b) { return _mm_min_epi16(a, b); }
 inline V SubSat16(V a, V b) { return _mm_subs_epu16(a, b); }
-inline V Shr8(V a) { return _mm_srli_epi16(a, 8); }
+inline V MulHiU16(V a, V b) { return _mm_mulhi_epu16(a, b); }
 inline V BroadcastAlpha(V p) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF); }
 inline V WidenLo(V p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 inline V WidenHi(V p) { return _mm_unpackhi_epi8(p, _mm_setzero_si128()); }

@@ -24,10 +24,14 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->scaleB = scaleB;
   k->amount = amount;
   k->ignoreAlpha = ignoreAlpha;
+  k->onePass = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
-  return UseAvx2() ? avx2::PickBlendAvx2(mode, flags) : sse2::PickBlendSse2(mode, flags);
+  if (!UseAvx2()) return sse2::PickBlendSse2(mode, flags);
+  static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
+  if (onePass) k->onePass = avx2::PickOnePassAvx2(mode, flags);
+  return avx2::PickBlendAvx2(mode, flags);
 }
 
 bool UseAvx2() {
@@ -73,6 +77,7 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
   t->nearest = PickSampler(false, wrapU, wrapV);
+  t->clamped = wrapU != TEXTURE_WRAP_REPEAT && wrapV != TEXTURE_WRAP_REPEAT;
 }
 
 namespace {
@@ -112,13 +117,24 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   int32_t fu = ToFixed(u), fv = ToFixed(v);
   const int32_t fdu = ToFixed(du), fdv = ToFixed(dv);
   // Spans that land on texel centres need no interpolation.
-  if (t.bilinear && ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0) sample = t.nearest;
+  const bool centres = ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0;
+  if (t.bilinear && centres) sample = t.nearest;
   uint32_t* dst = job.target->Row(y) + x0;
-  // An unscaled span on whole texels blends straight from the texture's row.
-  if (!job.direct && fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0)) {
-    const int tx = fu >> 16, ty = fv >> 16;
-    if (tx >= 0 && ty >= 0 && ty < t.tex.height && tx + (x1 - x0) <= t.tex.width) {
-      job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
+  if (!job.direct) {
+    // An unscaled span on whole texels blends straight from the texture's row.
+    if (fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0)) {
+      const int tx = fu >> 16, ty = fv >> 16;
+      if (tx >= 0 && ty >= 0 && ty < t.tex.height && tx + (x1 - x0) <= t.tex.width) {
+        job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
+        return;
+      }
+    }
+    // Sampled and blended in one pass where there is such a loop, except
+    // bilinear spans along a texture row: mixing the two rows once first is
+    // faster.
+    const bool bilinear = t.bilinear && !centres;
+    if (job.k.onePass && t.clamped && (!bilinear || fdv != 0)) {
+      job.k.onePass[bilinear ? 1 : 0](dst, t.tex, fu, fv, fdu, fdv, x1 - x0, job.k);
       return;
     }
   }

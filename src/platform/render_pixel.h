@@ -40,11 +40,23 @@ namespace render {
 // The colour scale multiplies each source colour channel: s = [s * scale / 255].
 // With a = 0 every mode leaves the destination as it was.
 
+struct Texture;
+struct BlendConsts;
+
+// Samples n pixels of a texture clamped at its edges, from (u, v) by (du, dv)
+// (as the samplers below), and blends them straight onto dst: one pass, no
+// span buffer.
+using SampleBlendFn = void (*)(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                               const BlendConsts& k);
+
 // What a blend loop needs of the drawing state (0..255 each).
 struct BlendConsts {
   int scaleR = 255, scaleG = 255, scaleB = 255;
   int amount = 255;
   bool ignoreAlpha = false;  // every source pixel counts as opaque
+  // The one-pass loops of this blend, nearest then bilinear; nullptr where
+  // there are none (spans then sample into a buffer and blend it).
+  const SampleBlendFn* onePass = nullptr;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -76,6 +88,8 @@ BlendSpanFn PickBlendSse2(int mode, int flags);
 }
 namespace avx2 {
 BlendSpanFn PickBlendAvx2(int mode, int flags);
+// The one-pass loops of a blend (see SampleBlendFn): nearest, bilinear.
+const SampleBlendFn* PickOnePassAvx2(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.

@@ -97,6 +97,7 @@ struct TexJob {
   SampleFn sample = nullptr;
   SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
   bool bilinear = false;
+  bool clamped = false;  // clamped at every edge (not repeating)
 };
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
