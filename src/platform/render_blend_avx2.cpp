@@ -117,15 +117,20 @@ AVX2_CODE inline V PickDwords(V a, V b) {
 }
 
 // Eight bilinear pixels at u, v (16.16, half texel already subtracted).
-// inside: every pixel's 2x2 texels lie inside the texture, so they are read
-// as pairs; otherwise each texel is clamped to the texture and gathered.
+// inside: every pixel's 2x2 texels lie inside the texture. Otherwise each
+// texel is clamped to the texture: the pair of columns (and of rows) read is
+// moved inside, and where the clamped pixel wants one column twice, the
+// other texel of the pair is replaced. A texture one texel wide or high is
+// gathered texel by texel.
 AVX2_CODE inline V BilinearEight(const Texture& t, V u, V v, bool inside) {
   const V x0 = _mm256_srai_epi32(u, 16), y0 = _mm256_srai_epi32(v, 16);
   const V pitch = Set32(static_cast<uint32_t>(t.pitch));
   V tl, tr, bl, br;
-  if (inside) {
+  if (inside || (t.width > 1 && t.height > 1)) {
+    const V pairX = Set32(static_cast<uint32_t>(t.width - 2)), pairY = Set32(static_cast<uint32_t>(t.height - 2));
+    const V xs = inside ? x0 : ClampLanes(x0, pairX), ys = inside ? y0 : ClampLanes(y0, pairY);
     alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(y0, pitch), x0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(ys, pitch), xs));
     const uint32_t* p = t.pixels;
     const intptr_t below = t.pitch;
     auto pairs = [&](int a, int b, intptr_t row) AVX2_CODE {
@@ -142,6 +147,19 @@ AVX2_CODE inline V BilinearEight(const Texture& t, V u, V v, bool inside) {
     tr = PickDwords<0xDD>(top0, top1);
     bl = PickDwords<0x88>(bot0, bot1);
     br = PickDwords<0xDD>(bot0, bot1);
+    if (!inside) {
+      // Left of the texture both columns are its first (the left texel read);
+      // at or past its last column both are the last (the right one). Rows
+      // likewise.
+      const V left = _mm256_cmpgt_epi32(Zero(), x0), right = _mm256_cmpgt_epi32(x0, pairX);
+      const V top = _mm256_cmpgt_epi32(Zero(), y0), bottom = _mm256_cmpgt_epi32(y0, pairY);
+      const V tl1 = _mm256_blendv_epi8(tl, tr, right), tr1 = _mm256_blendv_epi8(tr, tl, left);
+      const V bl1 = _mm256_blendv_epi8(bl, br, right), br1 = _mm256_blendv_epi8(br, bl, left);
+      tl = _mm256_blendv_epi8(tl1, bl1, bottom);
+      tr = _mm256_blendv_epi8(tr1, br1, bottom);
+      bl = _mm256_blendv_epi8(bl1, tl1, top);
+      br = _mm256_blendv_epi8(br1, tr1, top);
+    }
   } else {
     const V lastX = Set32(static_cast<uint32_t>(t.width - 1)), lastY = Set32(static_cast<uint32_t>(t.height - 1));
     const V one = Set32(1);
