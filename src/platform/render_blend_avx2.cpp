@@ -213,7 +213,9 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
     } else {
       s = NearestEight(t, us, vs);
     }
-    BlendBlock<Mode, Flags>(dst + i, Or(s, alphaOr), scale, amount);
+    // Always blended, even where the source is clear or opaque: on sprites
+    // those tests mispredict more than they save.
+    Store(dst + i, BlendVector<Mode, Flags>(Or(s, alphaOr), Load(dst + i), scale, amount));
     us = _mm256_add_epi32(us, stepU);
     vs = _mm256_add_epi32(vs, stepV);
   }
