@@ -902,8 +902,8 @@ std::vector<uint32_t> DrawLoopScene() {
 
 // Many random sprites: sizes from 1x1 up, any angle and scale, mirrored,
 // every blend mode, amounts, colour scales, both filters, clip rectangles,
-// stretched, part and quad draws, onto an opaque and an alpha target (the
-// pixels of both in a row). Drawn as one thread draws.
+// stretched, part and quad draws, a piece of the target itself, onto an
+// opaque and an alpha target (the pixels of both in a row).
 std::vector<uint32_t> RandomSpriteScene() {
   DeleteAllImages(0);
   uint32_t seed = 777;
@@ -935,6 +935,7 @@ std::vector<uint32_t> RandomSpriteScene() {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
     SetDrawTarget(target);
+    const Handle piece = CreateSubImage(target, 20, 10, 70, 50);
     for (int i = 0; i < 1500; ++i) {
       if (i % 50 == 0) {
         const int x1 = in(-10, 60), y1 = in(-10, 40);
@@ -945,7 +946,8 @@ std::vector<uint32_t> RandomSpriteScene() {
       const bool scaled = in(0, 2) == 0;
       SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
       SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
-      const Handle sprite = sprites[in(0, 11)];
+      const int pick = in(0, 12);
+      const Handle sprite = pick < 12 ? sprites[pick] : piece;
       const float x = static_cast<float>(in(-400, 6800)) / 40.0f, y = static_cast<float>(in(-400, 5200)) / 40.0f;
       const int transp = in(0, 4) != 0 ? 1 : 0;
       switch (in(0, 5)) {

@@ -78,6 +78,7 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
   t->nearest = PickSampler(false, wrapU, wrapV);
   t->clamped = wrapU != TEXTURE_WRAP_REPEAT && wrapV != TEXTURE_WRAP_REPEAT;
+  t->store = img->store;
 }
 
 namespace {
@@ -130,10 +131,11 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
       }
     }
     // Sampled and blended in one pass where there is such a loop, except
-    // bilinear spans along a texture row: mixing the two rows once first is
-    // faster.
+    // bilinear spans along a texture row (mixing the two rows once first is
+    // faster) and a texture cut from the target's own pixels (the loops
+    // below sample a span before they blend it).
     const bool bilinear = t.bilinear && !centres;
-    if (job.k.onePass && t.clamped && (!bilinear || fdv != 0)) {
+    if (job.k.onePass && t.clamped && (!bilinear || fdv != 0) && t.store != job.target->store) {
       job.k.onePass[bilinear ? 1 : 0](dst, t.tex, fu, fv, fdu, fdv, x1 - x0, job.k);
       return;
     }

@@ -98,6 +98,7 @@ struct TexJob {
   SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
   bool bilinear = false;
   bool clamped = false;  // clamped at every edge (not repeating)
+  const PixelStore* store = nullptr;  // the pixels the texture is cut from
 };
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
