@@ -5,7 +5,10 @@
 //   3. five full-screen image layers with alpha;
 //   4. a full-screen Gaussian blur;
 //   5. 2,000 rotated 16x16 sprites at scale 1, bilinear, alpha (the cost of
-//      setting up a small draw).
+//      setting up a small draw);
+//   6. 2,000 upright 16x16 sprites at whole pixels, alpha (set-up and
+//      blending, no sampling);
+//   7. workload 1 with nearest sampling.
 // Ours runs twice: on one drawing thread and on all of them. Prints the time
 // per frame of each (the best of five batches) and the ratios ours/pixman,
 // ours/SDL2 (below 1 means ours is faster). The argument is the number of
@@ -32,7 +35,7 @@ namespace {
 constexpr int kW = 800, kH = 450;
 constexpr int kSprites = 2000;
 constexpr int kLayers = 5;
-constexpr int kWorkloads = 5;
+constexpr int kWorkloads = 7;
 
 struct Sprite {
   float x, y, scale, angle;
@@ -140,6 +143,20 @@ void RunOurs(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std
     SetBlendMode(BLEND_ALPHA, 255);
     for (const Sprite& s : small) DrawImageRotatedFloat(s.x, s.y, 1.0, s.angle, sprite16, 1, 0);
   });
+  ours(5) = MsPerFrame(frames, [&] {
+    SetBlendMode(BLEND_NONE, 255);
+    ClearDrawTarget();
+    SetBlendMode(BLEND_ALPHA, 255);
+    for (const Sprite& s : small) DrawImage(static_cast<int>(s.x) - 8, static_cast<int>(s.y) - 8, sprite16, 1);
+  });
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  ours(6) = MsPerFrame(frames, [&] {
+    SetBlendMode(BLEND_NONE, 255);
+    ClearDrawTarget();
+    SetBlendMode(BLEND_ALPHA, 255);
+    for (const Sprite& s : sprites) DrawImageRotatedFloat(s.x, s.y, s.scale, s.angle, sprite, 1, 0);
+  });
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   ours(2) = MsPerFrame(frames, [&] {
     SetBlendMode(BLEND_NONE, 255);
     ClearDrawTarget();
@@ -219,6 +236,18 @@ void RunPixman(Result r[kWorkloads], const std::vector<Sprite>& sprites, const s
   r[4].pixman = MsPerFrame(frames, [&] {
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
     PixmanSprites(sprite16, 16, PIXMAN_OP_OVER, dst, small);
+  });
+  pixman_image_set_transform(sprite16, nullptr);
+  r[5].pixman = MsPerFrame(frames, [&] {
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
+    for (const Sprite& s : small)
+      pixman_image_composite32(PIXMAN_OP_OVER, sprite16, nullptr, dst, 0, 0, 0, 0, static_cast<int>(s.x) - 8,
+                               static_cast<int>(s.y) - 8, 16, 16);
+  });
+  pixman_image_set_filter(sprite, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  r[6].pixman = MsPerFrame(frames, [&] {
+    pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
+    PixmanSprites(sprite, 32, PIXMAN_OP_OVER, dst, sprites);
   });
   pixman_image_set_transform(sprite, nullptr);
   r[2].pixman = MsPerFrame(frames, [&] {
@@ -309,6 +338,23 @@ void RunSdl(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std:
     SdlSprites(ren, sprite16, 16, small);
     SDL_RenderFlush(ren);
   });
+  r[5].sdl = MsPerFrame(frames, [&] {
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    for (const Sprite& s : small) {
+      const SDL_Rect at = {static_cast<int>(s.x) - 8, static_cast<int>(s.y) - 8, 16, 16};
+      SDL_RenderCopy(ren, sprite16, nullptr, &at);
+    }
+    SDL_RenderFlush(ren);
+  });
+  SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(sprite, SDL_ScaleModeNearest);
+  r[6].sdl = MsPerFrame(frames, [&] {
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    SdlSprites(ren, sprite, 32, sprites);
+    SDL_RenderFlush(ren);
+  });
   r[2].sdl = MsPerFrame(frames, [&] {
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
@@ -339,7 +385,8 @@ int main(int argc, char** argv) {
   RunSdl(r, sprites, small, frames);
   const char* names[kWorkloads] = {"2000 sprites, bilinear, alpha", "2000 sprites, bilinear, add",
                                    "5 full-screen layers, alpha", "full-screen gauss (sigma 4)",
-                                   "2000 16x16 sprites, turned"};
+                                   "2000 16x16 sprites, turned", "2000 16x16 sprites, upright",
+                                   "2000 sprites, nearest, alpha"};
   std::printf("drawing threads: %d (all); one = ours on one thread, all = ours on all of them\n",
               GetRenderThreadCount());
   std::printf("%-30s %8s %8s %9s %9s %10s %10s %9s %9s\n", "workload (800x450)", "one ms", "all ms", "pixman ms",
