@@ -137,13 +137,11 @@ void UnfilterSse2(int filter, uint8_t* cur, const uint8_t* prev, size_t n) {
         pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
         pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
         pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        // Ties go to a, then b, then c.
-        const __m128i useA = _mm_cmpeq_epi16(least, pa);
-        const __m128i useB = _mm_andnot_si128(useA, _mm_cmpeq_epi16(least, pb));
-        const __m128i useC = _mm_andnot_si128(_mm_or_si128(useA, useB), _mm_set1_epi16(-1));
-        const __m128i nearest = _mm_or_si128(_mm_or_si128(_mm_and_si128(useA, a), _mm_and_si128(useB, b)),
-                                             _mm_and_si128(useC, c));
+        // a unless pa > min(pb, pc); then b unless pb > pc. Ties go to a, then b.
+        const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+        const __m128i useC = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(useC, b), _mm_and_si128(useC, c));
+        const __m128i nearest = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
         // Byte lanes wrap modulo 256; the high bytes of both stay 0.
         a = _mm_add_epi8(x, nearest);
         PngStorePixel<BPP>(cur + i, _mm_packus_epi16(a, a));
