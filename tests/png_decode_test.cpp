@@ -212,6 +212,8 @@ const PngCase kCases[] = {
     {"RGBA, average", 37, 9, 8, 6, false, 3, false, 1, false, kIntact, true},
     {"RGBA, paeth", 37, 9, 8, 6, false, 4, false, 1, false, kIntact, true},
     {"RGBA, every filter, 1 wide", 1, 12, 8, 6, false, 5, false, 1, false, kIntact, true},
+    {"RGBA, paeth, 1 wide", 1, 8, 8, 6, false, 4, false, 1, false, kIntact, true},
+    {"RGBA, paeth, 2 wide, odd height", 2, 7, 8, 6, false, 4, false, 1, false, kIntact, true},
     {"RGBA, every filter, 6 wide", 6, 11, 8, 6, false, 5, false, 1, false, kIntact, true},
     {"RGB, every filter", 29, 15, 8, 2, false, 5, false, 1, false, kIntact, true},
     {"RGB, paeth, 3 wide", 3, 7, 8, 2, false, 4, false, 1, false, kIntact, true},

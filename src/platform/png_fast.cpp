@@ -155,6 +155,45 @@ void UnfilterSse2(int filter, uint8_t* cur, const uint8_t* prev, size_t n) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Two rows of RGBA pixels that both use the Paeth filter, undone together: a
+// pixel of the lower row needs only pixels of the upper row to its left, so
+// the upper row's pixel k and the lower row's pixel k - 1 share one register
+// (8 lanes of 16 bits) and one pass of the predictor's chain of steps.
+void UnfilterPaethPair4(uint8_t* upper, const uint8_t* prev, uint8_t* lower, size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const size_t pixels = n / 4;
+  // Low half: the upper row; high half: the lower row, one pixel behind.
+  __m128i a = zero, c = zero;
+  for (size_t k = 0; k <= pixels; ++k) {
+    const bool up = k < pixels, low = k > 0;
+    const __m128i above = up ? PngLoadPixel<4>(prev + k * 4) : zero;
+    const __m128i x0 = up ? PngLoadPixel<4>(upper + k * 4) : zero;
+    const __m128i x1 = low ? PngLoadPixel<4>(lower + (k - 1) * 4) : zero;
+    // b: the pixel above each; for the lower row that is the upper row's last result.
+    const __m128i b = _mm_unpacklo_epi64(_mm_unpacklo_epi8(above, zero), a);
+    const __m128i x = _mm_unpacklo_epi8(_mm_unpacklo_epi32(x0, x1), zero);
+    __m128i pa = _mm_sub_epi16(b, c);
+    __m128i pb = _mm_sub_epi16(a, c);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+    const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+    const __m128i useC = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(useC, b), _mm_and_si128(useC, c));
+    const __m128i nearest = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+    // At k = 0 the high half works on zeros and gives 0: the lower row's
+    // left neighbour before its first pixel.
+    a = _mm_add_epi8(x, nearest);
+    c = b;
+    const __m128i packed = _mm_packus_epi16(a, a);
+    if (up) PngStorePixel<4>(upper + k * 4, packed);
+    if (low) PngStorePixel<4>(lower + (k - 1) * 4, _mm_srli_si128(packed, 4));
+  }
+}
+#endif
+
 void UnfilterRow(int filter, uint8_t* cur, const uint8_t* prev, size_t n, int bpp) {
 #if defined(__SSE2__)
   if (bpp == 4) return UnfilterSse2<4>(filter, cur, prev, n);
@@ -284,6 +323,19 @@ ImageRec* DecodePngFast(const uint8_t* data, size_t size, bool keyOn, uint32_t k
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* line = raw.bytes + y * (rowBytes + 1);
     uint8_t* cur = line + 1;
+#if defined(__SSE2__)
+    uint8_t* nextLine = line + rowBytes + 1;
+    if (bpp == 4 && line[0] == 4 && y + 1 < height && nextLine[0] == 4) {
+      UnfilterPaethPair4(cur, prev, nextLine + 1, rowBytes);
+      clear |= ConvertRgbaRow(cur, rec->Row(static_cast<int>(y)), static_cast<int>(width), keyOn, key);
+      prev = cur;
+      ++y;
+      cur = nextLine + 1;
+      clear |= ConvertRgbaRow(cur, rec->Row(static_cast<int>(y)), static_cast<int>(width), keyOn, key);
+      prev = cur;
+      continue;
+    }
+#endif
     UnfilterRow(line[0], cur, prev, rowBytes, bpp);
     uint32_t* out = rec->Row(static_cast<int>(y));
     clear |= bpp == 4 ? ConvertRgbaRow(cur, out, static_cast<int>(width), keyOn, key)
