@@ -981,6 +981,74 @@ std::vector<uint32_t> RandomSpriteScene() {
   return out;
 }
 
+// DrawImage at whole pixels copies or blends the image's rows as they stand;
+// it must give what the same draw through the mapped path gives
+// (DrawImageFloat at the same place): every blend mode, amount, colour
+// scale, filter and transparency flag, partly clipped and partly off the
+// target, onto an opaque and an alpha target.
+TEST(RenderLoops, UprightImagesAtWholePixelsDrawAsTheMappedDraw) {
+  DeleteAllImages(0);
+  uint32_t seed = 99;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const auto in = [&next](int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); };
+  Handle images[4];
+  for (int i = 0; i < 4; ++i) {
+    const int w = i == 0 ? 1 : in(2, 40), h = i == 0 ? 1 : in(2, 40);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (uint32_t& p : px) p = (in(0, 2) == 0 ? 0u : (in(0, 1) ? 0xFF000000u : next() << 24)) | (next() & 0xFFFFFFu);
+    images[i] = CreateImageFromPixels(px.data(), w, h, w);
+  }
+  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
+                       BLEND_MUL_ALPHA};
+  for (int alphaTarget : {0, 1}) {
+    SetCreateWithAlphaFlag(alphaTarget);
+    const Handle upright = CreateRenderTarget(97, 61), mapped = CreateRenderTarget(97, 61);
+    SetCreateWithAlphaFlag(0);
+    for (Handle target : {upright, mapped}) {
+      int w, h, pitch;
+      uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) t[y * pitch + x] = Rgb(x * 2, y * 3, x + y, alphaTarget ? 30 + x : 255);
+    }
+    for (int i = 0; i < 400; ++i) {
+      const int clipX = in(-5, 40), clipY = in(-5, 30);
+      const int cx2 = clipX + in(0, 80), cy2 = clipY + in(0, 50);
+      const int mode = modes[in(0, 7)], amount = in(0, 3) == 0 ? in(0, 254) : 255;
+      const bool scaled = in(0, 2) == 0;
+      const int sr = scaled ? in(0, 255) : 255, sg = scaled ? in(0, 255) : 255, sb = scaled ? in(0, 255) : 255;
+      const int filter = in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST;
+      const Handle image = images[in(0, 3)];
+      const int x = in(-45, 100), y = in(-45, 65), transp = in(0, 3) != 0 ? 1 : 0;
+      for (Handle target : {upright, mapped}) {
+        SetDrawTarget(target);
+        SetClipRect(clipX, clipY, cx2, cy2);
+        SetBlendMode(mode, amount);
+        SetColorScale(sr, sg, sb);
+        SetTextureFilter(filter);
+        if (target == upright)
+          DrawImage(x, y, image, transp);
+        else
+          DrawImageFloat(static_cast<float>(x), static_cast<float>(y), image, transp);
+      }
+    }
+    int w, h, pu, pm;
+    const uint32_t* a = LockImagePixels(upright, &w, &h, &pu);
+    const uint32_t* b = LockImagePixels(mapped, &w, &h, &pm);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differing += a[y * pu + x] != b[y * pm + x] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "alpha target " << alphaTarget;
+  }
+  SetClipRect(0, 0, 800, 450);
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  DeleteAllImages(0);
+}
+
 // The scene the test `name` draws, drawn again by this program in a child
 // with the environment setting `env` (which picks other drawing loops). The
 // child only writes its pixels (GAME_RENDER_SCENE_OUT).

@@ -211,6 +211,36 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   return 0;
 }
 
+// The whole image upright at whole pixels: what DrawMapped comes to for it
+// (every row blends the image's row as it stands, or copies it), without its
+// mapping and edge walk.
+int DrawUpright(ImageRec* img, int x, int y, int transp) {
+  DrawJob job;
+  if (!BeginDraw(&job, transp == 0, SourceOpaque(img, transp))) return 0;
+  if (img == job.target) return -1;  // a target is never drawn onto itself
+  const int x1 = static_cast<int>(std::max<int64_t>(x, job.clip.x1));
+  const int x2 = static_cast<int>(std::min<int64_t>(int64_t{x} + img->width, job.clip.x2));
+  const int y1 = static_cast<int>(std::max<int64_t>(y, job.clip.y1));
+  const int y2 = static_cast<int>(std::min<int64_t>(int64_t{y} + img->height, job.clip.y2));
+  if (x1 >= x2 || y1 >= y2) return 0;
+  const int n = x2 - x1;
+  const int64_t pixels = static_cast<int64_t>(n * 0.75) * (y2 - y1);  // as RasterConvex bands it
+  ForBands(y1, y2, pixels, 4, [&](int ya, int yb) {
+    for (int row = ya; row < yb; ++row) {
+      uint32_t* dst = job.target->Row(row) + x1;
+      const uint32_t* src = img->Row(row - y) + (x1 - x);
+      if (job.direct) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+        if (job.alphaOr)
+          for (int i = 0; i < n; ++i) dst[i] |= job.alphaOr;
+      } else {
+        job.blend(dst, src, n, job.k);
+      }
+    }
+  });
+  return 0;
+}
+
 // Clips a source rectangle to the image; returns false when nothing is left.
 // The offsets removed at the left and top are returned so the caller can move
 // the destination by the same amount.
@@ -289,7 +319,7 @@ int DrawImage(int x, int y, Handle image, int transp) {
   TRACE_CALL("DrawImage", "%d,%d,%d,%d", x, y, image, transp);
   ImageRec* img = FindImage(image);
   if (!img) return -1;
-  return DrawMapped(img, 0, 0, img->width, img->height, x, y, x + img->width, y, x, y + img->height, transp);
+  return DrawUpright(img, x, y, transp);
 }
 
 int DrawImageFloat(float x, float y, Handle image, int transp) {
