@@ -19,6 +19,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/menu_parts.h"
 #include "platform/handles.h"
+#include "platform/image_prefetch.h"
 #include "platform/trace.h"
 #include "player/player.h"
 #include "stage/resources.h"
@@ -450,6 +451,30 @@ TEST_F(Awards, GalleryViewerWaitsWhiteForALoadingPageAndDeletesTheLastOne) {
   Frame(RunGallery, &holdButton1);
   EXPECT_NE(topicPicture, page);
   EXPECT_EQ(DeleteImage(page), -1);
+}
+
+TEST_F(Awards, GalleryViewerStaysWhiteWhileThePageLoadsInTheBackground) {
+  SetAsyncImageLoads(1);
+  HoldAsyncImageLoads(1);
+  extraData.bonusPages[2] = 1;
+  gameState = STATE_GALLERY;
+  Frame(RunGallery);
+  galleryCursor = 42;
+  Frame(RunGallery, &holdButton1);
+  ASSERT_EQ(galleryViewer, 1);
+  EXPECT_EQ(IsHandleLoading(topicPicture), 1);
+  for (int i = 0; i < 30; ++i) {
+    Frame(RunGallery);
+    EXPECT_GE(recordsSlide, 12);  // it waits at the white screen
+    EXPECT_EQ(Find(Drawn(RunGallery), "page"), nullptr);
+    G_TIME += 1;
+  }
+  HoldAsyncImageLoads(0);
+  WaitAsyncImageLoads();
+  for (int i = 0; i < 14 && recordsSlide > 0; ++i) Frame(RunGallery);
+  EXPECT_EQ(recordsSlide, 0);
+  EXPECT_NE(Find(Drawn(RunGallery), "page"), nullptr);
+  SetAsyncImageLoads(0);
 }
 
 TEST_F(Awards, GalleryCellsSitInTheirGridAndTheCrownNeedsAward40) {

@@ -17,6 +17,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/menu_parts.h"
 #include "platform/handles.h"
+#include "platform/image_prefetch.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -299,6 +300,35 @@ TEST_F(PauseMenu, TutorialPagesWrapRepeatAndReplaceTheirPicture) {
   Press(holdButton7);
   EXPECT_EQ(pausePage, 0);
   EXPECT_EQ(pauseItem, 2);
+}
+
+TEST_F(PauseMenu, TutorialPageShowsTheDotsWhileItsPictureLoadsThenThePicture) {
+  // Loaded in the background and held there until the test lets it go.
+  SetAsyncImageLoads(1);
+  HoldAsyncImageLoads(1);
+  OpenPage(2);
+  ASSERT_EQ(pausePage, 3);
+  EXPECT_EQ(IsHandleLoading(topicPicture), 1);
+  // Dots and picture drawn by one frame of the page.
+  auto frame = [] {
+    SetDrawTraceEnabled(true);
+    Idle(1);
+    int dots = 0, pictures = 0;
+    for (const TracedDraw& d : TracedDraws([](Handle h) { return std::string(h == topicPicture ? "page" : ""); })) {
+      dots += d.op == "DrawCircleShape";
+      pictures += d.image == "page";
+    }
+    SetDrawTraceEnabled(false);
+    return std::pair{dots, pictures};
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), std::pair(6, 0));
+  HoldAsyncImageLoads(0);
+  WaitAsyncImageLoads();
+  EXPECT_EQ(frame(), std::pair(0, 1));
+  int w = 0, h = 0;
+  EXPECT_EQ(GetImageSize(topicPicture, &w, &h), 0);
+  EXPECT_GT(w, 0);
+  SetAsyncImageLoads(0);
 }
 
 // ---- The shop and the equipment page ------------------------------------------

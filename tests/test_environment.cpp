@@ -21,6 +21,10 @@ struct HeadlessEnvironment {
     // keeps them from crowding the machine. The drawing threads have their
     // own test, which sets its counts itself.
     setenv("GAME_RENDER_THREADS", "1", 0);
+    // Pictures loaded in the background would turn up on whichever frame
+    // their worker finishes: the tests compare frames, so they load at once.
+    // The background loads have their own test, which turns them on.
+    setenv("GAME_ASYNC_LOADS", "0", 0);
 #ifdef GAME_SOURCE_DIR
     setenv("GAME_SOURCE_DIR", GAME_SOURCE_DIR, 0);
 #endif

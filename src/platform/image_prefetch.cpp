@@ -1,11 +1,13 @@
-// The pool that decodes a load's pictures ahead (image_prefetch.h). Its
-// threads are its own, apart from the renderer's drawing threads: they start
-// with the first prefetch and sleep between loads.
+// The pool that decodes a load's pictures ahead and loads pictures in the
+// background (image_prefetch.h). Its threads are its own, apart from the
+// renderer's drawing threads: they start with the first prefetch or
+// background load and sleep between loads.
 #include "platform/image_prefetch.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "archive/file_access.h"
+#include "platform/handles.h"
+#include "platform/render.h"
 #include "platform/render_internal.h"
 
 namespace render {
@@ -33,15 +37,42 @@ struct AheadImage {
   ImageRec* rec = nullptr;
 };
 
+// One picture loaded in the background for a pending handle. The game thread
+// gives it out and takes it back; a worker fills rec and sets done.
+struct BackgroundLoad {
+  Handle handle = -1;
+  std::string path;
+  bool keyOn = false;
+  uint32_t key = 0;
+  bool cancelled = false;  // its handle was deleted: not read, or dropped when done
+  bool done = false;
+  ImageRec* rec = nullptr;
+};
+
+// Reads and decodes a file as a load on the game thread does (nullptr for a
+// file that cannot be read or decoded). The file layer serialises opens and
+// closes across threads, and each stream is read only by its opener.
+ImageRec* LoadInBackground(const BackgroundLoad& load) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(load.path.c_str(), bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
+  return DecodeImageKeyed(bytes.data(), static_cast<int>(bytes.size()), load.keyOn, load.key);
+}
+
 struct DecodePool {
   std::mutex lock;
   std::condition_variable work, finished;
   std::deque<AheadImage*> queue;
+  // Background loads: waiting for a worker, and every one not yet handed back
+  // to the game thread (in the order they were started).
+  std::deque<BackgroundLoad*> backgroundQueue;
+  std::vector<std::unique_ptr<BackgroundLoad>> background;
+  std::atomic<int> backgroundDone{0};  // finished and not handed back
+  bool holdBackground = false;
   std::vector<std::thread> threads;
   // Every file named since the last EndImagePrefetch, by path (a path named
   // twice is decoded once, for its first load).
   std::unordered_map<std::string, std::unique_ptr<AheadImage>> byPath;
-  int busy = 0;
+  int busy = 0;  // workers decoding pictures named ahead
   // Workers allowed to decode now: threads are kept when the setting drops
   // (a 2-thread run after an 8-thread one), and those past it sit idle.
   int active = 0;
@@ -70,13 +101,37 @@ struct DecodePool {
     work.notify_all();
     for (std::thread& t : threads) t.join();
     for (auto& [path, image] : byPath) FreeImageRecord(image->rec);
+    for (auto& load : background) FreeImageRecord(load->rec);
+  }
+
+  // A background load, run by a worker with the lock held on entry and exit.
+  void RunBackground(std::unique_lock<std::mutex>& hold) {
+    BackgroundLoad* load = backgroundQueue.front();
+    backgroundQueue.pop_front();
+    ImageRec* rec = nullptr;
+    if (!load->cancelled) {
+      hold.unlock();
+      rec = LoadInBackground(*load);
+      hold.lock();
+    }
+    load->rec = rec;
+    load->done = true;
+    backgroundDone.fetch_add(1, std::memory_order_release);
+    finished.notify_all();
   }
 
   void Run(int index) {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-      work.wait(hold, [this, index] { return stopping || (!queue.empty() && index < active); });
+      work.wait(hold, [this, index] {
+        return stopping || (index < active && (!queue.empty() || !backgroundQueue.empty()));
+      });
       if (stopping) return;
+      // A load waits for the pictures named ahead: they go first.
+      if (queue.empty()) {
+        RunBackground(hold);
+        continue;
+      }
       AheadImage* image = queue.front();
       queue.pop_front();
       ++busy;
@@ -94,6 +149,7 @@ struct DecodePool {
 
   void Start(int count) {
     ForgetThreadsOfParent();
+    count = std::max(count, 1);
     active = count;
     while (static_cast<int>(threads.size()) < count) {
       const int index = static_cast<int>(threads.size());
@@ -113,6 +169,51 @@ int DefaultThreads() {
     if (n >= 1) return std::min(n, 64);
   }
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 64);
+}
+
+// The switch of SetAsyncLoading, and SetAsyncImageLoads (-1: not read yet
+// from GAME_ASYNC_LOADS). Both are game-thread state.
+bool g_asyncSwitch = false;
+int g_backgroundLoads = -1;
+
+bool BackgroundLoadsAllowed() {
+  if (g_backgroundLoads < 0) {
+    const char* text = std::getenv("GAME_ASYNC_LOADS");
+    g_backgroundLoads = text && std::atoi(text) == 0 && text[0] == '0' ? 0 : 1;
+  }
+  return g_backgroundLoads == 1;
+}
+
+// Hands finished background loads over (all of them, waiting, when `wait`).
+void HandOverBackgroundLoads(bool wait) {
+  DecodePool& p = Pool();
+  if (!wait && p.backgroundDone.load(std::memory_order_acquire) == 0) return;
+  std::vector<std::unique_ptr<BackgroundLoad>> ready;
+  {
+    std::unique_lock<std::mutex> hold(p.lock);
+    if (wait) {
+      p.finished.wait(hold, [&p] {
+        return std::all_of(p.background.begin(), p.background.end(), [](const auto& l) { return l->done; });
+      });
+    } else if (p.holdBackground) {
+      return;
+    }
+    auto firstLeft = std::stable_partition(p.background.begin(), p.background.end(),
+                                           [](const auto& l) { return !l->done; });
+    for (auto it = firstLeft; it != p.background.end(); ++it) ready.push_back(std::move(*it));
+    p.background.erase(firstLeft, p.background.end());
+    p.backgroundDone.fetch_sub(static_cast<int>(ready.size()), std::memory_order_acq_rel);
+  }
+  // Outside the lock: handles are the game thread's.
+  for (auto& load : ready) {
+    if (load->cancelled) {
+      FreeImageRecord(load->rec);
+    } else if (load->rec == nullptr) {
+      DropPendingImage(load->handle);  // as a failed load on the game thread, which gives no handle
+    } else if (!FillPendingImage(load->handle, load->rec)) {
+      FreeImageRecord(load->rec);  // its handle went without a word (a delete by kind)
+    }
+  }
 }
 
 }  // namespace
@@ -136,9 +237,67 @@ bool TakePrefetchedImage(const char* path, bool applyColorKey, ImageRec** rec) {
   return true;
 }
 
+bool AsyncImageLoadWanted() { return g_asyncSwitch && BackgroundLoadsAllowed(); }
+
+Handle StartAsyncImageLoad(const char* path) {
+  auto load = std::make_unique<BackgroundLoad>();
+  load->path = path;
+  load->keyOn = ColorKeyInForce(&load->key);
+  load->handle = RegisterPendingImage();
+  if (load->handle <= 0) return -1;
+  const Handle h = load->handle;
+  DecodePool& p = Pool();
+  std::lock_guard<std::mutex> hold(p.lock);
+  p.Start(ImageDecodeThreads());
+  p.backgroundQueue.push_back(load.get());
+  p.background.push_back(std::move(load));
+  p.work.notify_one();
+  return h;
+}
+
+void CancelAsyncImageLoad(Handle h) {
+  DecodePool& p = Pool();
+  std::lock_guard<std::mutex> hold(p.lock);
+  for (auto& load : p.background)
+    if (load->handle == h) load->cancelled = true;
+}
+
+void CancelAllAsyncImageLoads() {
+  DecodePool& p = Pool();
+  std::lock_guard<std::mutex> hold(p.lock);
+  for (auto& load : p.background) load->cancelled = true;
+}
+
+void FinishAsyncImageLoads() { HandOverBackgroundLoads(false); }
+
 }  // namespace render
 
 using namespace render;
+
+void SetAsyncLoading(int on) { g_asyncSwitch = on != 0; }
+
+int IsHandleLoading(Handle h) {
+  HandOverBackgroundLoads(false);
+  return IsHandlePending(h) ? 1 : 0;
+}
+
+void SetAsyncImageLoads(int on) { g_backgroundLoads = on != 0 ? 1 : 0; }
+
+int AsyncImageLoadsPending() {
+  HandOverBackgroundLoads(false);
+  DecodePool& p = Pool();
+  std::lock_guard<std::mutex> hold(p.lock);
+  return static_cast<int>(
+      std::count_if(p.background.begin(), p.background.end(), [](const auto& l) { return !l->cancelled; }));
+}
+
+void WaitAsyncImageLoads() { HandOverBackgroundLoads(true); }
+
+void HoldAsyncImageLoads(int hold) {
+  DecodePool& p = Pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  p.holdBackground = hold != 0;
+}
 
 void SetImageDecodeThreads(int threads) { Pool().setting = std::max(threads, 0); }
 

@@ -6,6 +6,12 @@
 // when it is not ready yet, so handles, log lines and pixels stay exactly as
 // a load on one thread gives them; a file the load never asks for is dropped
 // by EndImagePrefetch.
+//
+// The same pool serves the images loaded while the asynchronous-loading switch
+// is on (SetAsyncLoading): LoadImageFile gives out the handle at once, pending,
+// and a worker reads and decodes the file; the game thread hands the picture
+// to its handle when it next asks (IsHandleLoading), presents a frame, or
+// waits. A failed load deletes its handle.
 #pragma once
 
 #include <string>
@@ -25,3 +31,15 @@ void PrefetchImageFiles(const std::vector<std::string>& paths);
 void EndImagePrefetch();
 // Pictures that loads have taken from the pool since the program started.
 long PrefetchedImagesTaken();
+
+// Whether loads made while the switch is on run in the background (1, the
+// default) or complete at once as with the switch off (0): tests and the soak,
+// which compare frames, set 0 (GAME_ASYNC_LOADS=0 does at start).
+void SetAsyncImageLoads(int on);
+// Background loads not finished yet (finished ones are handed over first).
+int AsyncImageLoadsPending();
+// Waits for every background load and hands each to its handle.
+void WaitAsyncImageLoads();
+// For tests: while held, finished background loads stay pending (nothing is
+// handed over until the hold ends or WaitAsyncImageLoads is called).
+void HoldAsyncImageLoads(int hold);

@@ -158,6 +158,36 @@ Handle RegisterImage(ImageRec* rec, HandleKind kind) {
   return h;
 }
 
+Handle RegisterPendingImage() {
+  EnsureDeleters();
+  const Handle h = RegisterHandle(HandleKind::Image, nullptr);
+  if (h <= 0) return -1;
+  SetHandlePending(h, true);
+  return h;
+}
+
+namespace {
+
+// A live image handle that still waits for its pixels.
+bool IsEmptyImageHandle(Handle h) {
+  return GetHandleKind(h) == HandleKind::Image && LookupHandle(h, HandleKind::Image) == nullptr;
+}
+
+}  // namespace
+
+bool FillPendingImage(Handle h, ImageRec* rec) {
+  if (!rec || !IsEmptyImageHandle(h)) return false;
+  rec->kind = HandleKind::Image;
+  LinkLive(g_liveRecords, rec);
+  SetHandleObject(h, rec);
+  SetHandlePending(h, false);
+  return true;
+}
+
+void DropPendingImage(Handle h) {
+  if (IsEmptyImageHandle(h)) ReleaseHandle(h);
+}
+
 Handle NewSubImage(ImageRec* src, int x, int y, int w, int h) {
   // Clip the rectangle to the source.
   int x1 = std::max(x, 0), y1 = std::max(y, 0);
@@ -255,6 +285,7 @@ void SetPresentHook(PresentHook present) { G().present = present; }
 
 int PresentBackBuffer() {
   TRACE_CALL("PresentBackBuffer");
+  FinishAsyncImageLoads();  // pictures loaded in the background become usable
   ImageRec* b = BackBuffer();
   if (!b) return -1;
   if (PresentHook hook = G().present)
@@ -331,11 +362,13 @@ int GetImageTextureSize(Handle image, int* w, int* h) { return GetImageSize(imag
 int DeleteImage(Handle image) {
   TRACE_CALL("DeleteImage", "%d", image);
   if (image <= 0) return -1;
+  if (IsHandlePending(image)) CancelAsyncImageLoad(image);
   return ReleaseHandle(image) ? 0 : -1;
 }
 
 int DeleteAllImages(int /*flags*/) {
   TRACE_CALL("DeleteAllImages");
+  CancelAllAsyncImageLoads();
   ReleaseAllHandles(HandleKind::Image);
   ReleaseAllHandles(HandleKind::RenderTarget);
   return 0;
@@ -351,8 +384,6 @@ int DeleteMask(Handle mask) {
 void DeleteAllMasks() { ReleaseAllHandles(HandleKind::Mask); }
 
 void SetColorReductionMode(int /*mode*/) {}
-void SetAsyncLoading(int /*on*/) {}
-int IsHandleLoading(Handle h) { return IsHandlePending(h) ? 1 : 0; }
 
 ScreenColor MakeColor(int r, int g, int b) {
   return 0xFF000000u | (static_cast<uint32_t>(ClampByte(r)) << 16) | (static_cast<uint32_t>(ClampByte(g)) << 8) |

@@ -208,6 +208,7 @@ int SetTransparentColor(int r, int g, int b) {
 
 Handle LoadImageFile(const char* path, int /*flags*/) {
   TRACE_CALL("LoadImageFile", "%s", path ? path : "");
+  if (path && AsyncImageLoadWanted()) return StartAsyncImageLoad(path);
   return RegisterImage(LoadRecord(path, true), HandleKind::Image);
 }
 

@@ -101,4 +101,25 @@ bool TakePrefetchedImage(const char* path, bool applyColorKey, ImageRec** rec);
 // bytes are no picture the decoder knows.
 bool PeekImageSize(const uint8_t* data, int size, int* width, int* height);
 
+// Asynchronous image loads (image_prefetch.cpp), all called on the game thread.
+// True when LoadImageFile is to load in the background now: the switch is on
+// and background loads are allowed (SetAsyncImageLoads).
+bool AsyncImageLoadWanted();
+// Gives out the image handle at once, pending; the file is read and decoded
+// on the decoding pool. -1 when no handle is left.
+Handle StartAsyncImageLoad(const char* path);
+// A pending handle is being deleted (one, or every image): its load is dropped.
+void CancelAsyncImageLoad(Handle h);
+void CancelAllAsyncImageLoads();
+// Hands finished loads to their handles (a failed one deletes its handle).
+void FinishAsyncImageLoads();
+// A live image handle without pixels, pending (render_core.cpp); -1 when the
+// table is full.
+Handle RegisterPendingImage();
+// Gives a pending handle its picture and ends its pending state; false (and
+// nothing done) when the handle is no longer a pending image without pixels.
+bool FillPendingImage(Handle h, ImageRec* rec);
+// Deletes a pending image handle whose load failed (nothing when it is gone).
+void DropPendingImage(Handle h);
+
 }  // namespace render

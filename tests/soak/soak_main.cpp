@@ -56,6 +56,8 @@ bool ParseInt64(const char* text, int64_t* out) {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // A seed replays a run only when every picture turns up on the same frame.
+  setenv("GAME_ASYNC_LOADS", "0", 0);
   SoakOptions o;
   o.seed = static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(getpid()) << 32);
   std::string shape;  // the options that shape the run, repeated in the replay line
