@@ -24,7 +24,7 @@ MINUTES   ?= 30
 # (much less compiler time; CI uses it for its build-only check).
 UNITY     ?= OFF
 
-.PHONY: play test deps release sanitize data bench build-gcc soak clean
+.PHONY: play test deps release sanitize tsan data bench build-gcc soak clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -72,6 +72,17 @@ sanitize: deps
 
 test: sanitize
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the tests of the threads: loading on the decoding pool
+# and in the background, the file layer's worker threads, and the drawing
+# threads (a build of its own, clang only; not part of `make test`).
+TSAN_TESTS := async_image_load_test image_prefetch_test archive_test render_threads_test handles_test
+tsan: deps
+	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DGAME_TSAN=ON -DGAME_WERROR=ON -DGAME_BENCH=OFF
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS) gendata
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) -R '^(AsyncImageLoad|ImagePrefetch|Archive[A-Za-z]*|LzTest|RenderThreads|Handles)\.'
 
 # The whole tree with GCC (game, tools, tests, benchmarks; the fuzz targets
 # need clang) in release mode, warnings as errors: proves it still compiles and

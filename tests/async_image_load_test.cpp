@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "archive/file_access.h"
 #include "platform/handles.h"
 #include "platform/image_prefetch.h"
@@ -217,6 +219,51 @@ TEST_F(AsyncImageLoad, ManyLoadsAtOnceAllEnd) {
     DeleteImage(handles[k]);
   }
   EXPECT_EQ(CountLiveHandles(HandleKind::Image), images);
+}
+
+TEST_F(AsyncImageLoad, PicturesInAnArchiveLoadInTheBackgroundWhileTheGameThreadReadsItToo) {
+  namespace fs = std::filesystem;
+  // The language folder packed alone as the archive that stands for Resource5.
+  const fs::path data = fs::current_path();
+  char made[] = "/tmp/async_image_load_XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const fs::path folder = made;
+  std::vector<ArchivePackItem> items;
+  std::string error;
+  ASSERT_TRUE(CollectFolderItems((data / "Resource5" / "EN").c_str(), items, &error)) << error;
+  for (ArchivePackItem& item : items) item.path = "EN/" + item.path;
+  ArchivePackItem dir;
+  dir.path = "EN";
+  dir.isDirectory = true;
+  items.insert(items.begin(), dir);
+  std::vector<uint8_t> packed;
+  ASSERT_TRUE(PackArchiveItems(items, ArchivePackOptions{}, packed, &error)) << error;
+  FILE* f = std::fopen((folder / "Resource5.lhd").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(packed.data(), 1, packed.size(), f);
+  std::fclose(f);
+
+  const char* const pictures[] = {"Resource5\\EN\\bonus_03.dat", "Resource5\\EN\\tpc_st01.dat",
+                                  "Resource5\\EN\\tpc_sk02.dat"};
+  Picture expected[3];
+  for (int i = 0; i < 3; ++i) expected[i] = LoadNow(pictures[i]);  // from the plain files
+  fs::current_path(folder);
+  SetArchiveKeyString(kGameArchiveKeyString);
+  SetArchiveExtension(kGameArchiveExtension);
+  std::vector<Handle> handles;
+  for (int k = 0; k < 30; ++k) {
+    handles.push_back(LoadAsync(pictures[k % 3]));
+    EXPECT_EQ(LoadNow(pictures[(k + 1) % 3]), expected[(k + 1) % 3]) << k;  // while the workers read
+  }
+  WaitAsyncImageLoads();
+  for (int k = 0; k < 30; ++k) {
+    EXPECT_EQ(Read(handles[k]), expected[k % 3]) << k;
+    DeleteImage(handles[k]);
+  }
+  PurgeUnusedArchives();
+  EXPECT_EQ(CountOpenArchives(), 0);
+  fs::current_path(data);
+  fs::remove_all(folder);
 }
 
 TEST_F(AsyncImageLoad, SwitchedOffForTestsTheLoadEndsAtOnce) {

@@ -19,19 +19,20 @@ struct Entry {
 
 struct Table {
   Entry entries[kSlotCount];
-  uint32_t freeList[kSlotCount];
+  uint32_t freeList[kSlotCount] = {};
   int freeCount = 0;
-  int highWater = 1;  // next never-used slot
+  int freshUsed = 0;  // slots ever used; the next never-used one is freshUsed + 1 (all zero: .bss)
   HandleDeleter deleters[static_cast<int>(HandleKind::Count)] = {};
   int live[static_cast<int>(HandleKind::Count)] = {};
 };
 
-// Made on first use and never destroyed: objects still registered at exit stay
-// reachable through it, and no static destructor can meet a destroyed table.
-Table& GetTable() {
-  static Table* const table = new Table;
-  return *table;
-}
+// Zero-initialised static storage, never destroyed (its destructor is
+// trivial): objects still registered at exit stay reachable through it, and
+// no static destructor can meet a destroyed table. Its pages are touched only
+// as slots are used, so start-up does not write all 5 MB of it.
+constinit Table g_handleTable;
+
+Table& GetTable() { return g_handleTable; }
 
 Entry* Resolve(Handle h) {
   if (h <= 0) return nullptr;
@@ -53,8 +54,8 @@ Handle RegisterHandle(HandleKind kind, void* object) {
   if (kind == HandleKind::Free || kind >= HandleKind::Count) return -1;
   Table& t = GetTable();
   uint32_t index;
-  if (t.highWater < kSlotCount) {
-    index = static_cast<uint32_t>(t.highWater++);
+  if (t.freshUsed + 1 < kSlotCount) {
+    index = static_cast<uint32_t>(++t.freshUsed);
   } else if (t.freeCount > 0) {
     index = t.freeList[--t.freeCount];
   } else {
@@ -97,7 +98,7 @@ bool ReleaseHandle(Handle h) {
 
 void ReleaseAllHandles(HandleKind kind) {
   Table& t = GetTable();
-  for (int i = 1; i < t.highWater && t.live[static_cast<int>(kind)] > 0; ++i) {
+  for (int i = 1; i <= t.freshUsed && t.live[static_cast<int>(kind)] > 0; ++i) {
     Entry& e = t.entries[i];
     if (e.kind != kind) continue;
     ReleaseHandle(static_cast<Handle>((static_cast<uint32_t>(e.generation) << kIndexBits) | i));

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "archive/archive.h"
@@ -65,8 +67,29 @@ void StopVideo() {
   videoStarted = false;
 }
 
+// GAME_EXIT_AFTER_FIRST_FRAME=1 (the start-up benchmark): the first presented
+// frame prints the monotonic clock, the CPU time of this thread and of the
+// whole process ("first frame <ns> <ns> <ns>") and ends the program at once,
+// before anything is cleaned up.
+void ExitIfFirstFrameWanted() {
+  static const bool wanted = [] {
+    const char* text = std::getenv("GAME_EXIT_AFTER_FIRST_FRAME");
+    return text && std::strcmp(text, "1") == 0;
+  }();
+  if (!wanted) return;
+  auto ns = [](clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+  };
+  const long long now = ns(CLOCK_MONOTONIC);
+  std::printf("first frame %lld %lld %lld\n", now, ns(CLOCK_THREAD_CPUTIME_ID), ns(CLOCK_PROCESS_CPUTIME_ID));
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 // The picture the renderer finished: onto the window, letterboxed by the display area.
-void PresentToWindow(const uint32_t* argb, int w, int h, int pitchPixels, int nearest) {
+void ShowOnWindow(const uint32_t* argb, int w, int h, int pitchPixels, int nearest) {
   ++settings.presentCount;
   settings.lastPresentNearest = nearest;
   if (!renderer || !argb || w <= 0 || h <= 0) return;
@@ -101,6 +124,11 @@ void PresentToWindow(const uint32_t* argb, int w, int h, int pitchPixels, int ne
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, &dst);
   SDL_RenderPresent(renderer);
+}
+
+void PresentToWindow(const uint32_t* argb, int w, int h, int pitchPixels, int nearest) {
+  ShowOnWindow(argb, w, h, pitchPixels, nearest);
+  ExitIfFirstFrameWanted();
 }
 
 void DestroyWindow() {
