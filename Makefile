@@ -75,7 +75,8 @@ test: sanitize
 
 # ThreadSanitizer over the tests of the threads: loading on the decoding pool
 # and in the background, the file layer's worker threads, and the drawing
-# threads (a build of its own, clang only; not part of `make test`).
+# threads (a build of its own, clang only; slow: the pool test of every load
+# takes over ten minutes there; not part of `make test`).
 TSAN_TESTS := async_image_load_test image_prefetch_test archive_test render_threads_test handles_test
 tsan: deps
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
