@@ -157,9 +157,6 @@ int StartGame() {
 
   SetArchiveKeyString(kGameArchiveKeyString);
   SetArchiveExtension(kGameArchiveExtension);
-  // The menus' pictures decode on the pool while the draw targets, digit
-  // glyphs and fonts are made; LoadResources below takes them.
-  PrefetchResourceImages(RESOURCE_MODE_MENUS);
 
   SetCreateDrawableFlag(1);
   for (const TargetSpec& t : kTargets) {

@@ -297,8 +297,6 @@ const ImageEntry& EnemySheetCellInRow(int motionSlot, int action, int cell) {
   return enemySheetImages[motionSlot][action][cell];
 }
 
-void PrefetchResourceImages(int mode) { PrefetchImageFiles(ResourceImagePaths(mode)); }
-
 void LoadResources(int mode) {
   // 1. The character's tables and movement constants.
   player.character = 0;

@@ -64,10 +64,6 @@ enum ResourceMode : int32_t {
 // Throws away what the previous screen loaded and loads what the next one
 // needs. The caller sets gameState to the state it enters first.
 void LoadResources(int mode);
-// Starts decoding, on the decoding pool, the pictures that LoadResources(mode)
-// would load now (for the same gameState and stage), so other work can run
-// meanwhile; the next LoadResources takes them. Changes nothing else.
-void PrefetchResourceImages(int mode);
 
 // The stage's background layers and map chips; called by LoadResources.
 void LoadStageBackgrounds();
