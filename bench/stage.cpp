@@ -10,7 +10,10 @@
 // Then the busy scene: the same stage with the effect pool, the power orbs
 // and the ambient particles kept full (refilled before every frame), whole
 // main-loop iterations (100 of each) with the update and the drawing given
-// separately, on one drawing thread and on all of them.
+// separately, on one drawing thread and on all of them; after each frame its
+// low effect layer (mostly large perspective squares) is drawn once more on
+// the same state and timed alone. GAME_BENCH_BUSY_ONLY=1 stops after the
+// busy scene (for quick comparisons of the drawing).
 //
 // The scenery passes (far background, middle layers, foreground) are timed
 // on their own too, on the last frame's state, and so are the screen passes
@@ -49,8 +52,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "effect_load.h"
@@ -243,7 +247,7 @@ int main() {
 
   // The busy scene, on one drawing thread (k = 0) and on all (k = 1).
   constexpr int kBusyFrames = 100;
-  std::vector<double> busyUpdate[2], busyDraw[2], busyPresent[2];
+  std::vector<double> busyUpdate[2], busyDraw[2], busyPresent[2], busyLow[2];
   double busyEffects = 0, busyOrbs = 0, busyAmbient = 0;
   {
     // The stage's own ambient particles (motes, clouds, embers...).
@@ -268,6 +272,14 @@ int main() {
         busyDraw[k].push_back(t.draw);
         busyPresent[k].push_back(t.present);
         busyUpdate[k].push_back(std::max(0.0, t.whole - t.draw - t.present));
+        // The low layer alone, in the state DrawStage draws it in.
+        SetDrawTarget(screenFxA);
+        SetBlendMode(BLEND_NONE, 255);
+        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+        SetColorScale(255, 255, 255);
+        const auto a = Clock::now();
+        DrawLowEffects();
+        busyLow[k].push_back(Microseconds(a, Clock::now()));
       }
     }
     busyEffects /= 2 * kBusyFrames;
@@ -278,6 +290,35 @@ int main() {
     std::memset(effects, 0, sizeof effects);
     std::memset(powerOrbs, 0, sizeof powerOrbs);
     std::memset(ambientParticles, 0, sizeof ambientParticles);
+  }
+
+  const auto row = [&](const char* name, const std::vector<double>& v) {
+    std::printf("  %-24s %10.1f %10.1f %12.1f\n", name, Median(v), Mean(v), copy > 0 ? Median(v) / copy : 0.0);
+  };
+  // The heading, the stage's frames and the busy scene.
+  const auto printFirstRows = [&](int area) {
+    std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage, area,
+                target.mode, kFrames, folder.c_str());
+    std::printf("  %-24s %10s %10s %12s\n", "per frame", "median us", "mean us", "x copy");
+    row("update", stageFrames.update);
+    row("draw (DrawStage)", stageFrames.draw);
+    row("present", stageFrames.present);
+    row("whole iteration", stageFrames.frame);
+    row("busy: update", busyUpdate[0]);
+    row("busy: draw, 1 thread", busyDraw[0]);
+    row("busy: draw, all", busyDraw[1]);
+    row("busy: present, 1 thread", busyPresent[0]);
+    row("busy: present, all", busyPresent[1]);
+    row("busy: low layer, 1 thread", busyLow[0]);
+    row("busy: low layer, all", busyLow[1]);
+    std::printf("  busy scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
+                " on average; all = %d drawing threads\n",
+                busyEffects, busyOrbs, busyAmbient, GetRenderThreadCount());
+  };
+  if (const char* only = std::getenv("GAME_BENCH_BUSY_ONLY"); only != nullptr && std::strcmp(only, "1") == 0) {
+    printFirstRows(areaNumber);
+    CleanUpAfterMainLoop();
+    return 0;
   }
 
   // The scenery passes of the last frame's state, each on its own: the far
@@ -912,24 +953,7 @@ int main() {
     }
   }
 
-  std::printf("bench_stage: stage %d area %d mode %d, %d frames headless (data: %s)\n", target.stage,
-              benchArea, target.mode, kFrames, folder.c_str());
-  std::printf("  %-24s %10s %10s %12s\n", "per frame", "median us", "mean us", "x copy");
-  const auto row = [&](const char* name, const std::vector<double>& v) {
-    std::printf("  %-24s %10.1f %10.1f %12.1f\n", name, Median(v), Mean(v), copy > 0 ? Median(v) / copy : 0.0);
-  };
-  row("update", stageFrames.update);
-  row("draw (DrawStage)", stageFrames.draw);
-  row("present", stageFrames.present);
-  row("whole iteration", stageFrames.frame);
-  row("busy: update", busyUpdate[0]);
-  row("busy: draw, 1 thread", busyDraw[0]);
-  row("busy: draw, all", busyDraw[1]);
-  row("busy: present, 1 thread", busyPresent[0]);
-  row("busy: present, all", busyPresent[1]);
-  std::printf("  busy scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
-              " on average; all = %d drawing threads\n",
-              busyEffects, busyOrbs, busyAmbient, GetRenderThreadCount());
+  printFirstRows(benchArea);
   row("  far background", farTimes);
   row("  middle layers", middleTimes);
   row("  foreground", frontTimes);
