@@ -14,6 +14,7 @@
 
 #include "platform/model.h"
 #include "platform/render.h"
+#include "platform/render_3d.h"
 #include "platform/trace.h"
 
 namespace {
@@ -757,6 +758,103 @@ TEST_F(Render3D, PerspectiveTexturingIsCorrectAndTheNearPlaneClips) {
   for (auto& e : w) e.diffuse = kWhite;
   const uint16_t tri[3] = {0, 1, 2};
   EXPECT_EQ(DrawIndexedTriangles3D(w, 3, tri, 1, img, 1), 0);
+}
+
+// The pieces of a row drawn together (sampled one after another, blended in
+// runs of one colour, texels that can only come out clear skipped) give
+// exactly the pixels of every piece sampled and blended on its own:
+// perspective and orthographic squares, shaded (corners of different colour
+// and fade) or of one colour, turned far, cut by the near plane, repeated and
+// scrolled, over a texture with clear, half-clear and opaque parts, under
+// every blend mode, both wraps and filters, onto targets with and without
+// alpha, through a clip.
+struct PieceCase {
+  const char* name;
+  int blend, amount, filter, wrapU, wrapV;
+  bool ortho, shaded, alphaTarget;
+  int transp;
+  int scale;  // colour scale of red, green and blue
+};
+
+TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
+  constexpr int kLinear = TEXTURE_FILTER_BILINEAR, kNearest = TEXTURE_FILTER_NEAREST;
+  constexpr int kRepeat = TEXTURE_WRAP_REPEAT, kClamp = TEXTURE_WRAP_CLAMP;
+  const PieceCase cases[] = {
+      {"add, shaded", BLEND_ADD, 192, kLinear, kRepeat, kClamp, false, true, false, 1, 255},
+      {"add, one colour", BLEND_ADD, 48, kLinear, kRepeat, kClamp, false, false, false, 1, 255},
+      {"add, orthographic, shaded", BLEND_ADD, 224, kLinear, kRepeat, kClamp, true, true, false, 1, 255},
+      {"alpha, shaded, alpha target", BLEND_ALPHA, 255, kLinear, kClamp, kClamp, false, true, true, 1, 255},
+      {"alpha, half amount, scaled", BLEND_ALPHA, 128, kLinear, kRepeat, kRepeat, false, false, true, 1, 160},
+      {"none, opaque source", BLEND_NONE, 255, kLinear, kRepeat, kClamp, false, false, false, 0, 255},
+      {"none, alpha source, nearest", BLEND_NONE, 255, kNearest, kRepeat, kRepeat, false, false, true, 1, 255},
+      {"sub, shaded, nearest", BLEND_SUB, 200, kNearest, kClamp, kRepeat, false, true, false, 1, 255},
+      {"mul, shaded", BLEND_MUL, 255, kLinear, kRepeat, kClamp, false, true, true, 1, 200},
+      {"mul alpha", BLEND_MUL_ALPHA, 170, kLinear, kClamp, kClamp, false, false, false, 1, 255},
+      {"inverse destination, shaded", BLEND_INV_DEST, 255, kLinear, kRepeat, kClamp, false, true, true, 1, 255},
+      {"inverse source, orthographic", BLEND_INV_SRC, 140, kLinear, kRepeat, kRepeat, true, false, false, 1, 255},
+  };
+  // 64x48: clear left quarter and border, a half-clear ring, opaque middle.
+  std::vector<uint32_t> px(64 * 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int dx = x - 38, dy = y - 24, r2 = dx * dx + dy * dy;
+      const int a = x < 16 || y == 0 || y == 47 || r2 > 20 * 20 ? 0 : r2 > 12 * 12 ? 96 + (x * 7) % 64 : 255;
+      px[y * 64 + x] = Rgb((x * 4) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF, a);
+    }
+  const Handle img = Image(64, 48, px);
+  for (const PieceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Handle t = Target(400, 300, kBlack, c.alphaTarget);
+    uint64_t hashes[2] = {};
+    for (int plain = 0; plain < 2; ++plain) {
+      int w, h, pitch;
+      uint32_t* p = LockImagePixels(t, &w, &h, &pitch);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          p[y * pitch + x] =
+              Rgb((x * 3) & 0xFF, (y * 2) & 0xFF, (x + y) & 0xFF, c.alphaTarget ? (x * 5 + y) & 0xFF : 255);
+      if (c.ortho)
+        SetOrthographicCamera(300.0f);
+      else
+        SetPerspectiveCamera(1.0472f);
+      SetBlendMode(c.blend, c.amount);
+      SetColorScale(c.scale, 255, c.scale);
+      SetTextureFilter(c.filter);
+      SetTextureWrap(c.wrapU, c.wrapV, -1);
+      SetClipRect(13, 7, 390, 291);
+      render::SetWorldPiecesOneByOne(plain == 1);
+      // Squares about (400, 225): turned far about y (depths -250..250), one
+      // reaching behind the eye, one whose texture repeats three times from
+      // a scrolled start, one small and far.
+      struct Square {
+        float x, y, half, turn, u0, u1;
+      };
+      const Square squares[] = {{400, 225, 300, 1.3f, 0, 1},      {330, 200, 520, 1.45f, 0, 1},
+                                {470, 260, 120, 0.4f, 10.25f, 13.25f}, {420, 180, 40, -0.9f, -0.5f, 1.5f}};
+      for (const Square& q : squares) {
+        Vertex3D v[4] = {};
+        for (int k = 0; k < 4; ++k) {
+          const float sx = k % 2 == 0 ? -q.half : q.half, sy = k / 2 == 0 ? -q.half : q.half;
+          v[k].position = {q.x + sx * std::cos(q.turn), q.y + sy * 0.8f + sx * 0.1f, sx * std::sin(q.turn)};
+          const uint32_t fade = c.shaded ? static_cast<uint32_t>(255 - 70 * k) : 230u;
+          v[k].diffuse = fade << 24 | (c.shaded ? static_cast<uint32_t>(0xFFC0A0 - 0x102030 * k) : 0xE0F0FFu);
+          v[k].u = k % 2 == 0 ? q.u0 : q.u1;
+          v[k].v = k / 2 == 0 ? -0.25f : 1.1f;
+        }
+        const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+        ASSERT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, c.transp), 0);
+      }
+      render::SetWorldPiecesOneByOne(false);
+      p = LockImagePixels(t, &w, &h, &pitch);
+      uint64_t hash = 14695981039346656037ull;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) hash = (hash ^ p[y * pitch + x]) * 1099511628211ull;
+      hashes[plain] = hash;
+      EXPECT_GT(CountNot(t, 0), 0);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    DeleteImage(t);
+  }
 }
 
 TEST_F(Render3D, SkyDomeModelLoadsAndDraws) {

@@ -117,6 +117,124 @@ void ShiftIntoFirstCopy(double* t, int size, int wrap) {
   for (int i = 0; i < 3; ++i) t[i] -= shift;
 }
 
+bool worldPiecesOneByOne = false;
+
+// Pixels blended in one call at most: a whole number of pieces (8 or 16).
+constexpr int kRowRun = 256;
+
+// Which parts of a texture hold only fully transparent texels, in square
+// tiles (8 texels a side, larger for textures over 512 texels, so there are
+// at most 64 x 64): counts of tiles with some alpha, summed from the top-left
+// corner, so a block of tiles is asked about at once. A piece of a span that
+// samples only such texels comes out fully transparent, which every blend
+// leaves alone.
+class ClearTiles {
+ public:
+  bool Built() const { return built_; }
+
+  void Build(const Texture& t) {
+    built_ = true;
+    width_ = t.width;
+    height_ = t.height;
+    shift_ = 3;
+    while ((std::max(width_, height_) >> shift_) > kTiles) ++shift_;
+    tilesX_ = ((width_ - 1) >> shift_) + 1;
+    tilesY_ = ((height_ - 1) >> shift_) + 1;
+    uint8_t seen[kTiles][kTiles] = {};
+    const int tileSize = 1 << shift_;
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int y = 0; y < height_; ++y) {
+      const uint32_t* row = t.pixels + static_cast<intptr_t>(y) * t.pitch;
+      uint8_t* mark = seen[y >> shift_];
+      for (int tx = 0; tx < tilesX_; ++tx) {
+        if (mark[tx]) continue;
+        const int x0 = tx << shift_, x1 = std::min(x0 + tileSize, width_);
+        int x = x0;
+        __m128i any = _mm_setzero_si128();
+        for (; x + 4 <= x1; x += 4)
+          any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        uint32_t rest = 0;
+        for (; x < x1; ++x) rest |= row[x];
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(any, alpha), _mm_setzero_si128());
+        mark[tx] = _mm_movemask_epi8(clear) != 0xFFFF || (rest >> 24) != 0 ? 1 : 0;
+      }
+    }
+    for (int ty = 0; ty <= tilesY_; ++ty)
+      for (int tx = 0; tx <= tilesX_; ++tx)
+        sums_[ty][tx] = ty == 0 || tx == 0 ? 0
+                                           : static_cast<uint16_t>(seen[ty - 1][tx - 1] + sums_[ty - 1][tx] +
+                                                                   sums_[ty][tx - 1] - sums_[ty - 1][tx - 1]);
+  }
+
+  // True when every texel a span of `length` pixels from (fu, fv) by (fdu,
+  // fdv) per pixel (16.16, as sampled) can read is fully transparent: the
+  // texels at and right of / below each position, wrapped or held at the
+  // edges as the samplers do.
+  bool SpanIsClear(int32_t fu, int32_t fv, int32_t fdu, int32_t fdv, int length, bool repeatU,
+                   bool repeatV) const {
+    const int64_t lastU = fu + static_cast<int64_t>(fdu) * (length - 1);
+    const int64_t lastV = fv + static_cast<int64_t>(fdv) * (length - 1);
+    int xs[4], ys[4];
+    const int nx = Ranges(static_cast<int>(std::min<int64_t>(fu, lastU) >> 16),
+                          static_cast<int>(std::max<int64_t>(fu, lastU) >> 16) + 1, width_, repeatU, xs);
+    const int ny = Ranges(static_cast<int>(std::min<int64_t>(fv, lastV) >> 16),
+                          static_cast<int>(std::max<int64_t>(fv, lastV) >> 16) + 1, height_, repeatV, ys);
+    for (int i = 0; i < nx; i += 2)
+      for (int k = 0; k < ny; k += 2)
+        if (TilesWithAlpha(xs[i] >> shift_, xs[i + 1] >> shift_, ys[k] >> shift_, ys[k + 1] >> shift_) != 0)
+          return false;
+    return true;
+  }
+
+ private:
+  static constexpr int kTiles = 64;
+
+  // The texels a..b (a <= b) of one axis as one or two ranges of indices
+  // inside 0..size-1 (first, last pairs in out); returns 2 or 4.
+  static int Ranges(int a, int b, int size, bool repeat, int* out) {
+    if (!repeat) {
+      out[0] = std::clamp(a, 0, size - 1);
+      out[1] = std::clamp(b, 0, size - 1);
+      return 2;
+    }
+    if (b - a + 1 >= size) {
+      out[0] = 0;
+      out[1] = size - 1;
+      return 2;
+    }
+    const int first = a % size < 0 ? a % size + size : a % size;
+    const int last = first + (b - a);
+    out[0] = first;
+    if (last < size) {
+      out[1] = last;
+      return 2;
+    }
+    out[1] = size - 1;
+    out[2] = 0;
+    out[3] = last - size;
+    return 4;
+  }
+
+  int TilesWithAlpha(int tx0, int tx1, int ty0, int ty1) const {
+    return sums_[ty1 + 1][tx1 + 1] - sums_[ty0][tx1 + 1] - sums_[ty1 + 1][tx0] + sums_[ty0][tx0];
+  }
+
+  bool built_ = false;
+  int width_ = 0, height_ = 0, shift_ = 3, tilesX_ = 0, tilesY_ = 0;
+  uint16_t sums_[kTiles + 1][kTiles + 1];
+};
+
+// A shaded piece's colour channel: value rounded half away from zero and held
+// in 0..255, as std::lround would round it (and its int taken), without the
+// library call for the usual values.
+inline int ColourChannel(double value) {
+  if (value >= 0 && value < 256) {
+    const int whole = static_cast<int>(value);
+    return std::min(whole + (value - whole >= 0.5 ? 1 : 0), 255);
+  }
+  return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
+}
+
 }  // namespace
 
 }  // namespace render
@@ -130,6 +248,12 @@ struct WorldTriangleDrawer {
   View view;
   DrawJob job;
   TexJob tex;
+  bool repeatU = false, repeatV = false;
+  // The texture may have transparent texels and the draw lets them be: large
+  // triangles then skip sampling pieces that can only come out transparent.
+  bool mayHaveClear = false;
+  ClearTiles clear;
+  bool pieceByPiece = false;  // the plain drawing, for comparisons
 
   // colors: the three corners' colours when they differ (the triangle is then
   // shaded: colour and fade are interpolated across it, perspective-correct,
@@ -207,6 +331,58 @@ struct WorldTriangleDrawer {
       for (int k = 0; k < 4; ++k) plane(cw[k], &cx[k], &cy[k]);
     const DrawState& s = State();
     const int piece = colors ? 8 : 16;
+    if (pieceByPiece) {
+      RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
+        const double dy = y + 0.5 - py[0];
+        auto inverseW = [&](double x) {
+          const double w = iw[0] + wx * (x - px[0]) + wy * dy;
+          return w > 1e-12 ? 1.0 / w : 0.0;
+        };
+        auto at = [&](double x, double* u, double* v) {
+          const double dx = x - px[0], inv = inverseW(x);
+          *u = (uw[0] + ux * dx + uy * dy) * inv;
+          *v = (vw[0] + vx * dx + vy * dy) * inv;
+        };
+        double u0, v0;
+        at(xs + 0.5, &u0, &v0);
+        for (int x = xs; x < xe;) {
+          const int len = std::min(piece, xe - x);
+          double u1, v1;
+          at(x + len + 0.5, &u1, &v1);
+          if (!colors) {
+            TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+          } else {
+            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid);
+            int c[4];
+            for (int k = 0; k < 4; ++k)
+              c[k] = std::clamp(static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255);
+            auto mul = [](int a, int m) { return (a * m + 127) / 255; };
+            DrawJob part = job;
+            part.direct = false;
+            part.blend = PickBlend(s.blendMode, mul(s.amount, c[0]), mul(s.scaleR, c[1]), mul(s.scaleG, c[2]),
+                                   mul(s.scaleB, c[3]), job.k.ignoreAlpha, !job.target->hasAlpha, &part.k);
+            if (part.blend) TexturedSpan(part, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+          }
+          u0 = u1;
+          v0 = v1;
+          x += len;
+        }
+      });
+      return;
+    }
+    if (mayHaveClear && !clear.Built() && !job.k.ignoreAlpha && (colors || !job.direct)) {
+      // Worth reading the texture's alpha once when the triangle covers a
+      // good part of its texel count on the screen.
+      double area = 0;
+      for (int i = 0; i < n; ++i) {
+        const int k = i + 1 == n ? 0 : i + 1;
+        area += px[i] * py[k] - px[k] * py[i];
+      }
+      const double clipArea = static_cast<double>(job.clip.x2 - job.clip.x1) * (job.clip.y2 - job.clip.y1);
+      if (std::min(std::fabs(area) * 0.5, clipArea) * 4 >= static_cast<double>(tex.tex.width) * tex.tex.height)
+        clear.Build(tex.tex);
+    }
+    const bool cull = clear.Built() && !job.k.ignoreAlpha && (colors || !job.direct);
     RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
       const double dy = y + 0.5 - py[0];
       auto inverseW = [&](double x) {
@@ -218,29 +394,80 @@ struct WorldTriangleDrawer {
         *u = (uw[0] + ux * dx + uy * dy) * inv;
         *v = (vw[0] + vx * dx + vy * dy) * inv;
       };
+      uint32_t* row = job.target->Row(y);
+      // The row goes in stretches of kRowRun pixels. First the texel steps
+      // (and colours) of all the stretch's pieces, which do not wait on one
+      // another (their divisions overlap); then the pieces are sampled into
+      // buf one after another and blended together: one blend call per run
+      // of pieces that share their blending (all of them when the triangle is
+      // not shaded). Runs start on piece boundaries, so the blend sees the
+      // same groups of pixels as it would piece by piece.
+      alignas(32) uint32_t buf[kRowRun];
+      SpanSteps steps[kRowRun / 8];
+      uint32_t colours[kRowRun / 8];
+      const bool direct = job.direct && !colors;  // sampled straight into the row
+      BlendSpanFn runBlend = colors || direct ? nullptr : job.blend;
+      BlendConsts runK = job.k;
+      uint32_t runColour = 0;
+      bool runColoured = false;
       double u0, v0;
       at(xs + 0.5, &u0, &v0);
-      for (int x = xs; x < xe;) {
-        const int len = std::min(piece, xe - x);
-        double u1, v1;
-        at(x + len + 0.5, &u1, &v1);
-        if (!colors) {
-          TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
-        } else {
-          const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid);
-          int c[4];
-          for (int k = 0; k < 4; ++k)
-            c[k] = std::clamp(static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255);
-          auto mul = [](int a, int m) { return (a * m + 127) / 255; };
-          DrawJob part = job;
-          part.direct = false;
-          part.blend = PickBlend(s.blendMode, mul(s.amount, c[0]), mul(s.scaleR, c[1]), mul(s.scaleG, c[2]),
-                                 mul(s.scaleB, c[3]), job.k.ignoreAlpha, !job.target->hasAlpha, &part.k);
-          if (part.blend) TexturedSpan(part, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+      for (int first = xs; first < xe; first += kRowRun) {
+        const int last = std::min(first + kRowRun, xe);
+        int count = 0;
+        for (int x = first; x < last; x += piece, ++count) {
+          const int len = std::min(piece, last - x);
+          double u1, v1;
+          at(x + len + 0.5, &u1, &v1);
+          steps[count] = StartSpan(tex, len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+          u0 = u1;
+          v0 = v1;
+          if (colors) {
+            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid);
+            int c[4];
+            for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv);
+            colours[count] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
+          }
         }
-        u0 = u1;
-        v0 = v1;
-        x += len;
+        int runStart = first;
+        auto flush = [&](int x) {
+          if (runBlend && x > runStart) runBlend(row + runStart, buf + (runStart - first), x - runStart, runK);
+          runStart = x;
+        };
+        for (int i = 0, x = first; i < count; ++i, x += piece) {
+          const int len = std::min(piece, last - x);
+          const SpanSteps& st = steps[i];
+          if (direct) {
+            uint32_t* dst = row + x;
+            st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, dst);
+            if (job.alphaOr)
+              for (int k = 0; k < len; ++k) dst[k] |= job.alphaOr;
+            continue;
+          }
+          if (cull && len == piece && clear.SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
+            // Pixels of alpha 0 blend to nothing whatever their colour and
+            // the blending (an opaque target's pixels keep alpha 255), so the
+            // piece joins the run in hand (its own colour is not needed). A
+            // shorter last piece is drawn as it is.
+            if (runBlend)
+              std::fill_n(buf + (x - first), len, 0u);
+            else
+              runStart = x + len;
+            continue;
+          }
+          if (colors && (!runColoured || colours[i] != runColour)) {
+            flush(x);
+            runColoured = true;
+            runColour = colours[i];
+            const int c[4] = {static_cast<int>(runColour >> 24), static_cast<int>(runColour >> 16 & 0xFF),
+                              static_cast<int>(runColour >> 8 & 0xFF), static_cast<int>(runColour & 0xFF)};
+            auto mul = [](int a, int m) { return (a * m + 127) / 255; };
+            runBlend = PickBlend(s.blendMode, mul(s.amount, c[0]), mul(s.scaleR, c[1]), mul(s.scaleG, c[2]),
+                                 mul(s.scaleB, c[3]), job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
+          }
+          if (runBlend) st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
+        }
+        flush(last);
       }
     });
   }
@@ -313,6 +540,8 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
 
 namespace render {
 
+void SetWorldPiecesOneByOne(bool on) { worldPiecesOneByOne = on; }
+
 int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCount, const uint16_t* indices,
                        int triangleCount, const uint32_t* colors, Handle image, int transp) {
   ImageRec* img = FindImage(image);
@@ -323,6 +552,10 @@ int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCou
   const DrawState& s = State();
   WorldTriangleDrawer d;
   d.view = MakeView(target->width, target->height);
+  d.repeatU = s.wrapU == TEXTURE_WRAP_REPEAT;
+  d.repeatV = s.wrapV == TEXTURE_WRAP_REPEAT;
+  d.mayHaveClear = img->hasAlpha && transp != 0;
+  d.pieceByPiece = worldPiecesOneByOne;
   uint32_t current = 0;
   bool ready = false, skip = false;
   for (int t = 0; t < triangleCount; ++t) {

@@ -14,4 +14,10 @@ namespace render {
 int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCount, const uint16_t* indices,
                        int triangleCount, const uint32_t* colors, Handle image, int transp);
 
+// For tests and benchmarks: world triangles draw each piece of a span (8 or
+// 16 pixels, linear in the texture) with its own sampling and blending and
+// never skip transparent texels: the plain drawing the usual one must match
+// pixel for pixel.
+void SetWorldPiecesOneByOne(bool on);
+
 }  // namespace render

@@ -87,39 +87,15 @@ constexpr int kChunk = 256;
 constexpr double kMaxStep = 8192;    // texels per pixel
 constexpr double kMaxTexel = 16384;  // texel coordinates of triangle corners
 
-inline int32_t ToFixed(double v) {
-  v *= 65536.0;
-  if (v > 2.0e9) v = 2.0e9;
-  if (v < -2.0e9) v = -2.0e9;
-  return _mm_cvtsd_si32(_mm_set_sd(v));  // rounds to nearest
-}
-
 }  // namespace
 
 void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
                   double dv) {
-  SampleFn sample = t.sample;
-  if (t.bilinear) {
-    u -= 0.5;
-    v -= 0.5;
-  }
-  {
-    // A nearly edge-on quad can ask for a texel step that would carry the
-    // 16.16 coordinates past 32 bits along the span: hold the step where they
-    // stay whole (ordinary spans are far inside this, and skip the division).
-    const double margin = 32000.0 - std::max(std::fabs(u), std::fabs(v));
-    const double length = x1 - x0 + 4;
-    if (!(std::max(std::fabs(du), std::fabs(dv)) * length < margin * 0.999999)) {
-      const double lim = std::max(margin / length, 0.0);
-      du = std::clamp(du, -lim, lim);
-      dv = std::clamp(dv, -lim, lim);
-    }
-  }
-  int32_t fu = ToFixed(u), fv = ToFixed(v);
-  const int32_t fdu = ToFixed(du), fdv = ToFixed(dv);
-  // Spans that land on texel centres need no interpolation.
+  const SpanSteps steps = StartSpan(t, x1 - x0, u, v, du, dv);
+  const SampleFn sample = steps.sample;
+  int32_t fu = steps.fu, fv = steps.fv;
+  const int32_t fdu = steps.fdu, fdv = steps.fdv;
   const bool centres = ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0;
-  if (t.bilinear && centres) sample = t.nearest;
   uint32_t* dst = job.target->Row(y) + x0;
   if (!job.direct) {
     // An unscaled span on whole texels blends straight from the texture's row.

@@ -103,6 +103,47 @@ struct TexJob {
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
 
+// A span's texel position and step in 16.16 and the sampler that draws it:
+// what TexturedSpan samples for `length` pixels from (u, v) (in texel units,
+// at the first pixel's centre) by (du, dv) per pixel.
+struct SpanSteps {
+  int32_t fu, fv, fdu, fdv;
+  SampleFn sample;
+};
+
+// Rounds to the nearest 16.16 value, held inside +-2e9 / 65536.
+inline int32_t ToFixed(double v) {
+  v *= 65536.0;
+  if (v > 2.0e9) v = 2.0e9;
+  if (v < -2.0e9) v = -2.0e9;
+  return _mm_cvtsd_si32(_mm_set_sd(v));  // rounds to nearest
+}
+
+inline SpanSteps StartSpan(const TexJob& t, int length, double u, double v, double du, double dv) {
+  SampleFn sample = t.sample;
+  if (t.bilinear) {
+    u -= 0.5;
+    v -= 0.5;
+  }
+  {
+    // A nearly edge-on quad can ask for a texel step that would carry the
+    // 16.16 coordinates past 32 bits along the span: hold the step where they
+    // stay whole (ordinary spans are far inside this, and skip the division).
+    const double margin = 32000.0 - std::max(std::fabs(u), std::fabs(v));
+    const double room = length + 4;
+    if (!(std::max(std::fabs(du), std::fabs(dv)) * room < margin * 0.999999)) {
+      const double lim = std::max(margin / room, 0.0);
+      du = std::clamp(du, -lim, lim);
+      dv = std::clamp(dv, -lim, lim);
+    }
+  }
+  const int32_t fu = ToFixed(u), fv = ToFixed(v);
+  const int32_t fdu = ToFixed(du), fdv = ToFixed(dv);
+  // Spans that land on texel centres need no interpolation.
+  if (t.bilinear && ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0) sample = t.nearest;
+  return SpanSteps{fu, fv, fdu, fdv, sample};
+}
+
 // Draws the pixels x0..x1-1 of row y; (u, v) is the texel position (in texel
 // units) at the centre of pixel x0 and (du, dv) its step per pixel.
 void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
