@@ -12,8 +12,12 @@
 // main-loop iterations (100 of each) with the update and the drawing given
 // separately, on one drawing thread and on all of them; after each frame its
 // low effect layer (mostly large perspective squares) is drawn once more on
-// the same state and timed alone. GAME_BENCH_BUSY_ONLY=1 stops after the
-// busy scene (for quick comparisons of the drawing).
+// the same state and timed alone, and on one thread also with the plain 3-D
+// pieces (each piece of a span sampled and blended on its own), in turns
+// with the usual drawing. Then the low layer with 96 records of kind 2 alone
+// (its large turned squares), on one thread and on all, the usual way and
+// with the plain pieces in turns. GAME_BENCH_BUSY_ONLY=1 stops there (for
+// quick comparisons of the drawing).
 //
 // The scenery passes (far background, middle layers, foreground) are timed
 // on their own too, on the last frame's state, and so are the screen passes
@@ -70,6 +74,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/render_3d.h"
 #include "platform/window.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -247,7 +252,7 @@ int main() {
 
   // The busy scene, on one drawing thread (k = 0) and on all (k = 1).
   constexpr int kBusyFrames = 100;
-  std::vector<double> busyUpdate[2], busyDraw[2], busyPresent[2], busyLow[2];
+  std::vector<double> busyUpdate[2], busyDraw[2], busyPresent[2], busyLow[2], busyLowPlain;
   double busyEffects = 0, busyOrbs = 0, busyAmbient = 0;
   {
     // The stage's own ambient particles (motes, clouds, embers...).
@@ -272,14 +277,20 @@ int main() {
         busyDraw[k].push_back(t.draw);
         busyPresent[k].push_back(t.present);
         busyUpdate[k].push_back(std::max(0.0, t.whole - t.draw - t.present));
-        // The low layer alone, in the state DrawStage draws it in.
-        SetDrawTarget(screenFxA);
-        SetBlendMode(BLEND_NONE, 255);
-        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-        SetColorScale(255, 255, 255);
-        const auto a = Clock::now();
-        DrawLowEffects();
-        busyLow[k].push_back(Microseconds(a, Clock::now()));
+        // The low layer alone, in the state DrawStage draws it in; on one
+        // thread also with the plain 3-D pieces, the two in turns.
+        for (int pass = 0; pass < (k == 0 ? 2 : 1); ++pass) {
+          const bool plain = pass != i % 2 && k == 0;
+          SetDrawTarget(screenFxA);
+          SetBlendMode(BLEND_NONE, 255);
+          SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+          SetColorScale(255, 255, 255);
+          render::SetWorldPiecesOneByOne(plain);
+          const auto a = Clock::now();
+          DrawLowEffects();
+          (plain ? busyLowPlain : busyLow[k]).push_back(Microseconds(a, Clock::now()));
+        }
+        render::SetWorldPiecesOneByOne(false);
       }
     }
     busyEffects /= 2 * kBusyFrames;
@@ -290,6 +301,44 @@ int main() {
     std::memset(effects, 0, sizeof effects);
     std::memset(powerOrbs, 0, sizeof powerOrbs);
     std::memset(ambientParticles, 0, sizeof ambientParticles);
+  }
+
+  // The low layer's large perspective squares alone: 96 records of kind 2
+  // (a hit's two turned glow squares, which the busy pool's spark showers
+  // leave behind) around the character, the freed ones refilled before each
+  // frame; the layer drawn per frame on one drawing thread (k = 0) and on
+  // all, each also with the plain 3-D pieces, the two in turns (50 frames).
+  std::vector<double> squareTimes[2], squarePlainTimes[2];
+  {
+    constexpr int kSquareRecords = 96, kSquareFrames = 50;
+    std::memset(effects, 0, sizeof effects);
+    for (int k = 0; k < 2; ++k) {
+      SetRenderThreadCount(k == 0 ? 1 : 0);
+      for (int i = 0; i < kSquareFrames; ++i) {
+        for (int n = 0; effect_load::FreeRecords(0, kSquareRecords - 1) > 0 && n < kSquareRecords; ++n) {
+          const int turn = (i * 37 + n * 53) % 720;
+          // The first records start at spread-out ages, so the squares'
+          // sizes stay mixed from frame to frame.
+          SpawnEffect(2, i == 0 ? 1 + (n * 13) % 32 : 32, player.x + static_cast<float>((n * 29) % 240 - 120),
+                      player.y - 40 - static_cast<float>((n * 17) % 120), 164 - n % 8, static_cast<uint16_t>(turn),
+                      0);
+        }
+        UpdateEffects();
+        for (int pass = 0; pass < 2; ++pass) {
+          const bool plain = pass != i % 2;
+          SetDrawTarget(screenFxA);
+          SetBlendMode(BLEND_NONE, 255);
+          SetColorScale(255, 255, 255);
+          render::SetWorldPiecesOneByOne(plain);
+          const auto a = Clock::now();
+          DrawLowEffects();
+          (plain ? squarePlainTimes : squareTimes)[k].push_back(Microseconds(a, Clock::now()));
+        }
+        render::SetWorldPiecesOneByOne(false);
+      }
+    }
+    SetRenderThreadCount(0);
+    std::memset(effects, 0, sizeof effects);
   }
 
   const auto row = [&](const char* name, const std::vector<double>& v) {
@@ -311,9 +360,16 @@ int main() {
     row("busy: present, all", busyPresent[1]);
     row("busy: low layer, 1 thread", busyLow[0]);
     row("busy: low layer, all", busyLow[1]);
+    row("  plain 3-D, 1 thread", busyLowPlain);
     std::printf("  busy scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
                 " on average; all = %d drawing threads\n",
                 busyEffects, busyOrbs, busyAmbient, GetRenderThreadCount());
+    row("3-D squares, 1 thread", squareTimes[0]);
+    row("3-D squares, all", squareTimes[1]);
+    row("  plain, 1 thread", squarePlainTimes[0]);
+    row("  plain, all", squarePlainTimes[1]);
+    std::printf("  3-D squares: the low layer with 96 records of kind 2 (192 turned squares) busy; plain: each\n"
+                "  piece of their spans sampled and blended on its own, every texel sampled\n");
   };
   if (const char* only = std::getenv("GAME_BENCH_BUSY_ONLY"); only != nullptr && std::strcmp(only, "1") == 0) {
     printFirstRows(areaNumber);
