@@ -371,7 +371,7 @@ void ThinkKind30Phase2(EnemySlot& boss) {
     const float target = static_cast<float>(third * boss.patternArg + mapWidthPx / 6);
     if (boss.state == ENEMY_AIRBORNE) return;
     boss.step = 0;
-    const bool hard = difficulty == DIFFICULTY_HARD;
+    const bool hard = HardDifficulty();
     switch (BossLoopTime()) {
         case 48:
             boss.facing = target <= boss.E_X ? 1 : 0;
@@ -456,7 +456,7 @@ void ThinkKind30Phase5(EnemySlot& boss) {
                 const int height = RandomInt(50);
                 boss.patternArg = static_cast<uint16_t>(height + 280 + 100 * Mod(chaseCycle, 2));
                 if (chaseCycle == 4) Kind30Quip(QUIP_CHASE_FIFTH);
-                if (difficulty == DIFFICULTY_HARD) SpawnMarks(boss, 6, 0);
+                if (HardDifficulty()) SpawnMarks(boss, 6, 0);
             }
             if (loop < 400) {
                 boss.E_DY = (static_cast<float>(boss.patternArg) - boss.E_Y) / 40;
@@ -679,7 +679,7 @@ void ActFans(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
     if (boss.frame == 4 && BossTick()) {
         const int32_t t = boss.E_TIME;
-        if (difficulty == DIFFICULTY_HARD) {
+        if (HardDifficulty()) {
             if (t > 1 && Mod(t, 2) == 1) SpawnEnemyAttackObject(boss, Mod(t / 2 - 1, 5), 0);
         } else if (Mod(t, 9) == 1) {
             SpawnEnemyAttackObject(boss, t / 9, 0);
@@ -695,7 +695,7 @@ void ActFans(EnemySlot& boss) {
 
 void ActDash(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
-    if (difficulty == DIFFICULTY_HARD) {
+    if (HardDifficulty()) {
         if (AtFrameTick(boss, 0, 1)) {
             boss.facing = boss.facing != 0 ? 0 : 1;
             boss.E_DX = boss.facing == 0 ? -8.0f : 8.0f;
@@ -869,7 +869,7 @@ void ActChaseShot(EnemySlot& boss) {
 }
 
 void ActVanish(EnemySlot& boss) {
-    const bool hard = difficulty == DIFFICULTY_HARD;
+    const bool hard = HardDifficulty();
     if (boss.frame == 0) {
         if (boss.E_TIME < 16) Kind30Brake(boss, 0.95f);
         if (OnTick(boss.E_TIME, 16)) {

@@ -127,7 +127,6 @@ const Kind30ObjectRow& Kind30RowOf(const AttackObject& o) {
     return row != nullptr ? *row : kKind30OtherObject;
 }
 
-bool Kind30Hard() { return difficulty == DIFFICULTY_HARD; }
 float Kind30Side(const AttackObject& o) { return FacingSignF(o); }  // +1 right, -1 left
 
 void RemoveKind30Object(AttackObject& o) { o.state = ATTACK_FREE; }
@@ -219,7 +218,7 @@ void SetUpKind30Bolt(AttackObject& o, int p) {
     const int f = o.facing;
     if (o.action == 16) {
         o.angle = static_cast<uint16_t>(630 - 180 * f);
-        if (Kind30Hard()) o.angle = static_cast<uint16_t>(WrapAngle((2 - f) * 360 - (1 - 2 * f) * (110 - 40 * p)));
+        if (HardDifficulty()) o.angle = static_cast<uint16_t>(WrapAngle((2 - f) * 360 - (1 - 2 * f) * (110 - 40 * p)));
     } else {
         const int off = o.action == 7 ? 16 * p - 10 : 16 * p + 60;
         o.angle = static_cast<uint16_t>(WrapAngle((1 - 2 * f) * off + (2 - f) * 360));
@@ -229,7 +228,7 @@ void SetUpKind30Bolt(AttackObject& o, int p) {
 }
 
 void SetUpKind30Vortex(AttackObject& o, int p) {
-    const float d = static_cast<float>(Kind30Hard() ? 96 * p - 96 : 48 * p - 48);
+    const float d = static_cast<float>(HardDifficulty() ? 96 * p - 96 : 48 * p - 48);
     if (o.action == 10) {
         o.posY += d;
     } else {  // across the heading
@@ -274,7 +273,7 @@ void SetUpKind30Bomb(AttackObject& o, int p) {
 void SetUpKind30Star(AttackObject& o, int p) {
     const int f = o.facing;
     o.state = ATTACK_VANISHING;
-    if (Kind30Hard()) {
+    if (HardDifficulty()) {
         o.angle = static_cast<uint16_t>(WrapAngle(f == 0 ? 700 - 80 * p : 80 * p + 380));
         o.speed = 0.7f * static_cast<float>(3 - p) + 0.75f;
     } else {
@@ -290,7 +289,7 @@ void SetUpKind30Star(AttackObject& o, int p) {
     // It waits where it will burst.
     const float reach = 2.0f * static_cast<float>(16 * p + 96);
     o.posX += o.velX * reach;
-    o.posY += o.velY * reach - (Kind30Hard() ? 160.0f : 40.0f);
+    o.posY += o.velY * reach - (HardDifficulty() ? 160.0f : 40.0f);
     StopKind30Object(o);
     Kind30MarkRing(o.posX, o.posY, 96, 96, 88);
 }
@@ -332,7 +331,7 @@ void MoveKind30Vortex(AttackObject& o) {
         return;
     }
     const int divisor = o.pattern == 1 ? 3 : 4;
-    if (Kind30Hard()) {
+    if (HardDifficulty()) {
         if (o.age < 24) DampKind30Object(o, 0.965f);
         if (o.age < 32 && BossTick()) o.width = static_cast<uint16_t>(o.width + (32 - o.age) / divisor);
         if (o.age >= 421 && o.age <= 559) DampKind30Object(o, 1.005f);
@@ -363,7 +362,7 @@ void MoveKind30Bomb(AttackObject& o) {
     VelocityAlongAngle(o);
     if (!OnTick(o.age, 52) && o.posY <= BURST_LINE && !Kind30BombReachesCharacter(o)) return;
     Kind30Burst(o, 2, 180, 0, 0);
-    if (Kind30Hard() && o.pattern == 0) ThrowKind30Copies(o.posX, o.posY, 12, 2, 7);
+    if (HardDifficulty() && o.pattern == 0) ThrowKind30Copies(o.posX, o.posY, 12, 2, 7);
 }
 
 void MoveKind30Beam(AttackObject& o) {
@@ -409,7 +408,7 @@ void MoveKind30ArcingBomb(AttackObject& o) {
     for (int i = 0; i < 16; ++i) SpawnOrb(0, o.posX, o.posY);
     for (int i = 0; i < 12; ++i)
         if (power < 500) SpawnOrb(0, o.posX, o.posY);
-    if (Kind30Hard()) ThrowKind30Copies(o.posX, o.posY, 12, 10, 17);
+    if (HardDifficulty()) ThrowKind30Copies(o.posX, o.posY, 12, 10, 17);
 }
 
 // The smoke trail of a flying bomb.
@@ -574,7 +573,7 @@ void SetUpAttackObjectKind30(AttackObject& object, uint16_t pattern) {
         case Kind30Object::BOMB: SetUpKind30Bomb(object, p); break;
         case Kind30Object::BEAM:
             object.kindFlag = 1;
-            if (Kind30Hard()) object.height = 56;
+            if (HardDifficulty()) object.height = 56;
             break;
         case Kind30Object::STAR: SetUpKind30Star(object, p); break;
         case Kind30Object::ARCING_BOMB: SetUpKind30ArcingBomb(object); break;

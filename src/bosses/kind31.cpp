@@ -200,7 +200,6 @@ static_assert(std::size(kTurretVolleys) == 4);
 float Kind31PerFrame(float normal) { return InSlowMotion() ? normal / 4 : normal; }
 // +1 facing right, -1 facing left.
 float Kind31Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
-bool Kind31Hard() { return difficulty == DIFFICULTY_HARD; }
 float Kind31X(const EnemySlot& boss) { return std::trunc(boss.E_X); }
 float Kind31Y(const EnemySlot& boss) { return std::trunc(boss.E_Y); }
 float Kind31Half() { return static_cast<float>(mapHalfWidthPx); }
@@ -338,7 +337,7 @@ void Kind31NormalPhase(EnemySlot& boss, bool third) {
                 ResetKind31Loop();
                 return;
             }
-            if (!third && Kind31Hard()) {
+            if (!third && HardDifficulty()) {
                 FaceCharacter(boss);
                 PrepareBossJump(boss, JUMP31_BURST);
             } else {
@@ -479,7 +478,7 @@ void WallLeap(EnemySlot& boss) {
             boss.E_DY = 0;
             EnterEnemyAction(boss, ACT31_BOB);
             Kind31Sound(SE_ACT06);
-            if (Kind31Hard()) {
+            if (HardDifficulty()) {
                 CopySpawn(9, 200, 16);
                 RaiseShake(20);
             }
@@ -564,7 +563,7 @@ void ActRings(EnemySlot& boss) {
         Kind31Flash(boss);
         Kind31Sound(SE_ACT07);
     }
-    if (boss.frame >= 3 && boss.frame <= 5 && Kind31Every(boss, 4, 1) && boss.E_TIME < (Kind31Hard() ? 36 : 16))
+    if (boss.frame >= 3 && boss.frame <= 5 && Kind31Every(boss, 4, 1) && boss.E_TIME < (HardDifficulty() ? 36 : 16))
         Kind31Patterns(boss, boss.airborne != 0 ? 100 : 0, 30);
 }
 
@@ -633,7 +632,7 @@ void ActDash31(EnemySlot& boss) {
     }
     const float s = Kind31Sign(boss);
     const int32_t loop = BossLoopTime();
-    const bool hard = Kind31Hard();
+    const bool hard = HardDifficulty();
     if (boss.frame == 0) {
         DampPerQuarterStep(boss.E_DX, 0.95f);
         boss.E_DY = 0;
@@ -708,7 +707,7 @@ void ActStream(EnemySlot& boss) {
         Kind31Sound(SE_ACT07);
     }
     if (boss.frame < 3 || boss.frame > 5 || !Kind31Every(boss, 2, 1) || boss.E_TIME >= 42) return;
-    const bool hard = Kind31Hard();
+    const bool hard = HardDifficulty();
     Kind31Patterns(boss, 0, 4);
     if (hard) Kind31Patterns(boss, 10, 4);
     if (Mod(boss.E_TIME, 16) != 1) return;
@@ -725,7 +724,7 @@ void ActStream(EnemySlot& boss) {
 
 void ActPillars(EnemySlot& boss) {
     Kind31Damp(boss);
-    const bool hard = Kind31Hard();
+    const bool hard = HardDifficulty();
     if (boss.frame == 0) {
         if (hard && boss.E_TIME >= 30) boss.E_TIME = 75;
         if (OnTick(boss.E_TIME, 12)) {
@@ -836,7 +835,7 @@ void ActCuts(EnemySlot& boss) {
     boss.guard = -2;
     DampPerQuarterStep(boss.E_DX, 0.98f);
     DampPerQuarterStep(boss.E_DY, 0.98f);
-    const bool hard = Kind31Hard();
+    const bool hard = HardDifficulty();
     if (boss.frame == 4) {
         if (OnTick(boss.E_TIME, 1)) {
             boss.E_DX = (hard ? 6.0f : 3.0f) * Kind31Sign(boss);

@@ -172,7 +172,6 @@ const Kind31ObjectRow& Kind31RowOf(const AttackObject& o) {
     return row != nullptr ? *row : kKind31OtherObject;
 }
 
-bool Obj31Hard() { return difficulty == DIFFICULTY_HARD; }
 EnemySlot& Obj31Boss() { return enemySlots[0]; }
 // +1 when the boss faces right, -1 when it faces left.
 float Obj31BossSign() { return Obj31Boss().facing != 0 ? -1.0f : 1.0f; }
@@ -236,7 +235,7 @@ void SetUpKind31RingShot(AttackObject& o, int c) {
     const int loop = BossLoopTime();
     o.pattern = static_cast<uint16_t>(c / 100);
     const bool lastPhase = boss.phasesLeft == 1;
-    if (!Obj31Hard()) {
+    if (!HardDifficulty()) {
         o.angle = Obj31Angle(loop + 24 * c + 720);
         if (lastPhase) o.speed *= 0.4f;
     } else {
@@ -293,7 +292,7 @@ void SetUpKind31Stream(AttackObject& o, int c) {
     const int x = Trunc(FacingSignF(o) * static_cast<float>(128 - 256 * q) + 16 * CosOf(180 * c + 12 * loop));
     const int y = Trunc(static_cast<float>(2 * loop - 80) * NegSinOf(180 * r + 12 * loop));
     o.angle = static_cast<uint16_t>(DirectionBetween(0, 0, x, y));
-    if (Obj31Hard()) {
+    if (HardDifficulty()) {
         o.posX = Obj31Boss().E_X;
         o.patternArg = static_cast<uint16_t>(q);
         o.speed = static_cast<float>(static_cast<double>(int64_t{x} * x + int64_t{y} * y) * 0.0003);
@@ -348,7 +347,7 @@ void SetUpKind31Pillar(AttackObject& o, int c) {
     o.posY -= static_cast<float>(36 * k + 16);
     o.pattern = static_cast<uint16_t>(RandomInt(1));
     o.patternArg = static_cast<uint16_t>(RandomInt(8));
-    if (Obj31Hard()) {
+    if (HardDifficulty()) {
         o.patternArg = static_cast<uint16_t>(o.patternArg + 2 * k);
         const int spread = RandomInt(8 * k);
         o.posX += static_cast<float>(spread - 4 * k);
@@ -371,7 +370,7 @@ void SetUpKind31Turret(AttackObject& o, int c) {
         const int j = (n - 1) % 8;  // -1 for n 0, as the remainder keeps the sign
         const int pace = RandomInt(16);
         o.speed = 0.1f * static_cast<float>(pace) + 2.0f * static_cast<float>(8 - j);
-        if (Obj31Hard() && n - 1 >= 16) o.speed *= 1.5f;
+        if (HardDifficulty() && n - 1 >= 16) o.speed *= 1.5f;
         const int h = n % 2;
         const int r = RandomInt(10);
         if (n - 1 < 8) {
@@ -417,7 +416,7 @@ void SetUpKind31Blade(AttackObject& o, int c) {
 
 void SetUpKind31Beam(AttackObject& o, int c) {
     o.state = ATTACK_VANISHING;
-    if (Obj31Hard()) o.angle = Obj31Angle(540 + (12 - 24 * (c % 2)) * (c / 2 + 1));
+    if (HardDifficulty()) o.angle = Obj31Angle(540 + (12 - 24 * (c % 2)) * (c / 2 + 1));
     else o.angle = Obj31Angle(540 + (50 - 100 * (c % 2)) * ((c / 2) % 3 + 1));
     o.posX -= BEAM_BACK * CosOf(o.angle);
     o.posY -= BEAM_BACK * NegSinOf(o.angle);
@@ -552,9 +551,9 @@ void MoveKind31Shot(AttackObject& o) {
             DampPerQuarterStep(o.velX, 0.975f);
             DampPerQuarterStep(o.velY, 0.965f);
         } else {
-            o.velY += Obj31PerFrame(Obj31Hard() ? 0.0012f : 0.002f);
+            o.velY += Obj31PerFrame(HardDifficulty() ? 0.0012f : 0.002f);
         }
-        if (o.age > (Obj31Hard() ? 600 : 300)) RemoveKind31Object(o);
+        if (o.age > (HardDifficulty() ? 600 : 300)) RemoveKind31Object(o);
         return;
     }
     if (o.age < 24) DampKind31Object(o, 0.965f);
@@ -575,8 +574,8 @@ void MoveKind31OrbitingTurret(AttackObject& o, int p) {
     }
     Obj31Toward(o, boss.E_X + 300 * CosOf(o.angle), boss.E_Y - 150 + 80 * NegSinOf(o.angle), rate);
     if (o.age < 140 || !BossTick()) return;
-    if (Mod(o.age - 140, 60) >= (Obj31Hard() ? 40 : 30)) return;
-    if (!Obj31Hard() && o.age % 3 != 1) return;
+    if (Mod(o.age - 140, 60) >= (HardDifficulty() ? 40 : 30)) return;
+    if (!HardDifficulty() && o.age % 3 != 1) return;
     const int first = (o.age / 3) % 30;
     const int patterns[] = {100 + first, 100 + (first + 10) % 30, 100 + (first + 20) % 30};
     Kind31CopySpawnAt(7, o.posX, o.posY, patterns, 3);
@@ -595,7 +594,7 @@ void Kind31GunShot(const AttackObject& o, int c) {
 // inward.
 void MoveKind31CirclingGun(AttackObject& o, int p) {
     const EnemySlot& boss = Obj31Boss();
-    const bool hard = Obj31Hard();
+    const bool hard = HardDifficulty();
     float rate = 10;
     float radius = 250;
     const int32_t since = o.age - 64;
@@ -625,7 +624,7 @@ void MoveKind31CirclingGun(AttackObject& o, int p) {
 // A tick of the ring maker's schedule: `normal` ticks, or `hard` on the hard
 // difficulty.
 bool Kind31MakerTick(int32_t age, std::initializer_list<int32_t> normal, std::initializer_list<int32_t> hard) {
-    for (const int32_t t : Obj31Hard() ? hard : normal)
+    for (const int32_t t : HardDifficulty() ? hard : normal)
         if (age == t) return true;
     return false;
 }
@@ -663,9 +662,9 @@ void MoveKind31BeamCaster(AttackObject& o) {
     o.velY = 0;
     if (!BossTick() || o.age >= 500) return;
     const int32_t since = o.age - 96;
-    const int32_t every = Obj31Hard() ? 10 : 70;
+    const int32_t every = HardDifficulty() ? 10 : 70;
     if (since % every != 1) return;
-    const int b = Obj31Hard() ? since / 10 : (since / 70) % 3;
+    const int b = HardDifficulty() ? since / 10 : (since / 70) % 3;
     Kind31CopyRun(18, o.posX, o.posY, 2 * b, 2 * b + 1);
 }
 
@@ -679,7 +678,7 @@ void MoveKind31Sprayer(AttackObject& o, int p) {
     }
     o.velX = 0;
     o.velY = 0;
-    if (!BossTick() || o.age % (Obj31Hard() ? 2 : 4) != 1) return;
+    if (!BossTick() || o.age % (HardDifficulty() ? 2 : 4) != 1) return;
     const int first = (o.age / 4) % 30;
     const int patterns[] = {first, (first + 10) % 30, (first + 20) % 30};
     Kind31CopySpawnAt(7, o.posX, o.posY, patterns, 3);
@@ -781,7 +780,7 @@ void MoveKind31Orb(AttackObject& o) {
                 o.posX = boss.E_X + 200 * s;
                 o.posY = -100;
             }
-            if (Obj31Hard() && boss.frame == 7) o.age = ORB_APPEAR;
+            if (HardDifficulty() && boss.frame == 7) o.age = ORB_APPEAR;
             if (o.age >= ORB_APPEAR) {
                 o.pattern = 2;
                 o.age = 0;
@@ -789,18 +788,18 @@ void MoveKind31Orb(AttackObject& o) {
             break;
         case 2:
             if (o.age < 89) Kind31OrbApproach(o, boss.E_X, boss.E_Y - 190);
-            if (Obj31Hard() && o.age == 76) o.age = 89;
+            if (HardDifficulty() && o.age == 76) o.age = 89;
             if (tick && o.age == 89 && boss.pattern == 0) o.age = 88;  // waits for the dash
             if (OnTick(o.age, 90)) Kind31CopyRun(16, boss.E_X, boss.E_Y, 10, 11);
             if (OnTick(o.age, 92)) {
                 Kind31OrbStrike();
                 Kind31CopyRun(16, boss.E_X, boss.E_Y, 12, 19);
-                Kind31CopyRun(14, boss.E_X + 115 * s, boss.E_Y + 96, 51, Obj31Hard() ? 82 : 66);
+                Kind31CopyRun(14, boss.E_X + 115 * s, boss.E_Y + 96, 51, HardDifficulty() ? 82 : 66);
                 SpawnStageEffect(7, 60, 0, 0);
                 o.posX = boss.E_X + 160 * s;
                 o.posY = 400;
             }
-            if (Obj31Hard() && boss.actionArg != 10) o.age = ORB_APPEAR;
+            if (HardDifficulty() && boss.actionArg != 10) o.age = ORB_APPEAR;
             if (o.age >= ORB_APPEAR) {
                 o.pattern = 0;
                 o.age = 0;
@@ -1051,7 +1050,7 @@ void DrawKind31TurretShot(const AttackObject& o, int shake) {
     } else {
         if (o.age < 4) a = 0;
         else if (o.age < 6) a = (t - 4) * 48;
-        const int end = Obj31Hard() ? 600 : 300;
+        const int end = HardDifficulty() ? 600 : 300;
         if (o.age >= end - 7) scale = (end - t) / 8;
     }
     BlendAlpha(a);

@@ -245,7 +245,6 @@ static_assert(std::size(kKind32FormBoxes) == 4);
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-bool Kind32Hard() { return difficulty == DIFFICULTY_HARD; }
 float Kind32PerFrame(float normal) { return InSlowMotion() ? normal / 4 : normal; }
 float Kind32Half() { return static_cast<float>(mapHalfWidthPx); }
 float Kind32Width() { return static_cast<float>(mapWidthPx); }
@@ -662,7 +661,7 @@ void Kind32CarrierPair(EnemySlot& boss, int first) {
 
 void ActSummonRiders(EnemySlot& boss) {
     Kind32Damp(boss, 0.95f, true);
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     if (Kind32At(boss, 0, 1)) Kind32StartFlash(boss);
     if (hard && Kind32At(boss, 5, 12)) {
         boss.frame = 6;
@@ -693,7 +692,7 @@ void ActDive32(EnemySlot& boss) {
         boss.E_DX = 0;
         boss.E_DY = 0;
     }
-    if (Kind32Hard() && Kind32At(boss, 7, 24) && BossLoopTime() < 300) {
+    if (HardDifficulty() && Kind32At(boss, 7, 24) && BossLoopTime() < 300) {
         boss.E_Y -= 1.2f;
         boss.frame = 0;
         boss.E_TIME = 0;
@@ -710,13 +709,13 @@ void ActCounterDash32(EnemySlot& boss) {
     }
     if (Kind32At(boss, 5, 1)) {
         boss.E_DX = 5.5f * s;
-        boss.E_DY = (player.y - boss.E_Y) / (Kind32Hard() ? 20.0f : 60.0f);
+        boss.E_DY = (player.y - boss.E_Y) / (HardDifficulty() ? 20.0f : 60.0f);
     }
 }
 
 void ActRingBurst32(EnemySlot& boss) {
     Kind32Damp(boss, 0.95f, true);
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     if (Kind32At(boss, 0, 1)) Kind32StartFlash(boss);
     if (hard && Kind32At(boss, 5, 1)) boss.E_TIME = 36;
     if (boss.frame >= 10 && boss.frame <= 12 && boss.E_TIME < 16 && Kind32Every(boss, 4, 1))
@@ -755,7 +754,7 @@ void Kind32Steer(EnemySlot& boss, int d, float n) {
 // Phase two's charge across the arena (variants 0 to 2).
 void Kind32CrossCharge(EnemySlot& boss, int variant) {
     const int32_t t = boss.E_TIME;
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     if (t >= 43 && t <= 79) {
         DampPerQuarterStep(boss.speed, 0.985f);
         const bool up = variant == 1 ? boss.facing == 0 : boss.facing == 1;
@@ -791,7 +790,7 @@ void Kind32CrossCharge(EnemySlot& boss, int variant) {
 // Phase three's counter: the hidden boss flies to the point above the centre.
 void Kind32CounterCharge(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     if (t >= 42 && t <= 59) {
         DampPerQuarterStep(boss.speed, 0.995f);
         Kind32AlongHeading(boss);
@@ -986,7 +985,7 @@ void ActGather32(EnemySlot& boss) {
 void Kind32FigureShots(const EnemySlot& boss, int32_t t, int32_t u) {
     if (!BossTick()) return;
     const bool atWall = player.x < 88 || player.x > Kind32Width() - 88;
-    if (!Kind32Hard()) {
+    if (!HardDifficulty()) {
         if (atWall) {
             if (Mod(t, 4) == 1) Kind32CopySpawn(12, 106);
         } else if (boss.pattern == 1 && Mod(u, 90) == 45) {
@@ -1024,7 +1023,7 @@ void Kind32FigureFlight(EnemySlot& boss) {
     } else if (t < 1050) {
         const int32_t u = t - 330;
         float x, y;
-        if (boss.pattern == 0 && !Kind32Hard()) {
+        if (boss.pattern == 0 && !HardDifficulty()) {
             x = Kind32Half() + 200 * CosOf(t - 160);
             y = 130 + 50 * NegSinOf(2 * u);
         } else {
@@ -1057,7 +1056,7 @@ void Kind32Slam(EnemySlot& boss) {
         if (boss.E_TIME < 180) {  // the landing
             boss.E_Y = KIND32_GROUND;
             boss.E_DY = 0;
-            for (int p = 100; p < (Kind32Hard() ? 160 : 136); ++p) Kind32CopySpawn(13, p);
+            for (int p = 100; p < (HardDifficulty() ? 160 : 136); ++p) Kind32CopySpawn(13, p);
             Kind32CopySpawn(18, 1);
             shakeFrames = 24;
             focusMode = 1;
@@ -1226,7 +1225,7 @@ void Kind32FormReset(EnemySlot& boss) {
 }
 
 int Kind32FormChoice(const EnemySlot& boss) {
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     const float dx = std::fabs(boss.E_X - player.x);
     switch (boss.patternArg) {
         case 0: return FORM32_LEAP;
@@ -1243,7 +1242,7 @@ void Kind32FormLeap(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     if (OnTick(t, 1)) {
         Kind32Pose(boss, 1);
-        if (Kind32Hard()) boss.E_TIME = 22;
+        if (HardDifficulty()) boss.E_TIME = 22;
     }
     if (OnTick(t, 42)) {
         Kind32Pose(boss, 2);
@@ -1272,7 +1271,7 @@ void Kind32FormLeap(EnemySlot& boss) {
 
 void Kind32FormBreath(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     const int32_t open = hard ? 48 : 72;
     if (OnTick(t, 1)) Kind32Pose(boss, 1);
     if (OnTick(t, open)) {
@@ -1298,7 +1297,7 @@ void Kind32FormBreath(EnemySlot& boss) {
 
 void Kind32FormEye(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
-    const bool hard = Kind32Hard();
+    const bool hard = HardDifficulty();
     const WorldPoint e = Kind32Eye(boss);
     if (OnTick(t, 1)) Kind32Pose(boss, 3);
     if (OnTick(t, 4)) Kind32Pose(boss, 0);

@@ -115,7 +115,6 @@ constexpr int IMG32_SHARD_CORE = EEf(50);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind32Boss() { return enemySlots[0]; }
-bool Kind32ObjHard() { return difficulty == DIFFICULTY_HARD; }
 float Kind32ObjPerFrame(float normal, float slow) { return InSlowMotion() ? slow : normal; }
 uint16_t Kind32Heading(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
 
@@ -161,7 +160,7 @@ void SetUpKind32Carrier(AttackObject& o, int p) {
 }
 
 void SetUpKind32Fan(AttackObject& o, int p) {
-    const bool hard = Kind32ObjHard();
+    const bool hard = HardDifficulty();
     const int a0 = Kind32ToCharacter(o);
     const int q = p >= 100 ? p - 100 : p;
     const int g = q / 10;
@@ -201,7 +200,7 @@ void SetUpKind32Charge(AttackObject& o, int p) {
 
 void SetUpKind32Aimed(AttackObject& o, int p) {
     const EnemySlot& boss = Kind32Boss();
-    const bool hard = Kind32ObjHard();
+    const bool hard = HardDifficulty();
     // Mended: every jitter is reduced into 0..719 before the tables are read.
     int heading = Kind32ToCharacter(o);
     if (hard) {
@@ -282,7 +281,7 @@ void SetUpKind32Shockwave(AttackObject& o, int p) {
 
 void SetUpKind32Eye(AttackObject& o, int p) {
     const EnemySlot& boss = Kind32Boss();
-    const int sweep = (boss.E_TIME - 42) / 2 + (Kind32ObjHard() ? 180 : 150);
+    const int sweep = (boss.E_TIME - 42) / 2 + (HardDifficulty() ? 180 : 150);
     o.pattern = static_cast<uint16_t>(p);
     o.angle = Kind32Heading(static_cast<long long>(sweep) * (2 * o.facing - 1) + 900);
     VelocityAlongAngle(o);
@@ -352,7 +351,7 @@ void MoveKind32Body(AttackObject& o) {
     }
     if (boss.state == ENEMY_ACTION && boss.hitStop == RING_RELEASE_AT && BossTick()) {
         // Kept: with the table full, members of the ring are missing.
-        if (Kind32ObjHard()) Kind32ObjCopySpawn(SHARD32_ROW, 100, 135);
+        if (HardDifficulty()) Kind32ObjCopySpawn(SHARD32_ROW, 100, 135);
         else Kind32ObjCopySpawn(SHARD32_ROW, 50, 61);
     }
 }
@@ -368,7 +367,7 @@ void MoveKind32Charge(AttackObject& o) {
 void MoveKind32Aimed(AttackObject& o) {
     if (o.age < 12) Kind32ObjDamp(o, 0.99f);
     else if (o.age <= 35) Kind32ObjDamp(o, 1.01f);  // it speeds up
-    if (o.age >= (Kind32ObjHard() ? 97 : 65)) Kind32Free(o);
+    if (o.age >= (HardDifficulty() ? 97 : 65)) Kind32Free(o);
 }
 
 void MoveKind32Shard(AttackObject& o) {

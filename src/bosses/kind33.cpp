@@ -223,7 +223,6 @@ constexpr int PLAN_AFTER_SLASH = 9;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-bool Kind33Hard() { return difficulty == DIFFICULTY_HARD; }
 float Kind33Half() { return static_cast<float>(mapHalfWidthPx); }
 float Kind33Width() { return static_cast<float>(mapWidthPx); }
 // +1 facing right, -1 facing left.
@@ -340,7 +339,7 @@ void Kind33CopySpawn(const EnemySlot& boss, int action, int first, int count) {
 
 // The hard difficulty's eight falling stones.
 void Kind33StoneDrop(const EnemySlot& boss) {
-    if (Kind33Hard()) Kind33CopySpawn(boss, ROW33_STONES, 0, 8);
+    if (HardDifficulty()) Kind33CopySpawn(boss, ROW33_STONES, 0, 8);
 }
 
 // An ember of the barrage over the boss.
@@ -439,7 +438,7 @@ void Kind33Phase1Plan(EnemySlot& boss, int32_t t) {
 }
 
 void Kind33Phase4Plan(EnemySlot& boss, int32_t t) {
-    const bool hard = Kind33Hard();
+    const bool hard = HardDifficulty();
     switch (boss.patternArg) {
         case PLAN_APPROACH:
             if (t < 24) {
@@ -556,7 +555,7 @@ void ThinkKind33Phase1(EnemySlot& boss) { Kind33PlanMachine(boss, false); }
 // Rings, a leap to the centre and a dash every third loop.
 void ThinkKind33Phase2(EnemySlot& boss) {
     if (!BeginKind33Schedule(boss)) return;
-    const int32_t d = Kind33Hard() ? -60 : 0;
+    const int32_t d = HardDifficulty() ? -60 : 0;
     const int32_t t = BossLoopTime();
     if (t < 12) return;
     if (t < 48) {
@@ -587,7 +586,7 @@ void ThinkKind33Phase2(EnemySlot& boss) {
 // The leap back, the three-spot strike, the spot dash and the stalking slash.
 void ThinkKind33Phase3(EnemySlot& boss) {
     if (!BeginKind33Schedule(boss)) return;
-    const int32_t d = Kind33Hard() ? 120 : 0;
+    const int32_t d = HardDifficulty() ? 120 : 0;
     const int32_t t = BossLoopTime();
     if (t == 48) {
         FaceKind33Centre(boss);
@@ -635,13 +634,13 @@ void ThinkKind33Phase5(EnemySlot& boss) {
         }
     } else if (t >= 520 && t <= 699) {
         FaceCharacter(boss);
-        if (Kind33Hard()) Kind33DashToCentre(boss, 1);
+        if (HardDifficulty()) Kind33DashToCentre(boss, 1);
     } else if (t >= 700 && t <= 779) {
         if (t == 700 && Kind33Gap(boss) > 400) PrepareBossJump(boss, JUMP33_BREAK);
         Kind33Walk(boss);
         if (Kind33Gap(boss) < 160) Kind33Move(boss, ACT33_SLASH);
     } else if (t >= 780) {
-        if (Kind33Gap(boss) > (Kind33Hard() ? 250.0f : 400.0f)) {
+        if (Kind33Gap(boss) > (HardDifficulty() ? 250.0f : 400.0f)) {
             FaceCharacter(boss);
             EnterEnemyAction(boss, ACT33_STONES);
         }
@@ -838,7 +837,7 @@ void Kind33Lunge(EnemySlot& boss, float speed, float reach, bool needsStun) {
 // The hard difficulty's quick start: the first frame cut to 3 ticks and, with
 // the character close, a jump back.
 void Kind33QuickStart(EnemySlot& boss) {
-    if (!Kind33Hard() || !Kind33At(boss, 0, 1)) return;
+    if (!HardDifficulty() || !Kind33At(boss, 0, 1)) return;
     boss.E_TIME = 3;
     if (Kind33Gap(boss) < 80) boss.E_DX = -8 * Kind33Sign(boss);
 }
@@ -867,7 +866,7 @@ void ActSlash33(EnemySlot& boss) {
             boss.step = 1;
         }
     } else {
-        if (Kind33Hard()) {
+        if (HardDifficulty()) {
             Kind33QuickStart(boss);
             if (Kind33At(boss, 1, 1)) boss.E_TIME = 3;
             if (Kind33At(boss, 2, 1)) boss.E_TIME = 42;
@@ -892,7 +891,7 @@ void ActSlash33(EnemySlot& boss) {
 
 void ActFollow33(EnemySlot& boss) {
     if (Kind33At(boss, 0, 4)) boss.E_X += 14 * Kind33Sign(boss);
-    if (Kind33Hard()) {
+    if (HardDifficulty()) {
         if (Kind33At(boss, 2, 1)) boss.E_TIME = 12;
         if (BossLoopTime() < 720 && boss.phasesLeft == 3 && boss.pattern < 2 && Kind33At(boss, 9, 16)) {
             const uint16_t pattern = boss.pattern;
@@ -924,7 +923,7 @@ void ActRising33(EnemySlot& boss) {
 
 void ActBackStep33(EnemySlot& boss) {
     if (Kind33At(boss, 1, 1)) {
-        boss.E_DX = -(Kind33Hard() ? 6.0f : 4.0f) * Kind33Sign(boss);
+        boss.E_DX = -(HardDifficulty() ? 6.0f : 4.0f) * Kind33Sign(boss);
         Kind33Sound(SE_JUMP);
     }
     if ((boss.frame == 1 || boss.frame == 2) && BossTick()) Kind33DustTrio(boss);
@@ -943,7 +942,7 @@ void ActBackStep33(EnemySlot& boss) {
 }
 
 void ActDash33(EnemySlot& boss) {
-    const bool hard = Kind33Hard();
+    const bool hard = HardDifficulty();
     const bool spots = boss.phasesLeft == 3;
     const float cruise = hard ? 8.0f : 6.0f;
     if (Kind33At(boss, 1, 1)) {
@@ -1000,7 +999,7 @@ void ActDash33(EnemySlot& boss) {
 void ActRing33(EnemySlot& boss) {
     Kind33Brake(boss, 0.95f, 0.5f);
     if (Kind33At(boss, 0, 1)) Kind33Sound(SE_ACT07);
-    if (Kind33Hard() && (Kind33At(boss, 1, 1) || Kind33At(boss, 5, 1))) boss.E_TIME = 24;
+    if (HardDifficulty() && (Kind33At(boss, 1, 1) || Kind33At(boss, 5, 1))) boss.E_TIME = 24;
     if (Kind33At(boss, 1, 24)) Kind33Spark(boss);
     if (Kind33At(boss, 2, 1)) {
         SpawnEnemyAttackObject(boss, 100 + Mod<int>(boss.patternArg, 3), 0);
@@ -1014,7 +1013,7 @@ void ActStones33(EnemySlot& boss) {
     if (Kind33At(boss, 1, 24)) Kind33Spark(boss);
     if (Kind33At(boss, 2, 1)) {
         if (BossPhaseSlot().active != 0) {
-            const int count = Kind33Hard() ? 8 : 3;
+            const int count = HardDifficulty() ? 8 : 3;
             for (int p = 0; p < count; ++p) SpawnEnemyAttackObject(boss, p, 0);
         }
         RaiseShake(32);
@@ -1083,7 +1082,7 @@ void ActBarrage33(EnemySlot& boss) {
     const int pattern = boss.pattern;
     if (boss.frame >= 2 && boss.frame <= 5 && boss.E_TIME <= 150 && BossTick()) {
         if (Mod(pattern, 4) == 1) {
-            const int per = Kind33Hard() ? 12 : 8;
+            const int per = HardDifficulty() ? 12 : 8;
             Kind33CopySpawn(boss, ROW33_BULLETS, per * (pattern / 4), per);
             RequestScreenEffect(4, 12, 0, boss.E_X, boss.E_Y + 12);
             RaiseShake(12);

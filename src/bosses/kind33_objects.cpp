@@ -85,7 +85,6 @@ constexpr int IMG33_STONE = EEf(75);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Obj33Boss() { return enemySlots[0]; }
-bool Obj33Hard() { return difficulty == DIFFICULTY_HARD; }
 bool Obj33OddAgeTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 float Obj33PerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 uint16_t Obj33Angle(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
@@ -159,7 +158,7 @@ void SetUpObj33Eruption(AttackObject& o, int n) {
     o.angle = o.facing == 0 ? 135 : 225;
     if (n == 0) o.posY = Obj33Boss().E_Y - 16;
     o.posX += 32 * FacingSignF(o);
-    if (Obj33Hard()) {
+    if (HardDifficulty()) {
         o.width = static_cast<uint16_t>(o.width * 2);
         o.height = static_cast<uint16_t>(o.height * 2);
     }
@@ -215,7 +214,7 @@ void SetUpObj33Stone(AttackObject& o, int n) {
     o.kindFlag = 1;
     const EnemySlot& boss = Obj33Boss();
     const float forward = boss.facing != 0 ? -1.0f : 1.0f;
-    if (Obj33Hard()) {
+    if (HardDifficulty()) {
         const int spread = RandomInt(90);
         o.posX = boss.E_X + forward * static_cast<float>(180 * (n % 4) + 40 * (n / 4) + spread);
         o.posY = static_cast<float>(100 - 40 * (n / 4));
@@ -291,7 +290,7 @@ void SetUpObj33Stream(AttackObject& o, int n) {
 void SetUpObj33Bullet(AttackObject& o, int n) {
     o.state = ATTACK_VANISHING;
     int k, a;
-    if (Obj33Hard()) {
+    if (HardDifficulty()) {
         k = n / 12;
         const int i = n % 12;
         const int r = RandomInt(6);
@@ -331,7 +330,7 @@ void MoveObj33Eruption(AttackObject& o) {
     }
     if (o.age <= 4) return;
     const int n = o.pattern;
-    if (n < (Obj33Hard() ? 7 : 3)) Obj33CopySpawn(O33_ERUPTION, o.posX, o.posY, o.facing, n + 1, 1);
+    if (n < (HardDifficulty() ? 7 : 3)) Obj33CopySpawn(O33_ERUPTION, o.posX, o.posY, o.facing, n + 1, 1);
     Obj33Remove(o);
 }
 
@@ -428,7 +427,7 @@ void MoveObj33Pillar(AttackObject& o) {
     const float spot = Obj33Spot(o.pattern);
     o.velX = (spot - o.posX) / 60;
     if (std::fabs(o.velX) < 0.01f) o.velX = 0;
-    if (o.age > (Obj33Hard() ? 600 : 300)) {
+    if (o.age > (HardDifficulty() ? 600 : 300)) {
         o.state = ATTACK_VANISHING;
         o.age = 0;
         return;

@@ -222,7 +222,6 @@ constexpr Kind34Place kAttendantPlaces[ATTENDANTS] = {{390, 234}, {150, 208}, {-
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-bool Kind34Hard() { return difficulty == DIFFICULTY_HARD; }
 float Kind34Half() { return static_cast<float>(mapHalfWidthPx); }
 float Kind34Width() { return static_cast<float>(mapWidthPx); }
 float Kind34Bottom() { return static_cast<float>(mapHeightPx); }
@@ -742,7 +741,7 @@ const EnemySlot& Kind34Tail() { return enemySlots[TAIL_SLOT]; }
 bool Kind34TailBetween(float lo, float hi) { return Kind34Tail().E_Y > lo && Kind34Tail().E_Y < hi; }
 
 void Kind34RideRise(EnemySlot& boss, int32_t t) {
-    const bool hard = Kind34Hard();
+    const bool hard = HardDifficulty();
     Kind34Moving(boss, t < 122 || t >= 302);
     if (OnTick(t, 152)) Kind34CopySpawn(ROW34_FANG, 1, 1);
     if (!hard && OnTick(t, 200)) {
@@ -758,7 +757,7 @@ void Kind34RideRise(EnemySlot& boss, int32_t t) {
 }
 
 void Kind34RideSweep(EnemySlot& boss, int32_t t) {
-    const bool hard = Kind34Hard();
+    const bool hard = HardDifficulty();
     Kind34Moving(boss, t < 370);
     if (t >= 370) return;
     if (t >= 71 && Kind34OddTick(t) && boss.E_Y < 480) Kind34Spawn(boss, 0);
@@ -775,7 +774,7 @@ void Kind34RideSweep(EnemySlot& boss, int32_t t) {
 }
 
 void Kind34RideFromBelowSchedule(EnemySlot& boss, int32_t t) {
-    const bool hard = Kind34Hard();
+    const bool hard = HardDifficulty();
     Kind34Moving(boss, (t >= 109 && t <= 257) || t >= 318);
     if (t < 108) {
         if (OnTick(t, 60)) {
@@ -795,7 +794,7 @@ void Kind34RideFromBelowSchedule(EnemySlot& boss, int32_t t) {
 
 void Kind34RideWave(EnemySlot& boss, int32_t t) {
     Kind34Moving(boss, t < 90 || t >= 360);
-    if (Kind34Hard()) {
+    if (HardDifficulty()) {
         if (OnTick(t, 140)) {
             const int angle = RandomInt(719);
             SpawnHighEffect(131, 16, Kind34Tail().E_X, Kind34Tail().E_Y - 80, 0, static_cast<uint16_t>(angle), 0);
@@ -913,7 +912,7 @@ void ActHopVolley34(EnemySlot& boss) {
     }
     if (Kind34At(boss, 1, 1)) Kind34Sound(SE_ACT07);
     if (Kind34At(boss, 3, 3)) Kind34HopVolley(boss);
-    if (Kind34Hard() && (Kind34At(boss, 4, 3) || Kind34At(boss, 4, 7))) Kind34HopVolley(boss);
+    if (HardDifficulty() && (Kind34At(boss, 4, 3) || Kind34At(boss, 4, 7))) Kind34HopVolley(boss);
 }
 
 void ActCloseStrike34(EnemySlot& boss) {
@@ -936,7 +935,7 @@ void ActCloseStrike34(EnemySlot& boss) {
         boss.airborne = 1;
         boss.onGround = 0;
     }
-    if (Kind34Hard() && boss.frame <= 7 && boss.E_TIME >= 4) {  // the wind-up twice as fast
+    if (HardDifficulty() && boss.frame <= 7 && boss.E_TIME >= 4) {  // the wind-up twice as fast
         boss.frame += 1;
         boss.E_TIME = 0;
     }
@@ -946,7 +945,7 @@ void ActFarStrike34(EnemySlot& boss) {
     Kind34Damp(boss);
     if (Kind34At(boss, 5, 1)) {
         Kind34Sound(SE_ACT07);
-        if (Kind34Hard()) {
+        if (HardDifficulty()) {
             Kind34Spawn(boss, 1);
             Kind34Spawn(boss, 2);
         }
@@ -988,7 +987,7 @@ void ActBurst34(EnemySlot& boss) {
         boss.E_DY = -5;
         RaiseShake(20);
         Kind34Rocks(boss.E_X, SLAM_FLOOR_Y, 72, 0.05f);
-        if (Kind34Hard()) {
+        if (HardDifficulty()) {
             const float x = enemySlots[0].E_X;
             Kind34CopySpawnAt(ROW34_COLUMN, 100, x - 64, Kind34Bottom() + 64);
             Kind34CopySpawnAt(ROW34_COLUMN, 100, x + 64, Kind34Bottom() + 64);
@@ -1074,7 +1073,7 @@ void Kind34StanceTurn(EnemySlot& boss) {
 void Kind34Stance(EnemySlot& boss) {
     boss.patternArg = 100;
     enemySlots[1].patternArg = 100;
-    if (Kind34Hard() && OnTick(boss.E_TIME, 160)) {
+    if (HardDifficulty() && OnTick(boss.E_TIME, 160)) {
         const int64_t dx = static_cast<int64_t>(boss.E_X) - static_cast<int64_t>(player.x);
         const int64_t dy = static_cast<int64_t>(boss.E_Y) - static_cast<int64_t>(player.y);
         if (dx * dx + dy * dy < 50176) {
@@ -1150,7 +1149,7 @@ void Kind34BodySlam(EnemySlot& boss) {
         SpawnEffect(133, 12, boss.E_X, boss.E_Y - 28, 0, 0, 0);
         RaiseShake(24);
         slowMotionFrames = std::max(slowMotionFrames, 24);
-        if (Kind34Hard()) {
+        if (HardDifficulty()) {
             Kind34CopySpawn(ROW34_SHOT, 200, 327);
             SpawnHighEffect(173, 15, boss.E_X, boss.E_Y - 12, 0, 0, 0);
         }
@@ -1203,7 +1202,7 @@ void Kind34RiseAndDrop(EnemySlot& boss) {
         Kind34DropDust();
         RaiseShake(28);
         slowMotionFrames = std::max(slowMotionFrames, 48);
-        if (Kind34Hard()) {
+        if (HardDifficulty()) {
             Kind34CopySpawn(ROW34_SHOT, 400, 527);
             SpawnHighEffect(173, 15, boss.E_X, 580, 0, 0, 0);
         }
@@ -1351,8 +1350,8 @@ void Kind34DeclarationCommands(EnemySlot& boss) {
         if (a.pattern == ATTENDANT_BREAKING) return;  // the schedule waits while one breaks
         live[count++] = &a;
     }
-    const int h = Kind34Hard() ? 1 : 0;
-    const int unit = Kind34Hard() ? 50 : 100;
+    const int h = HardDifficulty() ? 1 : 0;
+    const int unit = HardDifficulty() ? 50 : 100;
     // The time of n tenths of the unit.
     auto at = [&](int tenths) { return OnTick(boss.E_TIME, unit * tenths / 10); };
     auto slot = [](int s) { return enemySlots[s].state != ENEMY_FREE ? &enemySlots[s] : nullptr; };

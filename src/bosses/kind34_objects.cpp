@@ -134,7 +134,6 @@ constexpr int IMG34_FAR_ORB = EEf(92);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Obj34Boss() { return enemySlots[0]; }
-bool Obj34Hard() { return difficulty == DIFFICULTY_HARD; }
 bool Obj34OddTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 float Obj34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 bool Obj34RowRuns(int row) { return BossPhaseSlot().rowIndex == row; }
@@ -418,7 +417,7 @@ void SetUpObj34Beam(AttackObject& o, int p) {
         o.posX = attendant->E_X;
         o.posY = attendant->E_Y;
     }
-    const int apart = Obj34Hard() ? 144 : 240;
+    const int apart = HardDifficulty() ? 144 : 240;
     o.angle = Obj34Angle(Mod(516 + 48 * o.facing, 720) + (p / 10 - 1) * apart);
 }
 
@@ -488,7 +487,7 @@ void MoveObj34RideShot(AttackObject& o) {
         o.posY = seg->E_Y;
         o.angle = Obj34Angle((p % 2) * 360 + seg->angle + 180);
         if (o.age == 24) {
-            if (Obj34Hard() && seg->E_Y > 470) {  // dropped low in the area
+            if (HardDifficulty() && seg->E_Y > 470) {  // dropped low in the area
                 o.state = ATTACK_FREE;
                 return;
             }
@@ -529,7 +528,7 @@ void Obj34FangBurst(AttackObject& o) {
         for (int i = 0; i < 8; ++i) SpawnOrb(0, o.posX, o.posY);
     } else {
         // Read as written: the hard difficulty leaves the slow motion as it is.
-        if (!Obj34Hard()) slowMotionFrames = 48;
+        if (!HardDifficulty()) slowMotionFrames = 48;
         SpawnStageEffect(13, 60, o.posX, o.posY);
     }
     PlaySoundEffect(SE_SHOT04, PLAY_BACKGROUND);
@@ -580,7 +579,7 @@ void MoveObj34HopOrb(AttackObject& o) {
     if (bounced) o.pattern = static_cast<uint16_t>(o.pattern + 1);
     o.drawVariant = o.pattern % 2 == 0 ? 1 : 0;
     if (BossTick() && Mod(o.age, 2) == 0) SpawnEffect(135, 24, o.posX, o.posY, 0, 0, 0);
-    if (o.age > (Obj34Hard() ? 720 : 480)) o.state = ATTACK_FREE;
+    if (o.age > (HardDifficulty() ? 720 : 480)) o.state = ATTACK_FREE;
 }
 
 void MoveObj34CloseStrike(AttackObject& o) {
@@ -672,7 +671,7 @@ void MoveObj34OrbSweep(AttackObject& orb) {
     if (orb.age == 1) orb.angle = right ? 0 : 360;
     if (orb.age >= 32 && BossTick()) orb.angle = Obj34Angle(orb.angle + (right ? 3 : -3));
     Obj34Aim(orb, 3);
-    if (Obj34Hard() && BossTick() && orb.age >= 65 && orb.age <= 209 && Mod(orb.age, 3) == 1) {
+    if (HardDifficulty() && BossTick() && orb.age >= 65 && orb.age <= 209 && Mod(orb.age, 3) == 1) {
         const int a = RandomInt(20);
         Obj34Spawn(OBJ34_ROW_SHOT, orb.posX, -96, 520 + a);
         const int b = RandomInt(20);
@@ -690,7 +689,7 @@ void MoveObj34OrbSpray(AttackObject& orb) {
     if (OnTick(orb.age, 16)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     if (Obj34OddTick(orb) && orb.age >= 97 && orb.age <= 239) {
         const int d = boss.facing == 0 ? 0 : 360;
-        if (Obj34Hard()) {
+        if (HardDifficulty()) {
             const int w = (orb.age - 96) / 2 + 50;
             const int a = RandomInt(w);
             Obj34Spawn(OBJ34_ROW_SHOT, orb.posX, orb.posY, Obj34Angle(d + a));
@@ -751,7 +750,7 @@ void MoveObj34OrbItself(AttackObject& orb) {
 void Obj34RingShots(const AttackObject& s, const AttackObject& orb) {
     const EnemySlot& boss = Obj34Boss();
     const int a = Obj34Direction(boss.E_X, boss.E_Y - 12, s.posX, s.posY);
-    if (!Obj34Hard()) {
+    if (!HardDifficulty()) {
         Obj34Spawn(OBJ34_ROW_SHOT, s.posX, s.posY, a);
         return;
     }

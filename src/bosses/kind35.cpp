@@ -185,8 +185,7 @@ constexpr int STAGE35_PROLOGUE = 9;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-bool Kind35Hard() { return difficulty == DIFFICULTY_HARD; }
-int Kind35D() { return Kind35Hard() ? 1 : 0; }
+int Kind35D() { return HardDifficulty() ? 1 : 0; }
 float Kind35Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind35Half() { return static_cast<float>(mapHalfWidthPx); }
 bool Kind35Running() { return BossPhaseSlot().active != 0; }
@@ -426,7 +425,7 @@ void ThinkKind35Phase2(EnemySlot& boss) {
     } else if (t > 61) {
         Kind35DashCycle(boss, t);
     }
-    if (Kind35Hard() && t > 61 && Kind35Every(t, 120, 70)) Kind35Ring45();
+    if (HardDifficulty() && t > 61 && Kind35Every(t, 120, 70)) Kind35Ring45();
 }
 
 void ThinkKind35Phase3(EnemySlot& boss) {
@@ -649,7 +648,7 @@ void ActDash35(EnemySlot& boss) {
     Kind35DampBoth(boss, 0.98, 0.95);
     if (Kind35At(boss, 1, 1)) {
         Kind35WindUpCry(boss);
-        if (Kind35Hard()) boss.E_TIME = 24;  // kept: 23 ticks shorter on the hard difficulty
+        if (HardDifficulty()) boss.E_TIME = 24;  // kept: 23 ticks shorter on the hard difficulty
     }
     if (boss.frame >= 3 && boss.frame <= 8) {
         if (Kind35At(boss, 3, 1)) SpawnEnemyAttackObject(boss, 0, 0);
@@ -741,7 +740,7 @@ void ActWallDash35(EnemySlot& boss) {
             boss.E_DX = -1.5f * s;
             boss.hitStop = std::max<uint16_t>(boss.hitStop, 8);
             RequestScreenEffect(SCREEN_FX_POINT, 12, 0, boss.E_X, boss.E_Y);
-            if (Kind35Hard()) Kind35Ring45();
+            if (HardDifficulty()) Kind35Ring45();
         }
         return;
     }
@@ -760,7 +759,7 @@ void ActStar35(EnemySlot& boss) {
     if (Kind35At(boss, 2, 1)) Kind35WindUp(boss);
     if (Kind35At(boss, 4, 1)) SpawnEnemyAttackObject(boss, 99, 0);  // the star centre
     if (boss.frame != 7) return;
-    if (Kind35Hard()) {
+    if (HardDifficulty()) {
         if (boss.E_TIME < 42 && Kind35Every(boss.E_TIME, 4, 1)) Kind35Ring16();
     } else if (boss.patternArg == 2 && boss.E_TIME < 32 && Kind35Every(boss.E_TIME, 8, 1)) {
         Kind35Ring16();  // only from the high spot

@@ -107,7 +107,6 @@ constexpr int IMG35_PILLAR = EEf(110);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind35Boss() { return enemySlots[0]; }
-bool Kind35ObjHard() { return difficulty == DIFFICULTY_HARD; }
 float Kind35BossSign() { return Kind35Boss().facing != 0 ? -1.0f : 1.0f; }
 float Kind35ObjPerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 bool Kind35OddAgeTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
@@ -223,7 +222,7 @@ void SetUpKind35Spiral(AttackObject& o, int p) {
 }
 
 void SetUpKind35Shard(AttackObject& o, int p) {
-    const bool hard = Kind35ObjHard();
+    const bool hard = HardDifficulty();
     const int32_t loop = BossLoopTime();
     bool aimed = true;
     if (p >= 100) {
@@ -319,7 +318,7 @@ void MoveKind35DashBody(AttackObject& o) {
         const int turn = RandomInt(8);
         SpawnHighEffect(147, 16, boss.E_X + 128 * s, boss.E_Y, o.facing, static_cast<uint16_t>((716 + turn) % 720), 0);
         if (o.age < 52) {
-            if (Kind35ObjHard()) {
+            if (HardDifficulty()) {
                 Kind35Children(o, SHARD_ROW, o.posX, o.posY, 0, 2);
             } else {
                 const int p = (o.age / 2) % 2;
@@ -346,7 +345,7 @@ void MoveKind35Pillar(AttackObject& o) {
         SpawnMovingHighEffect(540, 147, o.posX, o.posY - 64, 3, 16, 0, o.facing, 176 + turn);
     }
     if (o.age < 84 && BossTick()) {
-        if (Kind35ObjHard()) {
+        if (HardDifficulty()) {
             const int p = 10 + o.age % 2;
             Kind35Children(o, SHARD_ROW, o.posX, o.posY + 64, p, p);
         } else if (o.age % 2 == 1) {
@@ -529,7 +528,7 @@ void MoveKind35Spiral(AttackObject& o) {
 
 void MoveKind35Shard(AttackObject& o) {
     if (Kind35OddAgeTick(o)) o.pattern = static_cast<uint16_t>(RandomInt(719));
-    const bool hard = Kind35ObjHard();
+    const bool hard = HardDifficulty();
     int32_t end = 256;
     switch (o.patternArg) {
         case SHARD_TRAIL:

@@ -19,13 +19,12 @@
 
 namespace {
 
-bool OnHard() { return difficulty == DIFFICULTY_HARD; }
 bool AnyMarkedEventRuns() { return markedEnemyEvent.active != 0; }
 
 // Launches pattern p of the template, and pattern p + 1 too on hard.
 void LaunchPairOnHard(const EnemySlot& from, int pattern) {
   SpawnEnemyAttackObject(from, pattern, 0);
-  if (OnHard()) SpawnEnemyAttackObject(from, pattern + 1, 0);
+  if (HardDifficulty()) SpawnEnemyAttackObject(from, pattern + 1, 0);
 }
 
 // Launches pattern p of a template with `action` while the boss's own angle
@@ -147,12 +146,12 @@ void StepBossSpawner(const EffectStep& s) {
     }
     if (s.tickAt(9450)) {
       const EnemySlot from = BossTemplate(e, 17, Mod(e.param, 2));
-      for (int pattern = 0; pattern <= (OnHard() ? 3 : 2); ++pattern) SpawnEnemyAttackObject(from, pattern, 0);
+      for (int pattern = 0; pattern <= (HardDifficulty() ? 3 : 2); ++pattern) SpawnEnemyAttackObject(from, pattern, 0);
     }
     // On hard a shorter cycle: the wait after the move is cut and the loop
     // comes back at 9360.
-    const bool loops = s.tickAt(9300) || (OnHard() && s.tickAt(9360));
-    if (OnHard() && s.tickAt(9569)) e.life = 9480;
+    const bool loops = s.tickAt(9300) || (HardDifficulty() && s.tickAt(9360));
+    if (HardDifficulty() && s.tickAt(9569)) e.life = 9480;
     if (loops) {
       e.param += 1;
       e.life = 9650;
@@ -197,7 +196,7 @@ void StepSweepingLauncher(const EffectStep& s) {
   }
   const float right = static_cast<float>(mapWidthPx);
   if (e.x < 0 || e.x > right) {
-    if (!OnHard()) {
+    if (!HardDifficulty()) {
       EndEffect(e);
       return;
     }
@@ -233,7 +232,7 @@ void StepAimedCannon(const EffectStep& s) {
     else
       e.angle = static_cast<int16_t>(Mod((7 * e.angle + direction) / 8, 720));
   }
-  if (s.tickAt(16) || (OnHard() && s.tickAt(4))) {
+  if (s.tickAt(16) || (HardDifficulty() && s.tickAt(4))) {
     LaunchWithBossAngle(e, 14, e.param + 100);
     shakeFrames = std::max(shakeFrames, 12);
   }
@@ -303,7 +302,7 @@ void TrickleSparks(const EffectStep& s) {
 // The volley at the character's position of this tick.
 void FireStageTwoVolley(const EffectSlot& e) {
   const EnemySlot& boss = enemySlots[0];
-  const bool hard = OnHard();
+  const bool hard = HardDifficulty();
   const int aim = DirectionBetween(TruncToInt32(e.x), TruncToInt32(e.y), TruncToInt32(player.x),
                                    TruncToInt32(player.y));
   const int shots = hard ? 32 : 16;
@@ -338,7 +337,7 @@ void StepVolleyShot(const EffectStep& s) {
   }
   TrickleSparks(s);
   const int q = 4 * ((e.param - 1) % 4) - (e.param - 1) / 4;
-  const bool due = OnHard() ? (s.tickAt(100 + 2 * q) || s.tickAt(52 + 2 * q)) : s.tickAt(60 + 2 * q);
+  const bool due = HardDifficulty() ? (s.tickAt(100 + 2 * q) || s.tickAt(52 + 2 * q)) : s.tickAt(60 + 2 * q);
   if (!due) return;
   SpawnEffect(80, 64, e.x, e.y, boss.patternArg, static_cast<uint16_t>(e.angle), 0);
   PlayInBackground(SE_ACT05);

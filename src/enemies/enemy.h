@@ -6,6 +6,7 @@
 
 #include "common/slots.h"
 #include "stage/geometry.h"
+#include "stage/stage_state.h"
 
 // ---------------------------------------------------------------------------
 // Motion records
@@ -419,3 +420,7 @@ void DampPerQuarterStep(float& speed, float k, bool settle = false);
 // The same with the factor taken in double precision: the speed times k to
 // the fourth over a frame (k once in slow motion), stored back as a float.
 void DampPerQuarterStepDouble(float& speed, double k, bool settle = false);
+
+// The hard difficulty is chosen: the rules of enemies, bosses and their
+// launchers that differ by difficulty ask this.
+inline bool HardDifficulty() { return difficulty == DIFFICULTY_HARD; }

@@ -123,8 +123,6 @@ EnemySlot& SegmentBoss() { return enemySlots[SEGMENT_BOSS_SLOT]; }
 
 bool SegmentBodyPaused() { return SegmentBoss().hitStop != 0 || enemySlots[SERPENT_HEAD_SLOT].hitStop != 0; }
 
-bool SegmentHard() { return difficulty == DIFFICULTY_HARD; }
-
 // One object of the boss's `row` fired from a copy of slot 0 (frame and timer
 // 0); with `facingOf` the copy takes that segment's facing.
 void FireBossRow(int row, int pattern, const EnemySlot* facingOf = nullptr) {
@@ -386,7 +384,7 @@ void RunSegmentHand(EnemySlot& e) {
     if (!fromStrike) {
         if (c >= 80 && c < 170 && c % 8 == 1)
             for (int k = 0; k < 9; ++k) FireBossRow(BOSS_ROW_VOLLEY, (left ? 0 : 10) + k);
-        if (SegmentHard() && SegmentBoss().pattern != 0) {
+        if (HardDifficulty() && SegmentBoss().pattern != 0) {
             if (c == 170) SpawnHighEffect(131, 16, e.E_X, e.E_Y + 24, 0, 0, 0);
             if (c == 194) {
                 FireBossRow(BOSS_ROW_SHOT, left ? 315 : 321, &e);
@@ -396,7 +394,7 @@ void RunSegmentHand(EnemySlot& e) {
         if (c >= 200) e.patternArg = 0;
         return;
     }
-    const bool strike = c == 230 || (SegmentHard() && (c == 210 || c == 250 || c == 270 || c == 290));
+    const bool strike = c == 230 || (HardDifficulty() && (c == 210 || c == 250 || c == 270 || c == 290));
     if (strike) FireBossRow(BOSS_ROW_VOLLEY, left ? 20 : 21);
     if (c >= 480) e.patternArg = 0;
 }
@@ -503,7 +501,7 @@ void ThinkSegmentTurret(EnemySlot& e) {
         case 5:
             if (tick && (t == 1 || t == 275)) SegmentTurretGlow(e);
             if (tick && t == 24) {
-                const int count = SegmentHard() ? 5 : 3;
+                const int count = HardDifficulty() ? 5 : 3;
                 for (int k = 1; k <= count; ++k) FireBossRow(BOSS_ROW_SPREAD, s + 10 * k, &e);
                 RaiseShake(12);
             }

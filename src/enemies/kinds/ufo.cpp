@@ -209,7 +209,7 @@ void Approach(EnemySlot& e) {
     }
     if (OnTick()) {
         const int32_t t = Mod(e.E_TIME, 120);
-        const bool fires = difficulty == DIFFICULTY_HARD ? t == 60 || t == 63 || t == 66 || t == 69 : t == 60;
+        const bool fires = HardDifficulty() ? t == 60 || t == 63 || t == 66 || t == 69 : t == 60;
         if (fires) UfoSpawn(e, UFO_AIMED_ROW, 0, 0);
     }
     if (e.E_TIME >= UFO_APPROACH_MIN && std::fabs(player.x + offX - e.E_X) < UFO_CLOSE_X &&
@@ -228,7 +228,7 @@ void HoverAndFire(EnemySlot& e) {
         return;
     }
     if (!OnTick()) return;
-    if (difficulty == DIFFICULTY_HARD) {
+    if (HardDifficulty()) {
         if (e.E_TIME >= 30 && e.E_TIME <= 79 && Mod(e.E_TIME, 3) == 1) UfoSpawn(e, UFO_AIMED_ROW, 1, 4);
     } else if (e.E_TIME >= 30 && e.E_TIME <= 49 && Mod(e.E_TIME, 6) == 1) {
         UfoSpawn(e, UFO_AIMED_ROW, 1, 2);
@@ -258,7 +258,7 @@ void Dash(EnemySlot& e) {
     UfoDampBoth(e);
     if (OnTick() && Mod(e.E_TIME, UFO_DASH_CYCLE) == 60 && e.E_TIME >= UFO_DASH_CYCLE &&
         (e.pattern == 1 || UfoSquaredDistance(e) < UFO_FIRING_REACH)) {
-        UfoSpawn(e, UFO_DASH_ROW, 0, difficulty == DIFFICULTY_HARD ? 4 : 0);
+        UfoSpawn(e, UFO_DASH_ROW, 0, HardDifficulty() ? 4 : 0);
         // Kept: the counter restarts at 2, so the next dash comes 119 ticks later.
         e.E_TIME = 2;
         e.pattern = 0;
@@ -277,7 +277,7 @@ void LineUp(EnemySlot& e) {
 }
 
 void BeamRun(EnemySlot& e) {
-    if (difficulty == DIFFICULTY_HARD && e.E_TIME >= 100 && e.E_TIME <= 229) {
+    if (HardDifficulty() && e.E_TIME >= 100 && e.E_TIME <= 229) {
         if (UfoAtTick(e, 120)) UfoHeadToward(e, UFO_FOLLOW_SPEED);  // the beam follows the character
     } else {
         UfoDampBoth(e);
@@ -468,7 +468,7 @@ void SetUpAttackObjectKind19(AttackObject& object, uint16_t pattern) {
         if (pattern == 0)
             o.angle = static_cast<uint16_t>(aim);
         else  // a fan 4 half-degrees apart
-            o.angle = static_cast<uint16_t>(Mod(aim + 4 * pattern + (difficulty == DIFFICULTY_HARD ? 710 : 714), 720));
+            o.angle = static_cast<uint16_t>(Mod(aim + 4 * pattern + (HardDifficulty() ? 710 : 714), 720));
         o.state = ATTACK_VANISHING;  // charging: it cannot hurt yet
     } else if (o.action == UFO_DASH_ROW) {
         o.state = ATTACK_VANISHING;
