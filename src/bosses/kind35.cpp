@@ -214,10 +214,6 @@ void Kind35GlideTo(EnemySlot& boss, float tx, float ty) {
     if (std::fabs(boss.E_DY) < 0.01f) boss.E_DY = 0;
 }
 
-// Effect 149 with base B: the hue steps every ten G_TIME ticks, the shade
-// runs over M.
-int Kind35Hue(int base, int m) { return base + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, m); }
-
 // The wind-up: a spark at the boss's chest.
 void Kind35WindUp(const EnemySlot& boss) {
     const auto [param, angle] = RandomArgs({6, 719});
@@ -235,7 +231,7 @@ void Kind35Aura(const EnemySlot& boss) {
     }
     if (Mod(G_TIME, 3) == 0) {
         const int angle = RandomInt(719);
-        SpawnEffect(149, 16, x, y, Kind35Hue(10240, 90), static_cast<uint16_t>(angle), 0);
+        SpawnEffect(149, 16, x, y, ShimmeringLightningParam(10240, 90), static_cast<uint16_t>(angle), 0);
     }
 }
 
@@ -691,8 +687,8 @@ void ActPowerUp35(EnemySlot& boss) {
         whiteFlashDuration = 12;
         const float x = boss.E_X;
         const float y = boss.E_Y - 12;
-        Kind35Burst149(x, y, Kind35Hue(64040, 45));
-        Kind35Burst149(x, y, Kind35Hue(64040, 45));
+        Kind35Burst149(x, y, ShimmeringLightningParam(64040, 45));
+        Kind35Burst149(x, y, ShimmeringLightningParam(64040, 45));
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(151, 16, x, y, param, static_cast<uint16_t>(angle), 0);
     }

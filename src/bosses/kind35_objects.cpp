@@ -129,8 +129,6 @@ bool Kind35BossActs(int actionArg) {
 }
 bool Kind35WallDashFrame1() { return Kind35BossActs(WALL_DASH_ACTION) && Kind35Boss().frame == 1; }
 
-int Kind35ObjHue(int base, int m) { return base + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, m); }
-
 void Kind35Effect149(float x, float y, int param) {
     const int angle = RandomInt(719);
     SpawnEffect(149, 16, x, y, param, static_cast<uint16_t>(angle), 0);
@@ -382,7 +380,7 @@ void Kind35OrbSpark() {
 void Kind35OrbGlow(const AttackObject& o) {
     if (!BossTick()) return;
     if (Mod(G_TIME, 2) == 1) Kind35OrbSpark();
-    if (Mod(G_TIME, 3) == 0) Kind35Effect149(o.posX, o.posY, Kind35ObjHue(18240, 90));
+    if (Mod(G_TIME, 3) == 0) Kind35Effect149(o.posX, o.posY, ShimmeringLightningParam(18240, 90));
 }
 
 void Kind35GreatOrb(AttackObject& o) {
@@ -395,11 +393,11 @@ void Kind35GreatOrb(AttackObject& o) {
         const int angle = RandomInt(719);
         SpawnEffect(152, 8, o.posX, o.posY, charging ? o.age : 60, static_cast<uint16_t>(angle), 0);
     }
-    if (Mod(G_TIME, 3) == 0) Kind35Effect149(o.posX, o.posY, Kind35ObjHue(18240, 90));
+    if (Mod(G_TIME, 3) == 0) Kind35Effect149(o.posX, o.posY, ShimmeringLightningParam(18240, 90));
     if (charging) {
         if (Mod(o.age, 8) == 1) shakeFrames = o.age / 4 + 1;
     } else if (Mod(G_TIME, 16) == 1) {
-        Kind35Four149(o.posX, o.posY, Kind35ObjHue(64040, 45));
+        Kind35Four149(o.posX, o.posY, ShimmeringLightningParam(64040, 45));
     }
 }
 
@@ -668,7 +666,7 @@ void HitByKind35Star(const AttackObject& o, PlayerRecord& r) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         shakeFrames = 42;
     }
-    Kind35Effect149(r.x, r.y - 12, Kind35ObjHue(24240, 45));
+    Kind35Effect149(r.x, r.y - 12, ShimmeringLightningParam(24240, 45));
 }
 
 void HitByKind35Blast(const AttackObject& o, PlayerRecord& r) {

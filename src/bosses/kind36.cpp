@@ -138,11 +138,10 @@ void Kind36WindUp(const EnemySlot& boss) {
     SpawnEffect(105, 16, boss.E_X, boss.E_Y, param, static_cast<uint16_t>(angle), 0);
 }
 
-// The glow: effect 96 whose hue steps every ten G_TIME ticks.
+// The glow: effect 96 on the boss, shimmering with the clock.
 void Kind36Glow(const EnemySlot& boss) {
     const int angle = RandomInt(719);
-    const int hue = 10240 + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, 90);
-    SpawnEffect(96, 16, boss.E_X, boss.E_Y, hue, static_cast<uint16_t>(angle), 0);
+    SpawnEffect(96, 16, boss.E_X, boss.E_Y, ShimmeringLightningParam(10240, 90), static_cast<uint16_t>(angle), 0);
 }
 
 // An object of row `action` from a copy of the boss.

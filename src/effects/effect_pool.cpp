@@ -8,8 +8,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/arith.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
+#include "frame/frame_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/stage_state.h"
@@ -237,6 +239,10 @@ void SpawnEffect33(int life, int param2, float x, float y, int param) {
   e->angle = 0;
   e->param = param;
   e->param2 = static_cast<int16_t>(param2 != 0 ? param2 : life);
+}
+
+int ShimmeringLightningParam(int base, int spreadCycle) {
+    return base + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, spreadCycle);
 }
 
 // ---------------------------------------------------------------------------

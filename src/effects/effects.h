@@ -190,6 +190,10 @@ void SpawnMovingHighEffect(int direction, int kind, float x, float y, float spee
                            int param, int angle);
 // Kind 33 (the aim and warning mark); param2 0 means the life.
 void SpawnEffect33(int life, int param2, float x, float y, int param);
+// The param of a lightning effect (step length in the thousands, angle spread
+// below) that shimmers with G_TIME: base, plus 1000 for every ten ticks of a
+// 60-tick cycle, plus G_TIME mod `spreadCycle`.
+int ShimmeringLightningParam(int base, int spreadCycle);
 
 // Trail chains: parent -> segment 1 -> ... -> segment n (the head), linked by
 // trailNext (0 = no successor). Segments are low-layer records, never drawn

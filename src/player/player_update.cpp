@@ -294,7 +294,7 @@ void PlaceLowParticle(int kind, float x, float y, int angle, float speed, int li
 
 void AttackBuffSparkles(const PlayerRecord& r) {
     const int t = r.attackBuffTime;
-    const int value = 10240 + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, 90);
+    const int value = ShimmeringLightningParam(10240, 90);
     if (t % 3 == 0) {
         SpawnEffect(96, 16, r.x, r.y - 12, value, static_cast<uint16_t>(RandomInt(719)), 0);
         const int dx = RandomInt(24);
