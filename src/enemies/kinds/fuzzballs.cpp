@@ -698,15 +698,6 @@ namespace {
 
 constexpr uint16_t RED_BURST_FIRST = 100;
 
-// The object's age as the drawing reads it: a quarter per sub-step in slow motion.
-double FuzzObjectTime(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }
-
-void FuzzFly(AttackObject& o) {
-    const float m = static_cast<float>(QuarterSteps());
-    o.posX += o.velX * m;
-    o.posY += o.velY * m;
-}
-
 // Two quarter steps ahead of where it was placed.
 void FuzzStartAhead(AttackObject& o) {
     o.posX += 2 * o.velX;
@@ -756,7 +747,7 @@ constexpr int IMG_BLUE_SHOT = EEf(17);
 constexpr int IMG_SHOCKWAVE = EEf(73);
 
 void DrawGreenBlast(const AttackObject& o, int shake) {
-    const double t = FuzzObjectTime(o);
+    const double t = SmoothShotAge(o);
     Colour(0, 224, 128);
     BlendAdd(o.age < 8 ? 224 : (24 - t) * 224 / 16);
     const double inner = o.age < 4 ? 0.0 : 128 - 128 * (24 - t) * (24 - t) / 400;
@@ -775,7 +766,7 @@ void DrawGreenBlast(const AttackObject& o, int shake) {
 
 void DrawGreenCloud(const AttackObject& o, int shake) {
     if (IsOnScreen(Trunc(o.posX), Trunc(o.posY), 80) == 0) return;
-    const double t = FuzzObjectTime(o);
+    const double t = SmoothShotAge(o);
     const ImageEntry& cell = CellOf(IMG_CLOUD, Mod<int64_t>(int64_t{o.slot} * 7 + o.age, 16));
     const ScreenPoint at = ScreenPointOf(o.posX, o.posY, shake);
     const double turn = TurnOf(o.angle);  // chosen: the random angle of its set-up turns it
@@ -797,7 +788,7 @@ void DrawGreenCloud(const AttackObject& o, int shake) {
 // The blue shot's core: cell 2 and cell 0 at `scale`, turned by its pattern.
 void DrawBlueCore(const AttackObject& o, int shake, double scale) {
     if (IsOnScreen(Trunc(o.posX), Trunc(o.posY), 64) == 0) return;
-    const double t = FuzzObjectTime(o);
+    const double t = SmoothShotAge(o);
     // Kept: the remainder keeps its sign, as the turn only reaches the platform in radians.
     const double turn = HalfDegrees(720 - Trunc((o.pattern - 12) * t) % 720);
     const ScreenPoint at = ScreenPointOf(o.posX, o.posY, shake);
@@ -810,14 +801,12 @@ void DrawBlueCore(const AttackObject& o, int shake, double scale) {
 void DrawBlueAimedShot(const AttackObject& o, int shake) {
     constexpr int kAmounts[] = {96, 72, 48, 24};
     constexpr double kScales[] = {0.85, 0.95, 1.05, 1.15};
-    const double t = FuzzObjectTime(o);
-    for (int k = 0; k < 4; ++k) {
-        if (o.age < k + 1) continue;
-        const int entry = 4 * k;
+    const double t = SmoothShotAge(o);
+    Afterimages(o, [&](int k, int entry) {
         BlendAlpha(kAmounts[k]);
         DrawAtScale(ScreenPointOf(o.trailX[entry], o.trailY[entry], shake), CellOf(IMG_BLUE_SHOT, 1), kScales[k],
                     HalfDegrees(720 - Trunc((t - k) * 28) % 720));
-    }
+    });
     DrawBlueCore(o, shake, 0.75);
 }
 
@@ -928,7 +917,7 @@ void SetUpAttackObjectKind06(AttackObject&, uint16_t) { PlaySoundEffect(SE_ACT12
 
 void MoveAttackObjectKind02(AttackObject& object) {
     if (object.action != FUZZ_OBJECT_ROW) return;
-    FuzzFly(object);
+    FlyEnemyShot(object);
     if (OnTick() && object.age == 6) {
         const auto [param, angle] = RandomArgs({4, 255});
         SpawnMovingEffect(object.angle, 56, object.posX, object.posY, 0.75f, 24, 1, 8 + param, angle);
@@ -938,7 +927,7 @@ void MoveAttackObjectKind02(AttackObject& object) {
 
 void MoveAttackObjectKind03(AttackObject& object) {
     if (object.action == FUZZ_ATTACK_ROW) {  // the blast
-        FuzzFly(object);
+        FlyEnemyShot(object);
         if (OnTick() && object.age == 8) object.state = ATTACK_VANISHING;
         if (object.age >= 24) object.state = ATTACK_FREE;
         return;
@@ -963,14 +952,14 @@ void MoveAttackObjectKind04(AttackObject& object) {
         return;
     }
     if (object.action == FUZZ_ATTACK_ROW) {
-        FuzzFly(object);
+        FlyEnemyShot(object);
         if (OnTick() && object.age % 2 == 1) BlueSplash(object);
         if (object.age >= 48) object.state = ATTACK_FREE;
         return;
     }
     DampPerQuarterStep(object.velX, 0.995f);
     object.velY += InSlowMotion() ? 0.03f : 0.12f;
-    FuzzFly(object);
+    FlyEnemyShot(object);
     if (object.age >= 96) object.state = ATTACK_FREE;
 }
 
@@ -980,7 +969,7 @@ void MoveAttackObjectKind05(AttackObject& object) {
             object.velX *= 0.03f;
             object.velY *= 0.03f;
         }
-        FuzzFly(object);
+        FlyEnemyShot(object);
         if (object.age >= 48) object.state = ATTACK_FREE;
         return;
     }
@@ -1065,7 +1054,7 @@ void HitPlayerKind05(AttackObject& object, PlayerRecord& record) {
 void DrawAttackObjectKind02(AttackObject& object) {
     if (object.action != FUZZ_OBJECT_ROW || object.state != ATTACK_ACTIVE) return;
     if (IsOnScreen(Trunc(object.posX), Trunc(object.posY), 80) == 0) return;
-    const double t = FuzzObjectTime(object);
+    const double t = SmoothShotAge(object);
     SetTextureFilter(TEXTURE_FILTER_BILINEAR);
     BlendAdd(object.age < 16 ? 224 : (25 - t) * 224 / 9);
     DrawAtScale(ScreenPointOf(object.posX, object.posY, GetShakeOffset()), CellOf(IMG_RED_SHOT, object.age % 25),

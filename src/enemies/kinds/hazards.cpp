@@ -45,12 +45,6 @@ constexpr int IMG_EMBER = EEf(19);
 constexpr int ROCK_LAYER = 6;           // the stage's background-layer picture of the rock
 constexpr double ROCK_TURN_PER_PX = 0.01570796;  // one turn per 400 px rolled
 
-void HazardFly(AttackObject& o) {
-    const float m = static_cast<float>(QuarterSteps());
-    o.posX += o.velX * m;
-    o.posY += o.velY * m;
-}
-
 // The rock's speed on a slope by its age: 0.25 from age 16, a quarter more
 // every 8 ticks, 2.0 from 72 on.
 float RockSlopeSpeed(int32_t age) { return std::min(2.0f, 0.25f * static_cast<float>((age - 16) / 8 + 1)); }
@@ -69,7 +63,7 @@ void MoveRollingRock(AttackObject& o) {
             if (OnTick() && o.age % 30 == 1) PlaySoundEffect(SE_ACT11, PLAY_BACKGROUND);
         }
     }
-    HazardFly(o);
+    FlyEnemyShot(o);
     if (o.posY >= static_cast<float>(mapHeightPx + ROCK_BELOW_AREA)) o.state = ATTACK_FREE;
 }
 
@@ -82,7 +76,7 @@ void MoveEmber(AttackObject& o) {
         o.state = ATTACK_FREE;
         return;
     }
-    HazardFly(o);
+    FlyEnemyShot(o);
 }
 
 // Two kind-45 flecks at (x, y).
@@ -147,8 +141,6 @@ void HitBySurge(const AttackObject& o, PlayerRecord& p) {
     p.defeatCause = 2;
     PlaySoundEffect(SE_DMG, PLAY_BACKGROUND);
 }
-
-double HazardTime(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }
 
 }  // namespace
 
@@ -262,7 +254,7 @@ void DrawAttackObjectKind01(AttackObject& object) {
         DrawAtScale(ScreenPointOf(object.posX, object.posY, GetShakeOffset()), bgLayerImages[ROCK_LAYER], 1.0, turn);
     } else if (object.action == HAZARD_EMBER_ROW) {
         if (IsOnScreen(x, y, 100) == 0) return;
-        const double t = HazardTime(object);
+        const double t = SmoothShotAge(object);
         SetTextureFilter(TEXTURE_FILTER_BILINEAR);
         BlendAdd(object.age < 16 ? 224 : (25 - t) * 224 / 9);
         DrawAtScale(ScreenPointOf(object.posX, object.posY, GetShakeOffset()), CellOf(IMG_EMBER, object.age % 25),
