@@ -94,9 +94,7 @@ void SpawnBossTakeOffDust(const EnemySlot& boss) {
 }
 
 void MoveBossBody(EnemySlot& boss) {
-    const float steps = static_cast<float>(QuarterSteps());
-    boss.E_X += boss.E_DX * steps;
-    boss.E_Y += boss.E_DY * steps;
+    MoveEnemyBySpeeds(boss, false);
     CollideEnemyWithTerrain(boss);
 }
 

@@ -603,10 +603,7 @@ void Kind35Movement(EnemySlot& boss) {
             break;
         default: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    boss.E_X += boss.E_DX * steps;
-    boss.E_Y += boss.E_DY * steps;
-    CollideEnemyWithTerrain(boss);
+    MoveBossBody(boss);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "frame/frame_state.h"
 #include "player/player.h"
+#include "stage/stage_state.h"
 
 MotionHeader enemyMotionHeaders[MOTION_SLOT_COUNT][MOTION_ACTIONS];
 MotionFrame enemyMotionFrames[MOTION_SLOT_COUNT][MOTION_ACTIONS][MOTION_FRAMES];
@@ -73,4 +74,11 @@ void DampPerQuarterStepDouble(float& speed, double k, bool settle) {
     const double f = InSlowMotion() ? k : k * k * k * k;
     speed = static_cast<float>(static_cast<double>(speed) * f);
     if (settle && std::fabs(speed) < 0.5f) speed = 0;
+}
+
+void MoveEnemyBySpeeds(EnemySlot& enemy, bool markedSlowdown) {
+    float m = static_cast<float>(QuarterSteps());
+    if (markedSlowdown && markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) m *= 0.5f;
+    enemy.E_X += enemy.E_DX * m;
+    enemy.E_Y += enemy.E_DY * m;
 }

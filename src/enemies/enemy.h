@@ -421,6 +421,11 @@ void DampPerQuarterStep(float& speed, float k, bool settle = false);
 // the fourth over a frame (k once in slow motion), stored back as a float.
 void DampPerQuarterStepDouble(float& speed, double k, bool settle = false);
 
+// Moves a body by its speeds over one frame, per quarter step (x 4, x 1 in
+// slow motion); with markedSlowdown, half that while the marked enemy's event
+// slows enemies. No terrain step.
+void MoveEnemyBySpeeds(EnemySlot& enemy, bool markedSlowdown);
+
 // The hard difficulty is chosen: the rules of enemies, bosses and their
 // launchers that differ by difficulty ask this.
 inline bool HardDifficulty() { return difficulty == DIFFICULTY_HARD; }

@@ -139,10 +139,7 @@ void UpdateActingEnemy(EnemySlot& enemy) {
     if (enemy.hitStop != 0) return;
     ActEnemy(enemy);
     SnapSlowX(enemy);
-    float scale = Scale();
-    if (markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) scale *= 0.5f;
-    enemy.E_X += enemy.E_DX * scale;
-    enemy.E_Y += enemy.E_DY * scale;
+    MoveEnemyBySpeeds(enemy, true);
 
     if (enemy.E_TIME >= MotionFrameOf(enemy).duration) {
         enemy.frame += 1;

@@ -426,9 +426,7 @@ void ThinkSegmentLimb(EnemySlot& e) {
         default: break;
     }
     EaseSegmentLegs(e, p, q);
-    const float m = static_cast<float>(QuarterSteps());
-    e.E_X += e.E_DX * m;
-    e.E_Y += e.E_DY * m;
+    MoveEnemyBySpeeds(e, false);
     RunSegmentHand(e);
 }
 

@@ -204,22 +204,6 @@ constexpr int IMG_SHOT_CORE = EEf(3);
 // Shared arithmetic
 // ---------------------------------------------------------------------------
 
-
-
-float MoveScale(bool halved) {
-    float m = static_cast<float>(QuarterSteps());
-    if (halved && markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) m *= 0.5f;
-    return m;
-}
-
-// The move of the fairy's speeds for one frame; `slowdown` honours the marked
-// enemy's slowdown.
-void Move(EnemySlot& e, bool slowdown) {
-    const float m = MoveScale(slowdown);
-    e.E_X += e.E_DX * m;
-    e.E_Y += e.E_DY * m;
-}
-
 float Dx(const EnemySlot& e) { return player.x - e.E_X; }
 float Dy(const EnemySlot& e) { return player.y - e.E_Y; }
 
@@ -279,7 +263,7 @@ void HoverState(EnemySlot& e, const FairyRow& row) {
     e.E_DX = 0;
     Bob(e);
     e.action = 0;
-    Move(e, row.slowdown);
+    MoveEnemyBySpeeds(e, row.slowdown);
     if (e.E_TIME >= 2 && e.E_TIME <= row.window && InFront(e) && std::fabs(Dy(e)) < row.windowDy &&
         std::fabs(Dx(e)) < row.windowDx)
         EnterEnemyAction(e, row.windowAttack);
@@ -312,7 +296,7 @@ void PatrolHeightRule(EnemySlot& e, const FairyRow& row) {
 
 void PatrolState(EnemySlot& e, const FairyRow& row) {
     PatrolHeightRule(e, row);
-    Move(e, row.slowdown);
+    MoveEnemyBySpeeds(e, row.slowdown);
     e.action = 1;
     if (e.E_TIME > 24) {
         const int roll = RandomInt(8);
@@ -355,11 +339,11 @@ void DriftState(EnemySlot& e, const FairyRow& row) {
         DampPerQuarterStep(e.E_DX, DRIFT_DAMPING);
         DampPerQuarterStep(e.E_DY, DRIFT_DAMPING);
         if (std::fabs(e.E_DY) < DRIFT_STOP) e.E_DY = 0;
-        Move(e, row.slowdown);
+        MoveEnemyBySpeeds(e, row.slowdown);
     } else {
-        Move(e, row.slowdown);
+        MoveEnemyBySpeeds(e, row.slowdown);
         if (std::fabs(e.E_DY) < DRIFT_STOP) e.E_DY = 0;
-        Move(e, false);  // the second move always covers the full speeds
+        MoveEnemyBySpeeds(e, false);  // the second move always covers the full speeds
     }
     CollideEnemyWithTerrain(e);
     const int roll = RandomInt(32);
@@ -382,7 +366,7 @@ void BlueHoverState(EnemySlot& e, const FairyRow& row) {
     if (!NearView(e)) return;  // it waits off screen
     Bob(e);
     e.action = 0;
-    Move(e, row.slowdown);
+    MoveEnemyBySpeeds(e, row.slowdown);
     const float dx = Dx(e);
     const float dy = Dy(e);
     if (e.E_TIME >= ROLL_FROM && InFront(e) && std::fabs(dx) < 350 && dy > -150 && dy < 300) {

@@ -254,14 +254,6 @@ int FuzzAimAbovePlayer(const EnemySlot& e, float lift) {
     return DirectionBetween(0, 0, TruncToInt32(player.x - e.E_X), TruncToInt32(player.y - lift - e.E_Y));
 }
 
-// The move of one frame; `halved` honours the marked enemy's slowdown.
-void FuzzMove(EnemySlot& e, bool halved) {
-    float m = static_cast<float>(QuarterSteps());
-    if (halved && markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) m *= 0.5f;
-    e.E_X += e.E_DX * m;
-    e.E_Y += e.E_DY * m;
-}
-
 void FuzzApproach(EnemySlot& e, float tx, float ty, int weight) {
     e.E_DX = ApproachValue(weight, e.E_DX, tx);
     e.E_DY = ApproachValue(weight, e.E_DY, ty);
@@ -431,7 +423,7 @@ void ThinkFuzzWanderer(EnemySlot& e) {
         default: break;
     }
     FuzzApproach(e, tx, ty, e.state == ENEMY_NORMAL ? 48 : 24);
-    FuzzMove(e, true);
+    MoveEnemyBySpeeds(e, true);
     CollideEnemyWithTerrain(e);
     if (e.E_DX != 0) e.facing = e.E_DX < 0 ? 1 : 0;
     if (e.placementIndex == NO_SLOT) e.pattern = 1;
@@ -546,7 +538,7 @@ void ThinkKind03(EnemySlot& enemy) {
         default: break;
     }
     FuzzApproach(enemy, 0, ty, 96);
-    FuzzMove(enemy, true);
+    MoveEnemyBySpeeds(enemy, true);
     CollideEnemyWithTerrain(enemy);
 }
 
@@ -562,7 +554,7 @@ void ThinkKind04(EnemySlot& enemy) {
     }
     FuzzApproach(enemy, 0, 0, 48);
     FuzzBob(enemy);
-    FuzzMove(enemy, false);
+    MoveEnemyBySpeeds(enemy, false);
     CollideEnemyWithTerrain(enemy);
 }
 
@@ -584,7 +576,7 @@ void ThinkKind05(EnemySlot& enemy) {
     }
     FuzzApproach(enemy, tx, ty, 48);
     FuzzBob(enemy);
-    FuzzMove(enemy, false);
+    MoveEnemyBySpeeds(enemy, false);
     CollideEnemyWithTerrain(enemy);
 }
 

@@ -213,10 +213,7 @@ void WalkerFall(EnemySlot& enemy) {
 }
 
 void MoveWalker(EnemySlot& enemy) {
-    float m = static_cast<float>(QuarterSteps());
-    if (markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) m *= 0.5f;
-    enemy.E_X += enemy.E_DX * m;
-    enemy.E_Y += enemy.E_DY * m;
+    MoveEnemyBySpeeds(enemy, true);
     CollideEnemyWithTerrain(enemy);
 }
 

@@ -153,12 +153,6 @@ const StoryRow& StoryRowOf(const EnemySlot& e) {
     return kStoryRows[0];
 }
 
-void StoryMove(EnemySlot& e) {
-    const float m = static_cast<float>(QuarterSteps());  // the marked enemy's slowdown does not apply
-    e.E_X += e.E_DX * m;
-    e.E_Y += e.E_DY * m;
-}
-
 void StoryGravity(EnemySlot& e) {
     if (e.airborne == 0) return;
     if (e.hitStop == 0) e.E_DY += InSlowMotion() ? 0.035f : 0.14f;
@@ -236,7 +230,7 @@ void ThinkStory(EnemySlot& e) {
         default: break;
     }
     if (!row.floats) StoryGravity(e);
-    StoryMove(e);
+    MoveEnemyBySpeeds(e, false);  // the marked enemy's slowdown does not apply
     CollideEnemyWithTerrain(e);
 }
 

@@ -256,10 +256,7 @@ void ThinkTurret(EnemySlot& e) {
             }
         }
     }
-    // No terrain step and no slowdown by the marked enemy.
-    const float m = static_cast<float>(QuarterSteps());
-    e.E_X += e.E_DX * m;
-    e.E_Y += e.E_DY * m;
+    MoveEnemyBySpeeds(e, false);  // no terrain step and no slowdown by the marked enemy
     if (row.rises && e.E_Y < TURRET_LEAVE_Y) {
         e.state = ENEMY_FREE;  // gone at the top: no defeat, no score
         e.action = 0;

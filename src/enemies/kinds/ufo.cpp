@@ -450,10 +450,7 @@ void ThinkKind19(EnemySlot& enemy) {
         // Kept: any other mode drifts on its speed without acting.
         e.action = 0;
     }
-    float m = static_cast<float>(QuarterSteps());
-    if (markedEnemyEvent.active != 0 && markedEnemyEvent.slowsEnemies != 0) m *= 0.5f;
-    e.E_X += e.E_DX * m;  // no terrain step
-    e.E_Y += e.E_DY * m;
+    MoveEnemyBySpeeds(e, true);  // no terrain step
 }
 
 // ---------------------------------------------------------------------------
