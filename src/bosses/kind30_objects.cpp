@@ -608,9 +608,7 @@ void MoveAttackObjectKind30(AttackObject& object) {
         case Kind30Object::DROP_BLOW:
         case Kind30Object::OTHER: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

@@ -993,12 +993,11 @@ void DrawKind31Shot(const AttackObject& o, int shake) {
 
 void DrawKind31Debris(const AttackObject& o, int shake) {
     const double t = Obj31Smooth(o.age);
-    for (int k = 0; k < 4; ++k) {
-        if (o.age < k + 1) continue;
+    Afterimages(o, [&](int k, int entry) {
         BlendAlpha(96 - 24 * k);
-        DrawAtScale(ScreenPointOf(o.trailX[4 * k], o.trailY[4 * k], shake), CellOf(GLOW_IMAGE, 1), 0.6 + 0.1 * k,
+        DrawAtScale(ScreenPointOf(o.trailX[entry], o.trailY[entry], shake), CellOf(GLOW_IMAGE, 1), 0.6 + 0.1 * k,
                     HalfDegrees(720 - Mod720(Trunc((t - k) * 28))));
-    }
+    });
     const int angle = 720 - Mod720(Trunc(28 * t));
     BlendAlpha(128);
     Kind31Draw(o, shake, CellOf(GLOW_IMAGE, 2), 0.5, angle);
@@ -1183,9 +1182,7 @@ void MoveAttackObjectKind31(AttackObject& object) {
         case Kind31Object::RING_OF_48: MoveKind31Ring(object); break;
         case Kind31Object::OTHER: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

@@ -691,9 +691,7 @@ void MoveAttackObjectKind32(AttackObject& object) {
         case Kind32Object::STAMP:
         case Kind32Object::OTHER: break;  // glued to the boss, or no object at all
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

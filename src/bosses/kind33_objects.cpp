@@ -971,9 +971,7 @@ void MoveAttackObjectKind33(AttackObject& object) {
         case O33_BULLET: MoveObj33Bullet(object); break;
         default: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

@@ -1389,9 +1389,7 @@ void MoveAttackObjectKind34(AttackObject& object) {
         case Obj34Row::BURST_BELOW:  // glued to the boss: no flight of its own
         case Obj34Row::OTHER: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

@@ -834,9 +834,7 @@ void MoveAttackObjectKind35(AttackObject& object) {
         case Kind35Object::TURRET: MoveKind35Turret(object); break;
         case Kind35Object::OTHER: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

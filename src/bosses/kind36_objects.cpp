@@ -366,9 +366,7 @@ void MoveAttackObjectKind36(AttackObject& object) {
         case Kind36Object::BEAM_SHOT: MoveKind36Beam(object); break;
         case Kind36Object::OTHER: break;
     }
-    const float steps = static_cast<float>(QuarterSteps());
-    object.posX += object.velX * steps;
-    object.posY += object.velY * steps;
+    FlyEnemyShot(object);
 }
 
 // ---------------------------------------------------------------------------

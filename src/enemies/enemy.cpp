@@ -82,3 +82,11 @@ void MoveEnemyBySpeeds(EnemySlot& enemy, bool markedSlowdown) {
     enemy.E_X += enemy.E_DX * m;
     enemy.E_Y += enemy.E_DY * m;
 }
+
+void FlyEnemyShot(AttackObject& o) {
+    const float m = static_cast<float>(QuarterSteps());
+    o.posX += o.velX * m;
+    o.posY += o.velY * m;
+}
+
+double SmoothShotAge(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }

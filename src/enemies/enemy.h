@@ -426,6 +426,21 @@ void DampPerQuarterStepDouble(float& speed, double k, bool settle = false);
 // slows enemies. No terrain step.
 void MoveEnemyBySpeeds(EnemySlot& enemy, bool markedSlowdown);
 
+// What the free-moving objects of the enemy kinds and the bosses share.
+//
+// One frame of flight: position += velocity per quarter step taken.
+void FlyEnemyShot(AttackObject& object);
+// The object's age as its drawing reads it: a quarter per sub-step in slow motion.
+double SmoothShotAge(const AttackObject& object);
+// Four afterimages from the trail entries 0, 4, 8 and 12, each once the
+// object is old enough to have left it: draw(k, entry) for k = 0..3.
+// (Object is AttackObject, whose definition this header does not include.)
+template <typename Object, typename Draw>
+void Afterimages(const Object& object, Draw draw) {
+    for (int k = 0; k < 4; ++k)
+        if (object.age >= k + 1) draw(k, 4 * k);
+}
+
 // The hard difficulty is chosen: the rules of enemies, bosses and their
 // launchers that differ by difficulty ask this.
 inline bool HardDifficulty() { return difficulty == DIFFICULTY_HARD; }

@@ -444,15 +444,6 @@ void StartFairyPatrol(EnemySlot& e) {
 // The wind-up glow of an attack.
 void SpawnFairyGlow(const EnemySlot& e) { SpawnEffect(GLOW_EFFECT, GLOW_LIFE, e.E_X, e.E_Y, e.slot, GLOW_ANGLE, 0); }
 
-void FlyEnemyShot(AttackObject& o) {
-    const float m = static_cast<float>(QuarterSteps());
-    o.posX += o.velX * m;
-    o.posY += o.velY * m;
-}
-
-// The age as the drawing reads it: a quarter per sub-step in slow motion.
-double SmoothShotAge(const AttackObject& o) { return o.age + (InSlowMotion() ? 0.25 * subStep : 0.0); }
-
 void ThinkFairy(EnemySlot& enemy) {
     const FairyRow& row = RowOf(enemy);
     enemy.airborne = 1;

@@ -159,20 +159,9 @@ void MoveWalker(EnemySlot& enemy);
 
 struct PlayerRecord;
 
-// What the kinds' free-moving objects share (defined in fairies.cpp).
-//
-// One frame of flight: position += velocity per quarter step taken.
-void FlyEnemyShot(AttackObject& object);
-// The object's age as its drawing reads it: a quarter per sub-step in slow motion.
-double SmoothShotAge(const AttackObject& object);
-// Four afterimages from the trail entries 0, 4, 8 and 12, each once the
-// object is old enough to have left it: draw(k, entry) for k = 0..3.
-// (Object is AttackObject, whose definition this header does not include.)
-template <typename Object, typename Draw>
-void Afterimages(const Object& object, Draw draw) {
-    for (int k = 0; k < 4; ++k)
-        if (object.age >= k + 1) draw(k, 4 * k);
-}
+// What the kinds' free-moving objects share (FlyEnemyShot, SmoothShotAge,
+// Afterimages) is in enemies/enemy.h, with the bosses' objects.
+
 // The fairies' charged bombs: 60 ticks charging (ATTACK_VANISHING) with
 // sparks, then a flight of at most 72 ticks that ends early when the owner is
 // knocked back or gone, and a burst once blocked.
