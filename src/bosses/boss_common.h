@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bosses/boss.h"
+#include "common/arith.h"
 #include "common/slots.h"
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
@@ -20,6 +21,12 @@
 inline bool BossTick() { return subStep == 0; }
 // "On tick t": the clock reads t in an update that is a tick.
 inline bool OnTick(int32_t clock, int32_t t) { return clock == t && BossTick(); }
+// "Every m ticks at r": an update that is a tick with clock mod m = r.
+inline bool OnTickEvery(int32_t clock, int32_t m, int32_t r) { return BossTick() && Mod(clock, m) == r; }
+// Motion frame f of the boss's action, on its tick t.
+inline bool AtBossFrameTick(const EnemySlot& boss, int f, int32_t t) {
+    return boss.frame == f && OnTick(boss.E_TIME, t);
+}
 
 // A jump kind of the kinds that jump from a crouch (pattern in state 4): the
 // tick the boss leaves the ground (0: none), its speeds then (dx forward; a

@@ -219,9 +219,6 @@ void Kind30Brake(EnemySlot& boss, float k, bool settle = false) {
     DampPerQuarterStep(boss.E_DY, k, settle);
 }
 
-// Motion frame f at its tick t.
-bool AtFrameTick(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
-
 // A line of the stage's quip file, said at once in the story and practice modes.
 void Kind30Quip(int line) {
     if (gameMode != GAME_MODE_STORY && gameMode != GAME_MODE_PRACTICE) return;
@@ -669,7 +666,7 @@ void ActionLeap(EnemySlot& boss, float dx, float gravity, float slowGravity, int
 
 // Frame 4 at its first tick of the jumping actions: the shots and the recoil.
 void LeapShot(EnemySlot& boss, std::initializer_list<int> patterns) {
-    if (!AtFrameTick(boss, 4, 1)) return;
+    if (!AtBossFrameTick(boss, 4, 1)) return;
     SpawnPatterns(boss, patterns);
     boss.E_DX = Ahead30(boss, -1.25f);
     boss.E_DY = -1.5f;
@@ -685,7 +682,7 @@ void ActFans(EnemySlot& boss) {
             SpawnEnemyAttackObject(boss, t / 9, 0);
         }
     }
-    if (AtFrameTick(boss, 8, 4) && Kind30Distance(boss) < 64) {
+    if (AtBossFrameTick(boss, 8, 4) && Kind30Distance(boss) < 64) {
         boss.E_DX = DxToPlayer(boss) <= 0 ? 3.0f : -3.0f;
         FaceCharacter(boss);
         StartKind30Action(boss, ACT30_DASH);
@@ -696,16 +693,16 @@ void ActFans(EnemySlot& boss) {
 void ActDash(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
     if (HardDifficulty()) {
-        if (AtFrameTick(boss, 0, 1)) {
+        if (AtBossFrameTick(boss, 0, 1)) {
             boss.facing = boss.facing != 0 ? 0 : 1;
             boss.E_DX = boss.facing == 0 ? -8.0f : 8.0f;
         }
-        if (AtFrameTick(boss, 3, 20)) {
+        if (AtBossFrameTick(boss, 3, 20)) {
             boss.frame = 4;
             boss.E_TIME = 0;
         }
     }
-    if (AtFrameTick(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 4, 1)) {
         boss.E_DX = Ahead30(boss, 4);
         const int angle = RandomInt(719);
         SpawnHighEffect(40, 16, boss.E_X, boss.E_Y, 360 * boss.facing, static_cast<uint16_t>(angle), 0);
@@ -714,9 +711,9 @@ void ActDash(EnemySlot& boss) {
 
 void ActTriple(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
-    if (AtFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     if (boss.frame < 3 && boss.E_TIME < 28) ChargeSparkle(boss);
-    if (AtFrameTick(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 4, 1)) {
         SpawnPatterns(boss, {0, 1, 2});
         boss.E_DX = Ahead30(boss, -2);
     }
@@ -729,7 +726,7 @@ void ActJumpTriple(EnemySlot& boss) {
         DampPerQuarterStep(boss.E_DY, 0.94f);
         if (boss.frame < 3 && boss.E_TIME < 28) ChargeSparkle(boss);
     }
-    if (AtFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     LeapShot(boss, {0, 1, 2});
     if (boss.frame >= 4) {
         if (boss.airborne == 0) {
@@ -742,7 +739,7 @@ void ActJumpTriple(EnemySlot& boss) {
 
 void ActSingleShot(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
-    if (AtFrameTick(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 4, 1)) {
         SpawnEnemyAttackObject(boss, 0, 0);
         boss.E_DX = Ahead30(boss, -2);
     }
@@ -764,14 +761,14 @@ void ActJumpShot(EnemySlot& boss) {
 
 void ActBeam(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
-    if (AtFrameTick(boss, 0, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
-    if (AtFrameTick(boss, 2, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 2, 1)) {
         for (int i = 0; i < 12; ++i)
             SpawnEffect33(110, 110 - 8 * i, boss.E_X + Ahead30(boss, static_cast<float>(100 + 128 * i)),
                           boss.E_Y - 28, 0);
     }
     if (boss.frame < 3 && boss.E_TIME < 90) ChargeSparkle(boss);
-    if (AtFrameTick(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 4, 1)) {
         SpawnEnemyAttackObject(boss, 0, 0);
         SpawnHighEffect(23, 48, boss.E_X + static_cast<float>(32 - 64 * boss.facing), boss.E_Y - 28, boss.facing, 0, 0);
         StartWhiteFlash(4, 4);
@@ -833,10 +830,10 @@ void StartEndlessRun(EnemySlot& boss) {
 void ActFinalBreak(EnemySlot& boss) {
     boss.guard = 2;
     Kind30Brake(boss, 0.95f, true);
-    if (AtFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
     if (boss.frame < 3 && boss.E_TIME < 168) ChargeSparkle(boss, 0);
     if (boss.frame < 6) FaceCharacter(boss);
-    if (AtFrameTick(boss, 6, 1)) {
+    if (AtBossFrameTick(boss, 6, 1)) {
         StartBossPhase(boss, perfectPhaseCount >= 2 ? ROW_ORBIT : ROW_CHASE);
         boss.pattern = 0;
         boss.patternArg = 0;
@@ -861,7 +858,7 @@ void ActChaseShot(EnemySlot& boss) {
     const float target = static_cast<float>(TruncToInt32(player.x + 462));
     if (boss.frame < 4 && target > boss.E_X)
         boss.E_DX = (target - boss.E_X) / (markedEnemyEvent.active != 0 ? 160.0f : 60.0f);
-    if (AtFrameTick(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 4, 1)) {
         SpawnEnemyAttackObject(boss, 0, 0);
         boss.E_DX = 5;
     }
@@ -888,15 +885,15 @@ void ActVanish(EnemySlot& boss) {
             boss.E_TIME = 0;
         }
     }
-    if (AtFrameTick(boss, 1, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) {
         boss.guard = -2;
         boss.hidden = 0;
     }
-    if (hard && AtFrameTick(boss, 1, 8)) {
+    if (hard && AtBossFrameTick(boss, 1, 8)) {
         boss.frame = 2;
         boss.E_TIME = 0;
     }
-    if (AtFrameTick(boss, 4, 1)) PlaySoundEffect(SE_SHOT06, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 4, 1)) PlaySoundEffect(SE_SHOT06, PLAY_BACKGROUND);
     if (boss.airborne == 0) {
         Kind30Brake(boss, 0.8f);
     } else if (boss.frame <= 4) {
@@ -927,7 +924,7 @@ void ActKind30(EnemySlot& boss) {
         case ACT30_BREAK:
             boss.guard = 2;
             Kind30Brake(boss, 0.95f, true);
-            if (AtFrameTick(boss, 7, 1)) {
+            if (AtBossFrameTick(boss, 7, 1)) {
                 StartBossPhase(boss, 5 - boss.phasesLeft);
                 boss.pattern = 0;
                 boss.patternArg = 0;

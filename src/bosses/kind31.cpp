@@ -204,11 +204,6 @@ float Kind31X(const EnemySlot& boss) { return std::trunc(boss.E_X); }
 float Kind31Y(const EnemySlot& boss) { return std::trunc(boss.E_Y); }
 float Kind31Half() { return static_cast<float>(mapHalfWidthPx); }
 
-// Motion frame f at its tick t.
-bool Kind31At(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
-// A tick of the action with E_TIME mod m = r.
-bool Kind31Every(const EnemySlot& boss, int32_t m, int32_t r) { return BossTick() && Mod(boss.E_TIME, m) == r; }
-
 void Kind31Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
 // Both speeds x 0.95 per quarter step, then 0 below 0.5.
@@ -545,11 +540,11 @@ void Kind31Movement(EnemySlot& boss) { MoveJumpingBoss(boss, kKind31Jumps, TakeO
 void ActDeclare31(EnemySlot& boss) {
     boss.guard = 2;
     Kind31Damp(boss);
-    if (Kind31At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         Kind31Flash(boss);
         Kind31Sound(SE_ACT07);
     }
-    if (Kind31At(boss, 2, 1)) {
+    if (AtBossFrameTick(boss, 2, 1)) {
         StartBossPhase(boss, 5 - boss.phasesLeft);
         boss.pattern = 0;
         boss.patternArg = 0;
@@ -559,23 +554,24 @@ void ActDeclare31(EnemySlot& boss) {
 void ActRings(EnemySlot& boss) {
     if (BossTick()) boss.patternArg = static_cast<uint16_t>(boss.patternArg + 1);
     Kind31Damp(boss);
-    if (Kind31At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         Kind31Flash(boss);
         Kind31Sound(SE_ACT07);
     }
-    if (boss.frame >= 3 && boss.frame <= 5 && Kind31Every(boss, 4, 1) && boss.E_TIME < (HardDifficulty() ? 36 : 16))
+    if (boss.frame >= 3 && boss.frame <= 5 && OnTickEvery(boss.E_TIME, 4, 1) &&
+        boss.E_TIME < (HardDifficulty() ? 36 : 16))
         Kind31Patterns(boss, boss.airborne != 0 ? 100 : 0, 30);
 }
 
 void ActBob(EnemySlot& boss) {
     DampPerQuarterStep(boss.E_DX, 0.95f);
     Kind31Bob(boss, boss.E_TIME);
-    if (Kind31At(boss, 0, 1)) SpawnEnemyAttackObject(boss, 0, 0);  // the dash's contact box
+    if (AtBossFrameTick(boss, 0, 1)) SpawnEnemyAttackObject(boss, 0, 0);  // the dash's contact box
     if (OnTick(boss.E_TIME, 120)) {
         EnterEnemyAction(boss, ACT31_DASH);
         return;
     }
-    if (Kind31Every(boss, 90, 1)) SixPuffs(boss);
+    if (OnTickEvery(boss.E_TIME, 90, 1)) SixPuffs(boss);
 }
 
 // The smoke behind a dash: two puffs on ticks with the pattern clock mod 3 = 1.
@@ -603,7 +599,7 @@ void Approach(EnemySlot& boss) {
     boss.E_AMOR = LAST_PHASE_ARMOR;
     boss.guard = -2;
     boss.step = 1;
-    if (Kind31At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         boss.facing = player.x < Kind31Half() ? 1 : 0;
     } else if (boss.E_TIME < 64) {
         const float k = InSlowMotion() ? 24.0f : 96.0f;
@@ -646,11 +642,11 @@ void ActDash31(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     switch (pass) {
         case 0:
-            if (Kind31At(boss, 1, 1)) {
+            if (AtBossFrameTick(boss, 1, 1)) {
                 boss.step = 1;
                 boss.E_DX = 2.5f * s;
             }
-            if (Kind31At(boss, 3, 118)) {
+            if (AtBossFrameTick(boss, 3, 118)) {
                 TurnForNextPass(boss, 1);
                 return;
             }
@@ -661,7 +657,7 @@ void ActDash31(EnemySlot& boss) {
             DashSmoke(boss, 72, 0.7f);
             return;
         case 1:
-            if (Kind31At(boss, 1, 1)) {
+            if (AtBossFrameTick(boss, 1, 1)) {
                 boss.E_DY = -2;
                 boss.E_DX = 2.5f * s;
             }
@@ -671,7 +667,7 @@ void ActDash31(EnemySlot& boss) {
                 boss.E_Y = WALL_LANDING_Y;
                 boss.E_DY = 0;
             }
-            if (Kind31At(boss, 3, 160)) {
+            if (AtBossFrameTick(boss, 3, 160)) {
                 TurnForNextPass(boss, 2);
                 return;
             }
@@ -683,10 +679,10 @@ void ActDash31(EnemySlot& boss) {
             DashSmoke(boss, 56, 1.0f);
             return;
         default:
-            if (Kind31At(boss, 1, 1)) boss.E_DX = 2 * s;
+            if (AtBossFrameTick(boss, 1, 1)) boss.E_DX = 2 * s;
             if (hard && tick && t < 72 && Mod(loop, 3) == 2) SpawnEnemyAttackObject(boss, 2 + (loop / 3) % 2, 0);
             if (boss.frame < 3 || t < 72) DashSmoke(boss, 72, 0.7f);
-            if (Kind31At(boss, 3, 72)) {
+            if (AtBossFrameTick(boss, 3, 72)) {
                 // Out of the action as the small hop: its aerial burst follows.
                 boss.pattern = JUMP31_BURST;
                 boss.E_DX = 0;
@@ -702,11 +698,11 @@ void ActDash31(EnemySlot& boss) {
 
 void ActStream(EnemySlot& boss) {
     Kind31Damp(boss);
-    if (Kind31At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         Kind31Flash(boss);
         Kind31Sound(SE_ACT07);
     }
-    if (boss.frame < 3 || boss.frame > 5 || !Kind31Every(boss, 2, 1) || boss.E_TIME >= 42) return;
+    if (boss.frame < 3 || boss.frame > 5 || !OnTickEvery(boss.E_TIME, 2, 1) || boss.E_TIME >= 42) return;
     const bool hard = HardDifficulty();
     Kind31Patterns(boss, 0, 4);
     if (hard) Kind31Patterns(boss, 10, 4);
@@ -742,7 +738,7 @@ void ActPillars(EnemySlot& boss) {
             Kind31Patterns(boss, (Mod<int>(boss.pattern, 3) + 1) * 100, 6);
             Kind31Sound(SE_ACT07);
         }
-        if (boss.E_TIME >= (hard ? 129 : 193) && Kind31Every(boss, 4, 1))
+        if (boss.E_TIME >= (hard ? 129 : 193) && OnTickEvery(boss.E_TIME, 4, 1))
             CopySpawn(11, Mod<int>(boss.pattern, 6) * 100, 4);
         if (boss.E_TIME > (hard ? 320 : 500)) {
             boss.pattern = static_cast<uint16_t>(boss.pattern + 1);
@@ -769,7 +765,7 @@ void ActTurrets(EnemySlot& boss) {
             SpawnEffect(46, 300, x, y - 28, 0, 0, 0);
             SpawnEffect(47, 9008, x, y - 28, 0, 0, 0);
         }
-        if (boss.E_TIME >= 241 && Kind31Every(boss, 4, 1)) shakeFrames = (boss.E_TIME - 240) / 2 + 1;
+        if (boss.E_TIME >= 241 && OnTickEvery(boss.E_TIME, 4, 1)) shakeFrames = (boss.E_TIME - 240) / 2 + 1;
         if (OnTick(boss.E_TIME, 299)) {
             SpawnHighEffect(59, 9999, x, y - 8, 0, 0, 0);
             StartBossPhase(boss, ROW31_TURRETS);

@@ -252,11 +252,6 @@ void Kind32Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 bool Kind32Running() { return BossPhaseSlot().active != 0; }
 int32_t Kind32CentreY() { return enemyKindStats[KIND_BOSS_STAGE2].centerY; }
 
-// Motion frame f at its tick t.
-bool Kind32At(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
-// A tick of the action with E_TIME mod m = r.
-bool Kind32Every(const EnemySlot& boss, int32_t m, int32_t r) { return BossTick() && Mod(boss.E_TIME, m) == r; }
-
 void Kind32Damp(EnemySlot& boss, float k, bool snap) {
     DampPerQuarterStep(boss.E_DX, k, snap);
     DampPerQuarterStep(boss.E_DY, k, snap);
@@ -644,7 +639,7 @@ void Kind32Movement(EnemySlot& boss) {
 void ActPhaseStart32(EnemySlot& boss) {
     boss.guard = 2;
     Kind32Damp(boss, 0.95f, true);
-    if (Kind32At(boss, 17, 5)) {
+    if (AtBossFrameTick(boss, 17, 5)) {
         StartBossPhase(boss, 5 - boss.phasesLeft);
         boss.pattern = 0;
         boss.patternArg = 0;
@@ -662,13 +657,13 @@ void Kind32CarrierPair(EnemySlot& boss, int first) {
 void ActSummonRiders(EnemySlot& boss) {
     Kind32Damp(boss, 0.95f, true);
     const bool hard = HardDifficulty();
-    if (Kind32At(boss, 0, 1)) Kind32StartFlash(boss);
-    if (hard && Kind32At(boss, 5, 12)) {
+    if (AtBossFrameTick(boss, 0, 1)) Kind32StartFlash(boss);
+    if (hard && AtBossFrameTick(boss, 5, 12)) {
         boss.frame = 6;
         boss.E_TIME = 0;
     }
-    if (Kind32At(boss, 9, 1)) Kind32CarrierPair(boss, 0);
-    if (Kind32At(boss, 12, 1)) Kind32CarrierPair(boss, 2);
+    if (AtBossFrameTick(boss, 9, 1)) Kind32CarrierPair(boss, 0);
+    if (AtBossFrameTick(boss, 12, 1)) Kind32CarrierPair(boss, 2);
     if ((boss.phasesLeft == 3 || hard) && boss.frame == 12 && BossTick() && boss.E_TIME <= 13 &&
         Mod(boss.E_TIME, 4) == 1) {
         for (int p = 100; p < (hard ? 140 : 120); ++p) Kind32CopySpawn(10, p);
@@ -692,7 +687,7 @@ void ActDive32(EnemySlot& boss) {
         boss.E_DX = 0;
         boss.E_DY = 0;
     }
-    if (HardDifficulty() && Kind32At(boss, 7, 24) && BossLoopTime() < 300) {
+    if (HardDifficulty() && AtBossFrameTick(boss, 7, 24) && BossLoopTime() < 300) {
         boss.E_Y -= 1.2f;
         boss.frame = 0;
         boss.E_TIME = 0;
@@ -703,11 +698,11 @@ void ActDive32(EnemySlot& boss) {
 void ActCounterDash32(EnemySlot& boss) {
     Kind32Damp(boss, 0.97f, false);
     const float s = boss.facing == 0 ? 1.0f : -1.0f;
-    if (Kind32At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         boss.guard = 12;
         boss.E_DX = -4 * s;  // a leap backward
     }
-    if (Kind32At(boss, 5, 1)) {
+    if (AtBossFrameTick(boss, 5, 1)) {
         boss.E_DX = 5.5f * s;
         boss.E_DY = (player.y - boss.E_Y) / (HardDifficulty() ? 20.0f : 60.0f);
     }
@@ -716,9 +711,9 @@ void ActCounterDash32(EnemySlot& boss) {
 void ActRingBurst32(EnemySlot& boss) {
     Kind32Damp(boss, 0.95f, true);
     const bool hard = HardDifficulty();
-    if (Kind32At(boss, 0, 1)) Kind32StartFlash(boss);
-    if (hard && Kind32At(boss, 5, 1)) boss.E_TIME = 36;
-    if (boss.frame >= 10 && boss.frame <= 12 && boss.E_TIME < 16 && Kind32Every(boss, 4, 1))
+    if (AtBossFrameTick(boss, 0, 1)) Kind32StartFlash(boss);
+    if (hard && AtBossFrameTick(boss, 5, 1)) boss.E_TIME = 36;
+    if (boss.frame >= 10 && boss.frame <= 12 && boss.E_TIME < 16 && OnTickEvery(boss.E_TIME, 4, 1))
         Kind32Patterns(boss, 0, hard ? 40 : 20);
 }
 
@@ -833,7 +828,7 @@ void Kind32Slam(EnemySlot& boss);
 
 void ActHiddenCharge32(EnemySlot& boss) {
     boss.guard = 2;
-    if (Kind32Every(boss, 4, 1)) Kind32ChargeSparkle(boss);
+    if (OnTickEvery(boss.E_TIME, 4, 1)) Kind32ChargeSparkle(boss);
     const int variant = boss.patternArg;
     if (OnTick(boss.E_TIME, 1) && variant != CHARGE32_COUNTER) {
         SpawnHighEffect(78, 90, boss.E_X, boss.E_Y + static_cast<float>(Kind32CentreY()), 0, 0, 0);
@@ -874,12 +869,12 @@ void Kind32BeamPair(const EnemySlot& boss, float dy, int angle) {
 
 void ActBeamSummon32(EnemySlot& boss) {
     Kind32Damp(boss, 0.95f, true);
-    if (Kind32At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         Kind32StartFlash(boss);
         Kind32BeamPair(boss, 80, 1);
     }
-    if (Kind32At(boss, 5, 1)) Kind32BeamPair(boss, 108, 0);
-    if (Kind32At(boss, 10, 60)) Kind32QuipOnce(QUIP32_BEAMS, FLAG32_BEAMS);
+    if (AtBossFrameTick(boss, 5, 1)) Kind32BeamPair(boss, 108, 0);
+    if (AtBossFrameTick(boss, 10, 60)) Kind32QuipOnce(QUIP32_BEAMS, FLAG32_BEAMS);
 }
 
 void ActScenePose32(EnemySlot& boss) {

@@ -232,9 +232,6 @@ float Kind33Gap(const EnemySlot& boss) { return std::fabs(Kind33Dx(boss)); }
 // The x of arena spot 0, 1 or 2.
 float Kind33Spot(int spot) { return Kind33Half() + SPOT_SPACING * static_cast<float>(spot - 1); }
 
-// Motion frame f at its tick t.
-bool Kind33At(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
-
 void Kind33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
 // Facing the centre: left when at or right of it.
@@ -823,8 +820,8 @@ void Kind33Movement(EnemySlot& boss) {
 // ---------------------------------------------------------------------------
 
 void Kind33StepIn(EnemySlot& boss) {
-    if (Kind33At(boss, 0, 6)) boss.E_X += 28 * Kind33Sign(boss);
-    if (Kind33At(boss, 1, 6)) boss.E_X += 4 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 0, 6)) boss.E_X += 28 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 1, 6)) boss.E_X += 4 * Kind33Sign(boss);
 }
 
 // The forward lunge of a slash: `speed` forward, x 1.75 when the character is
@@ -837,7 +834,7 @@ void Kind33Lunge(EnemySlot& boss, float speed, float reach, bool needsStun) {
 // The hard difficulty's quick start: the first frame cut to 3 ticks and, with
 // the character close, a jump back.
 void Kind33QuickStart(EnemySlot& boss) {
-    if (!HardDifficulty() || !Kind33At(boss, 0, 1)) return;
+    if (!HardDifficulty() || !AtBossFrameTick(boss, 0, 1)) return;
     boss.E_TIME = 3;
     if (Kind33Gap(boss) < 80) boss.E_DX = -8 * Kind33Sign(boss);
 }
@@ -845,8 +842,8 @@ void Kind33QuickStart(EnemySlot& boss) {
 void ActOpening33(EnemySlot& boss) {
     boss.guard = 2;
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (Kind33At(boss, 4, 1)) RaiseShake(12);
-    if (Kind33At(boss, 5, 1)) {
+    if (AtBossFrameTick(boss, 4, 1)) RaiseShake(12);
+    if (AtBossFrameTick(boss, 5, 1)) {
         StartBossPhase(boss, 5 - boss.phasesLeft);
         boss.pattern = 0;
         boss.patternArg = 0;
@@ -857,10 +854,10 @@ void ActSlash33(EnemySlot& boss) {
     if (Kind33Gap(boss) < 48) DampPerQuarterStep(boss.E_DX, 0.8f);
     Kind33StepIn(boss);
     if (Kind33RowRuns(PHASE_ROW_LAST)) {
-        if (Kind33At(boss, 2, 16)) Kind33Spark(boss);
-        if (Kind33At(boss, 3, 1)) Kind33Lunge(boss, 2, 128, true);
-        if (Kind33At(boss, 4, 1)) Kind33StoneDrop(boss);
-        if (Kind33At(boss, 7, 56)) {
+        if (AtBossFrameTick(boss, 2, 16)) Kind33Spark(boss);
+        if (AtBossFrameTick(boss, 3, 1)) Kind33Lunge(boss, 2, 128, true);
+        if (AtBossFrameTick(boss, 4, 1)) Kind33StoneDrop(boss);
+        if (AtBossFrameTick(boss, 7, 56)) {
             FaceCharacter(boss);
             EnterEnemyAction(boss, ACT33_SLASH2);
             boss.step = 1;
@@ -868,16 +865,16 @@ void ActSlash33(EnemySlot& boss) {
     } else {
         if (HardDifficulty()) {
             Kind33QuickStart(boss);
-            if (Kind33At(boss, 1, 1)) boss.E_TIME = 3;
-            if (Kind33At(boss, 2, 1)) boss.E_TIME = 42;
-            if (Kind33At(boss, 7, 1)) boss.E_TIME = 16;
+            if (AtBossFrameTick(boss, 1, 1)) boss.E_TIME = 3;
+            if (AtBossFrameTick(boss, 2, 1)) boss.E_TIME = 42;
+            if (AtBossFrameTick(boss, 7, 1)) boss.E_TIME = 16;
         }
-        if (Kind33At(boss, 2, 16)) {
+        if (AtBossFrameTick(boss, 2, 16)) {
             boss.frame = 3;
             boss.E_TIME = 0;
         }
-        if (Kind33At(boss, 3, 1)) Kind33Lunge(boss, 4, 128, false);
-        if (Kind33At(boss, 7, 22) && player.state >= 8) {
+        if (AtBossFrameTick(boss, 3, 1)) Kind33Lunge(boss, 4, 128, false);
+        if (AtBossFrameTick(boss, 7, 22) && player.state >= 8) {
             FaceCharacter(boss);
             EnterEnemyAction(boss, ACT33_FOLLOW);
             boss.patternArg = 1;
@@ -890,10 +887,10 @@ void ActSlash33(EnemySlot& boss) {
 }
 
 void ActFollow33(EnemySlot& boss) {
-    if (Kind33At(boss, 0, 4)) boss.E_X += 14 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 0, 4)) boss.E_X += 14 * Kind33Sign(boss);
     if (HardDifficulty()) {
-        if (Kind33At(boss, 2, 1)) boss.E_TIME = 12;
-        if (BossLoopTime() < 720 && boss.phasesLeft == 3 && boss.pattern < 2 && Kind33At(boss, 9, 16)) {
+        if (AtBossFrameTick(boss, 2, 1)) boss.E_TIME = 12;
+        if (BossLoopTime() < 720 && boss.phasesLeft == 3 && boss.pattern < 2 && AtBossFrameTick(boss, 9, 16)) {
             const uint16_t pattern = boss.pattern;
             const uint16_t spot = boss.patternArg;
             EnterEnemyAction(boss, ACT33_DASH);
@@ -905,13 +902,13 @@ void ActFollow33(EnemySlot& boss) {
     if (boss.frame < 3 && boss.patternArg == 1 && boss.phasesLeft != 3) {
         const float target = boss.facing == 0 ? player.x - 96 : player.x + 96;
         boss.E_DX = (target - boss.E_X) / 30;
-        if (Kind33At(boss, 2, 8)) {
+        if (AtBossFrameTick(boss, 2, 8)) {
             const auto [param, angle] = RandomArgs({6, 719});
             SpawnEffect(104, 4, boss.E_X, boss.E_Y - 12, param, static_cast<uint16_t>(angle), 0);
             slowMotionFrames = 24;
         }
     }
-    if (Kind33At(boss, 3, 1)) boss.E_DX = 2 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 3, 1)) boss.E_DX = 2 * Kind33Sign(boss);
     Kind33Brake(boss, 0.98f, 0.2f);
 }
 
@@ -922,13 +919,13 @@ void ActRising33(EnemySlot& boss) {
 }
 
 void ActBackStep33(EnemySlot& boss) {
-    if (Kind33At(boss, 1, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) {
         boss.E_DX = -(HardDifficulty() ? 6.0f : 4.0f) * Kind33Sign(boss);
         Kind33Sound(SE_JUMP);
     }
     if ((boss.frame == 1 || boss.frame == 2) && BossTick()) Kind33DustTrio(boss);
     if (boss.frame >= 3) Kind33Brake(boss, 0.95f, 0.5f);
-    if (Kind33At(boss, 4, 17) && boss.patternArg == PLAN_AFTER_SLASH) {
+    if (AtBossFrameTick(boss, 4, 17) && boss.patternArg == PLAN_AFTER_SLASH) {
         const bool slash = boss.phasesLeft == 5 || (boss.phasesLeft == 2 && Kind33Gap(boss) < 300);
         if (slash) {
             EnterEnemyAction(boss, ACT33_SLASH);
@@ -945,7 +942,7 @@ void ActDash33(EnemySlot& boss) {
     const bool hard = HardDifficulty();
     const bool spots = boss.phasesLeft == 3;
     const float cruise = hard ? 8.0f : 6.0f;
-    if (Kind33At(boss, 1, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) {
         if (spots) {
             if (!hard || boss.pattern == 0) {
                 const float x = player.x;
@@ -998,10 +995,10 @@ void ActDash33(EnemySlot& boss) {
 
 void ActRing33(EnemySlot& boss) {
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (Kind33At(boss, 0, 1)) Kind33Sound(SE_ACT07);
-    if (HardDifficulty() && (Kind33At(boss, 1, 1) || Kind33At(boss, 5, 1))) boss.E_TIME = 24;
-    if (Kind33At(boss, 1, 24)) Kind33Spark(boss);
-    if (Kind33At(boss, 2, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) Kind33Sound(SE_ACT07);
+    if (HardDifficulty() && (AtBossFrameTick(boss, 1, 1) || AtBossFrameTick(boss, 5, 1))) boss.E_TIME = 24;
+    if (AtBossFrameTick(boss, 1, 24)) Kind33Spark(boss);
+    if (AtBossFrameTick(boss, 2, 1)) {
         SpawnEnemyAttackObject(boss, 100 + Mod<int>(boss.patternArg, 3), 0);
         Kind33CopySpawn(boss, ROW33_SHOCKWAVE, 0, 1);
         RaiseShake(28);
@@ -1010,8 +1007,8 @@ void ActRing33(EnemySlot& boss) {
 
 void ActStones33(EnemySlot& boss) {
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (Kind33At(boss, 1, 24)) Kind33Spark(boss);
-    if (Kind33At(boss, 2, 1)) {
+    if (AtBossFrameTick(boss, 1, 24)) Kind33Spark(boss);
+    if (AtBossFrameTick(boss, 2, 1)) {
         if (BossPhaseSlot().active != 0) {
             const int count = HardDifficulty() ? 8 : 3;
             for (int p = 0; p < count; ++p) SpawnEnemyAttackObject(boss, p, 0);
@@ -1023,9 +1020,9 @@ void ActStones33(EnemySlot& boss) {
 
 void ActSpots33(EnemySlot& boss) {
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (Kind33At(boss, 0, 1)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 0, 1)) Kind33Sound(SE_ACT07);
     const bool right = boss.facing == 0;
-    if (Kind33At(boss, 2, 1)) {
+    if (AtBossFrameTick(boss, 2, 1)) {
         constexpr int kMarkValues[3] = {72, 56, 40};
         for (int i = 0; i < 3; ++i) {
             const int spot = right ? i : 2 - i;
@@ -1053,11 +1050,11 @@ void ActBarrage33(EnemySlot& boss) {
                 if (shakeFrames < s) shakeFrames = std::min(s, 16);
             }
         }
-    } else if (Kind33At(boss, 1, 24)) {
+    } else if (AtBossFrameTick(boss, 1, 24)) {
         Kind33Spark(boss);
     }
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (Kind33At(boss, 0, 1)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 0, 1)) Kind33Sound(SE_ACT07);
     if (boss.frame <= 1 && t < 288 && BossTick() && Mod(G_TIME, 3) == 1) {
         const auto [param, angle] = RandomArgs({80, 719});
         SpawnEffect(37, 24, boss.E_X, boss.E_Y - 28, param + 30, static_cast<uint16_t>(angle), 0);
@@ -1070,7 +1067,7 @@ void ActBarrage33(EnemySlot& boss) {
             StartBossPhase(boss, PHASE_ROW_LAST);
         }
     }
-    if (Kind33At(boss, 2, 1)) {
+    if (AtBossFrameTick(boss, 2, 1)) {
         for (int a = 0; a <= 360; a += 90)
             SpawnEffect33(180, 180, boss.E_X + CosOf(a) * 112, boss.E_Y + 12 + NegSinOf(a) * 112, 0);
     }
@@ -1090,7 +1087,7 @@ void ActBarrage33(EnemySlot& boss) {
         }
         if (Mod(pattern, 3) == 1) Kind33Ember(boss);
     }
-    if (Kind33At(boss, 5, 150)) {
+    if (AtBossFrameTick(boss, 5, 150)) {
         SpawnEnemyAttackObject(boss, 0, 0);  // the aura
         StartWhiteFlash(8, 8);
         slowMotionFrames = 32;
@@ -1112,13 +1109,13 @@ void Kind33StrikeBrake(EnemySlot& boss) {
 
 void ActSlash2_33(EnemySlot& boss) {
     Kind33StrikeBrake(boss);
-    if (Kind33At(boss, 3, 24)) Kind33Sound(SE_ACT07);
-    if (Kind33At(boss, 3, 58)) Kind33Spark(boss);
-    if (Kind33At(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 3, 24)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 3, 58)) Kind33Spark(boss);
+    if (AtBossFrameTick(boss, 4, 1)) {
         Kind33Lunge(boss, 2, 96, true);
         Kind33StoneDrop(boss);
     }
-    if (Kind33At(boss, 7, 4)) {
+    if (AtBossFrameTick(boss, 7, 4)) {
         FaceCharacter(boss);
         EnterEnemyAction(boss, ACT33_FINAL);
         boss.step = 1;
@@ -1137,12 +1134,12 @@ void ActFinal33(EnemySlot& boss) {
         }
         if (OnTick(boss.E_TIME, 118)) Kind33Spark(boss);
     }
-    if (Kind33At(boss, 2, 1)) Kind33Lunge(boss, 2, 96, true);
-    if (Kind33At(boss, 5, 1)) Kind33StoneDrop(boss);
+    if (AtBossFrameTick(boss, 2, 1)) Kind33Lunge(boss, 2, 96, true);
+    if (AtBossFrameTick(boss, 5, 1)) Kind33StoneDrop(boss);
 }
 
 void ActStreams33(EnemySlot& boss) {
-    if (!Kind33At(boss, 0, 48)) return;
+    if (!AtBossFrameTick(boss, 0, 48)) return;
     for (int p = 100; p <= 102; ++p) SpawnEnemyAttackObject(boss, p, 0);
     SpawnEffect(106, 1000, Kind33Half() + 80 - 160 * static_cast<float>(boss.facing), 800, boss.facing, 0, 0);
     RaiseShake(32);

@@ -85,7 +85,6 @@ constexpr int IMG33_STONE = EEf(75);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Obj33Boss() { return enemySlots[0]; }
-bool Obj33OddAgeTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 float Obj33PerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 uint16_t Obj33Angle(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
 void Obj33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
@@ -359,7 +358,7 @@ void MoveObj33Ring(AttackObject& o) {
     if (o.age < 24) {
         const int grow = (24 - o.age) / 6;
         o.width = static_cast<uint16_t>(o.width + (InSlowMotion() ? grow + 1 : 4 * grow + 1));
-    } else if (Obj33OddAgeTick(o)) {
+    } else if (OnTickEvery(o.age, 2, 1)) {
         o.width = static_cast<uint16_t>(o.width + 1);
     }
     if (BossTick() && Mod(o.age, 3) == 1) {
@@ -448,7 +447,7 @@ void MoveObj33Head(AttackObject& o) {
     o.angle = Obj33Angle(o.angle + (InSlowMotion() ? 12 : 48));
     o.pattern = Obj33Angle(o.pattern + (InSlowMotion() ? 1 : 4));
     Obj33Along(o, o.pattern, o.speed);
-    if (Obj33OddAgeTick(o)) {
+    if (OnTickEvery(o.age, 2, 1)) {
         EnemySlot& boss = Obj33Boss();
         const uint16_t keptAngle = boss.angle;
         const uint16_t keptPattern = boss.pattern;

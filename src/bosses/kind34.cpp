@@ -231,9 +231,6 @@ float Kind34Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f
 // An increment of a per frame, b in slow motion.
 float Kind34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 void Kind34Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
-// Motion frame f at its tick t.
-bool Kind34At(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
-bool Kind34OddTick(int32_t t) { return BossTick() && Mod(t, 2) == 1; }
 EnemySlot& Kind34Slot(int s) { return enemySlots[s]; }
 
 // Damp: both speeds x 0.95 per quarter step, a speed below 0.5 in size 0.
@@ -753,19 +750,19 @@ void Kind34RideRise(EnemySlot& boss, int32_t t) {
         Kind34CopySpawn(ROW34_FANG, 100 + k, 100 + k);
         RaiseShake(12);
     }
-    if (hard && t >= 302 && Kind34OddTick(t) && Kind34TailBetween(0, 480)) Kind34Spawn(boss, 100);
+    if (hard && t >= 302 && OnTickEvery(t, 2, 1) && Kind34TailBetween(0, 480)) Kind34Spawn(boss, 100);
 }
 
 void Kind34RideSweep(EnemySlot& boss, int32_t t) {
     const bool hard = HardDifficulty();
     Kind34Moving(boss, t < 370);
     if (t >= 370) return;
-    if (t >= 71 && Kind34OddTick(t) && boss.E_Y < 480) Kind34Spawn(boss, 0);
+    if (t >= 71 && OnTickEvery(t, 2, 1) && boss.E_Y < 480) Kind34Spawn(boss, 0);
     if (!hard && OnTick(t, 170)) {
         for (int p = 2; p <= 29; ++p) Kind34Spawn(boss, p);
     }
     if (hard && t >= 71) {
-        if (Kind34OddTick(t) && Kind34Tail().E_Y < 640) Kind34Spawn(boss, 100);
+        if (OnTickEvery(t, 2, 1) && Kind34Tail().E_Y < 640) Kind34Spawn(boss, 100);
         if (BossTick() && Mod(t, 4) == 1) {
             for (int p = 2; p <= 29; ++p) Kind34Spawn(boss, p);
         }
@@ -784,12 +781,12 @@ void Kind34RideFromBelowSchedule(EnemySlot& boss, int32_t t) {
         if (BossTick() && Mod(G_TIME, 8) == 1) RaiseShake(6);
     }
     if (OnTick(t, 108)) Kind34CopySpawn(ROW34_GUARD, 2, 16);
-    if (hard && t >= 109 && t <= 257 && Kind34OddTick(t) && Kind34TailBetween(-120, 550)) Kind34Spawn(boss, 100);
+    if (hard && t >= 109 && t <= 257 && OnTickEvery(t, 2, 1) && Kind34TailBetween(-120, 550)) Kind34Spawn(boss, 100);
     if (OnTick(t, 288)) {
         Kind34PlaceHead(player.x, -200);
         Kind34Marks(player.x, 160);
     }
-    if (hard && t >= 318 && Kind34OddTick(t) && Kind34TailBetween(0, 640)) Kind34Spawn(boss, 100);
+    if (hard && t >= 318 && OnTickEvery(t, 2, 1) && Kind34TailBetween(0, 640)) Kind34Spawn(boss, 100);
 }
 
 void Kind34RideWave(EnemySlot& boss, int32_t t) {
@@ -804,7 +801,7 @@ void Kind34RideWave(EnemySlot& boss, int32_t t) {
             RaiseShake(12);
         }
     }
-    if (t >= 121 && t <= 329 && Kind34OddTick(t)) Kind34Spawn(boss, 0);
+    if (t >= 121 && t <= 329 && OnTickEvery(t, 2, 1)) Kind34Spawn(boss, 0);
 }
 
 // The seat on the head: above its neck on the rise, else 64 px along the
@@ -910,9 +907,9 @@ void ActHopVolley34(EnemySlot& boss) {
     } else {
         Kind34Damp(boss);
     }
-    if (Kind34At(boss, 1, 1)) Kind34Sound(SE_ACT07);
-    if (Kind34At(boss, 3, 3)) Kind34HopVolley(boss);
-    if (HardDifficulty() && (Kind34At(boss, 4, 3) || Kind34At(boss, 4, 7))) Kind34HopVolley(boss);
+    if (AtBossFrameTick(boss, 1, 1)) Kind34Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 3, 3)) Kind34HopVolley(boss);
+    if (HardDifficulty() && (AtBossFrameTick(boss, 4, 3) || AtBossFrameTick(boss, 4, 7))) Kind34HopVolley(boss);
 }
 
 void ActCloseStrike34(EnemySlot& boss) {
@@ -927,7 +924,7 @@ void ActCloseStrike34(EnemySlot& boss) {
     } else {
         Kind34Damp(boss);
     }
-    if (Kind34At(boss, 0, 1)) {
+    if (AtBossFrameTick(boss, 0, 1)) {
         Kind34Sound(SE_JUMP);
         Kind34Sound(SE_ACT07);
         boss.E_DX = -2.5f * Kind34Sign(boss);
@@ -943,7 +940,7 @@ void ActCloseStrike34(EnemySlot& boss) {
 
 void ActFarStrike34(EnemySlot& boss) {
     Kind34Damp(boss);
-    if (Kind34At(boss, 5, 1)) {
+    if (AtBossFrameTick(boss, 5, 1)) {
         Kind34Sound(SE_ACT07);
         if (HardDifficulty()) {
             Kind34Spawn(boss, 1);
@@ -956,18 +953,18 @@ void ActFourthRow34(EnemySlot& boss) {
     boss.guard = Kind34Running() ? -2 : 2;
     DampPerQuarterStep(boss.E_DX, 0.95f, true);
     boss.E_DY = NegSinOf(24 * G_TIME) * 0.05f;  // mended: the bob's angle is reduced into the table
-    if (Kind34At(boss, 0, 96)) Kind34WindUp(boss);
-    if (Kind34At(boss, 0, 144)) {
+    if (AtBossFrameTick(boss, 0, 96)) Kind34WindUp(boss);
+    if (AtBossFrameTick(boss, 0, 144)) {
         SpawnEffect(140, 220, boss.E_X, boss.E_Y - 12, 0, 0, 0);
         Kind34Sound(SE_ACT07);
     }
-    if (Kind34At(boss, 1, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) {
         if (Kind34StartRow(boss)) boss.pattern = 9;
         boss.patternArg = 0;
         Kind34Spawn(boss, 100);  // the orb of the fourth row
     }
-    if (Kind34At(boss, 2, 1)) Kind34Sound(SE_SHOT18);
-    if (Kind34At(boss, 7, 1)) Kind34QuipOnce(3, 35);
+    if (AtBossFrameTick(boss, 2, 1)) Kind34Sound(SE_SHOT18);
+    if (AtBossFrameTick(boss, 7, 1)) Kind34QuipOnce(3, 35);
 }
 
 void ActBurst34(EnemySlot& boss) {
@@ -1393,7 +1390,7 @@ void Kind34DeclarationFall(EnemySlot& boss) {
     if (boss.airborne != 0) {
         slowMotionFrames = 2;
         boss.E_DY = std::min(boss.E_DY + 0.02f, 2.5f);
-        if (Kind34OddTick(boss.E_TIME)) Kind34FallSparks(boss, 1);
+        if (OnTickEvery(boss.E_TIME, 2, 1)) Kind34FallSparks(boss, 1);
     }
     if (OnTick(boss.E_TIME, 1)) {
         cameraTargetY = 2;

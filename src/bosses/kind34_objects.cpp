@@ -134,7 +134,6 @@ constexpr int IMG34_FAR_ORB = EEf(92);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Obj34Boss() { return enemySlots[0]; }
-bool Obj34OddTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 float Obj34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 bool Obj34RowRuns(int row) { return BossPhaseSlot().rowIndex == row; }
 
@@ -687,7 +686,7 @@ void MoveObj34OrbSpray(AttackObject& orb) {
     const EnemySlot& boss = Obj34Boss();
     Obj34OrbAtBoss(orb, static_cast<float>(64 - 128 * boss.facing));
     if (OnTick(orb.age, 16)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
-    if (Obj34OddTick(orb) && orb.age >= 97 && orb.age <= 239) {
+    if (OnTickEvery(orb.age, 2, 1) && orb.age >= 97 && orb.age <= 239) {
         const int d = boss.facing == 0 ? 0 : 360;
         if (HardDifficulty()) {
             const int w = (orb.age - 96) / 2 + 50;
@@ -814,7 +813,7 @@ void Obj34BeamSegment(const AttackObject& head) {
 
 void MoveObj34BeamHead(AttackObject& o) {
     if (o.state == ATTACK_APPEARING) {  // the beam ends
-        if (Obj34OddTick(o) && o.age < 12) SpawnHighEffect(143, 16, o.posX, o.posY, 0, o.angle, 0);
+        if (OnTickEvery(o.age, 2, 1) && o.age < 12) SpawnHighEffect(143, 16, o.posX, o.posY, 0, o.angle, 0);
         if (o.age >= 25) o.state = ATTACK_FREE;
         return;
     }
@@ -830,7 +829,7 @@ void MoveObj34BeamHead(AttackObject& o) {
     } else {
         o.angle = Obj34Angle(o.angle + turn * static_cast<int>(Obj34PerFrame(4, 1)));
     }
-    if (Obj34OddTick(o)) Obj34BeamSegment(o);
+    if (OnTickEvery(o.age, 2, 1)) Obj34BeamSegment(o);
     const EnemySlot* attendant = Obj34Follow(o.pattern);
     if (attendant == nullptr || attendant->pattern == OBJ34_BREAKING || (o.patternArg == 0 && o.age >= 85)) {
         o.state = ATTACK_APPEARING;

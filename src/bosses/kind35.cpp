@@ -192,10 +192,6 @@ bool Kind35Running() { return BossPhaseSlot().active != 0; }
 // An increment of a per frame, b in slow motion.
 float Kind35PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 
-// Motion frame f at its tick t.
-bool Kind35At(const EnemySlot& boss, int f, int32_t t) { return boss.frame == f && OnTick(boss.E_TIME, t); }
-bool Kind35Every(int32_t clock, int32_t m, int32_t r) { return BossTick() && Mod(clock, m) == r; }
-
 void Kind35Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
 // A fall: gravity per frame (per quarter frame in slow motion) up to cap
@@ -421,7 +417,7 @@ void ThinkKind35Phase2(EnemySlot& boss) {
     } else if (t > 61) {
         Kind35DashCycle(boss, t);
     }
-    if (HardDifficulty() && t > 61 && Kind35Every(t, 120, 70)) Kind35Ring45();
+    if (HardDifficulty() && t > 61 && OnTickEvery(t, 120, 70)) Kind35Ring45();
 }
 
 void ThinkKind35Phase3(EnemySlot& boss) {
@@ -632,19 +628,19 @@ void ActOpening35(EnemySlot& boss) {
     boss.guard = 2;
     Kind35DampBoth(boss, 0.95, 0.95);
     FaceCharacter(boss);
-    if (Kind35At(boss, 10, 1)) {
+    if (AtBossFrameTick(boss, 10, 1)) {
         Kind35StartRow(boss, 4 - boss.phasesLeft);
     }
 }
 
 void ActDash35(EnemySlot& boss) {
     Kind35DampBoth(boss, 0.98, 0.95);
-    if (Kind35At(boss, 1, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) {
         Kind35WindUpCry(boss);
         if (HardDifficulty()) boss.E_TIME = 24;  // kept: 23 ticks shorter on the hard difficulty
     }
     if (boss.frame >= 3 && boss.frame <= 8) {
-        if (Kind35At(boss, 3, 1)) SpawnEnemyAttackObject(boss, 0, 0);
+        if (AtBossFrameTick(boss, 3, 1)) SpawnEnemyAttackObject(boss, 0, 0);
         boss.E_DY = 0;
         boss.E_DX = 4 * Kind35Sign(boss);
     }
@@ -656,10 +652,10 @@ void ActDash35(EnemySlot& boss) {
 
 void ActPillar35(EnemySlot& boss) {
     Kind35DampBoth(boss, 0.98, 0.95);
-    if (Kind35At(boss, 1, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) {
         Kind35WindUpCry(boss);
     }
-    if (Kind35At(boss, 2, 16)) SpawnEnemyAttackObject(boss, 0, 0);  // placed under the character
+    if (AtBossFrameTick(boss, 2, 16)) SpawnEnemyAttackObject(boss, 0, 0);  // placed under the character
 }
 
 // Four effects 149 of base B round (x, y), one at each quarter turn.
@@ -675,8 +671,8 @@ void ActPowerUp35(EnemySlot& boss) {
     DampPerQuarterStepDouble(boss.E_DX, 0.98, true);
     boss.E_DY = (GLIDE35_Y - boss.E_Y) / 60;
     FaceCharacter(boss);
-    if (Kind35At(boss, 1, 1)) Kind35WindUp(boss);
-    if (Kind35At(boss, 4, 1)) {
+    if (AtBossFrameTick(boss, 1, 1)) Kind35WindUp(boss);
+    if (AtBossFrameTick(boss, 4, 1)) {
         SpawnEnemyAttackObject(boss, 0, 0);  // the orb
         shakeFrames = 24;
         slowMotionFrames = 24;
@@ -689,7 +685,7 @@ void ActPowerUp35(EnemySlot& boss) {
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(151, 16, x, y, param, static_cast<uint16_t>(angle), 0);
     }
-    if (Kind35At(boss, 9, 20) && !Kind35Running()) {
+    if (AtBossFrameTick(boss, 9, 20) && !Kind35Running()) {
         Kind35StartRow(boss, 1);
     }
 }
@@ -749,12 +745,12 @@ void ActWallDash35(EnemySlot& boss) {
 }
 
 void ActStar35(EnemySlot& boss) {
-    if (Kind35At(boss, 2, 1)) Kind35WindUp(boss);
-    if (Kind35At(boss, 4, 1)) SpawnEnemyAttackObject(boss, 99, 0);  // the star centre
+    if (AtBossFrameTick(boss, 2, 1)) Kind35WindUp(boss);
+    if (AtBossFrameTick(boss, 4, 1)) SpawnEnemyAttackObject(boss, 99, 0);  // the star centre
     if (boss.frame != 7) return;
     if (HardDifficulty()) {
-        if (boss.E_TIME < 42 && Kind35Every(boss.E_TIME, 4, 1)) Kind35Ring16();
-    } else if (boss.patternArg == 2 && boss.E_TIME < 32 && Kind35Every(boss.E_TIME, 8, 1)) {
+        if (boss.E_TIME < 42 && OnTickEvery(boss.E_TIME, 4, 1)) Kind35Ring16();
+    } else if (boss.patternArg == 2 && boss.E_TIME < 32 && OnTickEvery(boss.E_TIME, 8, 1)) {
         Kind35Ring16();  // only from the high spot
     }
 }

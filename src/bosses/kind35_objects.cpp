@@ -109,7 +109,6 @@ constexpr int IMG35_PILLAR = EEf(110);
 EnemySlot& Kind35Boss() { return enemySlots[0]; }
 float Kind35BossSign() { return Kind35Boss().facing != 0 ? -1.0f : 1.0f; }
 float Kind35ObjPerFrame(float a, float b) { return InSlowMotion() ? b : a; }
-bool Kind35OddAgeTick(const AttackObject& o) { return BossTick() && Mod(o.age, 2) == 1; }
 
 // Both speeds times k per quarter step (double precision, stored as float).
 void Kind35ObjDamp(AttackObject& o, double k) {
@@ -312,7 +311,7 @@ void MoveKind35DashBody(AttackObject& o) {
     const float s = Kind35BossSign();
     o.posX = boss.E_X + 64 * s;
     o.posY = boss.E_Y - 24;
-    if (Kind35OddAgeTick(o)) {
+    if (OnTickEvery(o.age, 2, 1)) {
         const int turn = RandomInt(8);
         SpawnHighEffect(147, 16, boss.E_X + 128 * s, boss.E_Y, o.facing, static_cast<uint16_t>((716 + turn) % 720), 0);
         if (o.age < 52) {
@@ -338,7 +337,7 @@ void MoveKind35Pillar(AttackObject& o) {
         return;
     }
     if (Kind35WaitsWithBoss(o)) return;
-    if (Kind35OddAgeTick(o)) {
+    if (OnTickEvery(o.age, 2, 1)) {
         const int turn = RandomInt(8);
         SpawnMovingHighEffect(540, 147, o.posX, o.posY - 64, 3, 16, 0, o.facing, 176 + turn);
     }
@@ -483,7 +482,7 @@ void MoveKind35StarPoint(AttackObject& o) {
         o.state = ATTACK_FREE;
         return;
     }
-    if (Kind35OddAgeTick(o)) {
+    if (OnTickEvery(o.age, 2, 1)) {
         o.pattern = static_cast<uint16_t>(RandomInt(719));
         o.angle = static_cast<uint16_t>(Mod(o.angle + 1, 720));
     }
@@ -525,7 +524,7 @@ void MoveKind35Spiral(AttackObject& o) {
 }
 
 void MoveKind35Shard(AttackObject& o) {
-    if (Kind35OddAgeTick(o)) o.pattern = static_cast<uint16_t>(RandomInt(719));
+    if (OnTickEvery(o.age, 2, 1)) o.pattern = static_cast<uint16_t>(RandomInt(719));
     const bool hard = HardDifficulty();
     int32_t end = 256;
     switch (o.patternArg) {

@@ -123,13 +123,12 @@ constexpr float CROSSING36 = 400;
 // ---------------------------------------------------------------------------
 
 bool Kind36Running() { return BossPhaseSlot().active != 0; }
-bool Kind36Every(int32_t clock, int32_t m, int32_t r) { return BossTick() && Mod(clock, m) == r; }
 float Kind36Half() { return static_cast<float>(mapHalfWidthPx); }
 float Kind36Middle() { return static_cast<float>(mapHeightPx / 2); }
 
 // The motes about the boss, on ticks every fourth G_TIME.
 void Kind36Ambient() {
-    if (Kind36Every(G_TIME, 4, 1)) SpawnAmbientParticle(2, 0);
+    if (OnTickEvery(G_TIME, 4, 1)) SpawnAmbientParticle(2, 0);
 }
 
 // The wind-up: a spark on the boss.
@@ -169,7 +168,7 @@ void Kind36Volleys(EnemySlot& boss, int32_t t) {
     // Kept: in slow motion t stays 1 for four frames, so up to four waypoints pull the boss.
     if (t == 1) Kind36CopySpawn(boss, ROW36_SHOT, WAYPOINT36);
     if (OnTick(t, 60)) boss.angle = static_cast<uint16_t>(Kind36AimAtCharacter(boss));
-    if (t >= 60 && t < 480 && Kind36Every(t, 8, 1)) Kind36Volley(boss);
+    if (t >= 60 && t < 480 && OnTickEvery(t, 8, 1)) Kind36Volley(boss);
     if (t >= 680) {
         BossLoopTime() = 0;
         boss.patternArg = static_cast<uint16_t>(Mod(boss.patternArg + 1, 4));
@@ -277,10 +276,10 @@ void ThinkKind36Phase2(EnemySlot& boss) {
     } else if (t < 240) {
         DampPerQuarterStepDouble(boss.E_DX, 0.9);
         DampPerQuarterStepDouble(boss.E_DY, 0.9);
-        if (Kind36Every(t, 4, 1)) RaiseShake(4);
+        if (OnTickEvery(t, 4, 1)) RaiseShake(4);
         if (OnTick(t, 180)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
         if (OnTick(t, 210)) Kind36WindUp(boss);
-        if (Kind36Every(t, 3, 0)) Kind36Glow(boss);
+        if (OnTickEvery(t, 3, 0)) Kind36Glow(boss);
     }
     if (t > 240 && t < 540 && BossTick()) Kind36Beam(boss, t);
     if (t > 660) {
@@ -337,7 +336,7 @@ void ActCharge36(EnemySlot& boss) {
         boss.E_DY = NegSinOf(boss.angle) * 4;
     }
     if (t > 64) {
-        if (Kind36Every(t, 4, 1)) {
+        if (OnTickEvery(t, 4, 1)) {
             if (boss.E_DX == 0 && boss.E_DY == 0) {
                 Kind36Volley(boss);
             } else {

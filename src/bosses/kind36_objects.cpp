@@ -70,7 +70,6 @@ Kind36Object Kind36ObjectOf(const AttackObject& o) {
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind36Owner() { return enemySlots[0]; }
-bool Kind36AgeEvery(const AttackObject& o, int32_t m, int32_t r) { return BossTick() && Mod(o.age, m) == r; }
 float Kind36ObjHalf() { return static_cast<float>(mapHalfWidthPx); }
 float Kind36ObjMiddle() { return static_cast<float>(mapHeightPx / 2); }
 
@@ -200,7 +199,7 @@ void MoveKind36Shot(AttackObject& o) {
     if (o.age < 16) Kind36Scale(o, 0.985);
     // Kept: in slow motion age 32 lasts four frames, each one x 1.4.
     if (o.age == 32) Kind36Scale(o, 1.4);
-    if (Kind36AgeEvery(o, 12, 0)) {
+    if (OnTickEvery(o.age, 12, 0)) {
         const auto [turn, pace] = RandomArgs({40, 8});
         SpawnMovingEffect(WrapAngle(o.angle + 700 + turn), 11, o.posX, o.posY, 1 + 0.1f * static_cast<float>(pace), 16,
                           1, 0, 0);
@@ -225,7 +224,7 @@ void MoveKind36Star(AttackObject& o) {
         o.state = ATTACK_FREE;
         return;
     }
-    if (Kind36AgeEvery(o, 4, 1)) Kind36Child(o, ROW36_STAR_OBJ, MARKER36_PATTERN);
+    if (OnTickEvery(o.age, 4, 1)) Kind36Child(o, ROW36_STAR_OBJ, MARKER36_PATTERN);
 }
 
 void MoveKind36Marker(AttackObject& o) {
@@ -240,12 +239,12 @@ void MoveKind36Marker(AttackObject& o) {
 void MoveKind36Beam(AttackObject& o) {
     o.width = static_cast<uint16_t>(o.width + (InSlowMotion() ? 1 : 4));
     const bool odd = o.slot % 2 == 1;
-    if (odd && Kind36AgeEvery(o, 2, 1)) {
+    if (odd && OnTickEvery(o.age, 2, 1)) {
         const auto [dx, dy, param, angle] = RandomArgs({24, 24, 719, 719});  // y offset before x
         SpawnEffect(74, 24, o.posX - 12 + static_cast<float>(dx), o.posY - 12 + static_cast<float>(dy), param,
                     static_cast<uint16_t>(angle), 0);
     }
-    if (Kind36AgeEvery(o, 3, 1) && o.slot % 8 == 1) Kind36Child(o, ROW36_SHARD_OBJ, o.age);
+    if (OnTickEvery(o.age, 3, 1) && o.slot % 8 == 1) Kind36Child(o, ROW36_SHARD_OBJ, o.age);
     if (o.age > 36) o.state = ATTACK_FREE;
 }
 
