@@ -27,6 +27,10 @@ inline bool OnTickEvery(int32_t clock, int32_t m, int32_t r) { return BossTick()
 inline bool AtBossFrameTick(const EnemySlot& boss, int f, int32_t t) {
     return boss.frame == f && OnTick(boss.E_TIME, t);
 }
+// A step per frame: `normal`, or `slowed` in slow motion.
+inline float BossPerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
+// A step per frame that slow motion quarters.
+inline float QuarteredInSlowMotion(float normal) { return InSlowMotion() ? normal / 4 : normal; }
 
 // A jump kind of the kinds that jump from a crouch (pattern in state 4): the
 // tick the boss leaves the ground (0: none), its speeds then (dx forward; a

@@ -206,7 +206,6 @@ constexpr int QUIP_ORBIT_THIRD = 42;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-float Kind30PerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 float Ahead30(const EnemySlot& boss, float speed) { return boss.facing != 0 ? -speed : speed; }
 float DxToPlayer(const EnemySlot& boss) { return player.x - boss.E_X; }
 float Kind30Distance(const EnemySlot& boss) { return std::fabs(DxToPlayer(boss)); }
@@ -631,7 +630,7 @@ void Kind30Movement(EnemySlot& boss) {
     }
     if (boss.airborne != 0) {
         if (const Kind30Jump* g = Kind30Gravity(boss); g != nullptr) {
-            if (boss.hitStop == 0) boss.E_DY += Kind30PerFrame(g->gravity, g->slowGravity);
+            if (boss.hitStop == 0) boss.E_DY += BossPerFrame(g->gravity, g->slowGravity);
             if (boss.E_DY > g->cap) boss.E_DY = g->cap;
         }
     }
@@ -644,7 +643,7 @@ void Kind30Movement(EnemySlot& boss) {
 
 // Gravity of an action's own flight, unless the hit pause runs.
 void ActionFall(EnemySlot& boss, float normal, float slowed) {
-    if (boss.hitStop == 0) boss.E_DY += Kind30PerFrame(normal, slowed);
+    if (boss.hitStop == 0) boss.E_DY += BossPerFrame(normal, slowed);
 }
 
 // Frame 0 of the jumping actions: the crouch, the take-off at tick 12 and the

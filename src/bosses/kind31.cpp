@@ -197,7 +197,6 @@ static_assert(std::size(kTurretVolleys) == 4);
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-float Kind31PerFrame(float normal) { return InSlowMotion() ? normal / 4 : normal; }
 // +1 facing right, -1 facing left.
 float Kind31Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind31X(const EnemySlot& boss) { return std::trunc(boss.E_X); }
@@ -455,7 +454,7 @@ void TakeOff31(EnemySlot& boss, const BossJump& jump) {
     if (boss.pattern != JUMP31_QUIET) Kind31Sound(SE_JUMP);
 }
 
-void Kind31Fall(EnemySlot& boss, float gravity) { boss.E_DY += Kind31PerFrame(gravity); }
+void Kind31Fall(EnemySlot& boss, float gravity) { boss.E_DY += QuarteredInSlowMotion(gravity); }
 
 // The wall leap in the air: the glide up and across, then the fall that lands
 // at y 370 into the bob (by the height alone, not the terrain).
@@ -661,7 +660,7 @@ void ActDash31(EnemySlot& boss) {
                 boss.E_DY = -2;
                 boss.E_DX = 2.5f * s;
             }
-            boss.E_DY += Kind31PerFrame(0.0256f);
+            boss.E_DY += QuarteredInSlowMotion(0.0256f);
             // Kept: this pass lands at y 370 by the height alone.
             if (boss.E_DY > 0 && boss.E_Y >= WALL_LANDING_Y) {
                 boss.E_Y = WALL_LANDING_Y;

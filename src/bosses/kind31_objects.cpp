@@ -175,8 +175,6 @@ const Kind31ObjectRow& Kind31RowOf(const AttackObject& o) {
 EnemySlot& Obj31Boss() { return enemySlots[0]; }
 // +1 when the boss faces right, -1 when it faces left.
 float Obj31BossSign() { return Obj31Boss().facing != 0 ? -1.0f : 1.0f; }
-// An increment per frame, a quarter of it in slow motion.
-float Obj31PerFrame(float normal) { return InSlowMotion() ? normal / 4 : normal; }
 uint16_t Obj31Angle(int a) { return static_cast<uint16_t>(WrapAngle(a)); }
 
 void RemoveKind31Object(AttackObject& o) { o.state = ATTACK_FREE; }
@@ -478,7 +476,7 @@ void MoveKind31Debris(AttackObject& o) {
         return;
     }
     if (o.pattern == 1) DampKind31Object(o, 1.01f);
-    else o.velY += Obj31PerFrame(0.08f);
+    else o.velY += QuarteredInSlowMotion(0.08f);
     if (o.age > 120) {
         o.state = ATTACK_VANISHING;
         o.age = 0;
@@ -551,7 +549,7 @@ void MoveKind31Shot(AttackObject& o) {
             DampPerQuarterStep(o.velX, 0.975f);
             DampPerQuarterStep(o.velY, 0.965f);
         } else {
-            o.velY += Obj31PerFrame(HardDifficulty() ? 0.0012f : 0.002f);
+            o.velY += QuarteredInSlowMotion(HardDifficulty() ? 0.0012f : 0.002f);
         }
         if (o.age > (HardDifficulty() ? 600 : 300)) RemoveKind31Object(o);
         return;

@@ -245,7 +245,6 @@ static_assert(std::size(kKind32FormBoxes) == 4);
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-float Kind32PerFrame(float normal) { return InSlowMotion() ? normal / 4 : normal; }
 float Kind32Half() { return static_cast<float>(mapHalfWidthPx); }
 float Kind32Width() { return static_cast<float>(mapWidthPx); }
 void Kind32Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
@@ -674,7 +673,7 @@ void ActDive32(EnemySlot& boss) {
     if (boss.frame <= 2) FaceCharacter(boss);
     if (boss.frame <= 3) {
         boss.E_DX = (player.x - boss.E_X) / static_cast<float>(40 * boss.frame + 20);
-        boss.E_DY += Kind32PerFrame(0.08f);
+        boss.E_DY += QuarteredInSlowMotion(0.08f);
         if (boss.E_DY > 0 && boss.E_Y + boss.E_DY >= KIND32_DIVE_FLOOR) {
             boss.E_Y = KIND32_DIVE_FLOOR;
             boss.E_DX = 0;
@@ -763,7 +762,7 @@ void Kind32CrossCharge(EnemySlot& boss, int variant) {
             const float ty = variant == 2 ? 250.0f : 380.0f;
             const int d = DirectionBetween(TruncToInt32(boss.E_X), TruncToInt32(boss.E_Y), TruncToInt32(tx),
                                            TruncToInt32(ty));
-            boss.speed += Kind32PerFrame(0.04f);
+            boss.speed += QuarteredInSlowMotion(0.04f);
             Kind32Steer(boss, d, static_cast<float>(2 * (160 - t) + 1));
             boss.angle = static_cast<uint16_t>(
                 DirectionBetween(0, 0, TruncToInt32(boss.E_DX * 10000000.0f), TruncToInt32(boss.E_DY * 10000000.0f)));
@@ -801,7 +800,7 @@ void Kind32CounterCharge(EnemySlot& boss) {
     const int32_t by = TruncToInt32(boss.E_Y);
     if (SquaredDistanceWide(bx, by, px, 200) > 256) {
         const int d = DirectionBetween(bx, by, px, 200);
-        boss.speed += Kind32PerFrame(0.04f);
+        boss.speed += QuarteredInSlowMotion(0.04f);
         Kind32Steer(boss, d, static_cast<float>((120 * std::max(0, 124 - t)) / 64 + 1));
     } else {
         Kind32Damp(boss, 0.2f, false);
@@ -818,7 +817,7 @@ void Kind32EntranceSwoop(EnemySlot& boss) {
         boss.E_DY = 0.7f;
         boss.E_Y = 150;
     }
-    if (t >= 57 && t <= 127) boss.E_DX = std::min(boss.E_DX + Kind32PerFrame(0.12f), 4.5f);
+    if (t >= 57 && t <= 127) boss.E_DX = std::min(boss.E_DX + QuarteredInSlowMotion(0.12f), 4.5f);
     if (t >= 128) Kind32Damp(boss, 0.98f, false);
     if (t >= 160) Kind32MoveOn(boss, ACT32_REAPPEAR);
 }
@@ -885,7 +884,7 @@ void ActScenePose32(EnemySlot& boss) {
             if (boss.E_TIME > 48) {
                 boss.E_DY = 0;
             } else {
-                boss.E_DY += Kind32PerFrame(0.12f);
+                boss.E_DY += QuarteredInSlowMotion(0.12f);
             }
             return;
         default:
@@ -1042,7 +1041,7 @@ void Kind32Slam(EnemySlot& boss) {
         if (OnTick(t, 60)) boss.E_DY = -1;
         if (t >= 60) {
             boss.E_DX = (player.x - boss.E_X) / static_cast<float>(t + 20);
-            boss.E_DY += Kind32PerFrame(0.08f);
+            boss.E_DY += QuarteredInSlowMotion(0.08f);
         } else {
             boss.E_DX = 0;
             boss.E_DY = 0;
@@ -1245,7 +1244,7 @@ void Kind32FormLeap(EnemySlot& boss) {
         boss.E_DX = boss.facing == 0 ? 5.5f : -5.5f;
     }
     if (boss.E_TIME < 100) {
-        boss.E_DY += Kind32PerFrame(0.12f);
+        boss.E_DY += QuarteredInSlowMotion(0.12f);
         if (boss.E_TIME > 42 && boss.E_DY > 0 && boss.E_Y + boss.E_DY >= KIND32_GROUND) {
             boss.E_Y = KIND32_GROUND;
             boss.E_DY = 0;

@@ -115,7 +115,6 @@ constexpr int IMG32_SHARD_CORE = EEf(50);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind32Boss() { return enemySlots[0]; }
-float Kind32ObjPerFrame(float normal, float slow) { return InSlowMotion() ? slow : normal; }
 uint16_t Kind32Heading(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
 
 void Kind32Free(AttackObject& o) { o.state = ATTACK_FREE; }
@@ -387,7 +386,7 @@ void MoveKind32Shard(AttackObject& o) {
     }
     if (o.state == ATTACK_ACTIVE) {
         if (o.patternArg < 50) {
-            if (o.age >= 13 && o.age <= 47) o.velY += Kind32ObjPerFrame(0.08f, 0.02f);
+            if (o.age >= 13 && o.age <= 47) o.velY += BossPerFrame(0.08f, 0.02f);
         } else if (o.age < 16) {
             Kind32ObjDamp(o, 0.94f);
         }

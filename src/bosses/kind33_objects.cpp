@@ -85,7 +85,6 @@ constexpr int IMG33_STONE = EEf(75);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Obj33Boss() { return enemySlots[0]; }
-float Obj33PerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 uint16_t Obj33Angle(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
 void Obj33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 void Obj33Remove(AttackObject& o) { o.state = ATTACK_FREE; }
@@ -391,7 +390,7 @@ void MoveObj33Stone(AttackObject& o) {
             }
             return;
         case ATTACK_ACTIVE:
-            o.velY = std::min(o.velY + Obj33PerFrame(0.4f, 0.1f), 3.5f);
+            o.velY = std::min(o.velY + BossPerFrame(0.4f, 0.1f), 3.5f);
             if (o.age > 90) Obj33Remove(o);
             return;
         case ATTACK_BLOCKED:  // on the floor, or it touched the character

@@ -228,8 +228,6 @@ float Kind34Bottom() { return static_cast<float>(mapHeightPx); }
 bool Kind34Running() { return BossPhaseSlot().active != 0; }
 // +1 facing right, -1 facing left.
 float Kind34Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
-// An increment of a per frame, b in slow motion.
-float Kind34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 void Kind34Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 EnemySlot& Kind34Slot(int s) { return enemySlots[s]; }
 
@@ -903,7 +901,7 @@ void Kind34HopVolley(EnemySlot& boss) {
 void ActHopVolley34(EnemySlot& boss) {
     if (boss.airborne != 0) {
         DampPerQuarterStep(boss.E_DX, 0.99f);
-        boss.E_DY += Kind34PerFrame(0.08f, 0.02f);
+        boss.E_DY += BossPerFrame(0.08f, 0.02f);
     } else {
         Kind34Damp(boss);
     }
@@ -919,7 +917,7 @@ void ActCloseStrike34(EnemySlot& boss) {
         if (boss.frame <= 7) {
             DampPerQuarterStep(boss.E_DY, 0.97f);
         } else {
-            boss.E_DY += Kind34PerFrame(0.04f, 0.01f);
+            boss.E_DY += BossPerFrame(0.04f, 0.01f);
         }
     } else {
         Kind34Damp(boss);
@@ -972,7 +970,7 @@ void ActBurst34(EnemySlot& boss) {
     boss.onGround = 0;
     boss.step = 1;
     boss.aiTimer = 2;
-    boss.E_DY += Kind34PerFrame(0.14f, 0.035f);
+    boss.E_DY += BossPerFrame(0.14f, 0.035f);
     boss.guard = boss.E_Y >= 480 ? 2 : -2;
     const int32_t t = boss.E_TIME;
     if (OnTick(t, 1)) {
@@ -1224,7 +1222,7 @@ void Kind34Approach(EnemySlot& boss) {
             if (BossTick() && Mod(t, 16) == 1) Kind34Sound(SE_ACT25);
         }
     } else if (boss.E_Y < 222) {
-        boss.E_DY += Kind34PerFrame(0.12f, 0.03f);
+        boss.E_DY += BossPerFrame(0.12f, 0.03f);
     } else if (boss.E_DY > 0) {
         boss.E_DY = 0;
         boss.E_Y = 222;

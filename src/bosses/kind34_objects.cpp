@@ -134,7 +134,6 @@ constexpr int IMG34_FAR_ORB = EEf(92);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Obj34Boss() { return enemySlots[0]; }
-float Obj34PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 bool Obj34RowRuns(int row) { return BossPhaseSlot().rowIndex == row; }
 
 // Velocity along the object's angle at speed s.
@@ -716,7 +715,7 @@ void MoveObj34OrbDive(AttackObject& orb) {
             Obj34Stop(orb);
         } else {
             // Read: it falls until it lies under the floor; sideways only above y 512.
-            orb.velY += Obj34PerFrame(0.14f, 0.035f);
+            orb.velY += BossPerFrame(0.14f, 0.035f);
             if (orb.posY > 512) orb.velX = 0;
         }
     } else {
@@ -827,7 +826,7 @@ void MoveObj34BeamHead(AttackObject& o) {
         if (BossTick()) o.angle = Obj34Angle(o.angle + turn);
         if (OnTick(o.age, 24)) PlaySoundEffect(SE_SHOT08, PLAY_BACKGROUND);
     } else {
-        o.angle = Obj34Angle(o.angle + turn * static_cast<int>(Obj34PerFrame(4, 1)));
+        o.angle = Obj34Angle(o.angle + turn * static_cast<int>(BossPerFrame(4, 1)));
     }
     if (OnTickEvery(o.age, 2, 1)) Obj34BeamSegment(o);
     const EnemySlot* attendant = Obj34Follow(o.pattern);
@@ -866,7 +865,7 @@ void MoveObj34ArmEnd(AttackObject& o) {
         o.patternArg = static_cast<uint16_t>(RandomInt(719));
     }
     if (o.state == ATTACK_VANISHING) {
-        if (o.age < 32) o.width = static_cast<uint16_t>(o.width + static_cast<int>(Obj34PerFrame(4, 1)));
+        if (o.age < 32) o.width = static_cast<uint16_t>(o.width + static_cast<int>(BossPerFrame(4, 1)));
         if (o.age >= 49) {
             o.state = ATTACK_ACTIVE;
             o.age = 0;
@@ -884,7 +883,7 @@ void MoveObj34ArmEnd(AttackObject& o) {
 
 void MoveObj34Column(AttackObject& o) {
     if (o.state != ATTACK_APPEARING) {  // a rising shot
-        o.width = static_cast<uint16_t>(o.width + static_cast<int>(Obj34PerFrame(8, 2)));
+        o.width = static_cast<uint16_t>(o.width + static_cast<int>(BossPerFrame(8, 2)));
         if (o.age >= 33) o.state = ATTACK_FREE;
         return;
     }

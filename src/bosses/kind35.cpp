@@ -189,8 +189,6 @@ int Kind35D() { return HardDifficulty() ? 1 : 0; }
 float Kind35Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind35Half() { return static_cast<float>(mapHalfWidthPx); }
 bool Kind35Running() { return BossPhaseSlot().active != 0; }
-// An increment of a per frame, b in slow motion.
-float Kind35PerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 
 void Kind35Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
@@ -198,7 +196,7 @@ void Kind35Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 // (cap below 0: none), only outside the boss's own hit-stop.
 void Kind35Fall(EnemySlot& boss, float a, float b, float cap) {
     if (boss.hitStop != 0) return;
-    boss.E_DY += Kind35PerFrame(a, b);
+    boss.E_DY += BossPerFrame(a, b);
     if (cap >= 0 && boss.E_DY > cap) boss.E_DY = cap;
 }
 
@@ -323,7 +321,7 @@ void Kind35Walk(EnemySlot& boss, int32_t t) {
         return;
     }
     if (boss.state == ENEMY_MOVING) {
-        boss.speed = std::min(boss.speed + Kind35PerFrame(0.04f, 0.01f), 1.0f);
+        boss.speed = std::min(boss.speed + BossPerFrame(0.04f, 0.01f), 1.0f);
         boss.E_DY = 0;
         boss.E_DX = boss.speed * Kind35Sign(boss);
         if (boss.facing == 0 && boss.E_X > static_cast<float>(mapWidthPx - 96)) boss.facing = 1;
@@ -368,7 +366,7 @@ void Kind35Hop(EnemySlot& boss, int32_t t) {
 
 void Kind35Flight(EnemySlot& boss, int32_t t) {
     if (t < 180) {
-        boss.speed = std::min(boss.speed + Kind35PerFrame(0.08f, 0.02f), 2.0f);
+        boss.speed = std::min(boss.speed + BossPerFrame(0.08f, 0.02f), 2.0f);
         boss.E_DX = boss.speed * Kind35Sign(boss);
         boss.E_DY = boss.pattern == MOVE35_RISE ? -0.25f : boss.pattern == MOVE35_SINK ? 0.25f : 0.0f;
     } else if (t < 270) {
@@ -734,7 +732,7 @@ void ActWallDash35(EnemySlot& boss) {
         return;
     }
     if (boss.airborne != 0) {
-        boss.E_DY += Kind35PerFrame(0.08f, 0.02f);
+        boss.E_DY += BossPerFrame(0.08f, 0.02f);
     } else {
         Kind35DampBoth(boss, 0.98, 0.98);
     }

@@ -108,7 +108,6 @@ constexpr int IMG35_PILLAR = EEf(110);
 
 EnemySlot& Kind35Boss() { return enemySlots[0]; }
 float Kind35BossSign() { return Kind35Boss().facing != 0 ? -1.0f : 1.0f; }
-float Kind35ObjPerFrame(float a, float b) { return InSlowMotion() ? b : a; }
 
 // Both speeds times k per quarter step (double precision, stored as float).
 void Kind35ObjDamp(AttackObject& o, double k) {
@@ -486,7 +485,7 @@ void MoveKind35StarPoint(AttackObject& o) {
         o.pattern = static_cast<uint16_t>(RandomInt(719));
         o.angle = static_cast<uint16_t>(Mod(o.angle + 1, 720));
     }
-    if (o.age >= 9 && o.age <= 159) o.speed += Kind35ObjPerFrame(2.4f, 0.6f);
+    if (o.age >= 9 && o.age <= 159) o.speed += BossPerFrame(2.4f, 0.6f);
     Kind35Orbit(o, centre->posX, centre->posY);
     if (BossTick() && Mod(o.age, 4) == 1) Kind35Children(o, STAR_ROW, o.posX, o.posY, o.slot + FIRST_RAY, o.slot + FIRST_RAY);
     if (o.age > 720) {
@@ -502,7 +501,7 @@ void MoveKind35StarRay(AttackObject& o) {
         o.state = ATTACK_FREE;
         return;
     }
-    o.speed += Kind35ObjPerFrame(16, 4);
+    o.speed += BossPerFrame(16, 4);
     o.angle = Kind35BeamDirection(*point);
     Kind35Orbit(o, point->posX, point->posY);
 }
@@ -515,10 +514,10 @@ void MoveKind35Star(AttackObject& o) {
 
 void MoveKind35Spiral(AttackObject& o) {
     if (o.age > 4) {
-        const int turn = static_cast<int>(Kind35ObjPerFrame(4, 1));
+        const int turn = static_cast<int>(BossPerFrame(4, 1));
         o.angle = static_cast<uint16_t>(WrapAngle(o.angle + (o.pattern / 10 < 2 ? turn : -turn)));
     }
-    o.speed += o.age < 120 ? Kind35ObjPerFrame(0.016f, 0.004f) : Kind35ObjPerFrame(0.008f, 0.002f);
+    o.speed += o.age < 120 ? BossPerFrame(0.016f, 0.004f) : BossPerFrame(0.008f, 0.002f);
     Kind35Aim(o, o.speed);
     if (o.age > 360) o.state = ATTACK_FREE;
 }
@@ -535,7 +534,7 @@ void MoveKind35Shard(AttackObject& o) {
                 if (hard) {
                     if (o.age < 190) Kind35ObjDamp(o, 1.05);
                 } else {
-                    const float g = Kind35ObjPerFrame(0.02f, 0.005f);
+                    const float g = BossPerFrame(0.02f, 0.005f);
                     o.velY += o.angle == 180 ? -g : g;  // the first shard rises, the other sinks
                 }
             }
@@ -543,7 +542,7 @@ void MoveKind35Shard(AttackObject& o) {
         case SHARD_SPARK:
             if (o.age >= 3) {
                 DampPerQuarterStepDouble(o.velX, 0.99);
-                o.velY += Kind35ObjPerFrame(0.08f, 0.02f);
+                o.velY += BossPerFrame(0.08f, 0.02f);
             }
             end = 160;
             break;
