@@ -26,7 +26,7 @@ void HoldBossArmorInAction(EnemySlot& boss, int guardLimit) {
     if (boss.E_AMOR > 0 && boss.guard <= guardLimit) boss.guard = -2;
 }
 
-void FaceBossToCentre(EnemySlot& boss) { boss.facing = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0; }
+void FaceBossToCentre(EnemySlot& boss) { boss.facing = boss.E_X >= ArenaMiddleX() ? 1 : 0; }
 
 void HoldLastBossPhase(EnemySlot& boss, int16_t armor) {
     if (BossPhaseSlot().cutInTimer > 0) {

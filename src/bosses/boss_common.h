@@ -15,6 +15,7 @@
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
 #include "player/player.h"
+#include "stage/map.h"
 
 // An update in which the clocks advance: subStep 0 (every frame at normal
 // speed, every fourth in slow motion).
@@ -31,6 +32,12 @@ inline bool AtBossFrameTick(const EnemySlot& boss, int f, int32_t t) {
 inline float BossPerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
 // A step per frame that slow motion quarters.
 inline float QuarteredInSlowMotion(float normal) { return InSlowMotion() ? normal / 4 : normal; }
+
+// The arena's middle (mapHalfWidthPx, half of mapHeightPx) and width, as the
+// bosses' positions read them.
+inline float ArenaMiddleX() { return static_cast<float>(mapHalfWidthPx); }
+inline float ArenaMiddleY() { return static_cast<float>(mapHeightPx / 2); }
+inline float ArenaWidth() { return static_cast<float>(mapWidthPx); }
 
 // A jump kind of the kinds that jump from a crouch (pattern in state 4): the
 // tick the boss leaves the ground (0: none), its speeds then (dx forward; a

@@ -263,7 +263,7 @@ const SpecialAttackRow* RunningRow() { return SlotAt(bossPhaseRows, BossPhaseSlo
 
 // A hop back toward the middle of the arena.
 void HopToCentre(EnemySlot& boss) {
-    const bool leftOfCentre = boss.E_X < static_cast<float>(mapHalfWidthPx);
+    const bool leftOfCentre = boss.E_X < ArenaMiddleX();
     const bool facesLeft = boss.facing == 1;
     PrepareBossJump(boss, leftOfCentre == facesLeft ? JUMP_BACK : JUMP_FORWARD);
     BossLoopTime() = 250;
@@ -359,7 +359,7 @@ void ThinkKind30Phase2(EnemySlot& boss) {
     if (OnTick(BossLoopTime(), 1)) {
         switch (TruncToInt32(player.x / static_cast<float>(third + 1))) {
             case 0: boss.patternArg = boss.patternArg == 1 ? 2 : 1; break;
-            case 1: boss.patternArg = player.x > static_cast<float>(mapHalfWidthPx) ? 2 : 0; break;
+            case 1: boss.patternArg = player.x > ArenaMiddleX() ? 2 : 0; break;
             case 2: boss.patternArg = boss.patternArg == 1 ? 0 : 1; break;
             default: break;  // outside the arena: the target stays
         }
@@ -411,7 +411,7 @@ void ThinkKind30Phase4(EnemySlot& boss) {
     if (boss.state == ENEMY_AIRBORNE) return;
     boss.step = 0;
     const int32_t loop = BossLoopTime();
-    const uint8_t byCentre = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
+    const uint8_t byCentre = boss.E_X >= ArenaMiddleX() ? 1 : 0;
     if (loop == 48) {
         boss.facing = byCentre;
         PrepareBossJump(boss, JUMP_BACK);
@@ -527,7 +527,7 @@ void Kind30BreakPath(EnemySlot& boss, int action) {
     if (boss.state != ENEMY_NORMAL || boss.E_LIFE > 0) return;
     if (OnTick(boss.E_TIME, 1)) {
         PrepareBossJump(boss, JUMP_HOP);
-        boss.facing = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
+        FaceBossToCentre(boss);
     } else if (BossTick() && boss.E_TIME > 64) {
         FaceCharacter(boss);
         EnterBossAction(boss, action, false);

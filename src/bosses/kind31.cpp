@@ -201,7 +201,6 @@ static_assert(std::size(kTurretVolleys) == 4);
 float Kind31Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind31X(const EnemySlot& boss) { return std::trunc(boss.E_X); }
 float Kind31Y(const EnemySlot& boss) { return std::trunc(boss.E_Y); }
-float Kind31Half() { return static_cast<float>(mapHalfWidthPx); }
 
 void Kind31Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
@@ -214,12 +213,9 @@ void Kind31Damp(EnemySlot& boss) {
 // The vertical sway: a period of 90 counts.
 void Kind31Bob(EnemySlot& boss, int c) { boss.E_DY = 0.07f * NegSinOf(8 * c + 540); }
 
-// Facing the centre: left when at or right of it.
-void FaceCentre(EnemySlot& boss) { boss.facing = boss.E_X >= Kind31Half() ? 1 : 0; }
-
 // The hop that carries the boss toward the centre, forward or backward.
 void Kind31CentreHop(EnemySlot& boss) {
-    const bool leftOfCentre = boss.E_X < Kind31Half();
+    const bool leftOfCentre = boss.E_X < ArenaMiddleX();
     const bool facesLeft = boss.facing == 1;
     PrepareBossJump(boss, leftOfCentre == facesLeft ? JUMP31_BACK : JUMP31_TOWARD);
 }
@@ -352,7 +348,7 @@ void Kind31WallSchedule(EnemySlot& boss) {
     boss.step = 0;
     const int32_t loop = BossLoopTime();
     if (loop == 48) {
-        FaceCentre(boss);
+        FaceBossToCentre(boss);
         PrepareBossJump(boss, JUMP31_WALL);
     } else if ((loop >= 56 && loop < 1000) || loop >= 1100) {
         ResetKind31Loop();  // 1000..1099: the boss stands until 1100
@@ -367,7 +363,7 @@ void Kind31PillarSchedule(EnemySlot& boss) {
     if (loop < 96) {
         BossLoopTime() = 96;
     } else if (loop == 108) {
-        FaceCentre(boss);
+        FaceBossToCentre(boss);
         PrepareBossJump(boss, JUMP31_CENTRE);
     } else if (loop == 240) {
         EnterBossAction(boss, ACT31_PILLARS, true);  // pattern picks the layouts and carries over
@@ -381,7 +377,7 @@ void Kind31PillarSchedule(EnemySlot& boss) {
 void Kind31BreakHop(EnemySlot& boss) {
     if (boss.state != ENEMY_NORMAL || boss.E_LIFE > 0) return;
     if (OnTick(boss.E_TIME, 1)) {
-        boss.facing = boss.E_X <= Kind31Half() ? 1 : 0;
+        boss.facing = boss.E_X <= ArenaMiddleX() ? 1 : 0;
         PrepareBossJump(boss, JUMP31_BACK);
     } else if (BossTick() && boss.E_TIME > 64) {
         FaceCharacter(boss);
@@ -424,7 +420,7 @@ void Kind31Phases(EnemySlot& boss) {
             if (running) {
                 HoldLastBossPhase(boss, LAST_PHASE_ARMOR);
             } else if (boss.state == ENEMY_NORMAL && boss.E_LIFE <= 0 && OnTick(boss.E_TIME, 1)) {
-                FaceCentre(boss);
+                FaceBossToCentre(boss);
                 PrepareBossJump(boss, JUMP31_LAST);
             }
             return;
@@ -441,8 +437,8 @@ void TakeOff31(EnemySlot& boss, const BossJump& jump) {
     boss.onGround = 0;
     boss.E_TIME = 0;
     if (boss.pattern >= JUMP31_WALL && boss.pattern <= JUMP31_LAST) {
-        const float target = boss.pattern != JUMP31_WALL ? Kind31Half()
-                             : boss.facing == 1     ? static_cast<float>(mapWidthPx) - WALL_TARGET
+        const float target = boss.pattern != JUMP31_WALL ? ArenaMiddleX()
+                             : boss.facing == 1     ? ArenaWidth() - WALL_TARGET
                                                     : WALL_TARGET;
         boss.E_DY = (LEAP_APEX - boss.E_Y) / 100;
         boss.E_DX = (target - boss.E_X) / LEAP_GLIDE * 0.25f;
@@ -463,7 +459,7 @@ void WallLeap(EnemySlot& boss) {
     if (t < LEAP_GLIDE) {
         boss.E_DY = (LEAP_APEX - boss.E_Y) / 100;
         if (OnTick(t, 12)) {
-            const float target = boss.facing == 1 ? static_cast<float>(mapWidthPx) - WALL_TARGET : WALL_TARGET;
+            const float target = boss.facing == 1 ? ArenaWidth() - WALL_TARGET : WALL_TARGET;
             LeapMarker(target, 400);
         }
     } else if (t <= WALL_LEAP_END) {
@@ -490,7 +486,7 @@ void LastLeap(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     if (t < LEAP_GLIDE) {
         boss.E_DY = (LEAP_APEX - boss.E_Y) / 100;
-        if (OnTick(t, 12)) LeapMarker(Kind31Half(), 300);
+        if (OnTick(t, 12)) LeapMarker(ArenaMiddleX(), 300);
     } else if (boss.E_Y >= CENTRE_STOP_Y) {
         boss.E_Y = CENTRE_STOP_Y;
         boss.E_DY = 0;
@@ -599,7 +595,7 @@ void Approach(EnemySlot& boss) {
     boss.guard = -2;
     boss.step = 1;
     if (AtBossFrameTick(boss, 0, 1)) {
-        boss.facing = player.x < Kind31Half() ? 1 : 0;
+        boss.facing = player.x < ArenaMiddleX() ? 1 : 0;
     } else if (boss.E_TIME < 64) {
         const float k = InSlowMotion() ? 24.0f : 96.0f;
         const int32_t tenth = mapWidthPx / 10;
@@ -619,7 +615,7 @@ void ActDash31(EnemySlot& boss) {
     // Kept: the terrain step stays off for the whole action, so only the
     // passes' own turns keep the boss inside the arena.
     boss.aiTimer = 2;
-    if (boss.E_X - 12 < NEAR_WALL || boss.E_X + 12 >= static_cast<float>(mapWidthPx) - NEAR_WALL) boss.guard = 2;
+    if (boss.E_X - 12 < NEAR_WALL || boss.E_X + 12 >= ArenaWidth() - NEAR_WALL) boss.guard = 2;
     const int pass = boss.patternArg;
     if (pass >= PASS_APPROACH) {
         Approach(boss);

@@ -245,8 +245,6 @@ static_assert(std::size(kKind32FormBoxes) == 4);
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-float Kind32Half() { return static_cast<float>(mapHalfWidthPx); }
-float Kind32Width() { return static_cast<float>(mapWidthPx); }
 void Kind32Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 bool Kind32Running() { return BossPhaseSlot().active != 0; }
 int32_t Kind32CentreY() { return enemyKindStats[KIND_BOSS_STAGE2].centerY; }
@@ -302,7 +300,7 @@ void Kind32MoveOn(EnemySlot& boss, int action) {
 }
 
 // Station i of the normal phases.
-float Kind32StationX(int i) { return Kind32Half() - 300 + 200 * static_cast<float>(i); }
+float Kind32StationX(int i) { return ArenaMiddleX() - 300 + 200 * static_cast<float>(i); }
 float Kind32StationY(int i) { return i == 1 || i == 2 ? 300.0f : 230.0f; }
 
 // State 2, with E_TIME 0 when the boss was flying.
@@ -319,7 +317,7 @@ void Kind32Fly(EnemySlot& boss, uint8_t facing, uint16_t flight) {
     boss.pattern = flight;
 }
 
-uint8_t Kind32FacingFar(const EnemySlot& boss) { return boss.E_X <= Kind32Half() ? 1 : 0; }
+uint8_t Kind32FacingFar(const EnemySlot& boss) { return boss.E_X <= ArenaMiddleX() ? 1 : 0; }
 
 // The first tick after getting up from a phase break.
 bool Kind32GotUp(const EnemySlot& boss) {
@@ -477,12 +475,12 @@ void ThinkKind32Phase2(EnemySlot& boss) {
     if (OnTick(t, 1)) {
         boss.state = ENEMY_AIRBORNE;
         boss.E_TIME = 0;
-        boss.facing = boss.E_X >= Kind32Half() ? 1 : 0;
+        boss.facing = boss.E_X >= ArenaMiddleX() ? 1 : 0;
     }
     if (t < 64) {
         const Kind32CycleEnd* end = SlotAt(kKind32CycleEnds, boss.patternArg);
         if (end == nullptr) return;
-        const float e = boss.facing == 1 ? Kind32Width() - end->fromEnd : end->fromEnd;
+        const float e = boss.facing == 1 ? ArenaWidth() - end->fromEnd : end->fromEnd;
         boss.E_DX = (e - boss.E_X) / 50;
         boss.E_DY = (end->y - boss.E_Y) / 60;
         boss.step = 1;
@@ -545,7 +543,7 @@ void Kind32Phases(EnemySlot& boss) {
             if (running) {
                 HoldLastBossPhase(boss, KIND32_ARMOR);  // the fifth row's armor never breaks
             } else if (Kind32GotUp(boss)) {
-                Kind32Fly(boss, boss.E_X >= Kind32Half() ? 1 : 0, FLIGHT32_NEAR_END);
+                Kind32Fly(boss, boss.E_X >= ArenaMiddleX() ? 1 : 0, FLIGHT32_NEAR_END);
             }
             return;
         default: return;
@@ -562,14 +560,14 @@ void Kind32Flights(EnemySlot& boss) {
     const bool running = Kind32Running();
     const uint16_t flight = boss.pattern;
     if (flight != FLIGHT32_CENTRE && (running || (flight != FLIGHT32_CROSS && flight != FLIGHT32_NEAR_END))) return;
-    const float end = boss.facing == 1 ? Kind32Width() - 200 : 200.0f;
+    const float end = boss.facing == 1 ? ArenaWidth() - 200 : 200.0f;
     switch (flight) {
         case FLIGHT32_CROSS:
             boss.E_DX = (end - boss.E_X) / 60;
             boss.E_DY = (250 - boss.E_Y) / 40;
             break;
         case FLIGHT32_CENTRE:
-            boss.E_DX = (Kind32Half() - boss.E_X) / 40;
+            boss.E_DX = (ArenaMiddleX() - boss.E_X) / 40;
             boss.E_DY = (KIND32_GROUND - boss.E_Y) / 30;
             break;
         default:
@@ -734,7 +732,7 @@ uint16_t Kind32ChargeHeading(const EnemySlot& boss, int variant) {
         case 0: return right ? 260 : 100;
         case 1: return right ? 450 : 630;
         case 2: return right ? 320 : 40;
-        default: return boss.E_X > Kind32Half() ? 405 : 675;
+        default: return boss.E_X > ArenaMiddleX() ? 405 : 675;
     }
 }
 
@@ -758,7 +756,7 @@ void Kind32CrossCharge(EnemySlot& boss, int variant) {
     }
     if (t >= 80 && t <= 191) {
         if (t < 160) {
-            const float tx = boss.facing == 0 ? Kind32Width() - 120 : 120.0f;
+            const float tx = boss.facing == 0 ? ArenaWidth() - 120 : 120.0f;
             const float ty = variant == 2 ? 250.0f : 380.0f;
             const int d = DirectionBetween(TruncToInt32(boss.E_X), TruncToInt32(boss.E_Y), TruncToInt32(tx),
                                            TruncToInt32(ty));
@@ -965,7 +963,7 @@ void ActGather32(EnemySlot& boss) {
         bossEffectFrames = 36;
         mosaicLens = 0;
         boss.E_Y = -100;
-        boss.E_X = Kind32Half();
+        boss.E_X = ArenaMiddleX();
         EnterEnemyAction(boss, ACT32_HIDDEN_CHARGE);
         boss.patternArg = CHARGE32_FIGURE;
         boss.aiTimer = 300;
@@ -978,7 +976,7 @@ void ActGather32(EnemySlot& boss) {
 // The figure's shots; the character is at a wall within 88 px of either end.
 void Kind32FigureShots(const EnemySlot& boss, int32_t t, int32_t u) {
     if (!BossTick()) return;
-    const bool atWall = player.x < 88 || player.x > Kind32Width() - 88;
+    const bool atWall = player.x < 88 || player.x > ArenaWidth() - 88;
     if (!HardDifficulty()) {
         if (atWall) {
             if (Mod(t, 4) == 1) Kind32CopySpawn(12, 106);
@@ -1000,8 +998,8 @@ void Kind32FigureFlight(EnemySlot& boss) {
     boss.aiTimer = 2;
     const int32_t t = boss.E_TIME;
     if (OnTick(t, 60 + 180 * difficulty)) {  // the orb-cannon mounts
-        SpawnHighEffect(78, 9999, Kind32Half() - 352, -100, 100, 0, 0);
-        SpawnHighEffect(78, 9999, Kind32Half() + 352, -100, 101, 0, 0);
+        SpawnHighEffect(78, 9999, ArenaMiddleX() - 352, -100, 100, 0, 0);
+        SpawnHighEffect(78, 9999, ArenaMiddleX() + 352, -100, 101, 0, 0);
         Kind32Sound(SE_ACT15);
         return;
     }
@@ -1018,10 +1016,10 @@ void Kind32FigureFlight(EnemySlot& boss) {
         const int32_t u = t - 330;
         float x, y;
         if (boss.pattern == 0 && !HardDifficulty()) {
-            x = Kind32Half() + 200 * CosOf(t - 160);
+            x = ArenaMiddleX() + 200 * CosOf(t - 160);
             y = 130 + 50 * NegSinOf(2 * u);
         } else {
-            x = Kind32Half() + 500 * CosOf(2 * t - 480);
+            x = ArenaMiddleX() + 500 * CosOf(2 * t - 480);
             y = 130 + 80 * NegSinOf(4 * u);
         }
         boss.E_DX = (x - boss.E_X) / 60;
@@ -1111,15 +1109,15 @@ int32_t Kind32UfoWave(const EnemySlot& boss, int w, float f) {
     switch (w) {
         case 0:
             if (OnTick(t, 60)) Kind32Ufo(0, Kind32UfoHeight(), 0);
-            if (OnTick(t, 160)) Kind32Ufo(Kind32Width(), Kind32UfoHeight(), 0);
+            if (OnTick(t, 160)) Kind32Ufo(ArenaWidth(), Kind32UfoHeight(), 0);
             return static_cast<int32_t>(600 * f);
         case 1:
-            if (OnTick(t, 60)) Kind32Ufo(Kind32Half(), static_cast<float>(RandomInt(20) - 100), 1);
+            if (OnTick(t, 60)) Kind32Ufo(ArenaMiddleX(), static_cast<float>(RandomInt(20) - 100), 1);
             return static_cast<int32_t>(450 * f);
         case 2:
             if (OnTick(t, 130)) {
                 Kind32Ufo(0, Kind32UfoHeight(), 2);
-                Kind32Ufo(Kind32Width(), Kind32UfoHeight(), 2);
+                Kind32Ufo(ArenaWidth(), Kind32UfoHeight(), 2);
             }
             return static_cast<int32_t>(540 * f);
         default: return INT32_MAX;
@@ -1129,7 +1127,7 @@ int32_t Kind32UfoWave(const EnemySlot& boss, int w, float f) {
 // The teleport between the waves: to a side or to the centre, never leaving
 // the boss on the character's side between it and the nearer wall.
 float Kind32TeleportX(float x, float playerX) {
-    const float half = Kind32Half();
+    const float half = ArenaMiddleX();
     if (x == half) return playerX >= half ? half - 400 : half + 400;
     if (x > half) return playerX >= x ? half : half - 400;
     return x >= playerX ? half : half + 400;
@@ -1161,7 +1159,7 @@ void ActUfoCommand32(EnemySlot& boss) {
     boss.E_AMOR = KIND32_ARMOR;
     if (OnTick(boss.E_TIME, 1)) {
         boss.E_Y = 250;
-        boss.E_X = Kind32Half();
+        boss.E_X = ArenaMiddleX();
         SpawnAmbientParticle(6, 0);  // the fifth-phase body
     }
     if (OnTick(BossLoopTime(), 128)) TriggerQuip(0, QUIP32_UFOS);
@@ -1280,11 +1278,11 @@ void Kind32FormBreath(EnemySlot& boss) {
     }
     if (hard && OnTick(t, 72)) {
         SpawnMovingEffect(0, 82, 0, 100, 4, 108, 1, 0, 1);
-        SpawnMovingEffect(360, 82, Kind32Width(), 100, 4, 108, 1, 1, 1);
+        SpawnMovingEffect(360, 82, ArenaWidth(), 100, 4, 108, 1, 1, 1);
     }
     if (hard && OnTick(t, 120)) {
         SpawnMovingEffect(0, 82, 0, 80, 4, 108, 1, 0, 0);
-        SpawnMovingEffect(360, 82, Kind32Width(), 80, 4, 108, 1, 1, 0);
+        SpawnMovingEffect(360, 82, ArenaWidth(), 80, 4, 108, 1, 1, 0);
     }
     if (OnTick(t, hard ? 136 : 160)) Kind32FormReset(boss);
 }
@@ -1338,7 +1336,7 @@ void Kind32FormEntrance(EnemySlot& boss) {
 void ActLastForm32(EnemySlot& boss) {
     boss.E_AMOR = KIND32_ARMOR;
     boss.guard = -2;
-    if (OnTick(boss.E_TIME, 1)) boss.facing = boss.E_X >= Kind32Half() ? 1 : 0;
+    if (OnTick(boss.E_TIME, 1)) boss.facing = boss.E_X >= ArenaMiddleX() ? 1 : 0;
     if (OnTick(BossLoopTime(), 180)) TriggerQuip(0, QUIP32_FORM);
     if (OnTick(BossLoopTime(), 2100)) TriggerQuip(0, QUIP32_FORM_LATE);
     // Kept: the box stays in the kind's row until a phase break and the next

@@ -302,7 +302,7 @@ void MoveKind32Carrier(AttackObject& o) {
         AimAttackObject(o, 16, 960, 96, 1);
         VelocityAlongAngle(o);  // back to its own speed along the new heading
     }
-    const float right = static_cast<float>(mapWidthPx);
+    const float right = ArenaWidth();
     if (o.velX > 0 && o.posX > right) {
         o.posX = right;
         o.velX = -o.velX;

@@ -223,19 +223,14 @@ constexpr int PLAN_AFTER_SLASH = 9;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-float Kind33Half() { return static_cast<float>(mapHalfWidthPx); }
-float Kind33Width() { return static_cast<float>(mapWidthPx); }
 // +1 facing right, -1 facing left.
 float Kind33Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind33Dx(const EnemySlot& boss) { return player.x - boss.E_X; }
 float Kind33Gap(const EnemySlot& boss) { return std::fabs(Kind33Dx(boss)); }
 // The x of arena spot 0, 1 or 2.
-float Kind33Spot(int spot) { return Kind33Half() + SPOT_SPACING * static_cast<float>(spot - 1); }
+float Kind33Spot(int spot) { return ArenaMiddleX() + SPOT_SPACING * static_cast<float>(spot - 1); }
 
 void Kind33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
-
-// Facing the centre: left when at or right of it.
-void FaceKind33Centre(EnemySlot& boss) { boss.facing = boss.E_X >= Kind33Half() ? 1 : 0; }
 
 // Braking (k, m): both speeds x k per quarter step, then a speed below m in
 // size becomes 0.
@@ -249,7 +244,7 @@ void Kind33Brake(EnemySlot& boss, float k, float m) {
 // A speed that would carry the boss past 100 px of either wall is dropped.
 void Kind33WallStop(EnemySlot& boss) {
     if ((boss.E_DX < 0 && boss.E_X + boss.E_DX < WALL_STOP) ||
-        (boss.E_DX > 0 && boss.E_X + boss.E_DX > Kind33Width() - WALL_STOP))
+        (boss.E_DX > 0 && boss.E_X + boss.E_DX > ArenaWidth() - WALL_STOP))
         boss.E_DX = 0;
 }
 
@@ -279,14 +274,14 @@ void Kind33Move(EnemySlot& boss, int action) {
 // The dash toward the centre that the hard difficulty answers with from the
 // depths of the arena.
 void Kind33DashToCentre(EnemySlot& boss, uint8_t step) {
-    FaceKind33Centre(boss);
+    FaceBossToCentre(boss);
     EnterEnemyAction(boss, ACT33_DASH);
     boss.step = step;
 }
 
 // The back-step: facing away from a near wall, since it moves backward.
 void Kind33WallRule(EnemySlot& boss, float margin) {
-    if (boss.E_X > Kind33Width() - margin) {
+    if (boss.E_X > ArenaWidth() - margin) {
         boss.facing = 0;
     } else if (boss.E_X < margin) {
         boss.facing = 1;
@@ -439,7 +434,7 @@ void Kind33Phase4Plan(EnemySlot& boss, int32_t t) {
     switch (boss.patternArg) {
         case PLAN_APPROACH:
             if (t < 24) {
-                const bool offCentre = std::fabs(boss.E_X - Kind33Half()) > 100;
+                const bool offCentre = std::fabs(boss.E_X - ArenaMiddleX()) > 100;
                 if (OnTick(t, 16) && boss.situation >= 1 && boss.situation <= 3 && offCentre) {
                     FaceCharacter(boss);
                     EnterEnemyAction(boss, ACT33_STONES);
@@ -482,7 +477,7 @@ void Kind33Phase4Plan(EnemySlot& boss, int32_t t) {
         case PLAN_AFTER_SLASH: {
             if (t < 32) return;
             if (Kind33PlanOver(t, 245)) {
-                const float off = std::fabs(boss.E_X - Kind33Half());
+                const float off = std::fabs(boss.E_X - ArenaMiddleX());
                 if (Kind33Gap(boss) > 350 && off > (hard ? 90.0f : 100.0f)) {
                     FaceCharacter(boss);
                     EnterEnemyAction(boss, ACT33_STONES);
@@ -564,7 +559,7 @@ void ThinkKind33Phase2(EnemySlot& boss) {
     }
     if (t < 240 + d) return;
     if (t == 240 + d) {
-        FaceKind33Centre(boss);
+        FaceBossToCentre(boss);
         PrepareBossJump(boss, JUMP33_BREAK);
         SayBossQuipOnce(0, QUIP33_RING);
         return;
@@ -586,7 +581,7 @@ void ThinkKind33Phase3(EnemySlot& boss) {
     const int32_t d = HardDifficulty() ? 120 : 0;
     const int32_t t = BossLoopTime();
     if (t == 48) {
-        FaceKind33Centre(boss);
+        FaceBossToCentre(boss);
         PrepareBossJump(boss, JUMP33_BACK);
     } else if (t == 92) {
         EnterBossAction(boss, ACT33_SPOTS, true);
@@ -664,7 +659,7 @@ void Kind33LastRow(EnemySlot& boss) {
         FaceCharacter(boss);
         EnterEnemyAction(boss, ACT33_SLASH);
     } else if (t == 1120) {
-        boss.facing = boss.E_X <= Kind33Half() ? 1 : 0;
+        boss.facing = boss.E_X <= ArenaMiddleX() ? 1 : 0;
         EnterEnemyAction(boss, ACT33_BACKSTEP);
         boss.patternArg = PLAN_AFTER_SLASH;
     } else if (t > 1120) {
@@ -680,7 +675,7 @@ void Kind33Break(EnemySlot& boss, int jump) {
     if (OnTick(boss.E_TIME, 1)) {
         boss.state = ENEMY_AIRBORNE;
         boss.E_TIME = 0;
-        FaceKind33Centre(boss);
+        FaceBossToCentre(boss);
         boss.pattern = static_cast<uint16_t>(jump);
     } else if (BossTick() && boss.E_TIME > 64) {
         FaceCharacter(boss);
@@ -749,15 +744,15 @@ void TakeOff33(EnemySlot& boss, const BossJump& jump) {
     switch (boss.pattern) {
         case JUMP33_EVENT:
             boss.facing = 1;
-            boss.E_DX = (Kind33Half() + 240 - boss.E_X) / 168;
+            boss.E_DX = (ArenaMiddleX() + 240 - boss.E_X) / 168;
             break;
         case JUMP33_CENTRE:
             boss.facing = 1;
-            boss.E_DX = (Kind33Half() - boss.E_X) / 128;
+            boss.E_DX = (ArenaMiddleX() - boss.E_X) / 128;
             boss.aiTimer = 16;
             break;
         case JUMP33_BREAK: {
-            const bool nearEdge = boss.E_X < EDGE_BOOST_ZONE || boss.E_X > Kind33Width() - EDGE_BOOST_ZONE;
+            const bool nearEdge = boss.E_X < EDGE_BOOST_ZONE || boss.E_X > ArenaWidth() - EDGE_BOOST_ZONE;
             boss.E_DX = jump.dx * Kind33Sign(boss) * (nearEdge ? EDGE_BOOST : 1.0f);
             break;
         }
@@ -771,14 +766,14 @@ void Kind33InAir(EnemySlot& boss) {
     const BossJump& jump = BossJumpRow(kKind33Jumps, boss.pattern);
     if (boss.hitStop == 0) boss.E_DY += InSlowMotion() ? jump.gravity / 4 : jump.gravity;
     if (boss.E_DY > jump.cap) boss.E_DY = jump.cap;
-    if (boss.pattern == JUMP33_CENTRE) Kind33StopAt(boss, Kind33Half());
+    if (boss.pattern == JUMP33_CENTRE) Kind33StopAt(boss, ArenaMiddleX());
     if (boss.pattern == JUMP33_BACK) {
         const float next = boss.E_X + boss.E_DX * static_cast<float>(QuarterSteps());
         if (next < JUMP_WALL_MARGIN) {
             boss.E_X = JUMP_WALL_MARGIN;
             boss.E_DX = 0;
-        } else if (next > Kind33Width() - JUMP_WALL_MARGIN) {
-            boss.E_X = Kind33Width() - JUMP_WALL_MARGIN;
+        } else if (next > ArenaWidth() - JUMP_WALL_MARGIN) {
+            boss.E_X = ArenaWidth() - JUMP_WALL_MARGIN;
             boss.E_DX = 0;
         }
     }
@@ -935,7 +930,7 @@ void ActBackStep33(EnemySlot& boss) {
         }
     }
     Kind33WallStop(boss);
-    if (Kind33RowRuns(PHASE_ROW_LAST)) Kind33StopAt(boss, Kind33Half());
+    if (Kind33RowRuns(PHASE_ROW_LAST)) Kind33StopAt(boss, ArenaMiddleX());
 }
 
 void ActDash33(EnemySlot& boss) {
@@ -946,7 +941,7 @@ void ActDash33(EnemySlot& boss) {
         if (spots) {
             if (!hard || boss.pattern == 0) {
                 const float x = player.x;
-                boss.patternArg = x < Kind33Half() - 150 ? 0 : x < Kind33Half() + 150 ? 1 : 2;
+                boss.patternArg = x < ArenaMiddleX() - 150 ? 0 : x < ArenaMiddleX() + 150 ? 1 : 2;
             } else {
                 const int old = boss.patternArg;
                 const int next = Mod(old + 1, 3);
@@ -1141,7 +1136,7 @@ void ActFinal33(EnemySlot& boss) {
 void ActStreams33(EnemySlot& boss) {
     if (!AtBossFrameTick(boss, 0, 48)) return;
     for (int p = 100; p <= 102; ++p) SpawnEnemyAttackObject(boss, p, 0);
-    SpawnEffect(106, 1000, Kind33Half() + 80 - 160 * static_cast<float>(boss.facing), 800, boss.facing, 0, 0);
+    SpawnEffect(106, 1000, ArenaMiddleX() + 80 - 160 * static_cast<float>(boss.facing), 800, boss.facing, 0, 0);
     RaiseShake(32);
     boss.patternArg = 0;
 }

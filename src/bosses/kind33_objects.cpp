@@ -97,7 +97,7 @@ bool Obj33BossActs(uint8_t actionArg) {
 
 // The x of arena spot 0, 1 or 2.
 float Obj33Spot(int spot) {
-    return static_cast<float>(mapHalfWidthPx) + O33_SPOT_SPACING * static_cast<float>(spot - 1);
+    return ArenaMiddleX() + O33_SPOT_SPACING * static_cast<float>(spot - 1);
 }
 
 void Obj33Damp(AttackObject& o, float k) {
@@ -739,7 +739,7 @@ void HitByObj33Bullet(const AttackObject& o, PlayerRecord& r) {
         r.dx *= 0.2f;
         r.stunTime = 300;
     }
-    r.facing = r.x <= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
+    r.facing = r.x <= ArenaMiddleX() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

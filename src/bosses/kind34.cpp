@@ -222,8 +222,6 @@ constexpr Kind34Place kAttendantPlaces[ATTENDANTS] = {{390, 234}, {150, 208}, {-
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-float Kind34Half() { return static_cast<float>(mapHalfWidthPx); }
-float Kind34Width() { return static_cast<float>(mapWidthPx); }
 float Kind34Bottom() { return static_cast<float>(mapHeightPx); }
 bool Kind34Running() { return BossPhaseSlot().active != 0; }
 // +1 facing right, -1 facing left.
@@ -256,7 +254,7 @@ void StartKind34Jump(EnemySlot& boss, uint16_t jump, bool step) {
 // The hop toward the centre: forward or backward as the boss faces.
 void Kind34HopToCentre(EnemySlot& boss) {
     const int facing = boss.facing;
-    StartKind34Jump(boss, static_cast<uint16_t>(boss.E_X < Kind34Half() ? facing + 1 : 2 - facing), true);
+    StartKind34Jump(boss, static_cast<uint16_t>(boss.E_X < ArenaMiddleX() ? facing + 1 : 2 - facing), true);
 }
 
 // Action a entered from a phase routine, pattern and patternArg kept.
@@ -525,7 +523,7 @@ void Kind34Phases(EnemySlot& boss) {
                 StartKind34Jump(boss, JUMP34_TO_CENTRE, true);
                 if (boss.airborne != 0) {
                     boss.E_DY = -4;
-                    const bool rightHalf = boss.E_X >= Kind34Half();
+                    const bool rightHalf = boss.E_X >= ArenaMiddleX();
                     boss.facing = rightHalf ? 1 : 0;
                     boss.E_DX = rightHalf ? -6.0f : 6.0f;
                 }
@@ -573,11 +571,11 @@ void Kind34Phases(EnemySlot& boss) {
 // ---------------------------------------------------------------------------
 
 void Kind34TakeOff(EnemySlot& boss, const BossJump& jump) {
-    const float half = Kind34Half();
+    const float half = ArenaMiddleX();
     boss.E_DY = jump.dy;
     switch (boss.pattern) {
         case JUMP34_SLAM:
-            boss.E_DX = boss.E_X < half ? (250 - boss.E_X) / 112 : (Kind34Width() - 250 - boss.E_X) / 112;
+            boss.E_DX = boss.E_X < half ? (250 - boss.E_X) / 112 : (ArenaWidth() - 250 - boss.E_X) / 112;
             break;
         case JUMP34_TO_CENTRE:
             boss.E_DX = (half - boss.E_X) / 120;
@@ -628,7 +626,7 @@ void Kind34Dive(EnemySlot& boss) {
 
 void Kind34ToCentre(EnemySlot& boss) {
     Kind34Fall(boss);
-    const float half = Kind34Half();
+    const float half = ArenaMiddleX();
     if ((boss.E_DX > 0 && boss.E_X + boss.E_DX > half) || (boss.E_DX < 0 && boss.E_X + boss.E_DX < half)) {
         boss.E_X = half;
         boss.E_DX = 0;
@@ -674,16 +672,16 @@ void Kind34PlaceTail(float x, float y) {
 void Kind34RideFromSide(EnemySlot& boss, bool right) {
     boss.pattern = 0;
     boss.facing = right ? 0 : 1;
-    Kind34PlaceHead(right ? 250.0f : Kind34Width() - 250, Kind34Bottom());
+    Kind34PlaceHead(right ? 250.0f : ArenaWidth() - 250, Kind34Bottom());
 }
 
 void Kind34RideAcross(EnemySlot& boss, float edge) {
     boss.pattern = 3;
-    const bool left = player.x < Kind34Half();
+    const bool left = player.x < ArenaMiddleX();
     boss.facing = left ? 0 : 1;
     const float y = Kind34Bottom() + 100;
-    Kind34PlaceTail(left ? Kind34Width() - 50 : edge, y);
-    Kind34PlaceHead(left ? edge : Kind34Width() - 50, y);
+    Kind34PlaceTail(left ? ArenaWidth() - 50 : edge, y);
+    Kind34PlaceHead(left ? edge : ArenaWidth() - 50, y);
 }
 
 void Kind34RideFromBelow(EnemySlot& boss) {
@@ -693,13 +691,13 @@ void Kind34RideFromBelow(EnemySlot& boss) {
 
 // The next ride, chosen from the last one.
 void Kind34ChooseRide(EnemySlot& boss) {
-    const bool playerRight = player.x > Kind34Half();
+    const bool playerRight = player.x > ArenaMiddleX();
     switch (boss.pattern) {
-        case FIRST_RIDE: Kind34RideFromSide(boss, boss.E_X < Kind34Half()); break;
+        case FIRST_RIDE: Kind34RideFromSide(boss, boss.E_X < ArenaMiddleX()); break;
         case 0:
             boss.pattern = 1;
             boss.facing = playerRight ? 0 : 1;
-            Kind34PlaceHead(playerRight ? -100.0f : Kind34Width() + 100, 200);
+            Kind34PlaceHead(playerRight ? -100.0f : ArenaWidth() + 100, 200);
             break;
         case 1:
             if (RandomInt(1) == 0) {
@@ -1033,7 +1031,7 @@ void Kind34Pose(EnemySlot& boss, uint16_t pose) {
 }
 
 bool Kind34PlayerHighNearCentre(float within) {
-    return std::fabs(player.x - Kind34Half()) < within && player.y < 224;
+    return std::fabs(player.x - ArenaMiddleX()) < within && player.y < 224;
 }
 
 // The stance's turn at 254: the first rule that takes it.
@@ -1052,15 +1050,15 @@ void Kind34StanceTurn(EnemySlot& boss) {
     Kind34ShortStrike();
     if (player.x < 300 && enemySlots[22].patternArg == 0) {
         Kind34Strike(22, 200);
-    } else if (player.x > Kind34Width() - 300 && enemySlots[16].patternArg == 0) {
+    } else if (player.x > ArenaWidth() - 300 && enemySlots[16].patternArg == 0) {
         Kind34Strike(16, 200);
-    } else if (std::fabs(player.x - Kind34Half()) < 128) {
+    } else if (std::fabs(player.x - ArenaMiddleX()) < 128) {
         if (std::fabs(player.y - boss.E_Y) < 96) {
             Kind34Pose(boss, 5);
         } else if (boss.E_LIFE < boss.lifeMax / 2) {
             Kind34Pose(boss, 7);
         } else {
-            Kind34Strike(player.x > Kind34Half() ? 16 : 22, 200, true);
+            Kind34Strike(player.x > ArenaMiddleX() ? 16 : 22, 200, true);
         }
     }
 }
@@ -1128,7 +1126,7 @@ void Kind34BodySlam(EnemySlot& boss) {
     if (boss.pattern == 5) {
         boss.E_DY = (252 - boss.E_Y) / 120;
         if (OnTick(t, 80)) {
-            for (const float y : {128.0f, 256.0f, 384.0f, 512.0f}) SpawnEffect33(48, 48, Kind34Half(), y, 0);
+            for (const float y : {128.0f, 256.0f, 384.0f, 512.0f}) SpawnEffect33(48, 48, ArenaMiddleX(), y, 0);
         }
         if (OnTick(t, 120)) Kind34Pose(boss, 6);
         return;
@@ -1157,7 +1155,7 @@ void Kind34BodySlam(EnemySlot& boss) {
 
 // The drop's dust line along the floor and the pebbles thrown up.
 void Kind34DropDust() {
-    const float half = Kind34Half();
+    const float half = ArenaMiddleX();
     auto puff = [](float x) {
         const auto [turn, s, param, angle] = RandomArgs({10, 8, 24, 719});
         SpawnMovingEffect(175 + turn, 20, x, MARK_FLOOR_Y, 0.5f + static_cast<float>(s) * 0.025f, 24, 1, 48 + param,
@@ -1242,7 +1240,7 @@ void Kind34Approach(EnemySlot& boss) {
         boss.patternArg = 0;
         Kind34FillSegments(BODY_SEGMENTS, Kind34BodyVariant, [](int) {
             const auto [x, y] = RandomArgs({999, 50});
-            return Kind34Point{Kind34Half() - 500 + static_cast<float>(x), 900 + static_cast<float>(y)};
+            return Kind34Point{ArenaMiddleX() - 500 + static_cast<float>(x), 900 + static_cast<float>(y)};
         });
     }
 }
@@ -1302,7 +1300,7 @@ void Kind34FallSparks(const EnemySlot& boss, int groups) {
 void Kind34DeclarationSetUp(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
     cameraMode = CAMERA_HOLD;
-    cameraTargetX = Kind34Half() - 400;
+    cameraTargetX = ArenaMiddleX() - 400;
     if (t < 180) {
         cameraTargetY = 32;
     } else {
@@ -1312,7 +1310,7 @@ void Kind34DeclarationSetUp(EnemySlot& boss) {
         boss.E_Y = 180;
         boss.airborne = 1;
         boss.onGround = 0;
-        boss.E_X = Kind34Half();
+        boss.E_X = ArenaMiddleX();
         player.x = 408;  // kept: an absolute place, so the arena must be 1,600 px wide
         player.facing = 0;
         StartBossPhase(boss, 4);
@@ -1325,7 +1323,7 @@ void Kind34DeclarationSetUp(EnemySlot& boss) {
         RequestScreenEffect(SCREEN_FX_FOCUS_TARGET, 224, 96, 0, 0);
         Kind34FillSegments(ATTENDANTS, Kind34AttendantVariant, [](int s) {
             const Kind34Place& p = kAttendantPlaces[s - 1];
-            return Kind34Point{Kind34Half() + p.dx, p.y};
+            return Kind34Point{ArenaMiddleX() + p.dx, p.y};
         });
         Kind34Sound(SE_ACT19);
     }

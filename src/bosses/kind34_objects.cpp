@@ -566,7 +566,7 @@ void MoveObj34Fang(AttackObject& o) {
 
 void MoveObj34HopOrb(AttackObject& o) {
     bool bounced = false;
-    if ((o.posX < 0 && o.velX < 0) || (o.posX > static_cast<float>(mapWidthPx) && o.velX > 0)) {
+    if ((o.posX < 0 && o.velX < 0) || (o.posX > ArenaWidth() && o.velX > 0)) {
         o.velX = -o.velX;
         bounced = true;
     }
@@ -1109,7 +1109,7 @@ void HitByObj34SideBlow(const AttackObject& o, PlayerRecord& r) {
         r.muteki = 12;
         return;
     }
-    const bool left = r.x < static_cast<float>(mapHalfWidthPx);
+    const bool left = r.x < ArenaMiddleX();
     r.dx = left ? 8.0f : -8.0f;  // toward the centre, back first
     r.facing = left ? 1 : 0;
     r.dy = -1;
@@ -1123,7 +1123,7 @@ void HitByObj34CentreBlow(const AttackObject& o, PlayerRecord& r) {
         r.muteki = 24;
         return;
     }
-    const float centre = static_cast<float>(mapHalfWidthPx);
+    const float centre = ArenaMiddleX();
     r.facing = r.x > centre ? 1 : 0;
     r.x = centre;
     r.dx = 0;
@@ -1300,7 +1300,7 @@ void SetUpAttackObjectKind34(AttackObject& object, uint16_t pattern) {
             if (p == 1 || p == 2) object.angle = Obj34Angle(object.angle + (60 - 120 * object.facing) * p);
             break;
         case Obj34Row::FLOOR_STRIKE:
-            object.posX = static_cast<float>(mapHalfWidthPx);
+            object.posX = ArenaMiddleX();
             object.posY = 512;
             object.drawVariant = 1;
             RequestScreenEffect(SCREEN_FX_POINT, 12, 0, object.posX, object.posY);
@@ -1339,7 +1339,7 @@ void SetUpAttackObjectKind34(AttackObject& object, uint16_t pattern) {
             if (p > 19) object.facing = 1;
             break;
         case Obj34Row::CENTRE_BLOW:
-            object.posX = static_cast<float>(mapHalfWidthPx);
+            object.posX = ArenaMiddleX();
             object.posY = 252;
             for (int i = 0; i < 5; ++i) {
                 const int angle = RandomInt(719);

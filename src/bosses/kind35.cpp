@@ -187,7 +187,6 @@ constexpr int STAGE35_PROLOGUE = 9;
 
 int Kind35D() { return HardDifficulty() ? 1 : 0; }
 float Kind35Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
-float Kind35Half() { return static_cast<float>(mapHalfWidthPx); }
 bool Kind35Running() { return BossPhaseSlot().active != 0; }
 
 void Kind35Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
@@ -267,7 +266,7 @@ void ThinkKind35Phase1(EnemySlot& boss) {
     }
     if (t < 64) {
         const float edge = boss.patternArg == d + 2 ? 180.0f : 90.0f;
-        const float tx = boss.facing == 0 ? edge : static_cast<float>(mapWidthPx) - edge;
+        const float tx = boss.facing == 0 ? edge : ArenaWidth() - edge;
         const float ty = boss.patternArg == d + 1 ? 400.0f : GLIDE35_Y;
         Kind35GlideTo(boss, tx, ty);
     } else if (t < 80) {
@@ -426,7 +425,7 @@ void ThinkKind35Phase3(EnemySlot& boss) {
         boss.E_TIME = 0;
         boss.pattern = MOVE35_GLIDE_BACK;
         if (boss.patternArg == 1) {
-            boss.facing = boss.E_X <= Kind35Half() ? 1 : 0;  // crosses to the far side
+            boss.facing = boss.E_X <= ArenaMiddleX() ? 1 : 0;  // crosses to the far side
         } else {
             FaceBossToCentre(boss);
         }
@@ -434,7 +433,7 @@ void ThinkKind35Phase3(EnemySlot& boss) {
     if (t < 64) {
         constexpr float kSpotY[] = {450, 512, 280};
         const float* spot = SlotAt(kSpotY, boss.patternArg);
-        const float tx = boss.facing == 0 ? 90.0f : static_cast<float>(mapWidthPx) - 90;
+        const float tx = boss.facing == 0 ? 90.0f : ArenaWidth() - 90;
         Kind35GlideTo(boss, tx, spot != nullptr ? *spot : GLIDE35_Y);
     } else if (t < 80) {
         boss.state = ENEMY_NORMAL;
@@ -508,12 +507,12 @@ void Kind35TakeOff(EnemySlot& boss) {
             break;
         case MOVE35_CENTRE_LEAP:
             boss.E_DY = -3.5f;
-            boss.E_DX = (Kind35Half() - boss.E_X) / 120;
+            boss.E_DX = (ArenaMiddleX() - boss.E_X) / 120;
             break;
         case MOVE35_BREAK_LEAP:
             boss.facing = 1;
             boss.E_DY = -3;
-            boss.E_DX = (Kind35Half() + 220 - boss.E_X) / 168;
+            boss.E_DX = (ArenaMiddleX() + 220 - boss.E_X) / 168;
             break;
         default: return;
     }
@@ -534,7 +533,7 @@ void Kind35InAir(EnemySlot& boss) {
                 break;
             }
             Kind35Fall(boss, 0.12f, 0.03f, -1);
-            const float half = Kind35Half();
+            const float half = ArenaMiddleX();
             const float next = boss.E_X + boss.E_DX * static_cast<float>(QuarterSteps());
             if ((boss.E_X < half) != (next < half)) {
                 boss.E_X = half;
@@ -562,7 +561,7 @@ void Kind35FreeGlide(EnemySlot& boss) {
     if (boss.pattern != MOVE35_GLIDE_BACK && boss.pattern != MOVE35_GLIDE_FORWARD) return;
     const bool right = boss.facing == 0;
     const bool back = boss.pattern == MOVE35_GLIDE_BACK;
-    const float far = static_cast<float>(mapWidthPx) - 150;
+    const float far = ArenaWidth() - 150;
     Kind35GlideTo(boss, right == back ? 150.0f : far, GLIDE35_Y);
     if (BossTick() && boss.E_TIME > 48) {
         boss.state = ENEMY_NORMAL;
@@ -771,7 +770,7 @@ void ActLast35(EnemySlot& boss) {
     boss.guard = Kind35Running() ? -2 : 2;
     const int32_t t = boss.E_TIME;
     if (boss.frame == 0) {
-        boss.E_DX = (Kind35Half() - boss.E_X) / 60;
+        boss.E_DX = (ArenaMiddleX() - boss.E_X) / 60;
         boss.E_DY = (360 - boss.E_Y) / 60;
         if (OnTick(t, 64)) Kind35CopySpawn(ROW35_ORB, 0, 0);  // the great orb
         if (OnTick(t, 150)) {

@@ -669,7 +669,7 @@ void HitByKind35Star(const AttackObject& o, PlayerRecord& r) {
 
 void HitByKind35Blast(const AttackObject& o, PlayerRecord& r) {
     if (Kind35Down(r)) {
-        r.facing = r.x < static_cast<float>(mapHalfWidthPx) ? 1 : 0;
+        r.facing = r.x < ArenaMiddleX() ? 1 : 0;
         r.dx = Kind35Backwards(r, 2);  // towards the centre
         r.dy = -4;
         r.launched = 1;

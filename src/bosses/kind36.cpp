@@ -123,8 +123,6 @@ constexpr float CROSSING36 = 400;
 // ---------------------------------------------------------------------------
 
 bool Kind36Running() { return BossPhaseSlot().active != 0; }
-float Kind36Half() { return static_cast<float>(mapHalfWidthPx); }
-float Kind36Middle() { return static_cast<float>(mapHeightPx / 2); }
 
 // The motes about the boss, on ticks every fourth G_TIME.
 void Kind36Ambient() {
@@ -195,8 +193,8 @@ void Kind36StarField(EnemySlot& boss, int32_t t) {
     boss.aiTimer = 2;
     if (OnTick(t, 60)) lastEnemyTarget = NO_SLOT;
     if (t >= 60 && t < 180) {
-        boss.E_DX = (Kind36Half() - boss.E_X) / 160;
-        boss.E_DY = (Kind36Middle() - boss.E_Y) / 108;
+        boss.E_DX = (ArenaMiddleX() - boss.E_X) / 160;
+        boss.E_DY = (ArenaMiddleY() - boss.E_Y) / 108;
     } else if (t >= 180) {
         boss.E_DX = 0;
         boss.E_DY = 0;
@@ -268,9 +266,9 @@ void Kind36Beam(EnemySlot& boss, int32_t t) {
 
 void ThinkKind36Phase2(EnemySlot& boss) {
     const int32_t t = BossLoopTime();
-    if (OnTick(t, 1)) boss.facing = boss.E_X <= Kind36Half() ? 1 : 0;
+    if (OnTick(t, 1)) boss.facing = boss.E_X <= ArenaMiddleX() ? 1 : 0;
     if (t <= 120) {  // across to the far side, facing back
-        const float target = boss.facing == 1 ? Kind36Half() + CROSSING36 : Kind36Half() - CROSSING36;
+        const float target = boss.facing == 1 ? ArenaMiddleX() + CROSSING36 : ArenaMiddleX() - CROSSING36;
         boss.E_DX = (target - boss.E_X) / 160;
         boss.E_DY = (200 - boss.E_Y) / 108;
     } else if (t < 240) {
@@ -317,7 +315,7 @@ void Kind36Phases(EnemySlot& boss) {
 
 // Past the arena's edge, 50 px in, in the direction it moves.
 bool Kind36PastEdge(const EnemySlot& boss) {
-    return (boss.E_DX > 0 && boss.E_X > static_cast<float>(mapWidthPx) - EDGE36) ||
+    return (boss.E_DX > 0 && boss.E_X > ArenaWidth() - EDGE36) ||
            (boss.E_DX < 0 && boss.E_X < EDGE36) ||
            (boss.E_DY > 0 && boss.E_Y > static_cast<float>(mapHeightPx) - EDGE36) ||
            (boss.E_DY < 0 && boss.E_Y < EDGE36);
@@ -357,8 +355,8 @@ void ActCharge36(EnemySlot& boss) {
 
 void ActTransition36(EnemySlot& boss) {
     boss.guard = 2;
-    boss.E_DX = (Kind36Half() - boss.E_X) / 60;
-    boss.E_DY = (Kind36Middle() - boss.E_Y) / 60;
+    boss.E_DX = (ArenaMiddleX() - boss.E_X) / 60;
+    boss.E_DY = (ArenaMiddleY() - boss.E_Y) / 60;
     const int32_t t = boss.E_TIME;
     if (OnTick(t, 120)) bgmFadeFrames = 90;
     if (OnTick(t, 300)) {

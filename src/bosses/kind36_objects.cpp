@@ -70,8 +70,6 @@ Kind36Object Kind36ObjectOf(const AttackObject& o) {
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind36Owner() { return enemySlots[0]; }
-float Kind36ObjHalf() { return static_cast<float>(mapHalfWidthPx); }
-float Kind36ObjMiddle() { return static_cast<float>(mapHeightPx / 2); }
 
 // Both speeds times k per quarter step (double precision, stored as float).
 void Kind36Scale(AttackObject& o, double k) {
@@ -109,8 +107,8 @@ void SetUpKind36Waypoint(AttackObject& o) {
     const EnemySlot& boss = Kind36Owner();
     o.state = ATTACK_VANISHING;
     o.pattern = WAYPOINT36_PATTERN;
-    const float half = Kind36ObjHalf();
-    const float middle = Kind36ObjMiddle();
+    const float half = ArenaMiddleX();
+    const float middle = ArenaMiddleY();
     const int rx = RandomInt(99);
     o.posX = boss.E_X > half ? half - 250 - static_cast<float>(rx) : half + 250 + static_cast<float>(rx);
     const bool bossBelow = boss.E_Y > middle;
@@ -153,8 +151,8 @@ void SetUpKind36Row8(AttackObject& o, int p) {
         o.angle = boss.angle;
         const int rx = RandomInt(100);
         const int ry = RandomInt(100);
-        o.posX = Kind36ObjHalf() - 50 + static_cast<float>(rx) - 600 * CosOf(o.angle);
-        o.posY = Kind36ObjMiddle() - 50 + static_cast<float>(ry) - 600 * NegSinOf(o.angle);
+        o.posX = ArenaMiddleX() - 50 + static_cast<float>(rx) - 600 * CosOf(o.angle);
+        o.posY = ArenaMiddleY() - 50 + static_cast<float>(ry) - 600 * NegSinOf(o.angle);
         o.speed = 8;
         Kind36Aim(o, 8);
         return;
