@@ -140,6 +140,14 @@ inline EnemySlot BossCopyPlayingAt(const EnemySlot& boss, int action, float x, f
 inline void SpawnFromBossCopy(const EnemySlot& copy, int first, int last) {
     for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
 }
+// The same from a copy of slot 0 (the boss) playing row `action`.
+inline void SpawnFromBossPlaying(int action, int first, int last) {
+    SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
+}
+// `count` objects of patterns first, first + 1, ... from `boss` as it is.
+inline void SpawnBossPatterns(const EnemySlot& boss, int first, int count) {
+    for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(boss, p, 0);
+}
 
 // The hit zoom (a point effect of 12 frames) where the effect in `slot` was
 // placed, when one was.

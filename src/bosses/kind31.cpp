@@ -231,13 +231,9 @@ void ResetKind31Loop() { BossLoopTime() = 0; }
 // The flash over the boss.
 void Kind31Flash(const EnemySlot& boss) { SpawnEffect(44, 64, Kind31X(boss), Kind31Y(boss) - 28, 0, 0, 0); }
 
-void Kind31Patterns(const EnemySlot& boss, int first, int count) {
-    for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(boss, p, 0);
-}
-
 // Objects spawned from a copy of slot 0 that plays another row.
 void CopySpawn(int action, int first, int count) {
-    Kind31Patterns(BossCopyPlaying(enemySlots[0], action), first, count);
+    SpawnBossPatterns(BossCopyPlaying(enemySlots[0], action), first, count);
 }
 
 // A smoke puff rising from (x, y) at speed base + 0.02 r; one call, so its
@@ -555,7 +551,7 @@ void ActRings(EnemySlot& boss) {
     }
     if (boss.frame >= 3 && boss.frame <= 5 && OnTickEvery(boss.E_TIME, 4, 1) &&
         boss.E_TIME < (HardDifficulty() ? 36 : 16))
-        Kind31Patterns(boss, boss.airborne != 0 ? 100 : 0, 30);
+        SpawnBossPatterns(boss, boss.airborne != 0 ? 100 : 0, 30);
 }
 
 void ActBob(EnemySlot& boss) {
@@ -699,8 +695,8 @@ void ActStream(EnemySlot& boss) {
     }
     if (boss.frame < 3 || boss.frame > 5 || !OnTickEvery(boss.E_TIME, 2, 1) || boss.E_TIME >= 42) return;
     const bool hard = HardDifficulty();
-    Kind31Patterns(boss, 0, 4);
-    if (hard) Kind31Patterns(boss, 10, 4);
+    SpawnBossPatterns(boss, 0, 4);
+    if (hard) SpawnBossPatterns(boss, 10, 4);
     if (Mod(boss.E_TIME, 16) != 1) return;
     const float x = Kind31X(boss);
     const float y = Kind31Y(boss) - 24;
@@ -730,7 +726,7 @@ void ActPillars(EnemySlot& boss) {
     if (boss.frame == 10) shakeFrames = 36;
     if (boss.frame == 15) {
         if (OnTick(boss.E_TIME, 1)) {
-            Kind31Patterns(boss, (Mod<int>(boss.pattern, 3) + 1) * 100, 6);
+            SpawnBossPatterns(boss, (Mod<int>(boss.pattern, 3) + 1) * 100, 6);
             Kind31Sound(SE_ACT07);
         }
         if (boss.E_TIME >= (hard ? 129 : 193) && OnTickEvery(boss.E_TIME, 4, 1))
@@ -770,7 +766,7 @@ void ActTurrets(EnemySlot& boss) {
         if (OnTick(BossLoopTime(), 64)) TriggerQuip(0, QUIP31_TURRETS);
         if (OnTick(boss.E_TIME, 1)) {
             const SpawnerVolley& v = kTurretVolleys[Mod<int>(boss.pattern, 4)];
-            Kind31Patterns(boss, v.first, v.count);
+            SpawnBossPatterns(boss, v.first, v.count);
         }
         if (OnTick(boss.E_TIME, 600)) {
             Kind31Flash(boss);

@@ -280,10 +280,6 @@ void Kind32CopySpawn(int action, int pattern, int facing = -1) {
     SpawnEnemyAttackObject(copy, pattern, 0);
 }
 
-void Kind32Patterns(const EnemySlot& boss, int first, int count) {
-    for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(boss, p, 0);
-}
-
 // Starts action a from a phase routine or an action, keeping pattern and
 // patternArg.
 void Kind32Keep(EnemySlot& boss, int action) { EnterBossAction(boss, action, true); }
@@ -646,7 +642,7 @@ void ActPhaseStart32(EnemySlot& boss) {
 
 // Two rider carriers; the count grows by 2 whether or not a rider found a slot.
 void Kind32CarrierPair(EnemySlot& boss, int first) {
-    Kind32Patterns(boss, first, 2);
+    SpawnBossPatterns(boss, first, 2);
     boss.pattern = static_cast<uint16_t>(boss.pattern + 2);
     bossEffectFrames = 24;
 }
@@ -711,7 +707,7 @@ void ActRingBurst32(EnemySlot& boss) {
     if (AtBossFrameTick(boss, 0, 1)) Kind32StartFlash(boss);
     if (hard && AtBossFrameTick(boss, 5, 1)) boss.E_TIME = 36;
     if (boss.frame >= 10 && boss.frame <= 12 && boss.E_TIME < 16 && OnTickEvery(boss.E_TIME, 4, 1))
-        Kind32Patterns(boss, 0, hard ? 40 : 20);
+        SpawnBossPatterns(boss, 0, hard ? 40 : 20);
 }
 
 // The sparkle around the charging boss; its five draws in this order.
@@ -944,7 +940,7 @@ void ActGather32(EnemySlot& boss) {
         shakeFrames = (t - 32) / 8 + 1;
     }
     if (OnTick(t, 230)) {
-        Kind32Patterns(boss, 0, 2);  // the two orb shots
+        SpawnBossPatterns(boss, 0, 2);  // the two orb shots
         const int param = RandomInt(719);
         SpawnHighEffect(84, 24, boss.E_X, boss.E_Y - 96, param, 180, 0);
         RaiseShake(32);
@@ -1136,7 +1132,7 @@ float Kind32TeleportX(float x, float playerX) {
 void Kind32NextWave(EnemySlot& boss) {
     boss.patternArg = static_cast<uint16_t>(Mod<int>(boss.patternArg + 1, 3));
     boss.E_TIME = 10;
-    Kind32Patterns(boss, 0, 3);  // three shockwaves
+    SpawnBossPatterns(boss, 0, 3);  // three shockwaves
     const float life = static_cast<float>(boss.E_LIFE);
     if (boss.E_LIFE < boss.lifeMax / 2 && boss.pattern <= 3) {
         const bool third = life < 0.25f * static_cast<float>(boss.lifeMax);

@@ -133,11 +133,6 @@ int Kind32ToCharacter(const AttackObject& o) {
 // The boss's body centre height (its kind's centre offset).
 float Kind32BodyY(const EnemySlot& boss) { return boss.E_Y + static_cast<float>(enemyKindStats[KIND_BOSS_STAGE2].centerY); }
 
-// Objects of row `row` from a copy of slot 0 playing it from its start.
-void Kind32ObjCopySpawn(int row, int first, int last) {
-    SpawnFromBossCopy(BossCopyPlaying(Kind32Boss(), row), first, last);
-}
-
 // ---------------------------------------------------------------------------
 // Set-up
 // ---------------------------------------------------------------------------
@@ -350,8 +345,8 @@ void MoveKind32Body(AttackObject& o) {
     }
     if (boss.state == ENEMY_ACTION && boss.hitStop == RING_RELEASE_AT && BossTick()) {
         // Kept: with the table full, members of the ring are missing.
-        if (HardDifficulty()) Kind32ObjCopySpawn(SHARD32_ROW, 100, 135);
-        else Kind32ObjCopySpawn(SHARD32_ROW, 50, 61);
+        if (HardDifficulty()) SpawnFromBossPlaying(SHARD32_ROW, 100, 135);
+        else SpawnFromBossPlaying(SHARD32_ROW, 50, 61);
     }
 }
 

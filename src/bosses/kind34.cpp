@@ -268,11 +268,7 @@ bool Kind34StartRow(EnemySlot& boss) {
     return true;
 }
 
-// Objects spawned from a copy of slot 0 playing another row.
-void Kind34CopySpawn(int action, int first, int last) {
-    SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
-}
-// The same from a copy placed at (x, y).
+// An object from a copy of slot 0 playing another row, placed at (x, y).
 void Kind34CopySpawnAt(int action, int pattern, float x, float y) {
     SpawnEnemyAttackObject(BossCopyPlayingAt(enemySlots[0], action, x, y), pattern, 0);
 }
@@ -736,14 +732,14 @@ bool Kind34TailBetween(float lo, float hi) { return Kind34Tail().E_Y > lo && Kin
 void Kind34RideRise(EnemySlot& boss, int32_t t) {
     const bool hard = HardDifficulty();
     Kind34Moving(boss, t < 122 || t >= 302);
-    if (OnTick(t, 152)) Kind34CopySpawn(ROW34_FANG, 1, 1);
+    if (OnTick(t, 152)) SpawnFromBossPlaying(ROW34_FANG, 1, 1);
     if (!hard && OnTick(t, 200)) {
-        Kind34CopySpawn(ROW34_FANG, 0, 0);
+        SpawnFromBossPlaying(ROW34_FANG, 0, 0);
         RaiseShake(12);
     }
     if (hard && BossTick() && t >= 200 && t <= 248 && Mod(t - 200, 12) == 0) {
         const int k = (t - 200) / 12;
-        Kind34CopySpawn(ROW34_FANG, 100 + k, 100 + k);
+        SpawnFromBossPlaying(ROW34_FANG, 100 + k, 100 + k);
         RaiseShake(12);
     }
     if (hard && t >= 302 && OnTickEvery(t, 2, 1) && Kind34TailBetween(0, 480)) Kind34Spawn(boss, 100);
@@ -776,7 +772,7 @@ void Kind34RideFromBelowSchedule(EnemySlot& boss, int32_t t) {
         }
         if (BossTick() && Mod(G_TIME, 8) == 1) RaiseShake(6);
     }
-    if (OnTick(t, 108)) Kind34CopySpawn(ROW34_GUARD, 2, 16);
+    if (OnTick(t, 108)) SpawnFromBossPlaying(ROW34_GUARD, 2, 16);
     if (hard && t >= 109 && t <= 257 && OnTickEvery(t, 2, 1) && Kind34TailBetween(-120, 550)) Kind34Spawn(boss, 100);
     if (OnTick(t, 288)) {
         Kind34PlaceHead(player.x, -200);
@@ -793,7 +789,7 @@ void Kind34RideWave(EnemySlot& boss, int32_t t) {
             SpawnHighEffect(131, 16, Kind34Tail().E_X, Kind34Tail().E_Y - 80, 0, static_cast<uint16_t>(angle), 0);
         }
         if (OnTick(t, 164)) {
-            Kind34CopySpawn(ROW34_FANG, 300, 300);  // the copy faces as the boss does
+            SpawnFromBossPlaying(ROW34_FANG, 300, 300);  // the copy faces as the boss does
             RaiseShake(12);
         }
     }
@@ -845,7 +841,7 @@ void ActRide34(EnemySlot& boss) {
         boss.patternArg = 0;
         boss.hidden = 1;
         Kind34ChooseRide(boss);
-        Kind34CopySpawn(ROW34_GUARD, 1, 1);
+        SpawnFromBossPlaying(ROW34_GUARD, 1, 1);
     }
     if (boss.pattern != 1 && t >= 21 && t <= 59 && BossTick() && Mod(G_TIME, 8) == 1) RaiseShake(6);
     if (t < 60) return;  // hidden while the body surfaces
@@ -1105,7 +1101,7 @@ void Kind34ArmSlam(EnemySlot& boss) {
         }
     }
     if (OnTick(t, 60)) {
-        Kind34CopySpawn(ROW34_ARM, boss.pattern, boss.pattern);
+        SpawnFromBossPlaying(ROW34_ARM, boss.pattern, boss.pattern);
         boss.E_DY = 0.9f;
     }
     if (OnTick(t, 68)) {
@@ -1134,16 +1130,16 @@ void Kind34BodySlam(EnemySlot& boss) {
     boss.E_Y = 252;
     boss.E_DY = 0;
     if (OnTick(t, 1)) {
-        Kind34CopySpawn(ROW34_SIDE_BLOW, 15, 15);
-        Kind34CopySpawn(ROW34_SIDE_BLOW, 21, 21);
+        SpawnFromBossPlaying(ROW34_SIDE_BLOW, 15, 15);
+        SpawnFromBossPlaying(ROW34_SIDE_BLOW, 21, 21);
     }
     if (OnTick(t, 9)) {
-        Kind34CopySpawn(ROW34_CENTRE_BLOW, 0, 0);
+        SpawnFromBossPlaying(ROW34_CENTRE_BLOW, 0, 0);
         SpawnEffect(133, 12, boss.E_X, boss.E_Y - 28, 0, 0, 0);
         RaiseShake(24);
         slowMotionFrames = std::max(slowMotionFrames, 24);
         if (HardDifficulty()) {
-            Kind34CopySpawn(ROW34_SHOT, 200, 327);
+            SpawnFromBossPlaying(ROW34_SHOT, 200, 327);
             SpawnHighEffect(173, 15, boss.E_X, boss.E_Y - 12, 0, 0, 0);
         }
     }
@@ -1196,7 +1192,7 @@ void Kind34RiseAndDrop(EnemySlot& boss) {
         RaiseShake(28);
         slowMotionFrames = std::max(slowMotionFrames, 48);
         if (HardDifficulty()) {
-            Kind34CopySpawn(ROW34_SHOT, 400, 527);
+            SpawnFromBossPlaying(ROW34_SHOT, 400, 527);
             SpawnHighEffect(173, 15, boss.E_X, 580, 0, 0, 0);
         }
     }

@@ -233,13 +233,8 @@ void Kind35AuraIfShown(const EnemySlot& boss) {
     if ((BOSS_BATTLETIME != 0 || boss.pattern == MOVE35_AURA) && gameMode != GAME_MODE_ENBU) Kind35Aura(boss);
 }
 
-// Objects spawned from a copy of slot 0 that plays another row.
-void Kind35CopySpawn(int action, int first, int last) {
-    SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
-}
-
-void Kind35Ring45() { Kind35CopySpawn(ROW35_SHARD, 100, 144); }
-void Kind35Ring16() { Kind35CopySpawn(ROW35_SHARD, 20, 35); }
+void Kind35Ring45() { SpawnFromBossPlaying(ROW35_SHARD, 100, 144); }
+void Kind35Ring16() { SpawnFromBossPlaying(ROW35_SHARD, 20, 35); }
 
 // An action entered from a phase routine keeps pattern and patternArg.
 void Kind35Enter(EnemySlot& boss, int action) { EnterBossAction(boss, action, true); }
@@ -772,7 +767,7 @@ void ActLast35(EnemySlot& boss) {
     if (boss.frame == 0) {
         boss.E_DX = (ArenaMiddleX() - boss.E_X) / 60;
         boss.E_DY = (360 - boss.E_Y) / 60;
-        if (OnTick(t, 64)) Kind35CopySpawn(ROW35_ORB, 0, 0);  // the great orb
+        if (OnTick(t, 64)) SpawnFromBossPlaying(ROW35_ORB, 0, 0);  // the great orb
         if (OnTick(t, 150)) {
             Kind35StartRow(boss, 3);
         }
@@ -789,16 +784,16 @@ void ActLast35(EnemySlot& boss) {
         const int k = Kind35Volley(t, 32, 4);
         if (k >= 0) Kind35Spirals(boss, k, d + 4);
         const int salvo = Kind35Volley(t, 230, 4);
-        if (hard && salvo >= 0) Kind35CopySpawn(ROW35_TURRET, 10 * salvo, 10 * salvo + 3);
+        if (hard && salvo >= 0) SpawnFromBossPlaying(ROW35_TURRET, 10 * salvo, 10 * salvo + 3);
         if (t >= (5 - d) * 120) boss.E_TIME = 0;
         return;
     }
     const int k = Kind35Volley(t, 32, 4);
     if (k >= 0) Kind35Spirals(boss, k, 4);
     const int j = Kind35Volley(t, 330, 2 * d + 4);
-    if (j >= 0) Kind35CopySpawn(ROW35_TURRET, 10 * j, 10 * j + 2 * d + 2);
+    if (j >= 0) SpawnFromBossPlaying(ROW35_TURRET, 10 * j, 10 * j + 2 * d + 2);
     const int salvo = Kind35Volley(t, 130, 4);
-    if (hard && salvo >= 0) Kind35CopySpawn(ROW35_TURRET, 10 * salvo, 10 * salvo + 4);
+    if (hard && salvo >= 0) SpawnFromBossPlaying(ROW35_TURRET, 10 * salvo, 10 * salvo + 4);
     if (t >= (3 - d) * 200) boss.E_TIME = 0;  // kept: the hard plan's sixth salvo never fires
 }
 
