@@ -80,12 +80,6 @@ struct Kind32Objects : EnemyTest {
     }
     return n;
   }
-  static int Live(int action) {
-    int n = 0;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      n += attackObjects[i].state != ATTACK_FREE && attackObjects[i].action == action ? 1 : 0;
-    return n;
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -375,7 +369,7 @@ TEST_F(Kind32Objects, TheBodyReleasesItsRingHalfwayThroughTheFreeze) {
     std::vector<int> want;
     for (int p = hard != 0 ? 100 : 50; p <= (hard != 0 ? 135 : 61); ++p) want.push_back(p);
     EXPECT_EQ(ObjectPatterns(13), want);
-    EXPECT_EQ(Live(13), static_cast<int>(want.size()));
+    EXPECT_EQ(LiveEnemyObjects(13), static_cast<int>(want.size()));
   }
 }
 
@@ -458,11 +452,11 @@ TEST_F(Kind32Objects, TheSummonSendsOutCarriersWithRiders) {
   boss.lifeMax = boss.E_LIFE = 1000;
   BossPhaseSlot().active = 1;
   EnterEnemyAction(boss, 1);
-  for (int k = 0; k < 200 && Live(7) < 4; ++k) {
+  for (int k = 0; k < 200 && LiveEnemyObjects(7) < 4; ++k) {
     UpdateEnemies();
     Frames(1);
   }
-  ASSERT_EQ(Live(7), 4);
+  ASSERT_EQ(LiveEnemyObjects(7), 4);
   EXPECT_EQ(boss.pattern, 4);
   int riders = 0;
   for (const EnemySlot& e : enemySlots) {

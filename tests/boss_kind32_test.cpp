@@ -185,11 +185,7 @@ TEST_F(Kind32Unit, SpriteCells) {
     b.frame = 0;
     b.airborne = c.what[0] == 'g' ? 0 : 1;
     BossPhaseSlot().active = c.running ? 1 : 0;
-    b.action = c.state == ENEMY_ACTION      ? static_cast<uint8_t>(c.actionArg + 6)
-               : c.state == ENEMY_KNOCKBACK ? 3
-               : c.state == ENEMY_DEFEATED  ? 4
-               : c.state == ENEMY_AIRBORNE  ? 2
-                                            : 0;
+    b.action = BossRowForState(c.state, c.actionArg);  // the table has no ENEMY_MOVING case
     EXPECT_EQ(SelectSpriteFrameKind32(b), c.cell);
     EXPECT_EQ(b.action, c.action);
     EXPECT_EQ(b.frame, c.writtenFrame < 0 ? 0 : c.writtenFrame);

@@ -53,12 +53,6 @@ struct Kind35Objects : EnemyTest {
   static AttackObject* Newest() { return NewestEnemyObject(); }
   // n frames of every enemy object's update.
   static void Frames(int n) { StepEnemyObjects(n); }
-  static int Live(int action) {
-    int n = 0;
-    for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
-      n += attackObjects[i].state != ATTACK_FREE && attackObjects[i].action == action ? 1 : 0;
-    return n;
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -137,7 +131,7 @@ TEST_F(Kind35Objects, ThePillarIsHarmlessFor43TicksWhereTheCharacterStood) {
   for (const EffectSlot& e : effects) marks += e.active != 0 && e.kind == 33 ? 1 : 0;
   EXPECT_EQ(marks, 1) << "the warning mark";
   Frames(10);
-  EXPECT_GT(Live(18), 0) << "sparks from below";
+  EXPECT_GT(LiveEnemyObjects(18), 0) << "sparks from below";
   Frames(100);
   EXPECT_EQ(o.state, ATTACK_FREE);
 }
@@ -208,7 +202,7 @@ TEST_F(Kind35Objects, TheStarCentreSpreadsFivePointsThatCircleIt) {
   Frames(200);
   for (const AttackObject* p : points) EXPECT_NEAR(std::hypot(p->posX - centre.posX, p->posY - centre.posY), p->speed, 0.5);
   EXPECT_NEAR(points[0]->speed, 16 + 151 * 2.4, 0.01);
-  EXPECT_GT(Live(12), 6) << "rays";
+  EXPECT_GT(LiveEnemyObjects(12), 6) << "rays";
   // Mended: a point whose centre index lies outside the table ends.
   points[0]->patternArg = ATTACK_OBJECT_COUNT;
   UpdateEnemyAttackObject(*points[0]);
@@ -237,7 +231,7 @@ TEST_F(Kind35Objects, TheOrbBlastsAtTheEndOfTheWallDash) {
   EXPECT_EQ(Sounds(), std::vector<double>{SE_ACT09});
   Frames(9);
   EXPECT_EQ(orb.state, ATTACK_ACTIVE);
-  EXPECT_EQ(Live(19), 0) << "the blast lasts 8 ticks";
+  EXPECT_EQ(LiveEnemyObjects(19), 0) << "the blast lasts 8 ticks";
 }
 
 // The grab holds a hurt character for 96 frames of hit-stop; the orb drags

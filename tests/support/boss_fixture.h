@@ -45,6 +45,14 @@ inline AttackObject* NewestEnemyObject() {
   return nullptr;
 }
 
+// How many live attack objects of the enemies' side are of row `action`.
+inline int LiveEnemyObjects(int action) {
+  int n = 0;
+  for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
+    n += attackObjects[i].state != ATTACK_FREE && attackObjects[i].action == action ? 1 : 0;
+  return n;
+}
+
 // The boss in enemy slot 0 sends out the object of its row `action` (frame 0)
 // with `pattern`, facing `facing`; gives the object.
 inline AttackObject& SpawnBossObject(int action, int pattern, int facing) {
