@@ -14,8 +14,10 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "platform/sound.h"
 #include "player/player.h"
 #include "stage/map.h"
+#include "stage/sound.h"
 
 // An update in which the clocks advance: subStep 0 (every frame at normal
 // speed, every fourth in slow motion).
@@ -38,6 +40,16 @@ inline float QuarteredInSlowMotion(float normal) { return InSlowMotion() ? norma
 inline float ArenaMiddleX() { return static_cast<float>(mapHalfWidthPx); }
 inline float ArenaMiddleY() { return static_cast<float>(mapHeightPx / 2); }
 inline float ArenaWidth() { return static_cast<float>(mapWidthPx); }
+
+// +1 for a boss facing right, -1 facing left.
+inline float BossFacingSign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
+// A sound of the boss's, played without holding the game.
+inline void PlayBossSound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
+// The boss's phase row runs (its special slot is active).
+inline bool BossPhaseRuns() { return BossPhaseSlot().active != 0; }
+// The character is down (down, knocked out or after), or hurt (hurt or after).
+inline bool CharacterDown(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
+inline bool CharacterHurt(const PlayerRecord& r) { return r.state >= PSTATE_HURT; }
 
 // A jump kind of the kinds that jump from a crouch (pattern in state 4): the
 // tick the boss leaves the ground (0: none), its speeds then (dx forward; a

@@ -197,12 +197,8 @@ static_assert(std::size(kTurretVolleys) == 4);
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-// +1 facing right, -1 facing left.
-float Kind31Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind31X(const EnemySlot& boss) { return std::trunc(boss.E_X); }
 float Kind31Y(const EnemySlot& boss) { return std::trunc(boss.E_Y); }
-
-void Kind31Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
 // Both speeds x 0.95 per quarter step, then 0 below 0.5.
 void Kind31Damp(EnemySlot& boss) {
@@ -244,7 +240,7 @@ void Kind31Puff(float x, float y, float base) {
 }
 
 void SixPuffs(const EnemySlot& boss) {
-    const float d = Kind31Sign(boss);
+    const float d = BossFacingSign(boss);
     const float x = Kind31X(boss);
     const float y = Kind31Y(boss) + 72;
     for (const float dx : {90.0f, 50.0f, 10.0f, -30.0f, -70.0f, -110.0f}) Kind31Puff(x + d * dx, y, 0.7f);
@@ -440,10 +436,10 @@ void TakeOff31(EnemySlot& boss, const BossJump& jump) {
         boss.E_DX = (target - boss.E_X) / LEAP_GLIDE * 0.25f;
     } else {
         boss.E_DY = jump.dy;
-        boss.E_DX = jump.dx * Kind31Sign(boss);
+        boss.E_DX = jump.dx * BossFacingSign(boss);
     }
     SpawnBossTakeOffDust(boss);
-    if (boss.pattern != JUMP31_QUIET) Kind31Sound(SE_JUMP);
+    if (boss.pattern != JUMP31_QUIET) PlayBossSound(SE_JUMP);
 }
 
 void Kind31Fall(EnemySlot& boss, float gravity) { boss.E_DY += QuarteredInSlowMotion(gravity); }
@@ -463,7 +459,7 @@ void WallLeap(EnemySlot& boss) {
             boss.E_Y = WALL_LANDING_Y;
             boss.E_DY = 0;
             EnterEnemyAction(boss, ACT31_BOB);
-            Kind31Sound(SE_ACT06);
+            PlayBossSound(SE_ACT06);
             if (HardDifficulty()) {
                 CopySpawn(9, 200, 16);
                 RaiseShake(20);
@@ -492,7 +488,7 @@ void LastLeap(EnemySlot& boss) {
         } else {
             EnterEnemyAction(boss, ACT31_TURRETS);
         }
-        Kind31Sound(SE_ACT06);
+        PlayBossSound(SE_ACT06);
     } else {
         boss.E_DX = 0;
         Kind31Fall(boss, 0.06f);
@@ -533,7 +529,7 @@ void ActDeclare31(EnemySlot& boss) {
     Kind31Damp(boss);
     if (AtBossFrameTick(boss, 0, 1)) {
         Kind31Flash(boss);
-        Kind31Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
     }
     if (AtBossFrameTick(boss, 2, 1)) {
         StartBossPhase(boss, 5 - boss.phasesLeft);
@@ -547,7 +543,7 @@ void ActRings(EnemySlot& boss) {
     Kind31Damp(boss);
     if (AtBossFrameTick(boss, 0, 1)) {
         Kind31Flash(boss);
-        Kind31Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
     }
     if (boss.frame >= 3 && boss.frame <= 5 && OnTickEvery(boss.E_TIME, 4, 1) &&
         boss.E_TIME < (HardDifficulty() ? 36 : 16))
@@ -568,7 +564,7 @@ void ActBob(EnemySlot& boss) {
 // The smoke behind a dash: two puffs on ticks with the pattern clock mod 3 = 1.
 void DashSmoke(const EnemySlot& boss, float dy, float base) {
     if (!BossTick() || Mod<int32_t>(BossLoopTime(), 3) != 1) return;
-    const float s = Kind31Sign(boss);
+    const float s = BossFacingSign(boss);
     const float x = Kind31X(boss);
     const float y = Kind31Y(boss) + dy;
     Kind31Puff(x + 120 * s, y, base);
@@ -602,7 +598,7 @@ void Approach(EnemySlot& boss) {
     if (OnTick(boss.E_TIME, 64)) {
         EnterEnemyAction(boss, ACT31_CUTS);
         boss.patternArg = 0;
-        Kind31Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
         boss.step = 1;
     }
 }
@@ -617,7 +613,7 @@ void ActDash31(EnemySlot& boss) {
         Approach(boss);
         return;
     }
-    const float s = Kind31Sign(boss);
+    const float s = BossFacingSign(boss);
     const int32_t loop = BossLoopTime();
     const bool hard = HardDifficulty();
     if (boss.frame == 0) {
@@ -625,7 +621,7 @@ void ActDash31(EnemySlot& boss) {
         boss.E_DY = 0;
         if (OnTick(boss.E_TIME, 1)) {
             boss.E_DX = -s;  // a step back
-            if (pass == 0) Kind31Sound(SE_ACT07);
+            if (pass == 0) PlayBossSound(SE_ACT07);
         }
         return;
     }
@@ -681,7 +677,7 @@ void ActDash31(EnemySlot& boss) {
                 boss.airborne = 1;
                 boss.state = ENEMY_AIRBORNE;
                 boss.E_TIME = 0;
-                Kind31Sound(SE_JUMP);
+                PlayBossSound(SE_JUMP);
             }
             return;
     }
@@ -691,7 +687,7 @@ void ActStream(EnemySlot& boss) {
     Kind31Damp(boss);
     if (AtBossFrameTick(boss, 0, 1)) {
         Kind31Flash(boss);
-        Kind31Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
     }
     if (boss.frame < 3 || boss.frame > 5 || !OnTickEvery(boss.E_TIME, 2, 1) || boss.E_TIME >= 42) return;
     const bool hard = HardDifficulty();
@@ -716,7 +712,7 @@ void ActPillars(EnemySlot& boss) {
         if (hard && boss.E_TIME >= 30) boss.E_TIME = 75;
         if (OnTick(boss.E_TIME, 12)) {
             Kind31Flash(boss);
-            Kind31Sound(SE_ACT07);
+            PlayBossSound(SE_ACT07);
         }
         if (boss.E_TIME >= 75) {  // frames 1 to 7 are skipped
             boss.frame = 8;
@@ -727,7 +723,7 @@ void ActPillars(EnemySlot& boss) {
     if (boss.frame == 15) {
         if (OnTick(boss.E_TIME, 1)) {
             SpawnBossPatterns(boss, (Mod<int>(boss.pattern, 3) + 1) * 100, 6);
-            Kind31Sound(SE_ACT07);
+            PlayBossSound(SE_ACT07);
         }
         if (boss.E_TIME >= (hard ? 129 : 193) && OnTickEvery(boss.E_TIME, 4, 1))
             CopySpawn(11, Mod<int>(boss.pattern, 6) * 100, 4);
@@ -770,7 +766,7 @@ void ActTurrets(EnemySlot& boss) {
         }
         if (OnTick(boss.E_TIME, 600)) {
             Kind31Flash(boss);
-            Kind31Sound(SE_ACT07);
+            PlayBossSound(SE_ACT07);
         }
         if (boss.E_TIME > 660) {
             boss.pattern = static_cast<uint16_t>(boss.pattern >= 3 ? 0 : boss.pattern + 1);
@@ -792,8 +788,8 @@ void ActOrb(EnemySlot& boss) {
             SpawnEffect(52, 300, x, y - 90, 0, 0, 0);
             SpawnEffect(44, 64, x, y - 28, 0, 0, 0);
             SpawnEffect(47, 9008, x, y - 28, 0, 0, 0);
-            Kind31Sound(SE_ACT05);
-            Kind31Sound(SE_ACT07);
+            PlayBossSound(SE_ACT05);
+            PlayBossSound(SE_ACT07);
         }
         if (boss.E_TIME >= 161) {
             boss.frame = 8;
@@ -802,7 +798,7 @@ void ActOrb(EnemySlot& boss) {
     }
     if (boss.frame == 8) {
         if (OnTick(boss.E_TIME, 1)) SpawnEnemyAttackObject(boss, 0, 0);  // the hovering orb
-        Kind31Sound(SE_ACT08);  // kept: asked again every frame, so it restarts
+        PlayBossSound(SE_ACT08);  // kept: asked again every frame, so it restarts
     }
     if (boss.frame == 15) {
         if (OnTick(boss.E_TIME, 110)) {
@@ -825,7 +821,7 @@ void ActCuts(EnemySlot& boss) {
     const bool hard = HardDifficulty();
     if (boss.frame == 4) {
         if (OnTick(boss.E_TIME, 1)) {
-            boss.E_DX = (hard ? 6.0f : 3.0f) * Kind31Sign(boss);
+            boss.E_DX = (hard ? 6.0f : 3.0f) * BossFacingSign(boss);
             boss.pattern = 99;
         }
         if (OnTick(boss.E_TIME, 2)) boss.pattern = 60;
@@ -838,12 +834,12 @@ void ActCuts(EnemySlot& boss) {
                 break;
             case 56:
                 if (hard) FaceCharacter(boss);
-                Kind31Sound(SE_ACT07);
+                PlayBossSound(SE_ACT07);
                 if (hard) boss.E_TIME = 80;
                 break;
             case 112: {
                 const float speed = !hard ? 3.5f : std::fabs(player.x - enemySlots[0].E_X) < 128 ? 3.0f : 5.0f;
-                boss.E_DX = speed * Kind31Sign(boss);
+                boss.E_DX = speed * BossFacingSign(boss);
                 break;
             }
             case 136: boss.pattern = 99; break;

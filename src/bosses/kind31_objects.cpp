@@ -847,8 +847,6 @@ void MoveKind31Ring(AttackObject& o) {
 // Contact
 // ---------------------------------------------------------------------------
 
-bool Obj31Down(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
-
 void HitByKind31ContactBox(const AttackObject& o, PlayerRecord& r) {
     const int spark = SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
     SpawnFlashBetween(PointOf(r), PointOf(o));
@@ -862,7 +860,7 @@ void HitByKind31Debris(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 2, 0);
     r.muteki = 4;
     const float back = r.facing == 1 ? 1.0f : -1.0f;
-    if (Obj31Down(r)) {
+    if (CharacterDown(r)) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         r.dx = 2.5f * back;
         r.hitStop = 16;
@@ -877,7 +875,7 @@ void HitByKind31Debris(const AttackObject& o, PlayerRecord& r) {
 }
 
 void HitByKind31Rock(const AttackObject& o, PlayerRecord& r) {
-    if (Obj31Down(r)) {
+    if (CharacterDown(r)) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         shakeFrames = 48;
         r.hitStop = 8;
@@ -895,7 +893,7 @@ void HitByKind31Rock(const AttackObject& o, PlayerRecord& r) {
 void HitByKind31Column(const AttackObject& o, PlayerRecord& r) {
     const int spark = SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
     const uint8_t away = r.x > o.posX ? 1 : 0;
-    if (Obj31Down(r)) {
+    if (CharacterDown(r)) {
         r.facing = away;
         r.hitKind = 4;
         SpawnFlashBetween(PointOf(r), PointOf(o));
@@ -921,7 +919,7 @@ void HitByKind31Column(const AttackObject& o, PlayerRecord& r) {
 void HitByKind31Shot(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 2, 0);
     r.muteki = 8;
-    if (Obj31Down(r)) {
+    if (CharacterDown(r)) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         r.hitStop = 16;
     }
@@ -956,7 +954,7 @@ void HitByKind31Beam(const AttackObject& o, PlayerRecord& r) {
     const int spread = RandomInt(64);
     const int direction = WrapAngle(spread + o.angle + 688);
     Kind31CutBurst(o, r, direction);
-    if (Obj31Down(r)) r.launched = 1;
+    if (CharacterDown(r)) r.launched = 1;
     RaiseFreeze(16);
     if (slowMotionFrames < 8) slowMotionFrames = 8;
 }

@@ -245,8 +245,6 @@ static_assert(std::size(kKind32FormBoxes) == 4);
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-void Kind32Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
-bool Kind32Running() { return BossPhaseSlot().active != 0; }
 int32_t Kind32CentreY() { return enemyKindStats[KIND_BOSS_STAGE2].centerY; }
 
 void Kind32Damp(EnemySlot& boss, float k, bool snap) {
@@ -263,7 +261,7 @@ void Kind32AlongHeading(EnemySlot& boss) {
 // The flash over the boss at an action's start.
 void Kind32StartFlash(const EnemySlot& boss) {
     SpawnEffect(44, 64, std::trunc(boss.E_X), std::trunc(boss.E_Y) - 28, 0, 0, 0);
-    Kind32Sound(SE_ACT07);
+    PlayBossSound(SE_ACT07);
 }
 
 // A quip shown once per scenario part.
@@ -497,7 +495,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 void Kind32Phases(EnemySlot& boss) {
-    const bool running = Kind32Running();
+    const bool running = BossPhaseRuns();
     switch (boss.phasesLeft) {
         case 5:
             if (running) {
@@ -553,7 +551,7 @@ void Kind32EndFlight(EnemySlot& boss, int action) {
 }
 
 void Kind32Flights(EnemySlot& boss) {
-    const bool running = Kind32Running();
+    const bool running = BossPhaseRuns();
     const uint16_t flight = boss.pattern;
     if (flight != FLIGHT32_CENTRE && (running || (flight != FLIGHT32_CROSS && flight != FLIGHT32_NEAR_END))) return;
     const float end = boss.facing == 1 ? ArenaWidth() - 200 : 200.0f;
@@ -611,7 +609,7 @@ void Kind32Movement(EnemySlot& boss) {
             if (boss.airborne == 0) {
                 boss.airborne = 1;
                 SpawnBossTakeOffDust(boss);
-                if (boss.pattern != FLIGHT32_CROSS) Kind32Sound(SE_JUMP);
+                if (boss.pattern != FLIGHT32_CROSS) PlayBossSound(SE_JUMP);
             } else {
                 if (BossTick() && Mod(boss.E_TIME, 2) == 0 && std::fabs(boss.E_DX) > 2) {
                     const int angle = RandomInt(255);
@@ -825,7 +823,7 @@ void ActHiddenCharge32(EnemySlot& boss) {
     const int variant = boss.patternArg;
     if (OnTick(boss.E_TIME, 1) && variant != CHARGE32_COUNTER) {
         SpawnHighEffect(78, 90, boss.E_X, boss.E_Y + static_cast<float>(Kind32CentreY()), 0, 0, 0);
-        if (variant <= 2) Kind32Sound(SE_ACT14);
+        if (variant <= 2) PlayBossSound(SE_ACT14);
     }
     if (OnTick(boss.E_TIME, 42)) {
         boss.hidden = 1;
@@ -928,11 +926,11 @@ void ActGather32(EnemySlot& boss) {
     const bool tick = BossTick();
     if (OnTick(t, 1)) {
         SpawnEffect(44, 64, std::trunc(boss.E_X), std::trunc(boss.E_Y - 28), 0, 0, 0);
-        Kind32Sound(SE_SHOT16);
+        PlayBossSound(SE_SHOT16);
     }
     if (OnTick(t, 6)) {
         SpawnHighEffect(136, 244, std::trunc(boss.E_X), std::trunc(boss.E_Y) - 12, 0, 0, 0);
-        Kind32Sound(SE_ACT01);
+        PlayBossSound(SE_ACT01);
     }
     if (tick && ((t < 80 && Mod(t, 6) == 5) || (t >= 80 && t <= 159 && Mod(t, 3) == 2))) Kind32GatherSparks(boss);
     if (tick && t >= 49 && t <= 219 && Mod(t, 4) == 1) {
@@ -996,7 +994,7 @@ void Kind32FigureFlight(EnemySlot& boss) {
     if (OnTick(t, 60 + 180 * difficulty)) {  // the orb-cannon mounts
         SpawnHighEffect(78, 9999, ArenaMiddleX() - 352, -100, 100, 0, 0);
         SpawnHighEffect(78, 9999, ArenaMiddleX() + 352, -100, 101, 0, 0);
-        Kind32Sound(SE_ACT15);
+        PlayBossSound(SE_ACT15);
         return;
     }
     if (t < 240) {
@@ -1067,20 +1065,20 @@ void ActFinalStart32(EnemySlot& boss) {
     const int p = boss.pattern;
     if (p == 3) {
         SpawnHighEffect(136, 95, std::trunc(boss.E_X), std::trunc(boss.E_Y) - 12, 1, 0, 0);
-        Kind32Sound(SE_ACT01);
+        PlayBossSound(SE_ACT01);
     }
-    if (p == 98) Kind32Sound(SE_ACT14);
+    if (p == 98) PlayBossSound(SE_ACT14);
     if (p == 150) {
         // Hides the boss 60 ticks later for the rest of the fight.
         SpawnHighEffect(78, 180, boss.E_X, boss.E_Y + static_cast<float>(Kind32CentreY()), 900, 0, 0);
-        Kind32Sound(SE_ACT14);
+        PlayBossSound(SE_ACT14);
     }
     if (p == 210) SpawnStageEffect(8, 60, 0, 0);
     if (perfectPhaseCount >= 2) {
         if (p == 260 || p == 420) StartWhiteFlash(24, 30);
         if (p == 450) {
             StartWhiteFlash(24, 60);
-            Kind32Sound(SE_ACT15);
+            PlayBossSound(SE_ACT15);
         }
         if (p > 360 && Mod(p, 8) == 1) RaiseShake((p - 360) / 20 + 1);
         if (p == 540) StartBossPhase(boss, 5);
@@ -1246,7 +1244,7 @@ void Kind32FormLeap(EnemySlot& boss) {
             boss.frame = 1;
             boss.E_TIME = 100;
             RaiseShake(12);
-            Kind32Sound(SE_DOWN);
+            PlayBossSound(SE_DOWN);
         }
     }
     if (boss.E_TIME >= 100 && boss.E_TIME <= 129) DampPerQuarterStep(boss.E_DX, 0.95f);
@@ -1302,7 +1300,7 @@ void Kind32FormEye(EnemySlot& boss) {
         const int angle = WrapAngle(((Mod(k, 8) + 4) * (2 * boss.facing - 1) + 30) * 30);
         SpawnEffect(80, 64, e.x - 10 + static_cast<float>(dx), boss.E_Y - 280 + static_cast<float>(dy), 1,
                     static_cast<uint16_t>(angle), 0);
-        Kind32Sound(SE_ACT05);
+        PlayBossSound(SE_ACT05);
     }
     if (OnTick(t, hard ? 340 : 240)) Kind32FormReset(boss);
 }
@@ -1314,7 +1312,7 @@ void Kind32FormEntrance(EnemySlot& boss) {
         StartWhiteFlash(30, 30);
         RaiseShake(16);
         slowMotionFrames = 96;
-        Kind32Sound(SE_ACT16);
+        PlayBossSound(SE_ACT16);
     }
     if (BossTick() && t >= 1 && t <= 59) {
         Kind32MouthSparks(boss);
@@ -1412,7 +1410,7 @@ bool Kind32Forward(const EnemySlot& boss) { return boss.facing == 0 ? boss.E_DX 
 
 int Kind32FlightCell(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
-    const bool noPhase = !Kind32Running();
+    const bool noPhase = !BossPhaseRuns();
     const int hover = boss.patternArg;
     if (noPhase && hover >= 1 && hover <= 7) {
         boss.action = boss.E_DX == 0 || Kind32Forward(boss) ? 1 : 2;
@@ -1467,7 +1465,7 @@ int Kind32DefeatedCell(const EnemySlot& boss) {
     int cell = boss.airborne != 0 ? std::clamp(b + t / 5, 0, 3)
                : t < 500          ? 4
                                   : std::clamp((t - 500) / 4 + 4, 4, 7);
-    if (t > 544 && !Kind32Running()) cell = std::min((t - 544) / 4 + 8, 10);  // getting up
+    if (t > 544 && !BossPhaseRuns()) cell = std::min((t - 544) / 4 + 8, 10);  // getting up
     return cell;
 }
 

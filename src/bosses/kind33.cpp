@@ -223,14 +223,10 @@ constexpr int PLAN_AFTER_SLASH = 9;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-// +1 facing right, -1 facing left.
-float Kind33Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
 float Kind33Dx(const EnemySlot& boss) { return player.x - boss.E_X; }
 float Kind33Gap(const EnemySlot& boss) { return std::fabs(Kind33Dx(boss)); }
 // The x of arena spot 0, 1 or 2.
 float Kind33Spot(int spot) { return ArenaMiddleX() + SPOT_SPACING * static_cast<float>(spot - 1); }
-
-void Kind33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
 // Braking (k, m): both speeds x k per quarter step, then a speed below m in
 // size becomes 0.
@@ -753,13 +749,13 @@ void TakeOff33(EnemySlot& boss, const BossJump& jump) {
             break;
         case JUMP33_BREAK: {
             const bool nearEdge = boss.E_X < EDGE_BOOST_ZONE || boss.E_X > ArenaWidth() - EDGE_BOOST_ZONE;
-            boss.E_DX = jump.dx * Kind33Sign(boss) * (nearEdge ? EDGE_BOOST : 1.0f);
+            boss.E_DX = jump.dx * BossFacingSign(boss) * (nearEdge ? EDGE_BOOST : 1.0f);
             break;
         }
-        default: boss.E_DX = jump.dx * Kind33Sign(boss); break;
+        default: boss.E_DX = jump.dx * BossFacingSign(boss); break;
     }
     SpawnBossTakeOffDust(boss);
-    Kind33Sound(SE_JUMP);
+    PlayBossSound(SE_JUMP);
 }
 
 void Kind33InAir(EnemySlot& boss) {
@@ -791,7 +787,7 @@ void Kind33Movement(EnemySlot& boss) {
             boss.action = 0;
             if (OnTick(boss.landTimer, 11)) {
                 RaiseShake(12);
-                Kind33Sound(SE_DOWN);
+                PlayBossSound(SE_DOWN);
                 SpawnBossTakeOffDust(boss);
             }
             break;
@@ -815,15 +811,15 @@ void Kind33Movement(EnemySlot& boss) {
 // ---------------------------------------------------------------------------
 
 void Kind33StepIn(EnemySlot& boss) {
-    if (AtBossFrameTick(boss, 0, 6)) boss.E_X += 28 * Kind33Sign(boss);
-    if (AtBossFrameTick(boss, 1, 6)) boss.E_X += 4 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 0, 6)) boss.E_X += 28 * BossFacingSign(boss);
+    if (AtBossFrameTick(boss, 1, 6)) boss.E_X += 4 * BossFacingSign(boss);
 }
 
 // The forward lunge of a slash: `speed` forward, x 1.75 when the character is
 // farther than `reach` (and, where asked, stunned by the barrage: tmp2 4).
 void Kind33Lunge(EnemySlot& boss, float speed, float reach, bool needsStun) {
     const bool boost = (!needsStun || player.tmp2 == 4) && Kind33Gap(boss) > reach;
-    boss.E_DX = speed * Kind33Sign(boss) * (boost ? 1.75f : 1.0f);
+    boss.E_DX = speed * BossFacingSign(boss) * (boost ? 1.75f : 1.0f);
 }
 
 // The hard difficulty's quick start: the first frame cut to 3 ticks and, with
@@ -831,7 +827,7 @@ void Kind33Lunge(EnemySlot& boss, float speed, float reach, bool needsStun) {
 void Kind33QuickStart(EnemySlot& boss) {
     if (!HardDifficulty() || !AtBossFrameTick(boss, 0, 1)) return;
     boss.E_TIME = 3;
-    if (Kind33Gap(boss) < 80) boss.E_DX = -8 * Kind33Sign(boss);
+    if (Kind33Gap(boss) < 80) boss.E_DX = -8 * BossFacingSign(boss);
 }
 
 void ActOpening33(EnemySlot& boss) {
@@ -882,7 +878,7 @@ void ActSlash33(EnemySlot& boss) {
 }
 
 void ActFollow33(EnemySlot& boss) {
-    if (AtBossFrameTick(boss, 0, 4)) boss.E_X += 14 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 0, 4)) boss.E_X += 14 * BossFacingSign(boss);
     if (HardDifficulty()) {
         if (AtBossFrameTick(boss, 2, 1)) boss.E_TIME = 12;
         if (BossLoopTime() < 720 && boss.phasesLeft == 3 && boss.pattern < 2 && AtBossFrameTick(boss, 9, 16)) {
@@ -903,7 +899,7 @@ void ActFollow33(EnemySlot& boss) {
             slowMotionFrames = 24;
         }
     }
-    if (AtBossFrameTick(boss, 3, 1)) boss.E_DX = 2 * Kind33Sign(boss);
+    if (AtBossFrameTick(boss, 3, 1)) boss.E_DX = 2 * BossFacingSign(boss);
     Kind33Brake(boss, 0.98f, 0.2f);
 }
 
@@ -915,8 +911,8 @@ void ActRising33(EnemySlot& boss) {
 
 void ActBackStep33(EnemySlot& boss) {
     if (AtBossFrameTick(boss, 1, 1)) {
-        boss.E_DX = -(HardDifficulty() ? 6.0f : 4.0f) * Kind33Sign(boss);
-        Kind33Sound(SE_JUMP);
+        boss.E_DX = -(HardDifficulty() ? 6.0f : 4.0f) * BossFacingSign(boss);
+        PlayBossSound(SE_JUMP);
     }
     if ((boss.frame == 1 || boss.frame == 2) && BossTick()) Kind33DustTrio(boss);
     if (boss.frame >= 3) Kind33Brake(boss, 0.95f, 0.5f);
@@ -948,11 +944,11 @@ void ActDash33(EnemySlot& boss) {
                 boss.patternArg = static_cast<uint16_t>(next);
                 boss.facing = next <= old ? 1 : 0;
             }
-            boss.E_DX = 18 * Kind33Sign(boss);
+            boss.E_DX = 18 * BossFacingSign(boss);
         } else {
-            boss.E_DX = cruise * Kind33Sign(boss);
+            boss.E_DX = cruise * BossFacingSign(boss);
         }
-        Kind33Sound(SE_JUMP);
+        PlayBossSound(SE_JUMP);
     }
     if (boss.frame == 1) {
         if (spots) {
@@ -960,7 +956,7 @@ void ActDash33(EnemySlot& boss) {
             if (std::fabs(target - boss.E_X) < 120) {
                 boss.frame = 2;
                 boss.E_TIME = 0;
-                boss.E_DX = cruise * Kind33Sign(boss);
+                boss.E_DX = cruise * BossFacingSign(boss);
                 SpawnBossTakeOffDust(boss);
             }
         } else if (Kind33Gap(boss) < 128 || boss.E_TIME >= 8) {
@@ -990,7 +986,7 @@ void ActDash33(EnemySlot& boss) {
 
 void ActRing33(EnemySlot& boss) {
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (AtBossFrameTick(boss, 0, 1)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 0, 1)) PlayBossSound(SE_ACT07);
     if (HardDifficulty() && (AtBossFrameTick(boss, 1, 1) || AtBossFrameTick(boss, 5, 1))) boss.E_TIME = 24;
     if (AtBossFrameTick(boss, 1, 24)) Kind33Spark(boss);
     if (AtBossFrameTick(boss, 2, 1)) {
@@ -1009,13 +1005,13 @@ void ActStones33(EnemySlot& boss) {
             for (int p = 0; p < count; ++p) SpawnEnemyAttackObject(boss, p, 0);
         }
         RaiseShake(32);
-        Kind33Sound(SE_SHOT04);
+        PlayBossSound(SE_SHOT04);
     }
 }
 
 void ActSpots33(EnemySlot& boss) {
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (AtBossFrameTick(boss, 0, 1)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 0, 1)) PlayBossSound(SE_ACT07);
     const bool right = boss.facing == 0;
     if (AtBossFrameTick(boss, 2, 1)) {
         constexpr int kMarkValues[3] = {72, 56, 40};
@@ -1049,7 +1045,7 @@ void ActBarrage33(EnemySlot& boss) {
         Kind33Spark(boss);
     }
     Kind33Brake(boss, 0.95f, 0.5f);
-    if (AtBossFrameTick(boss, 0, 1)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 0, 1)) PlayBossSound(SE_ACT07);
     if (boss.frame <= 1 && t < 288 && BossTick() && Mod(G_TIME, 3) == 1) {
         const auto [param, angle] = RandomArgs({80, 719});
         SpawnEffect(37, 24, boss.E_X, boss.E_Y - 28, param + 30, static_cast<uint16_t>(angle), 0);
@@ -1078,7 +1074,7 @@ void ActBarrage33(EnemySlot& boss) {
             Kind33CopySpawn(boss, ROW33_BULLETS, per * (pattern / 4), per);
             RequestScreenEffect(4, 12, 0, boss.E_X, boss.E_Y + 12);
             RaiseShake(12);
-            if (Mod(pattern, 16) == 1) Kind33Sound(SE_ACT17);
+            if (Mod(pattern, 16) == 1) PlayBossSound(SE_ACT17);
         }
         if (Mod(pattern, 3) == 1) Kind33Ember(boss);
     }
@@ -1087,7 +1083,7 @@ void ActBarrage33(EnemySlot& boss) {
         StartWhiteFlash(8, 8);
         slowMotionFrames = 32;
         RaiseShake(20);
-        Kind33Sound(SE_ACT18);
+        PlayBossSound(SE_ACT18);
         for (int i = 0; i < 8; ++i) Kind33Ember(boss);
     }
 }
@@ -1104,7 +1100,7 @@ void Kind33StrikeBrake(EnemySlot& boss) {
 
 void ActSlash2_33(EnemySlot& boss) {
     Kind33StrikeBrake(boss);
-    if (AtBossFrameTick(boss, 3, 24)) Kind33Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 3, 24)) PlayBossSound(SE_ACT07);
     if (AtBossFrameTick(boss, 3, 58)) Kind33Spark(boss);
     if (AtBossFrameTick(boss, 4, 1)) {
         Kind33Lunge(boss, 2, 96, true);
@@ -1122,7 +1118,7 @@ void ActFinal33(EnemySlot& boss) {
     if (boss.frame == 1) {
         FaceCharacter(boss);
         if (OnTick(boss.E_TIME, 16) && player.tmp2 == 4) cameraMode = CAMERA_ENEMY0_SIDE;
-        if (OnTick(boss.E_TIME, 32)) Kind33Sound(SE_ACT07);
+        if (OnTick(boss.E_TIME, 32)) PlayBossSound(SE_ACT07);
         if (OnTick(boss.E_TIME, 60)) {
             Kind33Glow(boss, 100, false);
             Kind33Glow(boss, 100, true);

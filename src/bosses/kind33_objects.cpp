@@ -86,7 +86,6 @@ constexpr int IMG33_STONE = EEf(75);
 
 EnemySlot& Obj33Boss() { return enemySlots[0]; }
 uint16_t Obj33Angle(long long a) { return static_cast<uint16_t>(Mod<long long>(a, 720)); }
-void Obj33Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 void Obj33Remove(AttackObject& o) { o.state = ATTACK_FREE; }
 
 bool Obj33LastRowRuns() { return BossPhaseSlot().active != 0 && BossPhaseSlot().rowIndex == O33_LAST_ROW; }
@@ -397,7 +396,7 @@ void MoveObj33Stone(AttackObject& o) {
             Obj33Remove(o);
             RaiseShake(16);
             SpawnSparkAt(PointOf(o), 0, 0);
-            Obj33Sound(SE_SHOT04);
+            PlayBossSound(SE_SHOT04);
             for (int j = 0; j < 8; ++j) {
                 const auto [spread, pace, angle] = RandomArgs({179, 48, 719});
                 SpawnMovingHighEffect(Mod(180 * j + spread, 360), 15, o.posX, o.posY + 16,
@@ -439,7 +438,7 @@ void MoveObj33Pillar(AttackObject& o) {
     SpawnSparkAt(PointOf(o), 0, 0);
     RequestScreenEffect(SCREEN_FX_POINT, 12, 0, o.posX, o.posY);
     Obj33Remove(o);
-    Obj33Sound(SE_HIT01);
+    PlayBossSound(SE_HIT01);
 }
 
 void MoveObj33Head(AttackObject& o) {
@@ -466,7 +465,7 @@ void MoveObj33Trail(AttackObject& o) {
             if (o.age >= 64) {
                 o.state = ATTACK_ACTIVE;
                 o.age = 0;
-                Obj33Sound(SE_SHOT05);
+                PlayBossSound(SE_SHOT05);
             }
             return;
         case ATTACK_ACTIVE:
@@ -530,7 +529,7 @@ void MoveObj33Bullet(AttackObject& o) {
             }
             if (o.angle != 0) {
                 if (BossTick()) o.angle = static_cast<uint16_t>(o.angle - 1);
-                Obj33Sound(SE_SHOT07);
+                PlayBossSound(SE_SHOT07);
                 if (o.angle == 0) {
                     o.state = ATTACK_ACTIVE;
                     o.age = 0;
@@ -559,9 +558,6 @@ void MoveObj33Bullet(AttackObject& o) {
 // ---------------------------------------------------------------------------
 // Contact
 // ---------------------------------------------------------------------------
-
-bool Obj33Down(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
-bool Obj33Hurt(const PlayerRecord& r) { return r.state >= PSTATE_HURT; }
 
 int Obj33Sparks(const AttackObject& o, const PlayerRecord& r) { return SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0); }
 int Obj33Burst(const AttackObject& o, const PlayerRecord& r, int right, int left) {
@@ -597,20 +593,20 @@ void HitByObj33Slash(const AttackObject& o, PlayerRecord& r) {
 void HitByObj33Follow(const AttackObject& o, PlayerRecord& r) {
     Obj33Sparks(o, r);
     const int burst = Obj33Burst(o, r, 0, 360);
-    if (Obj33Down(r)) Obj33TurnAndPush(o, r, 3);
+    if (CharacterDown(r)) Obj33TurnAndPush(o, r, 3);
     ZoomAtBossEffect(burst);
     SayBossQuipOnce(O33_FOLLOW_QUIP_FLAG, QUIP33_FOLLOW);
 }
 
 void HitByObj33Eruption(const AttackObject& o, PlayerRecord& r) {
     int last = Obj33Sparks(o, r);
-    if (Obj33Down(r)) {
+    if (CharacterDown(r)) {
         r.facing = o.facing == 0 ? 1 : 0;
         last = Obj33Burst(o, r, 20, 340);
         r.dx = 2 * FacingSignF(o);
         r.dy = -2.5f;
         r.launched = 1;
-    } else if (Obj33Hurt(r)) {
+    } else if (CharacterHurt(r)) {
         Obj33TurnAndPush(o, r, 3);
     }
     Obj33AtLeastMuteki(r, 4);
@@ -621,12 +617,12 @@ void HitByObj33Orbiter(const AttackObject& o, PlayerRecord& r) {
     const AttackObject* ring = AttackObjectAt(o.patternArg);
     const float x = ring != nullptr ? ring->posX : o.posX;
     const int sparks = Obj33Sparks(o, r);
-    if (Obj33Down(r)) {
+    if (CharacterDown(r)) {
         Obj33Flash(o, r);
         Obj33PushFrom(r, x, 2.5f);
         r.hitStop = 24;
         shakeFrames = 48;
-    } else if (Obj33Hurt(r)) {
+    } else if (CharacterHurt(r)) {
         Obj33PushFrom(r, x, 3);
         r.hitStop = 4;
     } else {
@@ -638,23 +634,23 @@ void HitByObj33Orbiter(const AttackObject& o, PlayerRecord& r) {
 void HitByObj33Shockwave(const AttackObject& o, PlayerRecord& r) {
     Obj33Sparks(o, r);
     Obj33AtLeastMuteki(r, 8);
-    if (Obj33Hurt(r)) Obj33PushFrom(r, o.posX, 6);
+    if (CharacterHurt(r)) Obj33PushFrom(r, o.posX, 6);
 }
 
 void HitByObj33Stone(AttackObject& o, PlayerRecord& r) {
     o.state = ATTACK_BLOCKED;  // it bursts on its next update
     Obj33Sparks(o, r);
     const int flash = Obj33Flash(o, r);
-    if (Obj33Hurt(r)) {
+    if (CharacterHurt(r)) {
         Obj33FaceTowards(r, o.posX);
-        r.dx = Obj33Down(r) ? 0.0f : (r.facing == 1 ? 4.0f : -4.0f);
+        r.dx = CharacterDown(r) ? 0.0f : (r.facing == 1 ? 4.0f : -4.0f);
     }
     ZoomAtBossEffect(flash);
 }
 
 void HitByObj33Aura(const AttackObject& o, PlayerRecord& r) {
     r.LIFE = static_cast<int16_t>(std::min<int>(r.LIFE + 1, INT16_MAX));
-    if (!Obj33Hurt(r)) return;
+    if (!CharacterHurt(r)) return;
     r.tmp2 = 4;
     whiteFlashFrames = 8;
     whiteFlashDuration = 8;
@@ -675,7 +671,7 @@ void HitByObj33Final(PlayerRecord& r) {
 }
 
 void HitByObj33Pillar(const AttackObject& o, PlayerRecord& r) {
-    if (Obj33Hurt(r)) {
+    if (CharacterHurt(r)) {
         const EnemySlot& boss = Obj33Boss();
         Obj33FaceTowards(r, boss.E_X);
         r.dx = r.facing == 1 ? 3.0f : -3.0f;
@@ -691,7 +687,7 @@ void HitByObj33Pillar(const AttackObject& o, PlayerRecord& r) {
 void HitByObj33Trail(const AttackObject& o, PlayerRecord& r) {
     Obj33Sparks(o, r);
     Obj33AtLeastMuteki(r, 6);
-    if (Obj33Hurt(r)) Obj33PushFrom(r, o.posX, 4);
+    if (CharacterHurt(r)) Obj33PushFrom(r, o.posX, 4);
 }
 
 // The character lifts off a line it stood on.
@@ -703,7 +699,7 @@ void Obj33Lift(PlayerRecord& r) {
 
 void HitByObj33Stream(const AttackObject& o, PlayerRecord& r) {
     const int sparks = Obj33Sparks(o, r);
-    if (Obj33Down(r)) {
+    if (CharacterDown(r)) {
         r.hitKind = 4;
         Obj33Flash(o, r);
         r.dx = r.facing == 1 ? 1.0f : -1.0f;
@@ -728,7 +724,7 @@ void HitByObj33Stream(const AttackObject& o, PlayerRecord& r) {
 void HitByObj33Bullet(const AttackObject& o, PlayerRecord& r) {
     Obj33Sparks(o, r);
     Obj33AtLeastMuteki(r, 12);
-    if (!Obj33Hurt(r)) return;
+    if (!CharacterHurt(r)) return;
     Obj33Lift(r);
     const int d = DirectionBetween(TruncToInt32(r.x), TruncToInt32(r.y), mapHalfWidthPx,
                                    TruncToInt32(Obj33Boss().E_Y - 32));
@@ -927,23 +923,23 @@ void SetUpAttackObjectKind33(AttackObject& object, uint16_t pattern) {
     switch (object.action) {
         case O33_SLASH:
         case O33_FOLLOW:
-            Obj33Sound(SE_ACT00);
+            PlayBossSound(SE_ACT00);
             if (Obj33LastRowRuns()) {
-                Obj33Sound(SE_ACT10);
-                Obj33Sound(SE_SHOT04);
+                PlayBossSound(SE_ACT10);
+                PlayBossSound(SE_SHOT04);
             }
             return;
         case O33_RING:
         case O33_BULLET: return;
-        case O33_PILLAR: Obj33Sound(SE_SHOT06); return;
+        case O33_PILLAR: PlayBossSound(SE_SHOT06); return;
         case O33_SLASH2:
         case O33_FINAL:
-            Obj33Sound(SE_ACT01);
-            Obj33Sound(SE_ACT10);
-            Obj33Sound(SE_SHOT04);
+            PlayBossSound(SE_ACT01);
+            PlayBossSound(SE_ACT10);
+            PlayBossSound(SE_SHOT04);
             return;
-        case O33_SHOCKWAVE: Obj33Sound(SE_ACT18); return;
-        default: Obj33Sound(SE_SHOT00); return;
+        case O33_SHOCKWAVE: PlayBossSound(SE_ACT18); return;
+        default: PlayBossSound(SE_SHOT00); return;
     }
 }
 
@@ -998,9 +994,9 @@ void HitPlayerKind33(AttackObject& object, PlayerRecord& record) {
     }
     switch (object.action) {
         case O33_RING:
-        case O33_SHOCKWAVE: Obj33Sound(Obj33Down(record) ? SE_HIT01 : SE_HIT03); return;
-        case O33_FINAL: Obj33Sound(SE_HIT06); return;
-        default: Obj33Sound(Obj33Down(record) ? SE_HIT01 : SE_HIT00); return;
+        case O33_SHOCKWAVE: PlayBossSound(CharacterDown(record) ? SE_HIT01 : SE_HIT03); return;
+        case O33_FINAL: PlayBossSound(SE_HIT06); return;
+        default: PlayBossSound(CharacterDown(record) ? SE_HIT01 : SE_HIT00); return;
     }
 }
 

@@ -223,10 +223,6 @@ constexpr Kind34Place kAttendantPlaces[ATTENDANTS] = {{390, 234}, {150, 208}, {-
 // ---------------------------------------------------------------------------
 
 float Kind34Bottom() { return static_cast<float>(mapHeightPx); }
-bool Kind34Running() { return BossPhaseSlot().active != 0; }
-// +1 facing right, -1 facing left.
-float Kind34Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
-void Kind34Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 EnemySlot& Kind34Slot(int s) { return enemySlots[s]; }
 
 // Damp: both speeds x 0.95 per quarter step, a speed below 0.5 in size 0.
@@ -263,7 +259,7 @@ void Kind34Enter(EnemySlot& boss, int action) { EnterBossAction(boss, action, tr
 // A row start made by the think routine or an action: 4 - phasesLeft, only
 // while no phase runs. A refused start is not retried.
 bool Kind34StartRow(EnemySlot& boss) {
-    if (Kind34Running()) return false;
+    if (BossPhaseRuns()) return false;
     StartBossPhase(boss, 4 - boss.phasesLeft);
     return true;
 }
@@ -490,7 +486,7 @@ void Kind34LeadIn(EnemySlot& boss) {
 }
 
 void Kind34Phases(EnemySlot& boss) {
-    const bool running = Kind34Running();
+    const bool running = BossPhaseRuns();
     switch (boss.phasesLeft) {
         case 4:
             if (running) {
@@ -578,13 +574,13 @@ void Kind34TakeOff(EnemySlot& boss, const BossJump& jump) {
             if (boss.phasesLeft == 1) boss.E_DY = -4;
             break;
         case JUMP34_DIVE: boss.E_DX = (half - boss.E_X) / 180; break;
-        default: boss.E_DX = jump.dx * Kind34Sign(boss); break;
+        default: boss.E_DX = jump.dx * BossFacingSign(boss); break;
     }
     boss.airborne = 1;
     boss.onGround = 0;
     boss.E_TIME = 0;
     SpawnBossTakeOffDust(boss);
-    Kind34Sound(SE_JUMP);
+    PlayBossSound(SE_JUMP);
 }
 
 void Kind34Slam(EnemySlot& boss) {
@@ -601,7 +597,7 @@ void Kind34Slam(EnemySlot& boss) {
     if (OnTick(t, 52)) {
         RaiseShake(20);
         Kind34Rocks(boss.E_X, SLAM_FLOOR_Y, 36, 0.05f);
-        Kind34Sound(SE_SHOT04);
+        PlayBossSound(SE_SHOT04);
     }
     if (BossTick() && t >= 150) EnterEnemyAction(boss, ACT34_RIDE);
 }
@@ -812,7 +808,7 @@ void Kind34SitOnHead(EnemySlot& boss) {
 }
 
 void ActRide34(EnemySlot& boss) {
-    const bool running = Kind34Running();
+    const bool running = BossPhaseRuns();
     boss.guard = boss.E_Y > 500 || !running ? 2 : -2;
     Kind34Damp(boss);
     boss.frame = 0;
@@ -886,7 +882,7 @@ void Kind34HopVolley(EnemySlot& boss) {
     } else {
         for (int p = 20; p <= 24; ++p) Kind34Spawn(boss, p);
     }
-    boss.E_DX = Kind34Sign(boss);
+    boss.E_DX = BossFacingSign(boss);
     boss.E_DY = -3;
     boss.airborne = 1;
     boss.onGround = 0;
@@ -899,7 +895,7 @@ void ActHopVolley34(EnemySlot& boss) {
     } else {
         Kind34Damp(boss);
     }
-    if (AtBossFrameTick(boss, 1, 1)) Kind34Sound(SE_ACT07);
+    if (AtBossFrameTick(boss, 1, 1)) PlayBossSound(SE_ACT07);
     if (AtBossFrameTick(boss, 3, 3)) Kind34HopVolley(boss);
     if (HardDifficulty() && (AtBossFrameTick(boss, 4, 3) || AtBossFrameTick(boss, 4, 7))) Kind34HopVolley(boss);
 }
@@ -917,9 +913,9 @@ void ActCloseStrike34(EnemySlot& boss) {
         Kind34Damp(boss);
     }
     if (AtBossFrameTick(boss, 0, 1)) {
-        Kind34Sound(SE_JUMP);
-        Kind34Sound(SE_ACT07);
-        boss.E_DX = -2.5f * Kind34Sign(boss);
+        PlayBossSound(SE_JUMP);
+        PlayBossSound(SE_ACT07);
+        boss.E_DX = -2.5f * BossFacingSign(boss);
         boss.E_DY = -1.75f;
         boss.airborne = 1;
         boss.onGround = 0;
@@ -933,7 +929,7 @@ void ActCloseStrike34(EnemySlot& boss) {
 void ActFarStrike34(EnemySlot& boss) {
     Kind34Damp(boss);
     if (AtBossFrameTick(boss, 5, 1)) {
-        Kind34Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
         if (HardDifficulty()) {
             Kind34Spawn(boss, 1);
             Kind34Spawn(boss, 2);
@@ -942,20 +938,20 @@ void ActFarStrike34(EnemySlot& boss) {
 }
 
 void ActFourthRow34(EnemySlot& boss) {
-    boss.guard = Kind34Running() ? -2 : 2;
+    boss.guard = BossPhaseRuns() ? -2 : 2;
     DampPerQuarterStep(boss.E_DX, 0.95f, true);
     boss.E_DY = NegSinOf(24 * G_TIME) * 0.05f;  // mended: the bob's angle is reduced into the table
     if (AtBossFrameTick(boss, 0, 96)) Kind34WindUp(boss);
     if (AtBossFrameTick(boss, 0, 144)) {
         SpawnEffect(140, 220, boss.E_X, boss.E_Y - 12, 0, 0, 0);
-        Kind34Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
     }
     if (AtBossFrameTick(boss, 1, 1)) {
         if (Kind34StartRow(boss)) boss.pattern = 9;
         boss.patternArg = 0;
         Kind34Spawn(boss, 100);  // the orb of the fourth row
     }
-    if (AtBossFrameTick(boss, 2, 1)) Kind34Sound(SE_SHOT18);
+    if (AtBossFrameTick(boss, 2, 1)) PlayBossSound(SE_SHOT18);
     if (AtBossFrameTick(boss, 7, 1)) Kind34QuipOnce(3, 35);
 }
 
@@ -1009,7 +1005,7 @@ void Kind34Strike(int slot, uint16_t kind, bool force = false) {
     EnemySlot& hand = enemySlots[slot];
     if (!force && hand.patternArg != 0) return;
     hand.patternArg = kind;
-    Kind34Sound(SE_ACT07);
+    PlayBossSound(SE_ACT07);
 }
 
 // The short strike of the first idle hand near the character.
@@ -1109,7 +1105,7 @@ void Kind34ArmSlam(EnemySlot& boss) {
         boss.E_DY = 0;
         RaiseShake(24);
         Kind34Rocks(enemySlots[arm].E_X, enemySlots[arm].E_Y + 80, 72, 0.025f);
-        Kind34Sound(SE_ACT10);
+        PlayBossSound(SE_ACT10);
     }
     if (OnTick(t, 128)) {
         boss.pattern = 1;
@@ -1175,7 +1171,7 @@ void Kind34RiseAndDrop(EnemySlot& boss) {
         boss.E_DY = (64 - boss.E_Y) / 120;
         if (OnTick(t, 1)) {
             RaiseShake(16);
-            Kind34Sound(SE_ACT10);
+            PlayBossSound(SE_ACT10);
         }
         if (OnTick(t, 80)) {
             for (int k = 0; k < 10; ++k) SpawnEffect33(48, 48, static_cast<float>(128 * k), 512, 0);
@@ -1203,7 +1199,7 @@ void Kind34RiseAndDrop(EnemySlot& boss) {
         boss.E_DY = 0;
         RaiseShake(16);
         boss.E_TIME = 14;
-        Kind34Sound(SE_ACT10);
+        PlayBossSound(SE_ACT10);
     }
 }
 
@@ -1213,7 +1209,7 @@ void Kind34Approach(EnemySlot& boss) {
         boss.E_DY = (96 - boss.E_Y) / 80;  // it rises toward y 96
         if (t >= 61 && t <= 149) {
             if (Mod(t, 8) == 1) RaiseShake(12);
-            if (BossTick() && Mod(t, 16) == 1) Kind34Sound(SE_ACT25);
+            if (BossTick() && Mod(t, 16) == 1) PlayBossSound(SE_ACT25);
         }
     } else if (boss.E_Y < 222) {
         boss.E_DY += BossPerFrame(0.12f, 0.03f);
@@ -1224,11 +1220,11 @@ void Kind34Approach(EnemySlot& boss) {
         slowMotionFrames = 36;
         boss.patternArg = 100;
         enemySlots[1].patternArg = 100;
-        Kind34Sound(SE_ACT10);
+        PlayBossSound(SE_ACT10);
     }
     if (OnTick(t, 24)) {
         SpawnAmbientParticle(9, 0);
-        Kind34Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
     }
     if (OnTick(t, 48)) {
         Kind34StartRow(boss);
@@ -1242,7 +1238,7 @@ void Kind34Approach(EnemySlot& boss) {
 }
 
 void ActBody34(EnemySlot& boss) {
-    if (Kind34Running()) {
+    if (BossPhaseRuns()) {
         boss.guard = -2;
         if (Kind34ClockStands(boss, BODY_SEGMENTS)) return;
     } else {
@@ -1321,13 +1317,13 @@ void Kind34DeclarationSetUp(EnemySlot& boss) {
             const Kind34Place& p = kAttendantPlaces[s - 1];
             return Kind34Point{ArenaMiddleX() + p.dx, p.y};
         });
-        Kind34Sound(SE_ACT19);
+        PlayBossSound(SE_ACT19);
     }
 }
 
 void Kind34DeclarationCommands(EnemySlot& boss) {
     if (OnTick(boss.E_TIME, 1)) {
-        Kind34Sound(SE_ACT07);
+        PlayBossSound(SE_ACT07);
         cameraMode = 0;
         inputMode = INPUT_GAME;
     }
@@ -1406,7 +1402,7 @@ void Kind34DeclarationFall(EnemySlot& boss) {
             shakeFrames = 16;
             slowMotionFrames = 24;
             boss.E_TIME = 60;
-            Kind34Sound(SE_DOWN);
+            PlayBossSound(SE_DOWN);
             Kind34FallSparks(boss, 16);
         }
     }

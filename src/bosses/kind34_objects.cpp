@@ -958,9 +958,6 @@ void MoveObj34SideBlow(AttackObject& o) {
 // Contact
 // ---------------------------------------------------------------------------
 
-bool Obj34Hurt(const PlayerRecord& r) { return r.state >= PSTATE_HURT; }
-bool Obj34Down(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
-
 void Obj34AtLeastMuteki(PlayerRecord& r, int n) {
     if (r.muteki < n) r.muteki = static_cast<int16_t>(n);
 }
@@ -1024,7 +1021,7 @@ void HitByObj34Fang(const AttackObject& o, PlayerRecord& r) {
 
 void HitByObj34FarOrb(const AttackObject& o, PlayerRecord& r) {
     Obj34Aura(r);
-    if (!Obj34Hurt(r)) {
+    if (!CharacterHurt(r)) {
         r.muteki = 24;
     } else {
         Obj34FaceX(r, o.posX);
@@ -1037,7 +1034,7 @@ void HitByObj34Satellite(const AttackObject& o, PlayerRecord& r) {
     Obj34Aura(r);
     const AttackObject* orb = AttackObjectAt(o.pattern);
     const bool sweeping = orb != nullptr && orb->pattern == ORB34_SWEEP;
-    if (!Obj34Hurt(r) && !sweeping && r.muteki < 4) r.muteki = 4;
+    if (!CharacterHurt(r) && !sweeping && r.muteki < 4) r.muteki = 4;
     Obj34PointAt(Obj34Spark(o, r));
 }
 
@@ -1085,7 +1082,7 @@ void HitByObj34Guard(const AttackObject& o, PlayerRecord& r) {
     } else {
         Obj34Spark(o, r);
     }
-    if (!Obj34Down(r)) r.muteki = 24;
+    if (!CharacterDown(r)) r.muteki = 24;
     else Obj34KnockAway(r, o.posX, 1.5f, -3);
     Obj34PointAt(burst);
 }
@@ -1093,7 +1090,7 @@ void HitByObj34Guard(const AttackObject& o, PlayerRecord& r) {
 void HitByObj34ArmSlam(const AttackObject& o, PlayerRecord& r) {
     SpawnFlashBetween(PointOf(r), PointOf(o));
     Obj34Spark(o, r);
-    if (!Obj34Down(r)) {
+    if (!CharacterDown(r)) {
         r.muteki = 24;
         return;
     }
@@ -1105,7 +1102,7 @@ void HitByObj34ArmSlam(const AttackObject& o, PlayerRecord& r) {
 
 void HitByObj34SideBlow(const AttackObject& o, PlayerRecord& r) {
     Obj34Spark(o, r);
-    if (!Obj34Hurt(r)) {
+    if (!CharacterHurt(r)) {
         r.muteki = 12;
         return;
     }
@@ -1119,7 +1116,7 @@ void HitByObj34SideBlow(const AttackObject& o, PlayerRecord& r) {
 void HitByObj34CentreBlow(const AttackObject& o, PlayerRecord& r) {
     SpawnFlashBetween(PointOf(r), PointOf(o));
     Obj34Spark(o, r);
-    if (!Obj34Down(r)) {
+    if (!CharacterDown(r)) {
         r.muteki = 24;
         return;
     }
@@ -1412,7 +1409,7 @@ void HitPlayerKind34(AttackObject& object, PlayerRecord& record) {
         case Obj34Row::CLOSE_STRIKE: {
             const int burst = Obj34Burst(o, r, Obj34TowardCentre(o, r));
             Obj34Spark(o, r);
-            if (!Obj34Down(r)) r.muteki = 24;
+            if (!CharacterDown(r)) r.muteki = 24;
             else Obj34KnockAway(r, Obj34Boss().E_X, 1.5f, -3);  // away from the boss
             if (freezeFrames < 12) freezeFrames = 12;
             Obj34PointAt(burst);
@@ -1434,7 +1431,7 @@ void HitPlayerKind34(AttackObject& object, PlayerRecord& record) {
         case Obj34Row::CENTRE_BLOW: HitByObj34CentreBlow(o, r); break;
         case Obj34Row::OTHER: return;
     }
-    const int sound = Obj34Down(r) ? SE_HIT01 : SE_DMG;
+    const int sound = CharacterDown(r) ? SE_HIT01 : SE_DMG;
     switch (row) {
         case Obj34Row::HOP_ORB: PlaySoundEffect(SE_HIT03, PLAY_BACKGROUND); return;
         case Obj34Row::GUARD:

@@ -186,10 +186,6 @@ constexpr int STAGE35_PROLOGUE = 9;
 // ---------------------------------------------------------------------------
 
 int Kind35D() { return HardDifficulty() ? 1 : 0; }
-float Kind35Sign(const EnemySlot& boss) { return boss.facing != 0 ? -1.0f : 1.0f; }
-bool Kind35Running() { return BossPhaseSlot().active != 0; }
-
-void Kind35Sound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 
 // A fall: gravity per frame (per quarter frame in slow motion) up to cap
 // (cap below 0: none), only outside the boss's own hit-stop.
@@ -317,7 +313,7 @@ void Kind35Walk(EnemySlot& boss, int32_t t) {
     if (boss.state == ENEMY_MOVING) {
         boss.speed = std::min(boss.speed + BossPerFrame(0.04f, 0.01f), 1.0f);
         boss.E_DY = 0;
-        boss.E_DX = boss.speed * Kind35Sign(boss);
+        boss.E_DX = boss.speed * BossFacingSign(boss);
         if (boss.facing == 0 && boss.E_X > static_cast<float>(mapWidthPx - 96)) boss.facing = 1;
         else if (boss.facing == 1 && boss.E_X < 96) boss.facing = 0;
         const bool behind = boss.facing == 1 ? player.x > boss.E_X : player.x < boss.E_X;
@@ -332,8 +328,8 @@ void Kind35Walk(EnemySlot& boss, int32_t t) {
     }
     if (boss.E_TIME < 8) boss.E_DX = 0;
     if (OnTick(boss.E_TIME, 8)) {
-        boss.E_DX = -4 * Kind35Sign(boss);
-        Kind35Sound(SE_BURST);
+        boss.E_DX = -4 * BossFacingSign(boss);
+        PlayBossSound(SE_BURST);
     }
     if (boss.E_TIME > 24) DampPerQuarterStepDouble(boss.E_DX, 0.95);
     if (BossTick() && boss.E_TIME > 48) {
@@ -348,7 +344,7 @@ void Kind35Hop(EnemySlot& boss, int32_t t) {
         boss.onGround = 0;
         boss.E_TIME = 0;
         boss.E_DY = -1.5f;
-        boss.E_DX = 1.8f * Kind35Sign(boss);
+        boss.E_DX = 1.8f * BossFacingSign(boss);
     }
     if (boss.airborne != 0) {
         Kind35Fall(boss, 0.032f, 0.008f, 1.5f);
@@ -361,7 +357,7 @@ void Kind35Hop(EnemySlot& boss, int32_t t) {
 void Kind35Flight(EnemySlot& boss, int32_t t) {
     if (t < 180) {
         boss.speed = std::min(boss.speed + BossPerFrame(0.08f, 0.02f), 2.0f);
-        boss.E_DX = boss.speed * Kind35Sign(boss);
+        boss.E_DX = boss.speed * BossFacingSign(boss);
         boss.E_DY = boss.pattern == MOVE35_RISE ? -0.25f : boss.pattern == MOVE35_SINK ? 0.25f : 0.0f;
     } else if (t < 270) {
         boss.state = ENEMY_NORMAL;
@@ -453,7 +449,7 @@ void Kind35StartBreak() {
 }
 
 void Kind35Phases(EnemySlot& boss) {
-    const bool running = Kind35Running();
+    const bool running = BossPhaseRuns();
     switch (boss.phasesLeft) {
         case 4:
             if (enemiesInvulnerable != 0) {
@@ -494,10 +490,10 @@ void Kind35TakeOff(EnemySlot& boss) {
         case MOVE35_HOP_FALL:
             if (stageNumber == STAGE35_PROLOGUE) {
                 boss.E_DY = -4;
-                boss.E_DX = 2.8f * Kind35Sign(boss);
+                boss.E_DX = 2.8f * BossFacingSign(boss);
             } else {
                 boss.E_DY = -2.5f;
-                boss.E_DX = 1.8f * Kind35Sign(boss);
+                boss.E_DX = 1.8f * BossFacingSign(boss);
             }
             break;
         case MOVE35_CENTRE_LEAP:
@@ -515,7 +511,7 @@ void Kind35TakeOff(EnemySlot& boss) {
     boss.onGround = 0;
     boss.E_TIME = 0;
     SpawnBossTakeOffDust(boss);
-    Kind35Sound(SE_JUMP);
+    PlayBossSound(SE_JUMP);
 }
 
 void Kind35InAir(EnemySlot& boss) {
@@ -572,7 +568,7 @@ void Kind35Movement(EnemySlot& boss) {
             if (boss.E_TIME == 1) boss.action = 0;
             break;
         case ENEMY_NORMAL: {
-            const double k = Kind35Running() ? 0.95 : 0.5;
+            const double k = BossPhaseRuns() ? 0.95 : 0.5;
             DampPerQuarterStepDouble(boss.E_DX, k);
             DampPerQuarterStepDouble(boss.E_DY, k);
             boss.action = 0;
@@ -583,7 +579,7 @@ void Kind35Movement(EnemySlot& boss) {
             boss.action = 2;
             if (boss.airborne != 0) {
                 Kind35InAir(boss);
-                if (!Kind35Running()) Kind35FreeGlide(boss);
+                if (!BossPhaseRuns()) Kind35FreeGlide(boss);
             } else {
                 DampPerQuarterStepDouble(boss.E_DX, 0.95);
                 if (OnTick(boss.E_TIME, 16)) Kind35TakeOff(boss);
@@ -608,7 +604,7 @@ void Kind35StartRow(EnemySlot& boss, int row) {
 
 void Kind35WindUpCry(const EnemySlot& boss) {
     Kind35WindUp(boss);
-    Kind35Sound(SE_ACT07);
+    PlayBossSound(SE_ACT07);
 }
 
 void Kind35DampBoth(EnemySlot& boss, double kx, double ky) {
@@ -634,7 +630,7 @@ void ActDash35(EnemySlot& boss) {
     if (boss.frame >= 3 && boss.frame <= 8) {
         if (AtBossFrameTick(boss, 3, 1)) SpawnEnemyAttackObject(boss, 0, 0);
         boss.E_DY = 0;
-        boss.E_DX = 4 * Kind35Sign(boss);
+        boss.E_DX = 4 * BossFacingSign(boss);
     }
     if (boss.patternArg == 1 && boss.frame == 9 && boss.E_TIME > 48) {
         boss.frame = 10;
@@ -677,7 +673,7 @@ void ActPowerUp35(EnemySlot& boss) {
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(151, 16, x, y, param, static_cast<uint16_t>(angle), 0);
     }
-    if (AtBossFrameTick(boss, 9, 20) && !Kind35Running()) {
+    if (AtBossFrameTick(boss, 9, 20) && !BossPhaseRuns()) {
         Kind35StartRow(boss, 1);
     }
 }
@@ -695,7 +691,7 @@ bool Kind35PastWall(const EnemySlot& boss) {
 }
 
 void ActWallDash35(EnemySlot& boss) {
-    const float s = Kind35Sign(boss);
+    const float s = BossFacingSign(boss);
     if (boss.frame == 0) {
         Kind35DampBoth(boss, 0.98, 0.95);
         FaceCharacter(boss);
@@ -762,7 +758,7 @@ int Kind35Volley(int32_t t, int32_t first, int count) {
 void ActLast35(EnemySlot& boss) {
     boss.airborne = 1;
     boss.E_AMOR = LAST35_ARMOR;
-    boss.guard = Kind35Running() ? -2 : 2;
+    boss.guard = BossPhaseRuns() ? -2 : 2;
     const int32_t t = boss.E_TIME;
     if (boss.frame == 0) {
         boss.E_DX = (ArenaMiddleX() - boss.E_X) / 60;
@@ -861,7 +857,7 @@ int Airborne35Cell(EnemySlot& boss) {
     }
     boss.action = 11;  // the wall-dash sheet
     const int32_t d4 = t / 4;
-    if (boss.E_DX * Kind35Sign(boss) > 0) return d4 <= 1 ? d4 : Mod(d4, 4) + 2;
+    if (boss.E_DX * BossFacingSign(boss) > 0) return d4 <= 1 ? d4 : Mod(d4, 4) + 2;
     return d4 + 8 <= 9 ? d4 + 8 : Mod(d4, 4) + 10;
 }
 
@@ -903,7 +899,7 @@ int Defeated35Cell(const EnemySlot& boss) {
     } else {
         cell = t < 500 ? 5 : std::min((t - 500) / 4 + 5, 9);
     }
-    if (gameMode != GAME_MODE_ENBU && !Kind35Running() && t > 544) {  // getting up
+    if (gameMode != GAME_MODE_ENBU && !BossPhaseRuns() && t > 544) {  // getting up
         const int up = (t - 544) / 6 + 10;
         cell = up < 12 ? up : 11;
     }

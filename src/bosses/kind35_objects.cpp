@@ -582,8 +582,6 @@ void MoveKind35Turret(AttackObject& o) {
 // Contact
 // ---------------------------------------------------------------------------
 
-bool Kind35Down(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
-bool Kind35Hurt(const PlayerRecord& r) { return r.state >= PSTATE_HURT; }
 // dx away from where the character faces.
 float Kind35Backwards(const PlayerRecord& r, float v) { return r.facing == 1 ? v : -v; }
 
@@ -605,8 +603,8 @@ void Kind35AtLeastMuteki(PlayerRecord& r) {
 
 // The dash body and the pillar: the character turns to the object.
 void HitByKind35Blow(const AttackObject& o, PlayerRecord& r, bool pillar) {
-    if (Kind35Hurt(r)) r.facing = o.facing == 0 ? 1 : 0;
-    if (Kind35Down(r)) {
+    if (CharacterHurt(r)) r.facing = o.facing == 0 ? 1 : 0;
+    if (CharacterDown(r)) {
         if (pillar) {
             SpawnHitBurstBetween(PointOf(r), PointOf(o), 180);
             r.dy = -3.5f;
@@ -615,22 +613,22 @@ void HitByKind35Blow(const AttackObject& o, PlayerRecord& r, bool pillar) {
             SpawnFlashBetween(PointOf(r), PointOf(o));
             r.dx = Kind35Backwards(r, 2);
         }
-    } else if (Kind35Hurt(r)) {
+    } else if (CharacterHurt(r)) {
         r.dx = pillar ? (o.facing == 0 ? 0.25f : -0.25f) : Kind35Backwards(r, 1.5f);
     }
     Kind35Pause(r, 2, 8);
     Kind35Spark(o, r, 0);
-    if (Kind35Down(r)) PlaySoundEffect(SE_HIT01, PLAY_BACKGROUND);
+    if (CharacterDown(r)) PlaySoundEffect(SE_HIT01, PLAY_BACKGROUND);
     PlaySoundEffect(SE_HIT03, PLAY_BACKGROUND);
 }
 
 void HitByKind35Orb(const AttackObject& o, PlayerRecord& r) {
-    if (Kind35Hurt(r)) r.facing = r.x > o.posX ? 1 : 0;
-    if (Kind35Down(r)) {
+    if (CharacterHurt(r)) r.facing = r.x > o.posX ? 1 : 0;
+    if (CharacterDown(r)) {
         r.dx = Kind35Backwards(r, 1.5f);
         r.dy = -3;
         r.launched = 1;
-    } else if (Kind35Hurt(r)) {
+    } else if (CharacterHurt(r)) {
         r.dx = Kind35Backwards(r, 7.5f);
     } else {
         r.muteki = 24;
@@ -641,7 +639,7 @@ void HitByKind35Orb(const AttackObject& o, PlayerRecord& r) {
 }
 
 void HitByKind35Grab(const AttackObject& o, PlayerRecord& r) {
-    if (Kind35Hurt(r)) {
+    if (CharacterHurt(r)) {
         r.facing = r.x > o.posX ? 1 : 0;
         r.hitStop = 96;
         r.dx = 0;
@@ -660,7 +658,7 @@ void HitByKind35Grab(const AttackObject& o, PlayerRecord& r) {
 void HitByKind35Star(const AttackObject& o, PlayerRecord& r) {
     Kind35AtLeastMuteki(r);
     Kind35Spark(o, r, 0);
-    if (Kind35Down(r)) {
+    if (CharacterDown(r)) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         shakeFrames = 42;
     }
@@ -668,7 +666,7 @@ void HitByKind35Star(const AttackObject& o, PlayerRecord& r) {
 }
 
 void HitByKind35Blast(const AttackObject& o, PlayerRecord& r) {
-    if (Kind35Down(r)) {
+    if (CharacterDown(r)) {
         r.facing = r.x < ArenaMiddleX() ? 1 : 0;
         r.dx = Kind35Backwards(r, 2);  // towards the centre
         r.dy = -4;
@@ -686,7 +684,7 @@ void HitByKind35Blast(const AttackObject& o, PlayerRecord& r) {
 
 void HitByKind35Bolt(const AttackObject& o, PlayerRecord& r) {
     Kind35Spark(o, r, 0);
-    if (Kind35Down(r)) {
+    if (CharacterDown(r)) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         r.launched = 1;
     } else {
@@ -841,7 +839,7 @@ void MoveAttackObjectKind35(AttackObject& object) {
 
 void HitPlayerKind35(AttackObject& object, PlayerRecord& record) {
     const Kind35Object kind = Kind35RowOf(object).object;
-    int sound = Kind35Down(record) ? SE_HIT01 : SE_DMG;
+    int sound = CharacterDown(record) ? SE_HIT01 : SE_DMG;
     switch (kind) {
         case Kind35Object::DASH_BODY:
         case Kind35Object::PILLAR: HitByKind35Blow(object, record, kind == Kind35Object::PILLAR); return;

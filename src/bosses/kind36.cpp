@@ -122,8 +122,6 @@ constexpr float CROSSING36 = 400;
 // Shared pieces
 // ---------------------------------------------------------------------------
 
-bool Kind36Running() { return BossPhaseSlot().active != 0; }
-
 // The motes about the boss, on ticks every fourth G_TIME.
 void Kind36Ambient() {
     if (OnTickEvery(G_TIME, 4, 1)) SpawnAmbientParticle(2, 0);
@@ -289,7 +287,7 @@ void ThinkKind36Phase2(EnemySlot& boss) {
 // The phase switch, outside state 1. No preamble: the boss keeps guard -2
 // through a row's cut-in.
 void Kind36Phases(EnemySlot& boss) {
-    const bool running = Kind36Running();
+    const bool running = BossPhaseRuns();
     switch (boss.phasesLeft) {
         case 2:
             if (running) {

@@ -250,8 +250,6 @@ void MoveKind36Beam(AttackObject& o) {
 // Contact
 // ---------------------------------------------------------------------------
 
-bool Kind36Down(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
-
 void Kind36PointEffect(int spawned) {
     ZoomAtBossEffect(spawned);
 }
@@ -259,7 +257,7 @@ void Kind36PointEffect(int spawned) {
 // A volley shot or a shard pushes a downed character along its flight.
 void HitByKind36Shot(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 2, 0);
-    if (Kind36Down(r)) {
+    if (CharacterDown(r)) {
         r.dx = 2 * CosOf(o.angle);
         r.dy = 2 * NegSinOf(o.angle);
         r.launched = 1;
@@ -281,7 +279,7 @@ void HitByKind36Blast(const AttackObject& o, PlayerRecord& r) {
 
 void HitByKind36Beam(const AttackObject& o, PlayerRecord& r) {
     const int spark = SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
-    const bool down = Kind36Down(r);
+    const bool down = CharacterDown(r);
     if (down) {
         const int turn = RandomInt(40);
         const int a = WrapAngle(o.angle + 700 + turn);
