@@ -111,6 +111,13 @@ void PrepareBossJump(EnemySlot& boss, int kind) {
     boss.step = 1;
 }
 
+void SpawnBossQuarterEffects(int kind, int life, float x, float y, int param) {
+    for (const int quarter : {0, 180, 360, 540}) {
+        const int angle = RandomInt(179);
+        SpawnEffect(kind, life, x, y, param, static_cast<uint16_t>(angle + quarter), 0);
+    }
+}
+
 void ZoomAtBossEffect(int slot) {
     if (const EffectSlot* e = EffectAt(slot)) RequestScreenEffect(SCREEN_FX_POINT, 12, 0, e->x, e->y);
 }

@@ -161,6 +161,10 @@ inline void SpawnBossPatterns(const EnemySlot& boss, int first, int count) {
     for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(boss, p, 0);
 }
 
+// Four effects of `kind` at (x, y) with one param, one in each quarter turn at
+// an angle drawn within it (four draws, in turn).
+void SpawnBossQuarterEffects(int kind, int life, float x, float y, int param);
+
 // The hit zoom (a point effect of 12 frames) where the effect in `slot` was
 // placed, when one was.
 void ZoomAtBossEffect(int slot);

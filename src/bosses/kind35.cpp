@@ -646,14 +646,6 @@ void ActPillar35(EnemySlot& boss) {
     if (AtBossFrameTick(boss, 2, 16)) SpawnEnemyAttackObject(boss, 0, 0);  // placed under the character
 }
 
-// Four effects 149 of base B round (x, y), one at each quarter turn.
-void Kind35Burst149(float x, float y, int param) {
-    for (const int quarter : {0, 180, 360, 540}) {
-        const int angle = RandomInt(179);
-        SpawnEffect(149, 16, x, y, param, static_cast<uint16_t>(angle + quarter), 0);
-    }
-}
-
 void ActPowerUp35(EnemySlot& boss) {
     boss.guard = 2;
     DampPerQuarterStepDouble(boss.E_DX, 0.98, true);
@@ -668,8 +660,8 @@ void ActPowerUp35(EnemySlot& boss) {
         whiteFlashDuration = 12;
         const float x = boss.E_X;
         const float y = boss.E_Y - 12;
-        Kind35Burst149(x, y, ShimmeringLightningParam(64040, 45));
-        Kind35Burst149(x, y, ShimmeringLightningParam(64040, 45));
+        SpawnBossQuarterEffects(149, 16, x, y, ShimmeringLightningParam(64040, 45));
+        SpawnBossQuarterEffects(149, 16, x, y, ShimmeringLightningParam(64040, 45));
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(151, 16, x, y, param, static_cast<uint16_t>(angle), 0);
     }

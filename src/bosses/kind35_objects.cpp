@@ -132,14 +132,6 @@ void Kind35Effect149(float x, float y, int param) {
     SpawnEffect(149, 16, x, y, param, static_cast<uint16_t>(angle), 0);
 }
 
-// Four effects 149 with one third value, one at each quarter turn.
-void Kind35Four149(float x, float y, int param) {
-    for (const int quarter : {0, 180, 360, 540}) {
-        const int angle = RandomInt(179);
-        SpawnEffect(149, 16, x, y, param, static_cast<uint16_t>(angle + quarter), 0);
-    }
-}
-
 // The object's own index, odd: no power orb when the shots turn into orbs.
 void Kind35NoOrbOnOdd(AttackObject& o) {
     if (o.slot % 2 == 1) o.noOrbDrop = 1;
@@ -395,7 +387,7 @@ void Kind35GreatOrb(AttackObject& o) {
     if (charging) {
         if (Mod(o.age, 8) == 1) shakeFrames = o.age / 4 + 1;
     } else if (Mod(G_TIME, 16) == 1) {
-        Kind35Four149(o.posX, o.posY, ShimmeringLightningParam(64040, 45));
+        SpawnBossQuarterEffects(149, 16, o.posX, o.posY, ShimmeringLightningParam(64040, 45));
     }
 }
 
@@ -426,7 +418,7 @@ void MoveKind35Orb(AttackObject& o) {
                 Kind35Children(o, BLAST_ROW, o.posX, o.posY, 0, 0);
                 const auto [param, angle] = RandomArgs({1, 719});
                 SpawnEffect(151, 16, o.posX, o.posY, param, static_cast<uint16_t>(angle), 0);
-                Kind35Four149(o.posX, o.posY, 42270);
+                SpawnBossQuarterEffects(149, 16, o.posX, o.posY, 42270);
             }
             return;
         case ATTACK_APPEARING:
