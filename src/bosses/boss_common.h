@@ -46,7 +46,7 @@ inline float BossFacingSign(const EnemySlot& boss) { return boss.facing != 0 ? -
 // A sound of the boss's, played without holding the game.
 inline void PlayBossSound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 // The boss's phase row runs (its special slot is active).
-inline bool BossPhaseRuns() { return BossPhaseSlot().active != 0; }
+inline bool BossPhaseActive() { return BossPhaseSlot().active != 0; }
 // The character is down (down, knocked out or after), or hurt (hurt or after).
 inline bool CharacterDown(const PlayerRecord& r) { return r.state >= PSTATE_DOWN; }
 inline bool CharacterHurt(const PlayerRecord& r) { return r.state >= PSTATE_HURT; }

@@ -495,7 +495,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 void Kind32Phases(EnemySlot& boss) {
-    const bool running = BossPhaseRuns();
+    const bool running = BossPhaseActive();
     switch (boss.phasesLeft) {
         case 5:
             if (running) {
@@ -551,7 +551,7 @@ void Kind32EndFlight(EnemySlot& boss, int action) {
 }
 
 void Kind32Flights(EnemySlot& boss) {
-    const bool running = BossPhaseRuns();
+    const bool running = BossPhaseActive();
     const uint16_t flight = boss.pattern;
     if (flight != FLIGHT32_CENTRE && (running || (flight != FLIGHT32_CROSS && flight != FLIGHT32_NEAR_END))) return;
     const float end = boss.facing == 1 ? ArenaWidth() - 200 : 200.0f;
@@ -1410,7 +1410,7 @@ bool Kind32Forward(const EnemySlot& boss) { return boss.facing == 0 ? boss.E_DX 
 
 int Kind32FlightCell(EnemySlot& boss) {
     const int32_t t = boss.E_TIME;
-    const bool noPhase = !BossPhaseRuns();
+    const bool noPhase = !BossPhaseActive();
     const int hover = boss.patternArg;
     if (noPhase && hover >= 1 && hover <= 7) {
         boss.action = boss.E_DX == 0 || Kind32Forward(boss) ? 1 : 2;
@@ -1465,7 +1465,7 @@ int Kind32DefeatedCell(const EnemySlot& boss) {
     int cell = boss.airborne != 0 ? std::clamp(b + t / 5, 0, 3)
                : t < 500          ? 4
                                   : std::clamp((t - 500) / 4 + 4, 4, 7);
-    if (t > 544 && !BossPhaseRuns()) cell = std::min((t - 544) / 4 + 8, 10);  // getting up
+    if (t > 544 && !BossPhaseActive()) cell = std::min((t - 544) / 4 + 8, 10);  // getting up
     return cell;
 }
 

@@ -259,7 +259,7 @@ void Kind34Enter(EnemySlot& boss, int action) { EnterBossAction(boss, action, tr
 // A row start made by the think routine or an action: 4 - phasesLeft, only
 // while no phase runs. A refused start is not retried.
 bool Kind34StartRow(EnemySlot& boss) {
-    if (BossPhaseRuns()) return false;
+    if (BossPhaseActive()) return false;
     StartBossPhase(boss, 4 - boss.phasesLeft);
     return true;
 }
@@ -486,7 +486,7 @@ void Kind34LeadIn(EnemySlot& boss) {
 }
 
 void Kind34Phases(EnemySlot& boss) {
-    const bool running = BossPhaseRuns();
+    const bool running = BossPhaseActive();
     switch (boss.phasesLeft) {
         case 4:
             if (running) {
@@ -808,7 +808,7 @@ void Kind34SitOnHead(EnemySlot& boss) {
 }
 
 void ActRide34(EnemySlot& boss) {
-    const bool running = BossPhaseRuns();
+    const bool running = BossPhaseActive();
     boss.guard = boss.E_Y > 500 || !running ? 2 : -2;
     Kind34Damp(boss);
     boss.frame = 0;
@@ -938,7 +938,7 @@ void ActFarStrike34(EnemySlot& boss) {
 }
 
 void ActFourthRow34(EnemySlot& boss) {
-    boss.guard = BossPhaseRuns() ? -2 : 2;
+    boss.guard = BossPhaseActive() ? -2 : 2;
     DampPerQuarterStep(boss.E_DX, 0.95f, true);
     boss.E_DY = NegSinOf(24 * G_TIME) * 0.05f;  // mended: the bob's angle is reduced into the table
     if (AtBossFrameTick(boss, 0, 96)) Kind34WindUp(boss);
@@ -1238,7 +1238,7 @@ void Kind34Approach(EnemySlot& boss) {
 }
 
 void ActBody34(EnemySlot& boss) {
-    if (BossPhaseRuns()) {
+    if (BossPhaseActive()) {
         boss.guard = -2;
         if (Kind34ClockStands(boss, BODY_SEGMENTS)) return;
     } else {

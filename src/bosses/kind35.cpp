@@ -449,7 +449,7 @@ void Kind35StartBreak() {
 }
 
 void Kind35Phases(EnemySlot& boss) {
-    const bool running = BossPhaseRuns();
+    const bool running = BossPhaseActive();
     switch (boss.phasesLeft) {
         case 4:
             if (enemiesInvulnerable != 0) {
@@ -568,7 +568,7 @@ void Kind35Movement(EnemySlot& boss) {
             if (boss.E_TIME == 1) boss.action = 0;
             break;
         case ENEMY_NORMAL: {
-            const double k = BossPhaseRuns() ? 0.95 : 0.5;
+            const double k = BossPhaseActive() ? 0.95 : 0.5;
             DampPerQuarterStepDouble(boss.E_DX, k);
             DampPerQuarterStepDouble(boss.E_DY, k);
             boss.action = 0;
@@ -579,7 +579,7 @@ void Kind35Movement(EnemySlot& boss) {
             boss.action = 2;
             if (boss.airborne != 0) {
                 Kind35InAir(boss);
-                if (!BossPhaseRuns()) Kind35FreeGlide(boss);
+                if (!BossPhaseActive()) Kind35FreeGlide(boss);
             } else {
                 DampPerQuarterStepDouble(boss.E_DX, 0.95);
                 if (OnTick(boss.E_TIME, 16)) Kind35TakeOff(boss);
@@ -665,7 +665,7 @@ void ActPowerUp35(EnemySlot& boss) {
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(151, 16, x, y, param, static_cast<uint16_t>(angle), 0);
     }
-    if (AtBossFrameTick(boss, 9, 20) && !BossPhaseRuns()) {
+    if (AtBossFrameTick(boss, 9, 20) && !BossPhaseActive()) {
         Kind35StartRow(boss, 1);
     }
 }
@@ -750,7 +750,7 @@ int Kind35Volley(int32_t t, int32_t first, int count) {
 void ActLast35(EnemySlot& boss) {
     boss.airborne = 1;
     boss.E_AMOR = LAST35_ARMOR;
-    boss.guard = BossPhaseRuns() ? -2 : 2;
+    boss.guard = BossPhaseActive() ? -2 : 2;
     const int32_t t = boss.E_TIME;
     if (boss.frame == 0) {
         boss.E_DX = (ArenaMiddleX() - boss.E_X) / 60;
@@ -891,7 +891,7 @@ int Defeated35Cell(const EnemySlot& boss) {
     } else {
         cell = t < 500 ? 5 : std::min((t - 500) / 4 + 5, 9);
     }
-    if (gameMode != GAME_MODE_ENBU && !BossPhaseRuns() && t > 544) {  // getting up
+    if (gameMode != GAME_MODE_ENBU && !BossPhaseActive() && t > 544) {  // getting up
         const int up = (t - 544) / 6 + 10;
         cell = up < 12 ? up : 11;
     }

@@ -287,7 +287,7 @@ void ThinkKind36Phase2(EnemySlot& boss) {
 // The phase switch, outside state 1. No preamble: the boss keeps guard -2
 // through a row's cut-in.
 void Kind36Phases(EnemySlot& boss) {
-    const bool running = BossPhaseRuns();
+    const bool running = BossPhaseActive();
     switch (boss.phasesLeft) {
         case 2:
             if (running) {
