@@ -1,7 +1,9 @@
 // The drawing threads change nothing that is drawn: the render sheet and whole
 // stage frames come out pixel for pixel the same, with the same draw-call
 // trace, on one thread and on many (with every draw cut into bands, however
-// small).
+// small, and small draws gathered and drawn together in bands). Each point
+// where gathered draws must be drawn first (a read, a filter, a change of
+// target, a deletion...) has its own case.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,7 @@ uint64_t TraceHash() {
 // every draw cut into bands when more than one) and returns the hashes it
 // wrote. Both runs of a comparison are children, so they start alike (image
 // handles included).
-std::vector<uint64_t> HashesOfChild(const char* test, int threads) {
+std::vector<uint64_t> HashesOfChild(const char* test, int threads, bool bandEverything = true) {
   std::vector<uint64_t> hashes;
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -70,8 +73,10 @@ std::vector<uint64_t> HashesOfChild(const char* test, int threads) {
   const int fd = mkstemp(path);
   if (fd < 0) return hashes;
   close(fd);
-  const std::string command = "GAME_RENDER_TEST_THREADS=" + std::to_string(threads) + " GAME_RENDER_TEST_OUT='" +
-                              path + "' '" + self + "' --gtest_filter=RenderThreads." + test + " > /dev/null 2>&1";
+  const std::string command = "GAME_RENDER_TEST_THREADS=" + std::to_string(threads) +
+                              " GAME_RENDER_TEST_BANDS=" + (bandEverything ? "all" : "large") +
+                              " GAME_RENDER_TEST_OUT='" + path + "' '" + self + "' --gtest_filter=RenderThreads." +
+                              test + " > /dev/null 2>&1";
   const int status = std::system(command.c_str());
   if (FILE* f = std::fopen(path, "rb")) {
     uint64_t h;
@@ -90,7 +95,8 @@ bool WroteHashesAsChild(std::vector<uint64_t> (*run)()) {
   if (!out || !threads) return false;
   const int count = std::atoi(threads);
   SetRenderThreadCount(count);
-  SetRenderBandMinimum(count > 1 ? 0 : -1);
+  const char* bands = std::getenv("GAME_RENDER_TEST_BANDS");
+  SetRenderBandMinimum(count > 1 && bands && std::strcmp(bands, "all") == 0 ? 0 : -1);
   const std::vector<uint64_t> hashes = run();
   if (FILE* f = std::fopen(out, "wb")) {
     std::fwrite(hashes.data(), sizeof hashes[0], hashes.size(), f);
@@ -99,12 +105,17 @@ bool WroteHashesAsChild(std::vector<uint64_t> (*run)()) {
   return true;
 }
 
+// One thread against many, with every draw banded and with only large work
+// banded (small gathered draws then drawn on one thread, large ones in bands).
 void ExpectSameOnOneThreadAndOnMany(const char* test, size_t size, const char* (*what)(size_t)) {
   const std::vector<uint64_t> one = HashesOfChild(test, 1);
-  const std::vector<uint64_t> many = HashesOfChild(test, kManyThreads);
   ASSERT_EQ(one.size(), size);
-  ASSERT_EQ(many.size(), size);
-  for (size_t i = 0; i < size; ++i) EXPECT_EQ(one[i], many[i]) << what(i) << " (entry " << i << ")";
+  for (const bool bandEverything : {true, false}) {
+    const std::vector<uint64_t> many = HashesOfChild(test, kManyThreads, bandEverything);
+    ASSERT_EQ(many.size(), size);
+    for (size_t i = 0; i < size; ++i)
+      EXPECT_EQ(one[i], many[i]) << what(i) << " (entry " << i << ")" << (bandEverything ? "" : ", large work banded");
+  }
 }
 
 // The sheet's picture, its draw-call trace and the number of calls.
@@ -156,6 +167,315 @@ TEST(RenderThreads, StageFramesAreTheSameOnOneThreadAndOnMany) {
   if (WroteHashesAsChild(StageFrameHashes)) return;
   ExpectSameOnOneThreadAndOnMany("StageFramesAreTheSameOnOneThreadAndOnMany", 2 * kStageFrames,
                                  [](size_t i) { return i % 2 == 0 ? "a frame's draw-call trace" : "a frame's picture"; });
+}
+
+// ---- Points where gathered draws are drawn first ---------------------------
+
+// A picture with alpha: a soft disc of colours, n x n.
+Handle MakeSprite(int n, uint32_t tint) {
+  std::vector<uint32_t> px(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int d2 = (2 * x - n + 1) * (2 * x - n + 1) + (2 * y - n + 1) * (2 * y - n + 1);
+      const uint32_t a = d2 < n * n / 2 ? 255u : (d2 < n * n ? 140u : 0u);
+      px[static_cast<size_t>(y) * n + x] = (a << 24) | ((static_cast<uint32_t>(x * 255 / n) << 16) ^ tint) |
+                                           (static_cast<uint32_t>(y * 255 / n) << 8) | 0x40u;
+    }
+  return CreateImageFromPixels(px.data(), n, n, n);
+}
+
+Handle MakeTarget(bool alpha) {
+  SetCreateWithAlphaFlag(alpha ? 1 : 0);
+  const Handle t = CreateRenderTarget(200, 120);
+  SetCreateWithAlphaFlag(0);
+  return t;
+}
+
+// Many small turned draws of image over the current target, in the state in force.
+void Scatter(Handle image, int seed) {
+  for (int i = 0; i < 60; ++i) {
+    const int k = i * 7 + seed * 13;
+    DrawImageRotatedFloat(static_cast<float>((k * 37) % 200), static_cast<float>((k * 53) % 120),
+                          0.5 + (k % 5) * 0.3, k * 0.37, image, 1, k % 2);
+  }
+}
+
+uint64_t PresentedHash = 0;
+void HashPresented(const uint32_t* argb, int w, int h, int pitch, int /*nearest*/) {
+  uint64_t hash = 14695981039346656037ull;
+  for (int y = 0; y < h; ++y) hash = Fnv(hash, argb + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(w) * 4);
+  PresentedHash = hash;
+}
+
+// Each case draws small draws (kept on many threads), then does the thing
+// that must see them drawn, and returns the hash of what came out.
+struct FlushCase {
+  const char* name;
+  uint64_t (*run)();
+};
+
+const FlushCase kFlushCases[] = {
+    {"draw, then read the target",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle s = MakeSprite(24, 0);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 200);
+       Scatter(s, 1);
+       return PictureHash(t);
+     }},
+    {"draw, change the state between draws",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle s = MakeSprite(20, 0x300000);
+       SetDrawTarget(t);
+       const int modes[] = {BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC, BLEND_NONE};
+       for (int i = 0; i < 7; ++i) {
+         SetBlendMode(modes[i], 90 + 20 * i);
+         SetColorScale(255 - 30 * i, 128 + 10 * i, 255);
+         SetTextureFilter(i % 2 ? TEXTURE_FILTER_NEAREST : TEXTURE_FILTER_BILINEAR);
+         SetClipRect(5 * i, 3 * i, 200 - 7 * i, 120 - 2 * i);
+         Scatter(s, i);
+         DrawRectangle(10 * i, 5 * i, 10 * i + 30, 5 * i + 20, MakeColor(40 * i, 200, 90), 1);
+       }
+       SetClipRect(0, 0, 800, 450);
+       SetColorScale(255, 255, 255);
+       SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+       return PictureHash(t);
+     }},
+    {"draw, then filter the target in place",
+     [] {
+       const Handle t = MakeTarget(true);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 2);
+       FilterImage(t, FILTER_INVERT);
+       Scatter(MakeSprite(16, 0xFF00), 3);
+       return PictureHash(t);
+     }},
+    {"draw, then filter the target into another image",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle d = MakeTarget(false);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ADD, 180);
+       Scatter(MakeSprite(24, 0), 4);
+       FilterImageInto(t, d, FILTER_GAUSS, 4, 150);
+       return PictureHash(d);
+     }},
+    {"draw an image, then filter that source",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle s = MakeSprite(24, 0x00FF00);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(s, 5);
+       FilterImage(s, FILTER_INVERT);
+       Scatter(s, 6);
+       return PictureHash(t);
+     }},
+    {"draw, then blend the target with another image",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle l = MakeTarget(false);
+       SetDrawTarget(l);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0xFF), 7);
+       SetDrawTarget(t);
+       Scatter(MakeSprite(24, 0), 8);
+       BlendImages(t, l, 160, IMAGE_BLEND_OVERLAY);
+       return PictureHash(t);
+     }},
+    {"draw, then switch targets and draw the first onto the second",
+     [] {
+       const Handle a = MakeTarget(true);
+       const Handle b = MakeTarget(false);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 9);
+       SetDrawTarget(b);
+       DrawImageRotatedFloat(100, 60, 0.9, 0.3, a, 1, 0);
+       SetDrawTarget(a);
+       Scatter(MakeSprite(12, 0xFF0000), 10);
+       SetDrawTarget(b);
+       DrawImage(7, 3, a, 1);
+       return PictureHash(b);
+     }},
+    {"draw an image, then delete it and draw another",
+     [] {
+       const Handle t = MakeTarget(false);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       const Handle s = MakeSprite(24, 0);
+       Scatter(s, 11);
+       DeleteImage(s);
+       Scatter(MakeSprite(24, 0x808080), 12);
+       return PictureHash(t);
+     }},
+    {"draw onto a target, then delete every image",
+     [] {
+       const Handle t = MakeTarget(false);
+       SetDrawTarget(t);
+       Scatter(MakeSprite(24, 0), 13);
+       DeleteAllImages(0);
+       const Handle u = MakeTarget(false);
+       SetDrawTarget(u);
+       Scatter(MakeSprite(24, 0x0F0F0F), 14);
+       return PictureHash(u);
+     }},
+    {"draw an image, then write its pixels",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle s = MakeSprite(24, 0);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(s, 15);
+       int w = 0, h = 0, pitch = 0;
+       uint32_t* p = LockImagePixels(s, &w, &h, &pitch);
+       for (int y = 0; y < h; ++y)
+         for (int x = 0; x < w; ++x) p[y * pitch + x] = 0xFF00FF00u;
+       Scatter(s, 16);
+       return PictureHash(t);
+     }},
+    {"draw, then copy the target into an image",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle c = CreateImage(200, 120, 0);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 17);
+       CopyDrawTargetToImage(0, 0, 200, 120, c);
+       Scatter(MakeSprite(24, 0xFFFFFF), 18);
+       return PictureHash(c) ^ PictureHash(t) * 3;
+     }},
+    {"draw, then save the target",
+     [] {
+       const Handle t = MakeTarget(false);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 19);
+       const std::string path = ::testing::TempDir() + "render_threads_save.png";
+       SaveDrawTargetAsPng(path.c_str(), 0, 0, 200, 120);
+       uint64_t hash = 14695981039346656037ull;
+       if (FILE* f = std::fopen(path.c_str(), "rb")) {
+         char buf[4096];
+         size_t n;
+         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) hash = Fnv(hash, buf, n);
+         std::fclose(f);
+       }
+       std::remove(path.c_str());
+       return hash;
+     }},
+    {"draw onto the back buffer, then present",
+     [] {
+       SetDrawTarget(BACK_BUFFER);
+       SetBlendMode(BLEND_NONE, 255);
+       ClearDrawTarget();
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(32, 0), 20);
+       SetPresentHook(HashPresented);
+       PresentedHash = 0;
+       PresentBackBuffer();
+       SetPresentHook(nullptr);
+       return PresentedHash;
+     }},
+    {"draw, then clear, then draw",
+     [] {
+       const Handle t = MakeTarget(true);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 21);
+       ClearDrawTarget();
+       Scatter(MakeSprite(16, 0xF0), 22);
+       return PictureHash(t);
+     }},
+    {"draw, then draw circles (drawn at once) over it",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle s = MakeSprite(24, 0);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 160);
+       Scatter(s, 23);
+       DrawCircleShape(100, 60, 40, MakeColor(200, 30, 60), 1);
+       Scatter(s, 24);
+       DrawCircleShape(40, 40, 30, MakeColor(20, 230, 60), 0, 3);
+       return PictureHash(t);
+     }},
+    {"draw a part of the target onto itself",
+     [] {
+       const Handle t = MakeTarget(false);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 25);
+       const Handle part = CreateSubImage(t, 20, 10, 60, 40);
+       for (int i = 0; i < 12; ++i) DrawImageRotatedFloat(30.0f + 13 * i, 20.0f + 7 * i, 0.5, i * 0.4, part, 1, 0);
+       Scatter(MakeSprite(10, 0xFF), 26);
+       return PictureHash(t);
+     }},
+    {"more draws than the list holds",
+     [] {
+       const Handle t = MakeTarget(false);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ADD, 3);
+       for (int i = 0; i < 20000; ++i)
+         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 10, (i * 11) % 110 + 10,
+                       MakeColor(i % 256, (i / 7) % 256, 90), 1);
+       return PictureHash(t);
+     }},
+    {"draw, then go to one thread",
+     [] {
+       const Handle t = MakeTarget(true);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 27);
+       const int threads = GetRenderThreadCount();
+       SetRenderThreadCount(1);
+       Scatter(MakeSprite(24, 0xFF00), 28);
+       SetRenderThreadCount(threads);
+       return PictureHash(t);
+     }},
+    {"draw 3-D pieces and triangle lists, then read",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle s = MakeSprite(32, 0);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 230);
+       SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_REPEAT, 0);
+       SetPerspectiveCamera(1.0f);
+       SetCameraLookAt({100, 60, -150}, {100, 60, 0}, {0, 1, 0});
+       for (int i = 0; i < 30; ++i) {
+         const float x = static_cast<float>((i * 29) % 180), y = static_cast<float>((i * 17) % 100);
+         const uint32_t shade = i % 3 == 0 ? 0x80FF8040u : 0xFFFFFFFFu;
+         const Vertex3D v[4] = {{{x, y, 10.0f * (i % 4)}, {0, 0, -1}, 0xFFFFFFFFu, 0, 0, 0, 0, 0},
+                                {{x + 30, y, 0}, {0, 0, -1}, shade, 0, 2.5f, 0, 0, 0},
+                                {{x + 30, y + 25, 20}, {0, 0, -1}, 0xFFFFFFFFu, 0, 2.5f, 1.5f, 0, 0},
+                                {{x, y + 25, 0}, {0, 0, -1}, shade, 0, 0, 1.5f, 0, 0}};
+         const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+         DrawIndexedTriangles3D(v, 4, idx, 2, s, 1);
+         const PolyVertex2D tri[3] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + 20, y + 5, 1.5f, 0, 0xC0FF80FFu},
+                                      {x + 8, y + 22, 0.5f, 1.2f, 0xC0FF80FFu}};
+         DrawTexturedTriangles2D(tri, 1, s, 1, 0);
+       }
+       SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
+       return PictureHash(t);
+     }},
+};
+
+std::vector<uint64_t> FlushCaseHashes() {
+  std::vector<uint64_t> out;
+  for (const FlushCase& c : kFlushCases) {
+    out.push_back(c.run());
+    SetDrawTarget(BACK_BUFFER);
+    SetBlendMode(BLEND_NONE, 255);
+    DeleteAllImages(0);
+  }
+  return out;
+}
+
+TEST(RenderThreads, GatheredDrawsAreDrawnBeforeAnythingSeesThem) {
+  if (WroteHashesAsChild(FlushCaseHashes)) return;
+  ExpectSameOnOneThreadAndOnMany("GatheredDrawsAreDrawnBeforeAnythingSeesThem", std::size(kFlushCases),
+                                 [](size_t i) { return kFlushCases[i].name; });
 }
 
 }  // namespace

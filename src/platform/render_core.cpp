@@ -8,6 +8,8 @@
 #include "platform/live_list.h"
 #include "platform/paths.h"
 #include "platform/render.h"
+#include "platform/render_bins.h"
+#include "platform/render_finish.h"
 #include "platform/render_internal.h"
 #include "platform/render_workers.h"
 #include "platform/trace.h"
@@ -74,13 +76,20 @@ void DeleteRecord(void* object) {
   delete rec;
 }
 
+// Every deletion of a registered image, target or mask, however asked for:
+// kept draws may still read or write it.
+void DeleteRegisteredRecord(void* object) {
+  FlushDraws();
+  DeleteRecord(object);
+}
+
 void EnsureDeleters() {
   Globals& g = G();
   if (g.deletersSet) return;
   g.deletersSet = true;
-  SetHandleDeleter(HandleKind::Image, DeleteRecord);
-  SetHandleDeleter(HandleKind::RenderTarget, DeleteRecord);
-  SetHandleDeleter(HandleKind::Mask, DeleteRecord);
+  SetHandleDeleter(HandleKind::Image, DeleteRegisteredRecord);
+  SetHandleDeleter(HandleKind::RenderTarget, DeleteRegisteredRecord);
+  SetHandleDeleter(HandleKind::Mask, DeleteRegisteredRecord);
 }
 
 ImageRec* BackBuffer() {
@@ -216,6 +225,7 @@ void SetBackBufferSize(int width, int height) {
   Globals& g = G();
   if (width <= 0 || height <= 0) return;
   if (g.backBuffer && (g.backWidth != width || g.backHeight != height)) {
+    FlushDraws();
     DeleteRecord(g.backBuffer);
     g.backBuffer = nullptr;
   }
@@ -253,6 +263,7 @@ uint32_t* LockImagePixels(Handle image, int* w, int* h, int* pitchPixels) {
   ImageRec* rec = FindImage(image);
   if (!rec) rec = FindMask(image);
   if (!rec) return nullptr;
+  FlushDraws();  // the caller reads or writes the pixels from now on
   if (w) *w = rec->width;
   if (h) *h = rec->height;
   if (pitchPixels) *pitchPixels = rec->Pitch();
@@ -261,6 +272,7 @@ uint32_t* LockImagePixels(Handle image, int* w, int* h, int* pitchPixels) {
 
 int SetDrawTarget(Handle target) {
   TRACE_CALL("SetDrawTarget", "%d", target);
+  if (target != G().current) FlushDraws();
   // A target that is not live is still selected, so what follows draws nowhere
   // rather than onto the previous target.
   G().current = target;
@@ -272,6 +284,7 @@ Handle GetDrawTarget() { return G().current; }
 
 int ClearDrawTarget() {
   TRACE_CALL("ClearDrawTarget");
+  FlushDraws();
   ImageRec* t = CurrentTarget();
   if (!t) return -1;
   const uint32_t fill = t->hasAlpha ? 0u : 0xFF000000u;
@@ -283,8 +296,11 @@ int ClearDrawTarget() {
 
 void SetPresentHook(PresentHook present) { G().present = present; }
 
+void FinishDrawing() { FlushDraws(); }
+
 int PresentBackBuffer() {
   TRACE_CALL("PresentBackBuffer");
+  FlushDraws();
   FinishAsyncImageLoads();  // pictures loaded in the background become usable
   ImageRec* b = BackBuffer();
   if (!b) return -1;
@@ -295,6 +311,7 @@ int PresentBackBuffer() {
 
 int CopyDrawTargetToImage(int x1, int y1, int x2, int y2, Handle image) {
   TRACE_CALL("CopyDrawTargetToImage", "%d,%d,%d,%d,%d", x1, y1, x2, y2, image);
+  FlushDraws();
   ImageRec* t = CurrentTarget();
   ImageRec* dst = FindImage(image);
   if (!t || !dst || dst == t) return -1;
@@ -317,6 +334,7 @@ int CopyDrawTargetToImage(int x1, int y1, int x2, int y2, Handle image) {
 
 int SaveDrawTargetAsPng(const char* path, int x1, int y1, int x2, int y2, int /*compression*/) {
   TRACE_CALL("SaveDrawTargetAsPng", "%s,%d,%d,%d,%d", path ? path : "", x1, y1, x2, y2);
+  FlushDraws();
   ImageRec* t = CurrentTarget();
   if (!t || !path) return -1;
   x1 = std::max(x1, 0);

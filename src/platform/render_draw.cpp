@@ -178,7 +178,7 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   const double py[4] = {y0, y1, y1 + y3 - y0, y3};
   TexJob tex;
   SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
-  RasterConvex(px, py, 4, job.clip, [&](int y, int xs, int xe) {
+  DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) {
     const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
     const double s = dsdx * dx + dsdy * dy;
     const double t = dtdx * dx + dtdy * dy;
@@ -392,9 +392,10 @@ void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, c
   if (!(std::fabs(dudx) + std::fabs(dudy) + std::fabs(dvdx) + std::fabs(dvdy) < kMaxStep)) return;
   for (int i = 0; i < 3; ++i)
     if (!(std::fabs(tu[i]) < kMaxTexel && std::fabs(tv[i]) < kMaxTexel)) return;
-  RasterConvex(px, py, 3, job.clip, [&](int y, int xs, int xe) {
-    const double dx = xs + 0.5 - px[0], dy = y + 0.5 - py[0];
-    TexturedSpan(job, tex, y, xs, xe, tu[0] + dudx * dx + dudy * dy, tv[0] + dvdx * dx + dvdy * dy, dudx, dvdx);
+  const double x0 = px[0], y0 = py[0], u0 = tu[0], v0 = tv[0];
+  DrawConvex(job, tex.store, px, py, 3, [=](int y, int xs, int xe) {
+    const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
+    TexturedSpan(job, tex, y, xs, xe, u0 + dudx * dx + dudy * dy, v0 + dvdx * dx + dvdy * dy, dudx, dvdx);
   });
 }
 
@@ -476,6 +477,7 @@ int DrawImagePieGauge(int x, int y, double percent, Handle image) {
 
 int DrawImageWithTransitionMask(int x, int y, Handle image, int transp, Handle mask, int border, int range) {
   TRACE_CALL("DrawImageWithTransitionMask", "%d,%d,%d,%d,%d,%d,%d", x, y, image, transp, mask, border, range);
+  FlushDraws();  // drawn at once, row by row
   ImageRec* img = FindImage(image);
   ImageRec* m = FindMask(mask);
   if (!img || !m) return -1;
@@ -524,7 +526,7 @@ void FillPolygon(const double* px, const double* py, int n, ScreenColor color) {
   DrawJob job;
   if (!BeginDraw(&job, true, true)) return;
   const uint32_t c = color | 0xFF000000u;
-  RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) { ColorSpan(job, c, y, xs, xe); });
+  DrawConvex(job, nullptr, px, py, n, [=](int y, int xs, int xe) { ColorSpan(job, c, y, xs, xe); });
 }
 
 void FillRect(int x1, int y1, int x2, int y2, ScreenColor color) {
@@ -587,6 +589,7 @@ int DrawLine(int x1, int y1, int x2, int y2, ScreenColor color, int thickness) {
 
 int DrawCircleShape(int x, int y, int radius, ScreenColor color, int filled, int thickness) {
   TRACE_CALL("DrawCircleShape", "%d,%d,%d,0x%08X,%d,%d", x, y, radius, color, filled, thickness);
+  FlushDraws();  // drawn at once, row by row
   if (radius < 0) return 0;
   DrawJob job;
   if (!BeginDraw(&job, true, true)) return 0;

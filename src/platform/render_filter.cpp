@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/render_bins.h"
 #include "platform/render_internal.h"
 #include "platform/render_workers.h"
 #include "platform/trace.h"
@@ -355,6 +356,7 @@ using namespace render;
 
 int FilterImage(Handle image, int kind, int p0, int p1, int p2, int p3, int p4) {
   TRACE_CALL("FilterImage", "%d,%d,%d,%d,%d,%d,%d", image, kind, p0, p1, p2, p3, p4);
+  FlushDraws();
   ImageRec* img = FindImage(image);
   if (!img) return -1;
   return RunFilter(img, img, kind, p0, p1, p2, p3, p4);
@@ -362,6 +364,7 @@ int FilterImage(Handle image, int kind, int p0, int p1, int p2, int p3, int p4) 
 
 int FilterImageInto(Handle src, Handle dst, int kind, int p0, int p1, int p2, int p3, int p4) {
   TRACE_CALL("FilterImageInto", "%d,%d,%d,%d,%d,%d,%d,%d", src, dst, kind, p0, p1, p2, p3, p4);
+  FlushDraws();
   ImageRec* s = FindImage(src);
   ImageRec* d = FindImage(dst);
   if (!s || !d) return -1;
@@ -400,6 +403,7 @@ const ChannelBlendTables& BlendTables() {
 
 int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, int s2, int s3) {
   TRACE_CALL("BlendImages", "%d,%d,%d,%d,%d,%d,%d,%d", base, blend, ratio, kind, s0, s1, s2, s3);
+  FlushDraws();
   ImageRec* b = FindImage(base);
   ImageRec* l = FindImage(blend);
   if (!b || !l) return -1;

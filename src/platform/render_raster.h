@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <type_traits>
 
+#include "platform/render_bins.h"
 #include "platform/render_internal.h"
 #include "platform/render_pixel.h"
 #include "platform/render_workers.h"
@@ -38,17 +41,9 @@ inline double CeilOf(double x) {
   return t < x ? t + 1.0 : t;
 }
 
-// Calls span(y, x0, x1) for every row of the convex polygon, the pixel
-// centres (x + 0.5, y + 0.5) inside it: left and top edges inclusive, right and
-// bottom exclusive, so polygons sharing an edge never draw a pixel twice.
-// Rows of a large polygon are drawn by several threads at once: span must
-// only write row y of the target and change nothing else.
-template <class F>
-void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, F&& span) {
-  struct Edge {
-    double yTop, yBottom, xTop, dxdy;
-  };
-  Edge edges[16];
+// Sets up the convex polygon px, py (n corners) clipped to c for its rows:
+// false when it covers no row.
+inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRect& c, ConvexSetUp* out) {
   int count = 0;
   double xmin = px[0], xmax = px[0], ymin = py[0], ymax = py[0];
   for (int i = 0; i < n && count < 16; ++i) {
@@ -61,34 +56,91 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
     const bool down = py[j] > py[i];
     const double x0 = down ? px[i] : px[j], y0 = down ? py[i] : py[j];
     const double x1 = down ? px[j] : px[i], y1 = down ? py[j] : py[i];
-    edges[count++] = Edge{y0, y1, x0, (x1 - x0) / (y1 - y0)};
+    out->edges[count++] = ConvexEdge{y0, y1, x0, (x1 - x0) / (y1 - y0)};
   }
-  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
+  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return false;
   const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
   const int yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
-  if (yStart >= yEnd) return;
-  auto rows = [&](int ya, int yb) {
-    for (int y = ya; y < yb; ++y) {
-      const double yc = y + 0.5;
-      double left = 1e300, right = -1e300;
-      for (int i = 0; i < count; ++i) {
-        const Edge& e = edges[i];
-        if (yc < e.yTop || yc >= e.yBottom) continue;
-        const double x = e.xTop + (yc - e.yTop) * e.dxdy;
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-      if (!(right > left)) continue;
-      const double xs = std::max(static_cast<double>(c.x1), CeilOf(left - 0.5));
-      const double xe = std::min(static_cast<double>(c.x2), CeilOf(right - 0.5));
-      if (xs < xe) span(y, static_cast<int>(xs), static_cast<int>(xe));
-    }
-  };
-  // Rows are independent: a large polygon is drawn in bands on the drawing
-  // threads (the span routine only writes its own row).
+  if (yStart >= yEnd) return false;
+  out->count = count;
+  out->x1 = c.x1;
+  out->x2 = c.x2;
+  out->yStart = yStart;
+  out->yEnd = yEnd;
   const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
-  const int64_t pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
-  ForBands(yStart, yEnd, pixels, 4, rows);
+  out->pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
+  return true;
+}
+
+// Calls span(y, x0, x1) for the rows ya..yb-1 of a set-up polygon, the pixel
+// centres (x + 0.5, y + 0.5) inside it: left and top edges inclusive, right and
+// bottom exclusive, so polygons sharing an edge never draw a pixel twice. Each
+// row is computed on its own, the same whichever rows are asked for.
+template <class F>
+void ConvexRows(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb, const F& span) {
+  for (int y = ya; y < yb; ++y) {
+    const double yc = y + 0.5;
+    double left = 1e300, right = -1e300;
+    for (int i = 0; i < count; ++i) {
+      const ConvexEdge& e = edges[i];
+      if (yc < e.yTop || yc >= e.yBottom) continue;
+      const double x = e.xTop + (yc - e.yTop) * e.dxdy;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    if (!(right > left)) continue;
+    const double xs = std::max(static_cast<double>(x1), CeilOf(left - 0.5));
+    const double xe = std::min(static_cast<double>(x2), CeilOf(right - 0.5));
+    if (xs < xe) span(y, static_cast<int>(xs), static_cast<int>(xe));
+  }
+}
+
+// Calls span(y, x0, x1) for every row of the convex polygon, at once (kept
+// draws are drawn first). Rows of a large polygon are drawn by several
+// threads at once: span must only write row y of the target and change
+// nothing else.
+template <class F>
+void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, F&& span) {
+  FlushDraws();
+  ConvexSetUp s;
+  if (!SetUpConvex(px, py, n, c, &s)) return;
+  ForBands(s.yStart, s.yEnd, s.pixels, 4,
+           [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
+}
+
+// Draws the convex polygon onto job's target through span(y, x0, x1), like
+// RasterConvex, but while several drawing threads are set the draw is kept in
+// the list of binned draws (render_bins.h) and drawn later, in order: span is
+// copied and must hold copies of everything it reads (the drawing state
+// included), except the pixels of the target and of source, the pixels it
+// samples (nullptr: none). A source sharing the target's pixels is drawn at
+// once, on this thread alone.
+template <class F>
+void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
+                const F& span) {
+  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
+                "a kept span routine is copied as bytes");
+  ConvexSetUp s;
+  if (!SetUpConvex(px, py, n, job.clip, &s)) return;
+  if (source == job.target->store) {
+    // A part of the target drawn onto the target reads rows it may have just
+    // written: row by row on this thread, as it always was, never in bands.
+    FlushDraws();
+    ConvexRows(s.edges, s.count, s.x1, s.x2, s.yStart, s.yEnd, span);
+    return;
+  }
+  if (KeepingDraws()) {
+    KeptRowsFn rows = [](const void* f, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) {
+      ConvexRows(edges, count, x1, x2, ya, yb, *static_cast<const F*>(f));
+    };
+    if (void* room = KeepDraw(job.target, s, sizeof(F), rows)) {
+      new (room) F(span);
+      return;
+    }
+  }
+  FlushDraws();
+  ForBands(s.yStart, s.yEnd, s.pixels, 4,
+           [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
 // A texture and its sampler for one draw.

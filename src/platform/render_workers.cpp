@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/render_bins.h"
 
 namespace render {
 
@@ -164,11 +165,13 @@ void RunBands(int bands, BandFn fn, void* ctx) {
 }  // namespace render
 
 void SetRenderThreadCount(int count) {
+  render::FlushDraws();
   render::Apply(count);
 }
 
 int GetRenderThreadCount() { return render::DrawThreads(); }
 
 void SetRenderBandMinimum(int pixels) {
+  render::FlushDraws();
   render::g_minBandedPixels = pixels < 0 ? render::kMinBandedPixels : pixels;
 }

@@ -1,0 +1,61 @@
+// Binned drawing: while more than one drawing thread is set, the polygon draws
+// onto the current target are not drawn at once but kept, in their order, in a
+// list of fixed size. The list is drawn as a whole before anything could see
+// or change what its draws use: the drawing threads take bands of the
+// target's rows and each draws every kept draw, in order, on its own rows only.
+// A row is computed exactly as a draw made at once computes it, so the picture
+// is the same as one thread's, draw for draw.
+//
+// The list is drawn (FlushDraws) before: a change of draw target, a clear, a
+// filter or image blend, a draw that writes the target some other way, any
+// reading of pixels (LockImagePixels, copies, saves, the present), the deletion
+// of any image, target or mask, a change of the thread setting, and when it is
+// full. Kept draws copy everything they read of the drawing state; they still
+// read the pixels of their source image and target when the list is drawn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/render_internal.h"
+
+namespace render {
+
+// One edge of a convex polygon, top to bottom.
+struct ConvexEdge {
+  double yTop, yBottom, xTop, dxdy;
+};
+
+// A convex polygon ready for its rows: the edges that bound rows, the columns
+// it may fill (x1..x2-1, the clip's) and its rows yStart..yEnd-1 (already
+// clipped); pixels is a rough measure of its work.
+struct ConvexSetUp {
+  ConvexEdge edges[16];
+  int count = 0;
+  int x1 = 0, x2 = 0;
+  int yStart = 0, yEnd = 0;
+  int64_t pixels = 0;
+};
+
+// Draws the rows ya..yb-1 of a kept draw; span is the kept span routine.
+using KeptRowsFn = void (*)(const void* span, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb);
+
+// Kept draws not drawn yet (0: nothing to flush).
+extern int g_keptDraws;
+void DrawKeptDraws();
+
+// Draws every kept draw; returns when the target's pixels are final.
+inline void FlushDraws() {
+  if (g_keptDraws > 0) DrawKeptDraws();
+}
+
+// Whether draws are kept for the drawing threads (more than one is set).
+bool KeepingDraws();
+
+// Room for one draw onto target: the shape is copied in and the returned room
+// (16-byte aligned, spanBytes long) takes the span routine. nullptr when the
+// draw does not fit even an empty list (it is then drawn at once). The list
+// is drawn first when it is full or holds draws onto another target.
+void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows);
+
+}  // namespace render
