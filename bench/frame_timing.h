@@ -11,6 +11,7 @@
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "platform/render.h"
+#include "platform/render_finish.h"
 
 namespace frame_timing {
 
@@ -38,6 +39,7 @@ inline double CopyBaseline(Handle from) {
     SetDrawTarget(screenFxA);
     const auto a = Clock::now();
     DrawImageRotated(400, 225, 1.0, 0.0, from, 0, 0);
+    FinishDrawing();  // kept draws are drawn within the time
     times.push_back(Microseconds(a, Clock::now()));
   }
   return Median(times);
@@ -62,6 +64,7 @@ FrameTimes TimeFrames(int frames, Handle target, Draw draw) {
     ClearDrawTarget();
     const auto c = Clock::now();
     draw();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto d = Clock::now();
     PresentFrame();
     const auto e = Clock::now();

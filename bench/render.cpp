@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/render_finish.h"
 
 #ifdef GAME_HAVE_PIXMAN
 #include <pixman.h>
@@ -94,10 +95,12 @@ std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& px) {
 template <class F>
 double MsPerFrame(int frames, F&& frame) {
   frame();  // warm up
+  FinishDrawing();
   double best = 1e300;
   for (int batch = 0; batch < 5; ++batch) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto t1 = std::chrono::steady_clock::now();
     best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
   }

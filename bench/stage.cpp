@@ -75,6 +75,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/render_3d.h"
+#include "platform/render_finish.h"
 #include "platform/window.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -170,6 +171,7 @@ IterationTimes TimeIteration() {
   ClearDrawTarget();
   const auto c = Clock::now();
   DrawStage();
+  FinishDrawing();  // kept draws are drawn within the time
   const auto d = Clock::now();
   PresentFrame();
   const auto e = Clock::now();
@@ -207,6 +209,7 @@ ObjectSceneTimes TimeObjectScene(int frames, bool withEnemies, Prepare prepare, 
     if (withEnemies) DrawEnemies();
     for (AttackObject& o : attackObjects)
       if (o.state != ATTACK_FREE && o.side == SIDE_ENEMY) DrawEnemyAttackObject(o);
+    FinishDrawing();  // kept draws are drawn within the time
     t.draw.push_back(Microseconds(b, Clock::now()));
     t.update.push_back(Microseconds(a, b));
     for (const AttackObject& o : attackObjects) t.objects += o.state != ATTACK_FREE ? 1 : 0;
@@ -385,11 +388,14 @@ int main() {
     SetDrawTarget(screenStage);
     const auto a = Clock::now();
     DrawFarBackground();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto b = Clock::now();
     SetDrawTarget(screenFxA);
     DrawMiddleLayers();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto c = Clock::now();
     DrawForegroundLayers();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto d = Clock::now();
     farTimes.push_back(Microseconds(a, b));
     middleTimes.push_back(Microseconds(b, c));
@@ -408,14 +414,17 @@ int main() {
     SetDrawTarget(screenFxB);
     const auto a = Clock::now();
     DrawRadialScreenEffects();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto b = Clock::now();
     SetDrawTarget(screenMain);
     DrawScreenFilters();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto c = Clock::now();
     SetDrawTarget(screenStage);
     ClearDrawTarget();
     const auto d = Clock::now();
     DrawStage();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto e = Clock::now();
     radialTimes.push_back(Microseconds(a, b));
     filterTimes.push_back(Microseconds(b, c));
@@ -440,8 +449,10 @@ int main() {
     for (int slot = EFFECT_HIGH_FIRST; slot < EFFECT_COUNT; ++slot) highBusy += effects[slot].active != 0 ? 1 : 0;
     const auto b = Clock::now();
     DrawLowEffects();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto c = Clock::now();
     DrawHighEffects();
+    FinishDrawing();  // kept draws are drawn within the time
     const auto d = Clock::now();
     lowLayerTimes.push_back(Microseconds(b, c));
     highLayerTimes.push_back(Microseconds(c, d));
@@ -458,6 +469,7 @@ int main() {
     SetDrawTarget(screenStage);
     const auto a = Clock::now();
     DrawLowEffects();
+    FinishDrawing();  // kept draws are drawn within the time
     fightTimes.push_back(Microseconds(a, Clock::now()));
   }
 
@@ -663,6 +675,7 @@ int main() {
       UpdateOrbs();
       SetDrawTarget(screenStage);
       DrawPowerOrbs();
+      FinishDrawing();  // kept draws are drawn within the time
       orbTimes.push_back(Microseconds(a, Clock::now()));
     }
     SetBlendMode(BLEND_NONE, 255);
@@ -699,6 +712,7 @@ int main() {
     SetBlendMode(BLEND_NONE, 255);
     const auto a = Clock::now();
     DrawEnemies();
+    FinishDrawing();  // kept draws are drawn within the time
     enemyDrawTimes.push_back(Microseconds(a, Clock::now()));
   }
   SetColorScale(255, 255, 255);
@@ -722,6 +736,7 @@ int main() {
     DrawStageEffects(0);
     SetDrawTarget(screenCopy);
     DrawStageEffects(1);
+    FinishDrawing();  // kept draws are drawn within the time
     stageEffectTimes.push_back(Microseconds(a, Clock::now()));
   }
   SetBlendMode(BLEND_NONE, 255);
@@ -756,6 +771,7 @@ int main() {
     SetDrawTarget(screenStage);
     for (AttackObject& o : attackObjects)
       if (o.state != ATTACK_FREE && o.side == SIDE_PLAYER) DrawPlayerAttackObject(o);
+    FinishDrawing();  // kept draws are drawn within the time
     volleyDrawTimes.push_back(Microseconds(b, Clock::now()));
     volleyUpdateTimes.push_back(Microseconds(a, b));
     for (int slot = 0; slot < PLAYER_ATTACK_OBJECTS; ++slot) shots += attackObjects[slot].state != ATTACK_FREE;
@@ -968,6 +984,7 @@ int main() {
       bossIntroFrames = o;
       const auto a = Clock::now();
       DrawBossIntro();
+      FinishDrawing();  // kept draws are drawn within the time
       introTimes.push_back(Microseconds(a, Clock::now()));
     }
     for (int k = 0; k < 3; ++k)
@@ -975,6 +992,7 @@ int main() {
         bossIntroFrames = introFrames[k];
         const auto a = Clock::now();
         DrawBossIntro();
+        FinishDrawing();  // kept draws are drawn within the time
         introAt[k].push_back(Microseconds(a, Clock::now()));
       }
     bossIntroFrames = 0;
@@ -1005,6 +1023,7 @@ int main() {
       const auto b = Clock::now();
       DrawGimmicksBack();
       DrawGimmicksFront();
+      FinishDrawing();  // kept draws are drawn within the time
       gimmickDrawTimes.push_back(Microseconds(b, Clock::now()));
     }
   }
