@@ -243,6 +243,19 @@ const FlushCase kFlushCases[] = {
        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
        return PictureHash(t);
      }},
+    {"upright draws at whole pixels among turned ones",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle a = MakeSprite(24, 0);
+       const Handle b = MakeSprite(40, 0xFF00FF);
+       SetDrawTarget(t);
+       for (int i = 0; i < 8; ++i) {
+         SetBlendMode(i % 2 ? BLEND_ALPHA : BLEND_ADD, 255 - 20 * i);
+         Scatter(a, 40 + i);
+         for (int k = 0; k < 10; ++k) DrawImage((i * 31 + k * 17) % 190 - 10, (i * 13 + k * 29) % 110 - 10, b, k % 2);
+       }
+       return PictureHash(t);
+     }},
     {"draw, then filter the target in place",
      [] {
        const Handle t = MakeTarget(true);

@@ -201,10 +201,11 @@ int DrawUpright(ImageRec* img, int x, int y, int transp) {
   if (x1 >= x2 || y1 >= y2) return 0;
   const int n = x2 - x1;
   const int64_t pixels = static_cast<int64_t>(n * 0.75) * (y2 - y1);  // as RasterConvex bands it
-  ForBands(y1, y2, pixels, 4, [&](int ya, int yb) {
+  const ImageRec* source = img;
+  DrawRows(job, img->store, y1, y2, pixels, [=](int ya, int yb) {
     for (int row = ya; row < yb; ++row) {
       uint32_t* dst = job.target->Row(row) + x1;
-      const uint32_t* src = img->Row(row - y) + (x1 - x);
+      const uint32_t* src = source->Row(row - y) + (x1 - x);
       if (job.direct) {
         std::memcpy(dst, src, static_cast<size_t>(n) * 4);
         if (job.alphaOr)

@@ -143,6 +143,36 @@ void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, 
            [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
+// Draws the rows yStart..yEnd-1 of job's target through rows(ya, yb), which
+// draws the rows ya..yb-1 of a draw that is not a polygon (an upright image);
+// kept, flushed and banded like DrawConvex, under the same conditions on rows.
+template <class F>
+void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd, int64_t pixels, const F& rows) {
+  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
+                "a kept row routine is copied as bytes");
+  if (yStart >= yEnd) return;
+  if (source == job.target->store) {
+    FlushDraws();
+    rows(yStart, yEnd);
+    return;
+  }
+  if (KeepingDraws()) {
+    ConvexSetUp s;  // no edges: the routine knows its rows
+    s.yStart = yStart;
+    s.yEnd = yEnd;
+    s.pixels = pixels;
+    KeptRowsFn keptRows = [](const void* f, const ConvexEdge*, int, int, int, int ya, int yb) {
+      (*static_cast<const F*>(f))(ya, yb);
+    };
+    if (void* room = KeepDraw(job.target, s, sizeof(F), keptRows)) {
+      new (room) F(rows);
+      return;
+    }
+  }
+  FlushDraws();
+  ForBands(yStart, yEnd, pixels, 4, rows);
+}
+
 // A texture and its sampler for one draw.
 struct TexJob {
   Texture tex{};
