@@ -28,6 +28,8 @@
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 
+#include "bench_data.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,23 +113,11 @@ void Run(const char* label, const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path gendata = argc > 1 ? fs::path(argv[1])
-                              : fs::absolute(fs::path(argv[0])).lexically_normal().parent_path().parent_path() /
-                                    "tools/gendata/gendata";
-  if (!fs::exists(gendata)) {
-    std::fprintf(stderr, "gendata not found at %s (build it, or pass its path)\n", gendata.c_str());
-    return 1;
-  }
-  char tmpl[] = "/tmp/resource_bench_XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path root = tmpl;
+  const fs::path gendata = bench::FindGendata(argv[0], argc > 1 ? argv[1] : nullptr);
+  const fs::path root = bench::TempFolder("resource_bench");
+  if (gendata.empty() || root.empty()) return 1;
   const fs::path plain = root / "plain", packed = root / "archives";
-  const std::string makePlain = "\"" + gendata.string() + "\" \"" + plain.string() + "\" > /dev/null";
-  const std::string makePacked = "\"" + gendata.string() + "\" \"" + packed.string() + "\" --archives > /dev/null";
-  if (std::system(makePlain.c_str()) != 0 || std::system(makePacked.c_str()) != 0) {
-    std::fprintf(stderr, "gendata failed\n");
-    return 1;
-  }
+  if (!bench::MakeDataSet(gendata, plain) || !bench::MakeDataSet(gendata, packed, "--archives")) return 1;
   SetLogToStderr(0);
   SetArchiveKeyString(kGameArchiveKeyString);
   SetArchiveExtension(kGameArchiveExtension);

@@ -51,6 +51,8 @@ static unsigned char* BenchDeflate(unsigned char* data, int length, int* outLeng
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "bench_data.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,22 +231,11 @@ Bytes ReadFile(const fs::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path gendata = argc > 1 ? fs::path(argv[1])
-                              : fs::absolute(fs::path(argv[0])).lexically_normal().parent_path().parent_path() /
-                                    "tools/gendata/gendata";
-  if (!fs::exists(gendata)) {
-    std::fprintf(stderr, "gendata not found at %s (build it, or pass its path)\n", gendata.c_str());
-    return 1;
-  }
+  const fs::path gendata = bench::FindGendata(argv[0], argc > 1 ? argv[1] : nullptr);
+  if (gendata.empty()) return 1;
   if (argc > 2) g_only = argv[2];
-  char tmpl[] = "/tmp/png_bench_XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path root = tmpl;
-  const std::string make = "\"" + gendata.string() + "\" \"" + root.string() + "\" > /dev/null";
-  if (std::system(make.c_str()) != 0) {
-    std::fprintf(stderr, "gendata failed\n");
-    return 1;
-  }
+  const fs::path root = bench::TempFolder("png_bench");
+  if (root.empty() || !bench::MakeDataSet(gendata, root)) return 1;
   Set data{"the test data set's PNGs", {}, 0, 0};
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
+
 namespace fs = std::filesystem;
 
 extern char** environ;
@@ -94,23 +96,15 @@ Start StartOnce(const fs::path& game, const fs::path& folder) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  const fs::path build = fs::absolute(fs::path(argv[0])).lexically_normal().parent_path().parent_path();
+  const fs::path build = bench::BuildFolder(argv[0]);
   const fs::path game = argc > 2 ? fs::absolute(argv[2]) : build / "game";
-  const fs::path gendata = argc > 3 ? fs::absolute(argv[3]) : build / "tools/gendata/gendata";
-  for (const fs::path& p : {game, gendata}) {
-    if (!fs::exists(p)) {
-      std::fprintf(stderr, "%s not found (build it, or pass its path)\n", p.c_str());
-      return 1;
-    }
-  }
-  char tmpl[] = "/tmp/startup_bench_XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path folder = tmpl;
-  const std::string make = "\"" + gendata.string() + "\" \"" + folder.string() + "\" > /dev/null";
-  if (std::system(make.c_str()) != 0) {
-    std::fprintf(stderr, "gendata failed\n");
+  if (!fs::exists(game)) {
+    std::fprintf(stderr, "%s not found (build it, or pass its path)\n", game.c_str());
     return 1;
   }
+  const fs::path gendata = bench::FindGendata(argv[0], argc > 3 ? argv[3] : nullptr);
+  const fs::path folder = bench::TempFolder("startup_bench");
+  if (gendata.empty() || folder.empty() || !bench::MakeDataSet(gendata, folder)) return 1;
   std::vector<double> ms, threadCpu, processCpu;
   StartOnce(game, folder);  // warms the file cache
   for (int i = 0; i < runs; ++i) {

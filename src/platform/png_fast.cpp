@@ -90,6 +90,23 @@ void PngStorePixel(uint8_t* p, __m128i v) {
   std::memcpy(p, &w, BPP);
 }
 
+// The Paeth predictor on 16-bit lanes of a (left), b (above) and c (above
+// left): p - a = b - c, p - b = a - c, p - c = (b - c) + (a - c). It is a
+// unless pa > min(pb, pc); then b unless pb > pc. Ties go to a, then b.
+inline __m128i PngPaethNearest(__m128i a, __m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i pa = _mm_sub_epi16(b, c);
+  __m128i pb = _mm_sub_epi16(a, c);
+  __m128i pc = _mm_add_epi16(pa, pb);
+  pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+  pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+  pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+  const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
+  const __m128i useC = _mm_cmpgt_epi16(pb, pc);
+  const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(useC, b), _mm_and_si128(useC, c));
+  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+}
+
 template <int BPP>
 void UnfilterSse2(int filter, uint8_t* cur, const uint8_t* prev, size_t n) {
   const __m128i zero = _mm_setzero_si128();
@@ -126,22 +143,11 @@ void UnfilterSse2(int filter, uint8_t* cur, const uint8_t* prev, size_t n) {
       break;
     }
     case 4: {
-      // In 16-bit lanes: p - a = b - c, p - b = a - c, p - c = (b - c) + (a - c).
       __m128i a = zero, c = zero;
       for (size_t i = 0; i < n; i += BPP) {
         const __m128i b = _mm_unpacklo_epi8(PngLoadPixel<BPP>(prev + i), zero);
         const __m128i x = _mm_unpacklo_epi8(PngLoadPixel<BPP>(cur + i), zero);
-        __m128i pa = _mm_sub_epi16(b, c);
-        __m128i pb = _mm_sub_epi16(a, c);
-        __m128i pc = _mm_add_epi16(pa, pb);
-        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-        // a unless pa > min(pb, pc); then b unless pb > pc. Ties go to a, then b.
-        const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
-        const __m128i useC = _mm_cmpgt_epi16(pb, pc);
-        const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(useC, b), _mm_and_si128(useC, c));
-        const __m128i nearest = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+        const __m128i nearest = PngPaethNearest(a, b, c);
         // Byte lanes wrap modulo 256; the high bytes of both stay 0.
         a = _mm_add_epi8(x, nearest);
         PngStorePixel<BPP>(cur + i, _mm_packus_epi16(a, a));
@@ -173,16 +179,7 @@ void UnfilterPaethPair4(uint8_t* upper, const uint8_t* prev, uint8_t* lower, siz
     // b: the pixel above each; for the lower row that is the upper row's last result.
     const __m128i b = _mm_unpacklo_epi64(_mm_unpacklo_epi8(above, zero), a);
     const __m128i x = _mm_unpacklo_epi8(_mm_unpacklo_epi32(x0, x1), zero);
-    __m128i pa = _mm_sub_epi16(b, c);
-    __m128i pb = _mm_sub_epi16(a, c);
-    __m128i pc = _mm_add_epi16(pa, pb);
-    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-    const __m128i notA = _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc));
-    const __m128i useC = _mm_cmpgt_epi16(pb, pc);
-    const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(useC, b), _mm_and_si128(useC, c));
-    const __m128i nearest = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+    const __m128i nearest = PngPaethNearest(a, b, c);
     // At k = 0 the high half works on zeros and gives 0: the lower row's
     // left neighbour before its first pixel.
     a = _mm_add_epi8(x, nearest);

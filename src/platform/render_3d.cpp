@@ -331,28 +331,30 @@ struct WorldTriangleDrawer {
       for (int k = 0; k < 4; ++k) plane(cw[k], &cx[k], &cy[k]);
     const DrawState& s = State();
     const int piece = colors ? 8 : 16;
+    // Inverse depth, and texel position, at x on the row whose pixel centres
+    // lie dy below corner 0.
+    auto inverseW = [&](double x, double dy) {
+      const double w = iw[0] + wx * (x - px[0]) + wy * dy;
+      return w > 1e-12 ? 1.0 / w : 0.0;
+    };
+    auto at = [&](double x, double dy, double* u, double* v) {
+      const double dx = x - px[0], inv = inverseW(x, dy);
+      *u = (uw[0] + ux * dx + uy * dy) * inv;
+      *v = (vw[0] + vx * dx + vy * dy) * inv;
+    };
     if (pieceByPiece) {
       RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
         const double dy = y + 0.5 - py[0];
-        auto inverseW = [&](double x) {
-          const double w = iw[0] + wx * (x - px[0]) + wy * dy;
-          return w > 1e-12 ? 1.0 / w : 0.0;
-        };
-        auto at = [&](double x, double* u, double* v) {
-          const double dx = x - px[0], inv = inverseW(x);
-          *u = (uw[0] + ux * dx + uy * dy) * inv;
-          *v = (vw[0] + vx * dx + vy * dy) * inv;
-        };
         double u0, v0;
-        at(xs + 0.5, &u0, &v0);
+        at(xs + 0.5, dy, &u0, &v0);
         for (int x = xs; x < xe;) {
           const int len = std::min(piece, xe - x);
           double u1, v1;
-          at(x + len + 0.5, &u1, &v1);
+          at(x + len + 0.5, dy, &u1, &v1);
           if (!colors) {
             TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
           } else {
-            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid);
+            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid, dy);
             int c[4];
             for (int k = 0; k < 4; ++k)
               c[k] = std::clamp(static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255);
@@ -385,15 +387,6 @@ struct WorldTriangleDrawer {
     const bool cull = clear.Built() && !job.k.ignoreAlpha && (colors || !job.direct);
     RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
       const double dy = y + 0.5 - py[0];
-      auto inverseW = [&](double x) {
-        const double w = iw[0] + wx * (x - px[0]) + wy * dy;
-        return w > 1e-12 ? 1.0 / w : 0.0;
-      };
-      auto at = [&](double x, double* u, double* v) {
-        const double dx = x - px[0], inv = inverseW(x);
-        *u = (uw[0] + ux * dx + uy * dy) * inv;
-        *v = (vw[0] + vx * dx + vy * dy) * inv;
-      };
       uint32_t* row = job.target->Row(y);
       // The row goes in stretches of kRowRun pixels. First the texel steps
       // (and colours) of all the stretch's pieces, which do not wait on one
@@ -411,19 +404,19 @@ struct WorldTriangleDrawer {
       uint32_t runColour = 0;
       bool runColoured = false;
       double u0, v0;
-      at(xs + 0.5, &u0, &v0);
+      at(xs + 0.5, dy, &u0, &v0);
       for (int first = xs; first < xe; first += kRowRun) {
         const int last = std::min(first + kRowRun, xe);
         int count = 0;
         for (int x = first; x < last; x += piece, ++count) {
           const int len = std::min(piece, last - x);
           double u1, v1;
-          at(x + len + 0.5, &u1, &v1);
+          at(x + len + 0.5, dy, &u1, &v1);
           steps[count] = StartSpan(tex, len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
           u0 = u1;
           v0 = v1;
           if (colors) {
-            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid);
+            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid, dy);
             int c[4];
             for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv);
             colours[count] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
