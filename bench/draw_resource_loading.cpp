@@ -1,8 +1,9 @@
 // How long LoadResources takes on the test data set, for the menus and for
 // each stage, from plain folders and from archives, with the peak memory:
-// on one thread (every picture decoded by its own load, the old path), on the
-// decoding pool (the machine's cores) and on a pool of 2 threads, with the
-// ratios of the old time to the pool's (medians of three loads each).
+// the old path (one thread, every picture decoded by its own load with
+// stb_image), then on one thread, on the decoding pool (the machine's cores)
+// and on a pool of 2 threads with the game's PNG decoder, with the ratios of
+// the old time to the others (medians of three loads each).
 // The data set is written first by the gendata program (found beside this
 // program's build folder, or given as the first argument).
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 #include "platform/image_prefetch.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/render_internal.h"
 #include "platform/trace.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
@@ -94,18 +96,22 @@ void Run(const char* label, const fs::path& folder) {
     return ImageDecodeThreads();
   }();
   std::printf("%s (%s); the pool has %d threads\n", label, folder.c_str(), pool);
-  std::printf("  %-8s %9s %9s %9s %7s %7s %6s %6s %6s %8s %9s\n", "load", "1 thr ms", "pool ms", "2 thr ms",
-              "x pool", "x 2 thr", "files", "ahead", "twice", "images", "peak MB");
+  std::printf("  %-8s %9s %9s %9s %9s %7s %7s %7s %6s %6s %6s %8s %9s\n", "load", "old ms", "1 thr ms", "pool ms",
+              "2 thr ms", "x 1 thr", "x pool", "x 2 thr", "files", "ahead", "twice", "images", "peak MB");
   for (const Step& s : kSteps) {
+    render::SetLoadPngDecoder(render::PngDecoder::Stb);
     const double old = MedianLoad(s, 1);
+    render::SetLoadPngDecoder(render::PngDecoder::Fast);
+    const double one = MedianLoad(s, 1);
     const double two = MedianLoad(s, 2);
     const long takenBefore = PrefetchedImagesTaken();
     const double now = MedianLoad(s, 0);
     const long ahead = (PrefetchedImagesTaken() - takenBefore) / 3;
     int files = 0, repeats = 0;
     CountFiles(s, &files, &repeats);
-    std::printf("  %-8s %9.1f %9.1f %9.1f %7.2f %7.2f %6d %6ld %6d %8d %9.1f\n", s.name, old, now, two, old / now,
-                old / two, files, ahead, repeats, CountLiveHandles(HandleKind::Image), PeakKb() / 1024.0);
+    std::printf("  %-8s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %6d %6ld %6d %8d %9.1f\n", s.name, old, one, now,
+                two, old / one, old / now, old / two, files, ahead, repeats, CountLiveHandles(HandleKind::Image),
+                PeakKb() / 1024.0);
   }
   SetImageDecodeThreads(0);
 }

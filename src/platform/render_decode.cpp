@@ -1,6 +1,7 @@
 // Loading images by their content through the file layer: single images,
 // grids of cells that share their sheet's pixels, and transition masks.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -173,13 +174,24 @@ ImageRec* DecodeImageWith(PngDecoder decoder, const uint8_t* data, int size, boo
   return rec;
 }
 
-ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key) {
-  // GAME_PNG_DECODER=stb puts the old decoder back, to compare load times.
-  static const PngDecoder decoder = [] {
+namespace {
+
+// GAME_PNG_DECODER=stb puts the old decoder back, to compare load times.
+// Atomic: the decoding pool's workers read it.
+std::atomic<PngDecoder>& LoadPngDecoder() {
+  static std::atomic<PngDecoder> decoder = [] {
     const char* text = std::getenv("GAME_PNG_DECODER");
     return text && std::strcmp(text, "stb") == 0 ? PngDecoder::Stb : PngDecoder::Fast;
   }();
-  return DecodeImageWith(decoder, data, size, keyOn, key);
+  return decoder;
+}
+
+}  // namespace
+
+void SetLoadPngDecoder(PngDecoder decoder) { LoadPngDecoder().store(decoder, std::memory_order_relaxed); }
+
+ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key) {
+  return DecodeImageWith(LoadPngDecoder().load(std::memory_order_relaxed), data, size, keyOn, key);
 }
 
 namespace {

@@ -89,6 +89,9 @@ ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t k
 // bench compare it with). JPEG, BMP and TGA are always stb_image's.
 enum class PngDecoder { Fast, Stb };
 ImageRec* DecodeImageWith(PngDecoder decoder, const uint8_t* data, int size, bool keyOn, uint32_t key);
+// The decoder loads use (DecodeImageKeyed): the fast path unless
+// GAME_PNG_DECODER=stb; the load bench switches it to time the old path.
+void SetLoadPngDecoder(PngDecoder decoder);
 // RGBA bytes, as decoders give them, into a record: colour key, bleeding.
 ImageRec* ImageFromRgba(const uint8_t* rgba, int width, int height, bool keyOn, uint32_t key);
 // The colour key images are loaded with now; false when none is in force.
