@@ -998,18 +998,26 @@ std::vector<uint32_t> DrawLoopScene() {
   return out;
 }
 
+// The random scenes' numbers: a seeded linear congruential generator, its
+// top 24 bits, and a number in [lo, hi].
+struct SceneRandom {
+  uint32_t seed;
+  uint32_t Next() {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  }
+  int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+};
+
 // Many random sprites: sizes from 1x1 up, any angle and scale, mirrored,
 // every blend mode, amounts, colour scales, both filters, clip rectangles,
 // stretched, part and quad draws, a piece of the target itself, onto an
 // opaque and an alpha target (the pixels of both in a row).
 std::vector<uint32_t> RandomSpriteScene() {
   DeleteAllImages(0);
-  uint32_t seed = 777;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
-  const auto in = [&next](int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); };
+  SceneRandom random{777u};
+  const auto next = [&random] { return random.Next(); };
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
   Handle sprites[12];
   for (int i = 0; i < 12; ++i) {
     const int w = i < 2 ? 1 + i : in(1, 40), h = i < 2 ? 2 - i : in(1, 40);
@@ -1086,12 +1094,9 @@ std::vector<uint32_t> RandomSpriteScene() {
 // target, onto an opaque and an alpha target.
 TEST(RenderLoops, UprightImagesAtWholePixelsDrawAsTheMappedDraw) {
   DeleteAllImages(0);
-  uint32_t seed = 99;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
-  const auto in = [&next](int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); };
+  SceneRandom random{99u};
+  const auto next = [&random] { return random.Next(); };
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
   Handle images[4];
   for (int i = 0; i < 4; ++i) {
     const int w = i == 0 ? 1 : in(2, 40), h = i == 0 ? 1 : in(2, 40);
