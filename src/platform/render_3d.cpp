@@ -329,7 +329,6 @@ struct WorldTriangleDrawer {
     plane(vw, &vx, &vy);
     if (colors)
       for (int k = 0; k < 4; ++k) plane(cw[k], &cx[k], &cy[k]);
-    const DrawState& s = State();
     const int piece = colors ? 8 : 16;
     // Inverse depth, and texel position, at x on the row whose pixel centres
     // lie dy below corner 0.
@@ -355,14 +354,13 @@ struct WorldTriangleDrawer {
             TexturedSpan(job, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
           } else {
             const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid, dy);
-            int c[4];
+            uint32_t colour = 0;
             for (int k = 0; k < 4; ++k)
-              c[k] = std::clamp(static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255);
-            auto mul = [](int a, int m) { return (a * m + 127) / 255; };
+              colour = colour << 8 | static_cast<uint32_t>(std::clamp(
+                                         static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255));
             DrawJob part = job;
             part.direct = false;
-            part.blend = PickBlend(s.blendMode, mul(s.amount, c[0]), mul(s.scaleR, c[1]), mul(s.scaleG, c[2]),
-                                   mul(s.scaleB, c[3]), job.k.ignoreAlpha, !job.target->hasAlpha, &part.k);
+            part.blend = PickModulatedBlend(colour, job.k.ignoreAlpha, !job.target->hasAlpha, &part.k);
             if (part.blend) TexturedSpan(part, tex, y, x, x + len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
           }
           u0 = u1;
@@ -452,11 +450,7 @@ struct WorldTriangleDrawer {
             flush(x);
             runColoured = true;
             runColour = colours[i];
-            const int c[4] = {static_cast<int>(runColour >> 24), static_cast<int>(runColour >> 16 & 0xFF),
-                              static_cast<int>(runColour >> 8 & 0xFF), static_cast<int>(runColour & 0xFF)};
-            auto mul = [](int a, int m) { return (a * m + 127) / 255; };
-            runBlend = PickBlend(s.blendMode, mul(s.amount, c[0]), mul(s.scaleR, c[1]), mul(s.scaleG, c[2]),
-                                 mul(s.scaleB, c[3]), job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
+            runBlend = PickModulatedBlend(runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
           }
           if (runBlend) st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
         }

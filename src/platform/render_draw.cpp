@@ -50,9 +50,7 @@ SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {
   return rv ? SampleNearest<kClamp, kRepeat> : SampleNearest<kClamp, kClamp>;
 }
 
-bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate) {
-  job->target = CurrentTarget();
-  if (!DrawArea(job->target, &job->clip)) return false;
+BlendSpanFn PickModulatedBlend(uint32_t modulate, bool ignoreAlpha, bool dstOpaque, BlendConsts* k) {
   const DrawState& s = State();
   int amount = s.amount, sr = s.scaleR, sg = s.scaleG, sb = s.scaleB;
   if (modulate != 0xFFFFFFFFu) {
@@ -62,10 +60,16 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
     sg = mul(sg, modulate >> 8);
     sb = mul(sb, modulate);
   }
-  job->blend = PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, !job->target->hasAlpha, &job->k);
+  return PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, dstOpaque, k);
+}
+
+bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate) {
+  job->target = CurrentTarget();
+  if (!DrawArea(job->target, &job->clip)) return false;
+  job->blend = PickModulatedBlend(modulate, ignoreAlpha, !job->target->hasAlpha, &job->k);
   if (!job->blend) return false;
-  const bool scaled = sr != 255 || sg != 255 || sb != 255;
-  job->direct = s.blendMode == BLEND_NONE && sourceOpaque && !scaled;
+  const bool scaled = job->k.scaleR != 255 || job->k.scaleG != 255 || job->k.scaleB != 255;
+  job->direct = State().blendMode == BLEND_NONE && sourceOpaque && !scaled;
   // A source drawn as if opaque, or onto a target without alpha, lands with
   // alpha 255 even where the image itself is transparent.
   job->alphaOr = job->direct && (ignoreAlpha || !job->target->hasAlpha) ? 0xFF000000u : 0u;

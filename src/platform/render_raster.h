@@ -32,6 +32,10 @@ struct DrawJob {
 // Returns false when the draw would change nothing.
 bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate = 0xFFFFFFFFu);
 
+// The blend routine and constants of the drawing state in force, modulated as
+// BeginDraw does; nullptr when the draw would change nothing.
+BlendSpanFn PickModulatedBlend(uint32_t modulate, bool ignoreAlpha, bool dstOpaque, BlendConsts* k);
+
 // std::ceil without the library call (the build does not assume SSE4.1):
 // exact for every value, the library's answer outside the range of integers
 // that a double holds exactly.
