@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/arith.h"
 #include "platform/render.h"
 #include "platform/render_3d.h"
 #include "platform/render_internal.h"
@@ -202,7 +203,7 @@ class ClearTiles {
       out[1] = size - 1;
       return 2;
     }
-    const int first = a % size < 0 ? a % size + size : a % size;
+    const int first = Mod(a, size);
     const int last = first + (b - a);
     out[0] = first;
     if (last < size) {
