@@ -112,6 +112,33 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
            [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
+// The rows s.yStart..s.yEnd-1 of a draw onto job's target (DrawConvex,
+// DrawRows): kept in the list of binned draws (render_bins.h) while several
+// drawing threads are set, as the routine f copied as bytes and drawn by
+// kept; else drawn at once through now(ya, yb), in bands. A source sharing
+// the target's pixels is drawn at once, on this thread alone.
+template <class F, class Now>
+void KeepOrDrawRows(const DrawJob& job, const PixelStore* source, const ConvexSetUp& s, const F& f, KeptRowsFn kept,
+                    const Now& now) {
+  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
+                "a kept routine is copied as bytes");
+  if (source == job.target->store) {
+    // A part of the target drawn onto the target reads rows it may have just
+    // written: row by row on this thread, as it always was, never in bands.
+    FlushDraws();
+    now(s.yStart, s.yEnd);
+    return;
+  }
+  if (KeepingDraws()) {
+    if (void* room = KeepDraw(job.target, s, sizeof(F), kept)) {
+      new (room) F(f);
+      return;
+    }
+  }
+  FlushDraws();
+  ForBands(s.yStart, s.yEnd, s.pixels, 4, now);
+}
+
 // Draws the convex polygon onto job's target through span(y, x0, x1), like
 // RasterConvex, but while several drawing threads are set the draw is kept in
 // the list of binned draws (render_bins.h) and drawn later, in order: span is
@@ -122,29 +149,13 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
 template <class F>
 void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
                 const F& span) {
-  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
-                "a kept span routine is copied as bytes");
   ConvexSetUp s;
   if (!SetUpConvex(px, py, n, job.clip, &s)) return;
-  if (source == job.target->store) {
-    // A part of the target drawn onto the target reads rows it may have just
-    // written: row by row on this thread, as it always was, never in bands.
-    FlushDraws();
-    ConvexRows(s.edges, s.count, s.x1, s.x2, s.yStart, s.yEnd, span);
-    return;
-  }
-  if (KeepingDraws()) {
-    KeptRowsFn rows = [](const void* f, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) {
-      ConvexRows(edges, count, x1, x2, ya, yb, *static_cast<const F*>(f));
-    };
-    if (void* room = KeepDraw(job.target, s, sizeof(F), rows)) {
-      new (room) F(span);
-      return;
-    }
-  }
-  FlushDraws();
-  ForBands(s.yStart, s.yEnd, s.pixels, 4,
-           [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
+  const KeptRowsFn kept = [](const void* f, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) {
+    ConvexRows(edges, count, x1, x2, ya, yb, *static_cast<const F*>(f));
+  };
+  KeepOrDrawRows(job, source, s, span, kept,
+                 [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
 // Draws the rows yStart..yEnd-1 of job's target through rows(ya, yb), which
@@ -152,29 +163,15 @@ void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, 
 // kept, flushed and banded like DrawConvex, under the same conditions on rows.
 template <class F>
 void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd, int64_t pixels, const F& rows) {
-  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
-                "a kept row routine is copied as bytes");
   if (yStart >= yEnd) return;
-  if (source == job.target->store) {
-    FlushDraws();
-    rows(yStart, yEnd);
-    return;
-  }
-  if (KeepingDraws()) {
-    ConvexSetUp s;  // no edges: the routine knows its rows
-    s.yStart = yStart;
-    s.yEnd = yEnd;
-    s.pixels = pixels;
-    KeptRowsFn keptRows = [](const void* f, const ConvexEdge*, int, int, int, int ya, int yb) {
-      (*static_cast<const F*>(f))(ya, yb);
-    };
-    if (void* room = KeepDraw(job.target, s, sizeof(F), keptRows)) {
-      new (room) F(rows);
-      return;
-    }
-  }
-  FlushDraws();
-  ForBands(yStart, yEnd, pixels, 4, rows);
+  ConvexSetUp s;  // no edges: the routine knows its rows
+  s.yStart = yStart;
+  s.yEnd = yEnd;
+  s.pixels = pixels;
+  const KeptRowsFn kept = [](const void* f, const ConvexEdge*, int, int, int, int ya, int yb) {
+    (*static_cast<const F*>(f))(ya, yb);
+  };
+  KeepOrDrawRows(job, source, s, rows, kept, rows);
 }
 
 // A texture and its sampler for one draw.
