@@ -371,7 +371,9 @@ struct WorldTriangleDrawer {
       });
       return;
     }
-    if (mayHaveClear && !clear.Built() && !job.k.ignoreAlpha && (colors || !job.direct)) {
+    // Pixels are blended with their alpha: clear ones may be skipped.
+    const bool blendsAlpha = !job.k.ignoreAlpha && (colors || !job.direct);
+    if (mayHaveClear && blendsAlpha && !clear.Built()) {
       // Worth reading the texture's alpha once when the triangle covers a
       // good part of its texel count on the screen.
       double area = 0;
@@ -383,7 +385,7 @@ struct WorldTriangleDrawer {
       if (std::min(std::fabs(area) * 0.5, clipArea) * 4 >= static_cast<double>(tex.tex.width) * tex.tex.height)
         clear.Build(tex.tex);
     }
-    const bool cull = clear.Built() && !job.k.ignoreAlpha && (colors || !job.direct);
+    const bool cull = blendsAlpha && clear.Built();
     RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
       const double dy = y + 0.5 - py[0];
       uint32_t* row = job.target->Row(y);
