@@ -49,15 +49,6 @@ struct BackgroundLoad {
   ImageRec* rec = nullptr;
 };
 
-// Reads and decodes a file as a load on the game thread does (nullptr for a
-// file that cannot be read or decoded). The file layer serialises opens and
-// closes across threads, and each stream is read only by its opener.
-ImageRec* LoadInBackground(const BackgroundLoad& load) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(load.path.c_str(), bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-  return DecodeImageKeyed(bytes.data(), static_cast<int>(bytes.size()), load.keyOn, load.key);
-}
-
 struct DecodePool {
   std::mutex lock;
   std::condition_variable work, finished;
@@ -111,7 +102,7 @@ struct DecodePool {
     ImageRec* rec = nullptr;
     if (!load->cancelled) {
       hold.unlock();
-      rec = LoadInBackground(*load);
+      rec = ReadImageKeyed(load->path.c_str(), load->keyOn, load->key);  // as a load on the game thread
       hold.lock();
     }
     load->rec = rec;

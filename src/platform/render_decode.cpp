@@ -200,12 +200,16 @@ ImageRec* LoadRecord(const char* path, bool applyColorKey) {
   if (!path) return nullptr;
   ImageRec* ahead = nullptr;
   if (TakePrefetchedImage(path, applyColorKey, &ahead)) return ahead;
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-  return DecodeImage(bytes.data(), static_cast<int>(bytes.size()), applyColorKey);
+  return ReadImageKeyed(path, applyColorKey && g_colorKeyOn, g_colorKey);
 }
 
 }  // namespace
+
+ImageRec* ReadImageKeyed(const char* path, bool keyOn, uint32_t key) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
+  return DecodeImageKeyed(bytes.data(), static_cast<int>(bytes.size()), keyOn, key);
+}
 
 }  // namespace render
 

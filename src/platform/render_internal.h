@@ -84,6 +84,10 @@ ImageRec* DecodeImage(const uint8_t* data, int size, bool applyColorKey);
 // The same with the key given: pixels of colour `key` turn transparent when
 // keyOn. Safe on any thread (it reads no drawing state).
 ImageRec* DecodeImageKeyed(const uint8_t* data, int size, bool keyOn, uint32_t key);
+// Reads a whole file through the file layer and decodes it with the key given
+// (nullptr when it cannot be read or decoded). Safe on any thread: the file
+// layer serialises opens and closes, and each stream is read only by its opener.
+ImageRec* ReadImageKeyed(const char* path, bool keyOn, uint32_t key);
 // Which decoder takes PNGs: the fast path (png_fast.h; what the game uses,
 // stb_image for the rest) or stb_image alone (what the identity test and the
 // bench compare it with). JPEG, BMP and TGA are always stb_image's.
