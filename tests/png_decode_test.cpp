@@ -64,6 +64,25 @@ void PutChunk(Bytes& out, const char* type, const Bytes& body) {
   PutBe32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
+Bytes Deflated(const Bytes& raw) {
+  uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
+  Bytes z(zsize);
+  compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), 6);
+  z.resize(zsize);
+  return z;
+}
+
+// The signature and the header chunk.
+Bytes PngStart(int width, int height, int depth, int colourType, bool interlaced) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ihdr;
+  PutBe32(ihdr, static_cast<uint32_t>(width));
+  PutBe32(ihdr, static_cast<uint32_t>(height));
+  ihdr.insert(ihdr.end(), {static_cast<uint8_t>(depth), static_cast<uint8_t>(colourType), 0, 0,
+                           static_cast<uint8_t>(interlaced ? 1 : 0)});
+  PutChunk(png, "IHDR", ihdr);
+  return png;
+}
+
 enum Damage { kIntact, kBadChecksum, kExtraData, kShortData, kUnknownFilter };
 
 struct PngCase {
@@ -171,19 +190,10 @@ Bytes MakePng(const PngCase& k) {
   if (k.damage == kExtraData) raw.insert(raw.end(), 40, 7);
   if (k.damage == kShortData) raw.resize(raw.size() - 3);
   if (k.damage == kUnknownFilter) raw[static_cast<size_t>(k.height / 2) * (raw.size() / k.height)] = 5;  // a row's filter
-  uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
-  Bytes z(zsize);
-  compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), 6);
-  z.resize(zsize);
+  Bytes z = Deflated(raw);
   if (k.damage == kBadChecksum) z.back() ^= 0x5A;
 
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes ihdr;
-  PutBe32(ihdr, static_cast<uint32_t>(k.width));
-  PutBe32(ihdr, static_cast<uint32_t>(k.height));
-  ihdr.insert(ihdr.end(), {static_cast<uint8_t>(k.depth), static_cast<uint8_t>(k.colourType), 0, 0,
-                           static_cast<uint8_t>(k.interlaced ? 1 : 0)});
-  PutChunk(png, "IHDR", ihdr);
+  Bytes png = PngStart(k.width, k.height, k.depth, k.colourType, k.interlaced);
   if (k.colourType == 3) {
     PutChunk(png, "PLTE", {0, 255, 0, 10, 20, 30, 200, 100, 50, 255, 255, 255, 0, 0, 0, 9, 99, 199, 250, 1, 128});
     if (k.trns) PutChunk(png, "tRNS", {255, 0, 128});
@@ -257,16 +267,8 @@ Bytes RgbaPng(int w, int h, const std::vector<uint32_t>& argb) {
                              static_cast<uint8_t>(p >> 24)});
     }
   }
-  uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
-  Bytes z(zsize);
-  compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), 6);
-  z.resize(zsize);
-  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ihdr;
-  PutBe32(ihdr, static_cast<uint32_t>(w));
-  PutBe32(ihdr, static_cast<uint32_t>(h));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-  PutChunk(png, "IHDR", ihdr);
-  PutChunk(png, "IDAT", z);
+  Bytes png = PngStart(w, h, 8, 6, false);
+  PutChunk(png, "IDAT", Deflated(raw));
   PutChunk(png, "IEND", {});
   return png;
 }
