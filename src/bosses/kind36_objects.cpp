@@ -250,10 +250,6 @@ void MoveKind36Beam(AttackObject& o) {
 // Contact
 // ---------------------------------------------------------------------------
 
-void Kind36PointEffect(int spawned) {
-    ZoomAtBossEffect(spawned);
-}
-
 // A volley shot or a shard pushes a downed character along its flight.
 void HitByKind36Shot(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 2, 0);
@@ -272,7 +268,7 @@ void HitByKind36Blast(const AttackObject& o, PlayerRecord& r) {
                                    TruncToInt32(r.y - 12));
     r.dx = 3 * CosOf(a);
     r.dy = 3 * NegSinOf(a);
-    Kind36PointEffect(SpawnHitBurstBetween(PointOf(r), PointOf(o), a));
+    ZoomAtBossEffect(SpawnHitBurstBetween(PointOf(r), PointOf(o), a));
     r.launched = 1;
     PlaySoundEffect(SE_HIT01, PLAY_BACKGROUND);
 }
@@ -289,7 +285,7 @@ void HitByKind36Beam(const AttackObject& o, PlayerRecord& r) {
         r.dy = 3 * NegSinOf(a);
         SpawnHitBurstBetween(PointOf(r), PointOf(o), a);
     }
-    Kind36PointEffect(spark);
+    ZoomAtBossEffect(spark);
     PlaySoundEffect(down ? SE_HIT01 : SE_DMG, PLAY_BACKGROUND);
 }
 

@@ -250,10 +250,7 @@ void FlightDefeat(EnemySlot& enemy, bool simulate) {
         DampPerQuarterStep(enemy.E_DX, 0.985f);
         DampPerQuarterStep(enemy.E_DY, 0.985f);
     }
-    if (enemy.hitStop == 0) {
-        enemy.E_X += enemy.E_DX * Scale();
-        enemy.E_Y += enemy.E_DY * Scale();
-    }
+    if (enemy.hitStop == 0) MoveEnemyBySpeeds(enemy, false);
     if (enemy.E_TIME <= 60) return;
     if (enemy.E_LIFE <= 0 && enemy.phasesLeft == 0) {
         FinishBoss(enemy, simulate, false);
