@@ -130,6 +130,6 @@ void SayBossQuip(int line) {
 
 void SayBossQuipOnce(int flag, int line) {
     if (quipOnceFlags[flag] != 0) return;
-    if (gameMode < GAME_MODE_ENBU) SayBossQuip(line);
+    TriggerQuip(0, line);  // said in the story and practice modes only
     quipOnceFlags[flag] = 1;
 }

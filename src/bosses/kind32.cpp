@@ -264,13 +264,6 @@ void Kind32StartFlash(const EnemySlot& boss) {
     PlayBossSound(SE_ACT07);
 }
 
-// A quip shown once per scenario part.
-void Kind32QuipOnce(int line, int flag) {
-    if (quipOnceFlags[flag] != 0) return;
-    TriggerQuip(0, line);
-    quipOnceFlags[flag] = 1;
-}
-
 // Objects spawned from a copy of slot 0 playing row `action` from its start.
 void Kind32CopySpawn(int action, int pattern, int facing = -1) {
     EnemySlot copy = BossCopyPlaying(enemySlots[0], action);
@@ -764,7 +757,7 @@ void Kind32CrossCharge(EnemySlot& boss, int variant) {
         Kind32AlongHeading(boss);
     }
     if (t >= 192) Kind32Damp(boss, 0.97f, false);
-    if (OnTick(t, 240)) Kind32QuipOnce(QUIP32_CHARGE, FLAG32_CHARGE);
+    if (OnTick(t, 240)) SayBossQuipOnce(FLAG32_CHARGE, QUIP32_CHARGE);
     if (BossTick()) {
         if (!hard && t >= 121 && t <= 167 && Mod(t, 6) == 1) Kind32CopySpawn(12, (t - 80) / 6);
         if (hard && t >= 91 && t <= 179 && Mod(t, 2) == 1)
@@ -865,7 +858,7 @@ void ActBeamSummon32(EnemySlot& boss) {
         Kind32BeamPair(boss, 80, 1);
     }
     if (AtBossFrameTick(boss, 5, 1)) Kind32BeamPair(boss, 108, 0);
-    if (AtBossFrameTick(boss, 10, 60)) Kind32QuipOnce(QUIP32_BEAMS, FLAG32_BEAMS);
+    if (AtBossFrameTick(boss, 10, 60)) SayBossQuipOnce(FLAG32_BEAMS, QUIP32_BEAMS);
 }
 
 void ActScenePose32(EnemySlot& boss) {
@@ -1022,8 +1015,8 @@ void Kind32FigureFlight(EnemySlot& boss) {
     }
     if (OnTick(t, 1050)) boss.E_TIME = 330;  // the figure repeats
     const uint16_t clock = BossPhaseSlot().loopTime2;
-    if (boss.pattern == 0 && OnTick(clock, 800)) Kind32QuipOnce(QUIP32_FIGURE, FLAG32_FIGURE);
-    if (OnTick(clock, 1800)) Kind32QuipOnce(QUIP32_FIGURE_LATE, FLAG32_FIGURE_LATE);
+    if (boss.pattern == 0 && OnTick(clock, 800)) SayBossQuipOnce(FLAG32_FIGURE, QUIP32_FIGURE);
+    if (OnTick(clock, 1800)) SayBossQuipOnce(FLAG32_FIGURE_LATE, QUIP32_FIGURE_LATE);
 }
 
 void Kind32Slam(EnemySlot& boss) {

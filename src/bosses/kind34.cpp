@@ -290,13 +290,6 @@ void Kind34WindUp(const EnemySlot& boss) {
     SpawnEffect(105, 16, boss.E_X, boss.E_Y - 12, param, static_cast<uint16_t>(angle), 0);
 }
 
-// A quip said once per scenario part (the flag is set even when it is not said).
-void Kind34QuipOnce(int flag, int line, bool allowed = true) {
-    if (quipOnceFlags[flag] != 0 || !allowed) return;
-    quipOnceFlags[flag] = 1;
-    TriggerQuip(0, line);
-}
-
 // A step of a phase's pattern is over: the loop clock restarts for step next.
 void Kind34NextStep(EnemySlot& boss, int next) {
     BossLoopTime() = 0;
@@ -755,7 +748,7 @@ void Kind34RideSweep(EnemySlot& boss, int32_t t) {
             for (int p = 2; p <= 29; ++p) Kind34Spawn(boss, p);
         }
     }
-    if (OnTick(t, 210)) Kind34QuipOnce(0, 31, player.state < 8);
+    if (OnTick(t, 210) && player.state < 8) SayBossQuipOnce(0, 31);
 }
 
 void Kind34RideFromBelowSchedule(EnemySlot& boss, int32_t t) {
@@ -952,7 +945,7 @@ void ActFourthRow34(EnemySlot& boss) {
         Kind34Spawn(boss, 100);  // the orb of the fourth row
     }
     if (AtBossFrameTick(boss, 2, 1)) PlayBossSound(SE_SHOT18);
-    if (AtBossFrameTick(boss, 7, 1)) Kind34QuipOnce(3, 35);
+    if (AtBossFrameTick(boss, 7, 1)) SayBossQuipOnce(3, 35);
 }
 
 void ActBurst34(EnemySlot& boss) {
@@ -1310,7 +1303,7 @@ void Kind34DeclarationSetUp(EnemySlot& boss) {
         boss.patternArg = static_cast<uint16_t>(RandomInt(1));
     }
     if (OnTick(t, 32)) {
-        Kind34QuipOnce(2, 36);
+        SayBossQuipOnce(2, 36);
         slowMotionFrames = 128;
         RequestScreenEffect(SCREEN_FX_FOCUS_TARGET, 224, 96, 0, 0);
         Kind34FillSegments(ATTENDANTS, Kind34AttendantVariant, [](int s) {
