@@ -173,8 +173,6 @@ const Kind31ObjectRow& Kind31RowOf(const AttackObject& o) {
 }
 
 EnemySlot& Obj31Boss() { return enemySlots[0]; }
-// +1 when the boss faces right, -1 when it faces left.
-float Obj31BossSign() { return Obj31Boss().facing != 0 ? -1.0f : 1.0f; }
 uint16_t Obj31Angle(int a) { return static_cast<uint16_t>(WrapAngle(a)); }
 
 void RemoveKind31Object(AttackObject& o) { o.state = ATTACK_FREE; }
@@ -249,7 +247,7 @@ void SetUpKind31RingShot(AttackObject& o, int c) {
 
 void SetUpKind31ContactBox(AttackObject& o) {
     const EnemySlot& boss = Obj31Boss();
-    o.posX = boss.E_X + 30 * Obj31BossSign();
+    o.posX = boss.E_X + 30 * BossFacingSign(boss);
     o.posY = boss.E_Y + 35;
     o.kindFlag = 1;
     o.state = ATTACK_VANISHING;
@@ -463,7 +461,7 @@ void MoveKind31RingShot(AttackObject& o) {
 void MoveKind31ContactBox(AttackObject& o) {
     const EnemySlot& boss = Obj31Boss();
     o.facing = boss.facing;
-    o.posX = boss.E_X + 30 * Obj31BossSign();
+    o.posX = boss.E_X + 30 * BossFacingSign(boss);
     o.posY = boss.E_Y + 35;
     o.state = std::fabs(boss.E_DX) < 2 ? ATTACK_VANISHING : ATTACK_ACTIVE;
     if (boss.state != ENEMY_ACTION) RemoveKind31Object(o);
@@ -748,7 +746,7 @@ void MoveKind31Orb(AttackObject& o) {
         if (tick) o.age -= 1;
         return;
     }
-    const float s = Obj31BossSign();
+    const float s = BossFacingSign(Obj31Boss());
     const bool sparkles = o.pattern == 9 || o.pattern == 0 || (o.pattern == 1 && o.age < 90) ||
                           (o.pattern == 2 && o.age < 89);
     if (tick && sparkles && o.age % 3 == 2) Kind31OrbSparkle(o);
@@ -1081,7 +1079,7 @@ void DrawKind31Slashes(int shake, const Kind31SlashFrame* frames, int count, int
     const EnemySlot& boss = Obj31Boss();
     const bool flash = player.state >= PSTATE_DOWN && freezeFrames > 0;
     if (flash) Colour(8, 0, 0);  // the dark red flash of the hit
-    const ScreenPoint at = ScreenPointOf(boss.E_X + dx * Obj31BossSign(), y, shake);
+    const ScreenPoint at = ScreenPointOf(boss.E_X + dx * BossFacingSign(boss), y, shake);
     for (int k = 0; k < count; ++k) {
         const Kind31SlashFrame& f = frames[k];
         if (age < f.first || age > f.last) continue;

@@ -681,7 +681,7 @@ void ActDive32(EnemySlot& boss) {
 
 void ActCounterDash32(EnemySlot& boss) {
     Kind32Damp(boss, 0.97f, false);
-    const float s = boss.facing == 0 ? 1.0f : -1.0f;
+    const float s = BossFacingSign(boss);
     if (AtBossFrameTick(boss, 0, 1)) {
         boss.guard = 12;
         boss.E_DX = -4 * s;  // a leap backward

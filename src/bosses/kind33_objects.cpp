@@ -210,7 +210,7 @@ void SetUpObj33Stone(AttackObject& o, int n) {
     o.roundHitbox = 1;
     o.kindFlag = 1;
     const EnemySlot& boss = Obj33Boss();
-    const float forward = boss.facing != 0 ? -1.0f : 1.0f;
+    const float forward = BossFacingSign(boss);
     if (HardDifficulty()) {
         const int spread = RandomInt(90);
         o.posX = boss.E_X + forward * static_cast<float>(180 * (n % 4) + 40 * (n / 4) + spread);

@@ -107,7 +107,6 @@ constexpr int IMG35_PILLAR = EEf(110);
 // ---------------------------------------------------------------------------
 
 EnemySlot& Kind35Boss() { return enemySlots[0]; }
-float Kind35BossSign() { return Kind35Boss().facing != 0 ? -1.0f : 1.0f; }
 
 // Both speeds times k per quarter step (double precision, stored as float).
 void Kind35ObjDamp(AttackObject& o, double k) {
@@ -242,7 +241,7 @@ void SetUpKind35Shard(AttackObject& o, int p) {
         o.patternArg = SHARD_TRAIL;
         o.drawVariant = 1;
         const EnemySlot& boss = Kind35Boss();
-        o.posX = boss.E_X + 32 * Kind35BossSign();
+        o.posX = boss.E_X + 32 * BossFacingSign(boss);
         o.posY = boss.E_Y - 24;
         if (hard) {
             o.speed = 4;
@@ -299,7 +298,7 @@ bool Kind35WaitsWithBoss(AttackObject& o) {
 void MoveKind35DashBody(AttackObject& o) {
     if (Kind35WaitsWithBoss(o)) return;
     const EnemySlot& boss = Kind35Boss();
-    const float s = Kind35BossSign();
+    const float s = BossFacingSign(boss);
     o.posX = boss.E_X + 64 * s;
     o.posY = boss.E_Y - 24;
     if (OnTickEvery(o.age, 2, 1)) {
@@ -411,7 +410,7 @@ void MoveKind35Orb(AttackObject& o) {
             return;
         case ATTACK_VANISHING:  // carried through the wall dash
             Kind35OrbGlow(o);
-            if (player.state == PSTATE_HURT && player.tmp1 == 9) player.x = boss.E_X + 64 * Kind35BossSign();
+            if (player.state == PSTATE_HURT && player.tmp1 == 9) player.x = boss.E_X + 64 * BossFacingSign(boss);
             if (!Kind35WallDashFrame1()) {
                 o.state = ATTACK_APPEARING;
                 o.age = 0;
