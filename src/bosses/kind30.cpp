@@ -251,7 +251,7 @@ void SpawnPatterns(const EnemySlot& boss, std::initializer_list<int> patterns) {
 // The take-off dust at the boss's feet and the jump sound.
 void TakeOffDust(const EnemySlot& boss) {
     SpawnBossTakeOffDust(boss);
-    PlaySoundEffect(SE_JUMP, PLAY_BACKGROUND);
+    PlayBossSound(SE_JUMP);
 }
 
 // The row the boss phase runs, nullptr when its index lies outside the table.
@@ -710,7 +710,7 @@ void ActDash(EnemySlot& boss) {
 
 void ActTriple(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
-    if (AtBossFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 1, 1)) PlayBossSound(SE_ACT07);
     if (boss.frame < 3 && boss.E_TIME < 28) ChargeSparkle(boss);
     if (AtBossFrameTick(boss, 4, 1)) {
         SpawnPatterns(boss, {0, 1, 2});
@@ -725,7 +725,7 @@ void ActJumpTriple(EnemySlot& boss) {
         DampPerQuarterStep(boss.E_DY, 0.94f);
         if (boss.frame < 3 && boss.E_TIME < 28) ChargeSparkle(boss);
     }
-    if (AtBossFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 1, 1)) PlayBossSound(SE_ACT07);
     LeapShot(boss, {0, 1, 2});
     if (boss.frame >= 4) {
         if (boss.airborne == 0) {
@@ -760,7 +760,7 @@ void ActJumpShot(EnemySlot& boss) {
 
 void ActBeam(EnemySlot& boss) {
     Kind30Brake(boss, 0.95f, true);
-    if (AtBossFrameTick(boss, 0, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 0, 1)) PlayBossSound(SE_ACT07);
     if (AtBossFrameTick(boss, 2, 1)) {
         for (int i = 0; i < 12; ++i)
             SpawnEffect33(110, 110 - 8 * i, boss.E_X + Ahead30(boss, static_cast<float>(100 + 128 * i)),
@@ -829,7 +829,7 @@ void StartEndlessRun(EnemySlot& boss) {
 void ActFinalBreak(EnemySlot& boss) {
     boss.guard = 2;
     Kind30Brake(boss, 0.95f, true);
-    if (AtBossFrameTick(boss, 1, 1)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 1, 1)) PlayBossSound(SE_ACT07);
     if (boss.frame < 3 && boss.E_TIME < 168) ChargeSparkle(boss, 0);
     if (boss.frame < 6) FaceCharacter(boss);
     if (AtBossFrameTick(boss, 6, 1)) {
@@ -839,7 +839,7 @@ void ActFinalBreak(EnemySlot& boss) {
     }
     if (boss.frame != 12) return;
     if (OnTick(boss.E_TIME, 1)) {
-        PlaySoundEffect(SE_ACT04, PLAY_BACKGROUND);
+        PlayBossSound(SE_ACT04);
         SpawnStageEffect(5, 160, 0, 0);
         StartWhiteFlash(4, 4);
     }
@@ -892,7 +892,7 @@ void ActVanish(EnemySlot& boss) {
         boss.frame = 2;
         boss.E_TIME = 0;
     }
-    if (AtBossFrameTick(boss, 4, 1)) PlaySoundEffect(SE_SHOT06, PLAY_BACKGROUND);
+    if (AtBossFrameTick(boss, 4, 1)) PlayBossSound(SE_SHOT06);
     if (boss.airborne == 0) {
         Kind30Brake(boss, 0.8f);
     } else if (boss.frame <= 4) {

@@ -179,7 +179,7 @@ void Kind30Burst(AttackObject& o, int spokes, int step, uint8_t stageEffect, int
     Kind30Shards(o, spokes, step);
     SpawnStageEffect(stageEffect, BLAST_TIME, o.posX, o.posY);
     if (shake > 0) shakeFrames = shake;
-    PlaySoundEffect(SE_SHOT07, PLAY_BACKGROUND);
+    PlayBossSound(SE_SHOT07);
 }
 
 // A burst or a blast ends above age 64. true: the object is not flying
@@ -582,7 +582,7 @@ void SetUpAttackObjectKind30(AttackObject& object, uint16_t pattern) {
         case Kind30Object::DROP_BLOW:
         case Kind30Object::OTHER: break;
     }
-    if (row.spawnSound != NO_SPAWN_SOUND) PlaySoundEffect(row.spawnSound, PLAY_BACKGROUND);
+    if (row.spawnSound != NO_SPAWN_SOUND) PlayBossSound(row.spawnSound);
 }
 
 // ---------------------------------------------------------------------------
@@ -635,7 +635,7 @@ void HitPlayerKind30(AttackObject& object, PlayerRecord& record) {
         case Kind30Object::OTHER: break;
     }
     const bool down = record.state >= PSTATE_DOWN;
-    PlaySoundEffect(down ? SE_HIT01 : row.softHit ? SE_HIT03 : SE_DMG, PLAY_BACKGROUND);
+    PlayBossSound(down ? SE_HIT01 : row.softHit ? SE_HIT03 : SE_DMG);
 }
 
 // ---------------------------------------------------------------------------

@@ -537,7 +537,7 @@ void MoveKind31Pillar(AttackObject& o) {
         Kind31PillarSpark(x + 16, y - 4, 130, -50);
         Kind31PillarSpark(x - 16, y - 4, 220, 40);
     }
-    if (age >= 128 && age % 30 == 8 && o.pattern == 0) PlaySoundEffect(SE_SHOT09, PLAY_BACKGROUND);
+    if (age >= 128 && age % 30 == 8 && o.pattern == 0) PlayBossSound(SE_SHOT09);
     if (age > 600) RemoveKind31Object(o);
 }
 
@@ -1152,7 +1152,7 @@ void SetUpAttackObjectKind31(AttackObject& object, uint16_t pattern) {
     }
     if (row.spawnSound == NO_KIND31_SOUND) return;
     if (row.object == Kind31Object::PILLAR && object.state != ATTACK_VANISHING) return;  // a column shot
-    PlaySoundEffect(row.spawnSound, PLAY_BACKGROUND);
+    PlayBossSound(row.spawnSound);
 }
 
 // ---------------------------------------------------------------------------
@@ -1200,7 +1200,7 @@ void HitPlayerKind31(AttackObject& object, PlayerRecord& record) {
         case Kind31Object::OTHER: break;
     }
     const bool down = record.state >= PSTATE_DOWN;
-    PlaySoundEffect(down ? SE_HIT01 : row.softHit ? SE_HIT03 : SE_DMG, PLAY_BACKGROUND);
+    PlayBossSound(down ? SE_HIT01 : row.softHit ? SE_HIT03 : SE_DMG);
 }
 
 // ---------------------------------------------------------------------------

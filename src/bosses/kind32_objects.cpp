@@ -399,8 +399,8 @@ void Kind32Swallow(const AttackObject& o) {
     if (dx * dx + dy * dy >= SWALLOW_REACH_SQ) return;
     boss.pattern = static_cast<uint16_t>(boss.pattern + 1);
     boss.hitStop = SWALLOW_FREEZE;
-    PlaySoundEffect(SE_HIT03, PLAY_BACKGROUND);
-    PlaySoundEffect(SE_ACT15, PLAY_BACKGROUND);
+    PlayBossSound(SE_HIT03);
+    PlayBossSound(SE_ACT15);
     bossEffectFrames = 24;
     if (boss.pattern >= 2) {
         boss.E_TIME = SLAM_TIME;
@@ -661,8 +661,8 @@ void SetUpAttackObjectKind32(AttackObject& object, uint16_t pattern) {
         case Kind32Object::COUNTER:
         case Kind32Object::OTHER: break;
     }
-    if (sound != NO_KIND32_SOUND) PlaySoundEffect(sound, PLAY_BACKGROUND);
-    if (row.secondSound != NO_KIND32_SOUND) PlaySoundEffect(row.secondSound, PLAY_BACKGROUND);
+    if (sound != NO_KIND32_SOUND) PlayBossSound(sound);
+    if (row.secondSound != NO_KIND32_SOUND) PlayBossSound(row.secondSound);
 }
 
 // ---------------------------------------------------------------------------

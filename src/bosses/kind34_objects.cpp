@@ -461,8 +461,8 @@ void PlayObj34SpawnSound(const AttackObject& o, Obj34Row row, int p) {
         case Obj34Row::ORB:
         case Obj34Row::OTHER: break;
     }
-    if (first >= 0) PlaySoundEffect(first, PLAY_BACKGROUND);
-    if (second >= 0) PlaySoundEffect(second, PLAY_BACKGROUND);
+    if (first >= 0) PlayBossSound(first);
+    if (second >= 0) PlayBossSound(second);
 }
 
 // ---------------------------------------------------------------------------
@@ -529,7 +529,7 @@ void Obj34FangBurst(AttackObject& o) {
         if (!HardDifficulty()) slowMotionFrames = 48;
         SpawnStageEffect(13, 60, o.posX, o.posY);
     }
-    PlaySoundEffect(SE_SHOT04, PLAY_BACKGROUND);
+    PlayBossSound(SE_SHOT04);
 }
 
 void MoveObj34Fang(AttackObject& o) {
@@ -608,7 +608,7 @@ void MoveObj34FarOrb(AttackObject& o) {
             o.state = ATTACK_ACTIVE;
             o.age = 0;
             Obj34Aim(o, 3);
-            PlaySoundEffect(SE_SHOT06, PLAY_BACKGROUND);
+            PlayBossSound(SE_SHOT06);
         }
         return;
     }
@@ -651,7 +651,7 @@ void MoveObj34OrbResting(AttackObject& orb) {
             }
             if (boss.frame == 3 && OnTick(boss.E_TIME, 1)) {
                 Obj34OrbSubState(orb, ORB34_SWEEP);
-                PlaySoundEffect(SE_SHOT18, PLAY_BACKGROUND);
+                PlayBossSound(SE_SHOT18);
             }
             break;
         case 2:
@@ -684,7 +684,7 @@ void MoveObj34OrbSweep(AttackObject& orb) {
 void MoveObj34OrbSpray(AttackObject& orb) {
     const EnemySlot& boss = Obj34Boss();
     Obj34OrbAtBoss(orb, static_cast<float>(64 - 128 * boss.facing));
-    if (OnTick(orb.age, 16)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+    if (OnTick(orb.age, 16)) PlayBossSound(SE_ACT07);
     if (OnTickEvery(orb.age, 2, 1) && orb.age >= 97 && orb.age <= 239) {
         const int d = boss.facing == 0 ? 0 : 360;
         if (HardDifficulty()) {
@@ -824,7 +824,7 @@ void MoveObj34BeamHead(AttackObject& o) {
     const int turn = o.facing == 1 ? -1 : 1;  // clockwise when facing left
     if (o.patternArg == 1) {
         if (BossTick()) o.angle = Obj34Angle(o.angle + turn);
-        if (OnTick(o.age, 24)) PlaySoundEffect(SE_SHOT08, PLAY_BACKGROUND);
+        if (OnTick(o.age, 24)) PlayBossSound(SE_SHOT08);
     } else {
         o.angle = Obj34Angle(o.angle + turn * static_cast<int>(BossPerFrame(4, 1)));
     }
@@ -871,7 +871,7 @@ void MoveObj34ArmEnd(AttackObject& o) {
             o.age = 0;
             o.velY = 3;
             o.velX = o.facing == 0 ? 0.5f : -0.5f;
-            PlaySoundEffect(SE_SHOT06, PLAY_BACKGROUND);
+            PlayBossSound(SE_SHOT06);
         }
         return;
     }
@@ -994,7 +994,7 @@ void Obj34KnockAway(PlayerRecord& r, float fromX, float dx, float dy) {
 // A touch of the aura attacks (rows 7, 10 and 12).
 void Obj34Aura(PlayerRecord& r) {
     r.bossEffectTime = OBJ34_AURA_TIME;
-    PlaySoundEffect(SE_HIT08, PLAY_BACKGROUND);
+    PlayBossSound(SE_HIT08);
     if (auraQuipShown != 0) return;
     auraQuipShown = 1;  // kept: it stays set for the rest of the run of the program
     OpenTutorialPopup(0, OBJ34_AURA_POPUP);
@@ -1433,11 +1433,11 @@ void HitPlayerKind34(AttackObject& object, PlayerRecord& record) {
     }
     const int sound = CharacterDown(r) ? SE_HIT01 : SE_DMG;
     switch (row) {
-        case Obj34Row::HOP_ORB: PlaySoundEffect(SE_HIT03, PLAY_BACKGROUND); return;
+        case Obj34Row::HOP_ORB: PlayBossSound(SE_HIT03); return;
         case Obj34Row::GUARD:
         case Obj34Row::ARM_SLAM:
-            PlaySoundEffect(sound, PLAY_BACKGROUND);
-            if (o.pattern <= 1) PlaySoundEffect(SE_HIT03, PLAY_BACKGROUND);
+            PlayBossSound(sound);
+            if (o.pattern <= 1) PlayBossSound(SE_HIT03);
             return;
         case Obj34Row::RIDE_SHOT:
         case Obj34Row::FANG:
@@ -1452,7 +1452,7 @@ void HitPlayerKind34(AttackObject& object, PlayerRecord& record) {
         case Obj34Row::COLUMN:
         case Obj34Row::SIDE_BLOW:
         case Obj34Row::CENTRE_BLOW:
-        case Obj34Row::OTHER: PlaySoundEffect(sound, PLAY_BACKGROUND); return;
+        case Obj34Row::OTHER: PlayBossSound(sound); return;
     }
 }
 

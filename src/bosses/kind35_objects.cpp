@@ -322,7 +322,7 @@ void MoveKind35Pillar(AttackObject& o) {
         if (o.age > 42) {
             o.state = ATTACK_ACTIVE;
             o.age = 0;
-            PlaySoundEffect(SE_ACT20, PLAY_BACKGROUND);
+            PlayBossSound(SE_ACT20);
         }
         return;
     }
@@ -563,7 +563,7 @@ void MoveKind35Turret(AttackObject& o) {
     if (BossTick() && Mod(o.age, 4) == 1 && o.age > 48 && o.age <= 112)
         Kind35Children(o, TURRET_ROW, o.posX, o.posY, FIRST_BOLT, FIRST_BOLT + 1);
     if (OnTick(o.age, 48)) {
-        PlaySoundEffect(SE_SHOT19, PLAY_BACKGROUND);
+        PlayBossSound(SE_SHOT19);
         RaiseShake(18);
     }
     if (o.age > 128) o.state = ATTACK_FREE;
@@ -609,8 +609,8 @@ void HitByKind35Blow(const AttackObject& o, PlayerRecord& r, bool pillar) {
     }
     Kind35Pause(r, 2, 8);
     Kind35Spark(o, r, 0);
-    if (CharacterDown(r)) PlaySoundEffect(SE_HIT01, PLAY_BACKGROUND);
-    PlaySoundEffect(SE_HIT03, PLAY_BACKGROUND);
+    if (CharacterDown(r)) PlayBossSound(SE_HIT01);
+    PlayBossSound(SE_HIT03);
 }
 
 void HitByKind35Orb(const AttackObject& o, PlayerRecord& r) {
@@ -798,7 +798,7 @@ void SetUpAttackObjectKind35(AttackObject& object, uint16_t pattern) {
         case Kind35SpawnSound::IN_STATE_2: plays = object.state == ATTACK_VANISHING; break;
         case Kind35SpawnSound::RING_16: plays = object.patternArg == SHARD_RING_16; break;
     }
-    if (plays) PlaySoundEffect(row.sound, PLAY_BACKGROUND);
+    if (plays) PlayBossSound(row.sound);
 }
 
 // ---------------------------------------------------------------------------
@@ -853,7 +853,7 @@ void HitPlayerKind35(AttackObject& object, PlayerRecord& record) {
         case Kind35Object::TURRET: HitByKind35Bolt(object, record); break;
         case Kind35Object::OTHER: return;
     }
-    PlaySoundEffect(sound, PLAY_BACKGROUND);
+    PlayBossSound(sound);
 }
 
 // ---------------------------------------------------------------------------

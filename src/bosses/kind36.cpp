@@ -273,7 +273,7 @@ void ThinkKind36Phase2(EnemySlot& boss) {
         DampPerQuarterStepDouble(boss.E_DX, 0.9);
         DampPerQuarterStepDouble(boss.E_DY, 0.9);
         if (OnTickEvery(t, 4, 1)) RaiseShake(4);
-        if (OnTick(t, 180)) PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+        if (OnTick(t, 180)) PlayBossSound(SE_ACT07);
         if (OnTick(t, 210)) Kind36WindUp(boss);
         if (OnTickEvery(t, 3, 0)) Kind36Glow(boss);
     }

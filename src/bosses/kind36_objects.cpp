@@ -93,8 +93,8 @@ void Kind36Explode(AttackObject& o) {
     const int r = RandomInt(10);
     o.width = static_cast<uint16_t>(176 - 12 * r);  // kept: 56 .. 176 px, r 0..10 inclusive
     SpawnHighEffect(69, 64, o.posX, o.posY, 80 - TruncToInt32((r + 4) * 2.5), 0, 0);
-    PlaySoundEffect(SE_SHOT07, PLAY_BACKGROUND);
-    PlaySoundEffect(SE_SHOT06, PLAY_BACKGROUND);
+    PlayBossSound(SE_SHOT07);
+    PlayBossSound(SE_SHOT06);
 }
 
 // ---------------------------------------------------------------------------
@@ -131,7 +131,7 @@ void SetUpKind36Shot(AttackObject& o, int p) {
     o.posX += 8 * o.velX;
     o.posY += 8 * o.velY;
     if (o.slot % 2 == 1) o.noOrbDrop = 1;
-    PlaySoundEffect(SE_ACT12, PLAY_BACKGROUND);
+    PlayBossSound(SE_ACT12);
 }
 
 void SetUpKind36Shard(AttackObject& o) {
@@ -173,8 +173,8 @@ void SetUpKind36Beam(AttackObject& o, int p) {
     o.breaksGuard = 1;
     o.roundHitbox = 1;
     o.pattern = static_cast<uint16_t>(Mod(p, 16));
-    PlaySoundEffect(SE_ACT00, PLAY_BACKGROUND);
-    PlaySoundEffect(SE_ACT03, PLAY_BACKGROUND);
+    PlayBossSound(SE_ACT00);
+    PlayBossSound(SE_ACT03);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +258,7 @@ void HitByKind36Shot(const AttackObject& o, PlayerRecord& r) {
         r.dy = 2 * NegSinOf(o.angle);
         r.launched = 1;
     }
-    PlaySoundEffect(SE_DMG, PLAY_BACKGROUND);
+    PlayBossSound(SE_DMG);
 }
 
 // An explosion throws the character away from its centre.
@@ -270,7 +270,7 @@ void HitByKind36Blast(const AttackObject& o, PlayerRecord& r) {
     r.dy = 3 * NegSinOf(a);
     ZoomAtBossEffect(SpawnHitBurstBetween(PointOf(r), PointOf(o), a));
     r.launched = 1;
-    PlaySoundEffect(SE_HIT01, PLAY_BACKGROUND);
+    PlayBossSound(SE_HIT01);
 }
 
 void HitByKind36Beam(const AttackObject& o, PlayerRecord& r) {
@@ -286,7 +286,7 @@ void HitByKind36Beam(const AttackObject& o, PlayerRecord& r) {
         SpawnHitBurstBetween(PointOf(r), PointOf(o), a);
     }
     ZoomAtBossEffect(spark);
-    PlaySoundEffect(down ? SE_HIT01 : SE_DMG, PLAY_BACKGROUND);
+    PlayBossSound(down ? SE_HIT01 : SE_DMG);
 }
 
 // ---------------------------------------------------------------------------
