@@ -722,7 +722,7 @@ void HitPlayerKind32(AttackObject& object, PlayerRecord& record) {
         case Kind32Object::OTHER: return;
     }
     const int up = row.softHit ? SE_HIT03 : SE_DMG;
-    PlaySoundEffect(Kind32Down(record) ? SE_HIT01 : up, PLAY_BACKGROUND);
+    PlayBossSound(Kind32Down(record) ? SE_HIT01 : up);
 }
 
 // ---------------------------------------------------------------------------
