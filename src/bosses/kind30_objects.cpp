@@ -431,12 +431,12 @@ void PushFromKind30Bomb(const AttackObject& o, PlayerRecord& r) {
 void HitByKind30Vortex(const AttackObject& o, PlayerRecord& r) {
     const int spark = SpawnSparkBetween(PointOf(r), PointOf(o), 2, 0);
     const float back = r.facing == 1 ? 1.0f : -1.0f;
-    if (r.state >= PSTATE_DOWN) {
+    if (CharacterDown(r)) {
         SpawnFlashBetween(PointOf(r), PointOf(o));
         r.dx = 2.5f * back;
         r.hitStop = 24;
         shakeFrames = 48;
-    } else if (r.state >= PSTATE_HURT) {
+    } else if (CharacterHurt(r)) {
         r.dx = 2.0f * back;
         r.muteki = 1;
         r.hitStop = 4;
@@ -449,7 +449,7 @@ void HitByKind30Vortex(const AttackObject& o, PlayerRecord& r) {
 void HitByKind30Bomb(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
     const int flash = SpawnFlashBetween(PointOf(r), PointOf(o));
-    if (r.state >= PSTATE_HURT) {
+    if (CharacterHurt(r)) {
         r.muteki = 2;
         r.hitStop = 24;
         PushFromKind30Bomb(o, r);
@@ -461,7 +461,7 @@ void HitByKind30Bomb(const AttackObject& o, PlayerRecord& r) {
 
 void HitByKind30Beam(AttackObject& o, PlayerRecord& r) {
     const EnemySlot& boss = enemySlots[0];
-    if (r.state >= PSTATE_HURT) {
+    if (CharacterHurt(r)) {
         r.facing = r.x > boss.E_X ? 1 : 0;
         r.dx = r.facing == 1 ? 3.0f : -3.0f;
         r.hitStop = 32;
@@ -480,7 +480,7 @@ void HitByKind30Beam(AttackObject& o, PlayerRecord& r) {
 void HitByKind30ArcingBomb(const AttackObject& o, PlayerRecord& r) {
     SpawnSparkBetween(PointOf(r), PointOf(o), 0, 0);
     const int flash = SpawnFlashBetween(PointOf(r), PointOf(o));
-    if (r.state >= PSTATE_HURT) {
+    if (CharacterHurt(r)) {
         r.muteki = 2;
         r.hitStop = 24;
         const bool right = r.x > o.posX;
@@ -495,7 +495,7 @@ void HitByKind30ArcingBomb(const AttackObject& o, PlayerRecord& r) {
 }
 
 void HitByKind30Drop(const AttackObject& o, PlayerRecord& r) {
-    if (r.state >= PSTATE_HURT) {
+    if (CharacterHurt(r)) {
         r.dx = o.facing == 1 ? -2.0f : 2.0f;
         r.hitStop = 28;
     }
@@ -634,7 +634,7 @@ void HitPlayerKind30(AttackObject& object, PlayerRecord& record) {
         case Kind30Object::UNUSED:
         case Kind30Object::OTHER: break;
     }
-    const bool down = record.state >= PSTATE_DOWN;
+    const bool down = CharacterDown(record);
     PlayBossSound(down ? SE_HIT01 : row.softHit ? SE_HIT03 : SE_DMG);
 }
 

@@ -1077,7 +1077,7 @@ void DrawKind31OrbGlowAndCore(const AttackObject& o, int shake, double glowScale
 void DrawKind31Slashes(int shake, const Kind31SlashFrame* frames, int count, int image, float dx, float y,
                        double t, int32_t age) {
     const EnemySlot& boss = Obj31Boss();
-    const bool flash = player.state >= PSTATE_DOWN && freezeFrames > 0;
+    const bool flash = CharacterDown(player) && freezeFrames > 0;
     if (flash) Colour(8, 0, 0);  // the dark red flash of the hit
     const ScreenPoint at = ScreenPointOf(boss.E_X + dx * BossFacingSign(boss), y, shake);
     for (int k = 0; k < count; ++k) {
@@ -1199,7 +1199,7 @@ void HitPlayerKind31(AttackObject& object, PlayerRecord& record) {
         case Kind31Object::ORB:
         case Kind31Object::OTHER: break;
     }
-    const bool down = record.state >= PSTATE_DOWN;
+    const bool down = CharacterDown(record);
     PlayBossSound(down ? SE_HIT01 : row.softHit ? SE_HIT03 : SE_DMG);
 }
 
