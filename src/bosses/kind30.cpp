@@ -843,7 +843,7 @@ void ActFinalBreak(EnemySlot& boss) {
         SpawnStageEffect(5, 160, 0, 0);
         StartWhiteFlash(4, 4);
     }
-    if (BossTick() && Mod(boss.E_TIME, 4) == 1) {
+    if (OnTickEvery(boss.E_TIME, 4, 1)) {
         const EnemyKindStats* stats = SlotAt(enemyKindStats, boss.kind);
         const float centreY = static_cast<float>(stats != nullptr ? stats->centerY : 0);
         const int param = RandomInt(719);

@@ -413,7 +413,7 @@ void MoveKind30ArcingBomb(AttackObject& o) {
 
 // The smoke trail of a flying bomb.
 void Kind30BombTrail(const AttackObject& o) {
-    if (o.state == ATTACK_VANISHING && BossTick() && Mod(o.age, 6) == 1) Kind30Streak(o);
+    if (o.state == ATTACK_VANISHING && OnTickEvery(o.age, 6, 1)) Kind30Streak(o);
 }
 
 // ---------------------------------------------------------------------------

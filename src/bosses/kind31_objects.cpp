@@ -499,7 +499,7 @@ void MoveKind31Rock(AttackObject& o) {
         if (o.age >= ROCK_FADE_TICKS) RemoveKind31Object(o);
         return;
     }
-    if (BossTick() && Mod(o.age, 4) == 1) {
+    if (OnTickEvery(o.age, 4, 1)) {
         const int drift = RandomInt(16);
         o.velX += 0.001f * static_cast<float>(drift) - 0.008f;
     }

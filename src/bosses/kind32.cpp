@@ -604,7 +604,7 @@ void Kind32Movement(EnemySlot& boss) {
                 SpawnBossTakeOffDust(boss);
                 if (boss.pattern != FLIGHT32_CROSS) PlayBossSound(SE_JUMP);
             } else {
-                if (BossTick() && Mod(boss.E_TIME, 2) == 0 && std::fabs(boss.E_DX) > 2) {
+                if (OnTickEvery(boss.E_TIME, 2, 0) && std::fabs(boss.E_DX) > 2) {
                     const int angle = RandomInt(255);
                     SpawnEffect(20, 24, boss.E_X, boss.E_Y, 8, static_cast<uint16_t>(angle), 0);
                 }

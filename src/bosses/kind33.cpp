@@ -760,7 +760,7 @@ void TakeOff33(EnemySlot& boss, const BossJump& jump) {
 
 void Kind33InAir(EnemySlot& boss) {
     const BossJump& jump = BossJumpRow(kKind33Jumps, boss.pattern);
-    if (boss.hitStop == 0) boss.E_DY += InSlowMotion() ? jump.gravity / 4 : jump.gravity;
+    if (boss.hitStop == 0) boss.E_DY += QuarteredInSlowMotion(jump.gravity);
     if (boss.E_DY > jump.cap) boss.E_DY = jump.cap;
     if (boss.pattern == JUMP33_CENTRE) Kind33StopAt(boss, ArenaMiddleX());
     if (boss.pattern == JUMP33_BACK) {
@@ -1046,7 +1046,7 @@ void ActBarrage33(EnemySlot& boss) {
     }
     Kind33Brake(boss, 0.95f, 0.5f);
     if (AtBossFrameTick(boss, 0, 1)) PlayBossSound(SE_ACT07);
-    if (boss.frame <= 1 && t < 288 && BossTick() && Mod(G_TIME, 3) == 1) {
+    if (boss.frame <= 1 && t < 288 && OnTickEvery(G_TIME, 3, 1)) {
         const auto [param, angle] = RandomArgs({80, 719});
         SpawnEffect(37, 24, boss.E_X, boss.E_Y - 28, param + 30, static_cast<uint16_t>(angle), 0);
     }

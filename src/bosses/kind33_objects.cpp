@@ -359,7 +359,7 @@ void MoveObj33Ring(AttackObject& o) {
     } else if (OnTickEvery(o.age, 2, 1)) {
         o.width = static_cast<uint16_t>(o.width + 1);
     }
-    if (BossTick() && Mod(o.age, 3) == 1) {
+    if (OnTickEvery(o.age, 3, 1)) {
         const float half = static_cast<float>(o.width / 2);
         Obj33RingEnd(o, o.posX + half);
         Obj33RingEnd(o, o.posX - half);
@@ -377,7 +377,7 @@ void MoveObj33Orbiter(AttackObject& o) {
     const float half = static_cast<float>(ring->width / 2);
     o.posX = ring->posX + CosOf(o.angle) * half;
     o.posY = ring->posY + NegSinOf(o.angle) * half;
-    if (BossTick() && Mod(o.age, 8) == 1) RaiseShake(8);
+    if (OnTickEvery(o.age, 8, 1)) RaiseShake(8);
 }
 
 void MoveObj33Stone(AttackObject& o) {

@@ -234,7 +234,7 @@ void Kind34Damp(EnemySlot& boss) {
 // Gravity of the jump's row outside the boss's own hit pause; the cap
 // (below 0: none) holds always.
 void Kind34Fall(EnemySlot& boss, const BossJump& jump) {
-    if (boss.hitStop == 0) boss.E_DY += InSlowMotion() ? jump.gravity / 4 : jump.gravity;
+    if (boss.hitStop == 0) boss.E_DY += QuarteredInSlowMotion(jump.gravity);
     if (jump.cap >= 0 && boss.E_DY > jump.cap) boss.E_DY = jump.cap;
 }
 void Kind34Fall(EnemySlot& boss) { Kind34Fall(boss, BossJumpRow(kKind34Jumps, boss.pattern)); }
@@ -744,7 +744,7 @@ void Kind34RideSweep(EnemySlot& boss, int32_t t) {
     }
     if (hard && t >= 71) {
         if (OnTickEvery(t, 2, 1) && Kind34Tail().E_Y < 640) Kind34Spawn(boss, 100);
-        if (BossTick() && Mod(t, 4) == 1) {
+        if (OnTickEvery(t, 4, 1)) {
             for (int p = 2; p <= 29; ++p) Kind34Spawn(boss, p);
         }
     }
@@ -759,7 +759,7 @@ void Kind34RideFromBelowSchedule(EnemySlot& boss, int32_t t) {
             Kind34Slot(HEAD_SLOT).E_X = player.x;
             Kind34Marks(player.x, MARK_FLOOR_Y);
         }
-        if (BossTick() && Mod(G_TIME, 8) == 1) RaiseShake(6);
+        if (OnTickEvery(G_TIME, 8, 1)) RaiseShake(6);
     }
     if (OnTick(t, 108)) SpawnFromBossPlaying(ROW34_GUARD, 2, 16);
     if (hard && t >= 109 && t <= 257 && OnTickEvery(t, 2, 1) && Kind34TailBetween(-120, 550)) Kind34Spawn(boss, 100);
@@ -832,7 +832,7 @@ void ActRide34(EnemySlot& boss) {
         Kind34ChooseRide(boss);
         SpawnFromBossPlaying(ROW34_GUARD, 1, 1);
     }
-    if (boss.pattern != 1 && t >= 21 && t <= 59 && BossTick() && Mod(G_TIME, 8) == 1) RaiseShake(6);
+    if (boss.pattern != 1 && t >= 21 && t <= 59 && OnTickEvery(G_TIME, 8, 1)) RaiseShake(6);
     if (t < 60) return;  // hidden while the body surfaces
     Kind34SitOnHead(boss);
     int32_t end = 0;
@@ -1202,7 +1202,7 @@ void Kind34Approach(EnemySlot& boss) {
         boss.E_DY = (96 - boss.E_Y) / 80;  // it rises toward y 96
         if (t >= 61 && t <= 149) {
             if (Mod(t, 8) == 1) RaiseShake(12);
-            if (BossTick() && Mod(t, 16) == 1) PlayBossSound(SE_ACT25);
+            if (OnTickEvery(t, 16, 1)) PlayBossSound(SE_ACT25);
         }
     } else if (boss.E_Y < 222) {
         boss.E_DY += BossPerFrame(0.12f, 0.03f);

@@ -576,7 +576,7 @@ void MoveObj34HopOrb(AttackObject& o) {
     }
     if (bounced) o.pattern = static_cast<uint16_t>(o.pattern + 1);
     o.drawVariant = o.pattern % 2 == 0 ? 1 : 0;
-    if (BossTick() && Mod(o.age, 2) == 0) SpawnEffect(135, 24, o.posX, o.posY, 0, 0, 0);
+    if (OnTickEvery(o.age, 2, 0)) SpawnEffect(135, 24, o.posX, o.posY, 0, 0, 0);
     if (o.age > (HardDifficulty() ? 720 : 480)) o.state = ATTACK_FREE;
 }
 
@@ -645,20 +645,20 @@ void MoveObj34OrbResting(AttackObject& orb) {
     if (boss.state != ENEMY_ACTION || boss.actionArg != OBJ34_ORB_COMMAND) return;
     switch (Mod(static_cast<int>(boss.patternArg), 10)) {
         case 1:
-            if (boss.frame == 0 && OnTick(boss.E_TIME, 36)) {
+            if (AtBossFrameTick(boss, 0, 36)) {
                 const int angle = RandomInt(719);
                 SpawnEffect(105, 16, orb.posX, orb.posY, 0, static_cast<uint16_t>(angle), 0);
             }
-            if (boss.frame == 3 && OnTick(boss.E_TIME, 1)) {
+            if (AtBossFrameTick(boss, 3, 1)) {
                 Obj34OrbSubState(orb, ORB34_SWEEP);
                 PlayBossSound(SE_SHOT18);
             }
             break;
         case 2:
-            if (boss.frame == 0 && OnTick(boss.E_TIME, 12)) Obj34OrbSubState(orb, ORB34_RING);
+            if (AtBossFrameTick(boss, 0, 12)) Obj34OrbSubState(orb, ORB34_RING);
             break;
         case 3:
-            if (boss.frame == 0 && OnTick(boss.E_TIME, 4)) Obj34OrbSubState(orb, ORB34_SPRAY);
+            if (AtBossFrameTick(boss, 0, 4)) Obj34OrbSubState(orb, ORB34_SPRAY);
             break;
         default: break;
     }
@@ -769,7 +769,7 @@ void MoveObj34Satellite(AttackObject& s) {
     if (sub == ORB34_REST) speed = boss.airborne != 0 ? 3.0f : 1.5f;
     else if (sub == ORB34_SPRAY) speed = 0.75f;
     s.speed = speed;
-    if (sub == ORB34_RING && orb->age > 160 && BossTick() && Mod(s.age, 3) == 1) Obj34RingShots(s, *orb);
+    if (sub == ORB34_RING && orb->age > 160 && OnTickEvery(s.age, 3, 1)) Obj34RingShots(s, *orb);
     if (s.age > 16 && s.age < 960) {
         if (sub == ORB34_RING) {
             s.side = 14;

@@ -340,7 +340,7 @@ void MoveKind35Pillar(AttackObject& o) {
             Kind35Children(o, SHARD_ROW, o.posX, o.posY + 64, p, p);
         }
     }
-    if (BossTick() && Mod(o.age, 8) == 1) RaiseShake(8);
+    if (OnTickEvery(o.age, 8, 1)) RaiseShake(8);
     if (o.age > 88) o.velY = 6;  // it sinks
     if (o.age > 96) o.state = ATTACK_FREE;
 }
@@ -431,7 +431,7 @@ void MoveKind35Orb(AttackObject& o) {
 }
 
 void MoveKind35Fan(AttackObject& o) {
-    if (BossTick() && Mod(G_TIME, 2) == 1) {
+    if (OnTickEvery(G_TIME, 2, 1)) {
         const auto [param, angle] = RandomArgs({1, 719});
         SpawnEffect(150, 8, o.posX, o.posY, param, static_cast<uint16_t>(angle), 0);
     }
@@ -478,7 +478,7 @@ void MoveKind35StarPoint(AttackObject& o) {
     }
     if (o.age >= 9 && o.age <= 159) o.speed += BossPerFrame(2.4f, 0.6f);
     Kind35Orbit(o, centre->posX, centre->posY);
-    if (BossTick() && Mod(o.age, 4) == 1) Kind35Children(o, STAR_ROW, o.posX, o.posY, o.slot + FIRST_RAY, o.slot + FIRST_RAY);
+    if (OnTickEvery(o.age, 4, 1)) Kind35Children(o, STAR_ROW, o.posX, o.posY, o.slot + FIRST_RAY, o.slot + FIRST_RAY);
     if (o.age > 720) {
         o.state = ATTACK_APPEARING;
         o.age = 0;
@@ -560,7 +560,7 @@ void MoveKind35Turret(AttackObject& o) {
         if (o.age > 16) o.state = ATTACK_FREE;
         return;
     }
-    if (BossTick() && Mod(o.age, 4) == 1 && o.age > 48 && o.age <= 112)
+    if (OnTickEvery(o.age, 4, 1) && o.age > 48 && o.age <= 112)
         Kind35Children(o, TURRET_ROW, o.posX, o.posY, FIRST_BOLT, FIRST_BOLT + 1);
     if (OnTick(o.age, 48)) {
         PlayBossSound(SE_SHOT19);
