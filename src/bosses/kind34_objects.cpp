@@ -962,11 +962,6 @@ void Obj34AtLeastMuteki(PlayerRecord& r, int n) {
     if (r.muteki < n) r.muteki = static_cast<int16_t>(n);
 }
 
-// The point flash at an effect that was placed (none when the pool was full).
-void Obj34PointAt(int slot) {
-    ZoomAtBossEffect(slot);
-}
-
 int Obj34Spark(const AttackObject& o, const PlayerRecord& r, int subtype = 0, int angle = 0) {
     return SpawnSparkBetween(PointOf(r), PointOf(o), subtype, angle);
 }
@@ -1010,7 +1005,7 @@ void Obj34BurstHit(const AttackObject& o, PlayerRecord& r, int angle, bool knock
     Obj34Spark(o, r);
     if (knocked) Obj34KnockAway(r, o.posX, dx, dy);
     else r.muteki = static_cast<int16_t>(n);
-    if (flash) Obj34PointAt(burst);
+    if (flash) ZoomAtBossEffect(burst);
 }
 
 void HitByObj34Fang(const AttackObject& o, PlayerRecord& r) {
@@ -1027,7 +1022,7 @@ void HitByObj34FarOrb(const AttackObject& o, PlayerRecord& r) {
         Obj34FaceX(r, o.posX);
         if (r.state == PSTATE_HURT) r.dx = r.facing == 0 ? -3.0f : 3.0f;
     }
-    Obj34PointAt(Obj34Spark(o, r));
+    ZoomAtBossEffect(Obj34Spark(o, r));
 }
 
 void HitByObj34Satellite(const AttackObject& o, PlayerRecord& r) {
@@ -1035,7 +1030,7 @@ void HitByObj34Satellite(const AttackObject& o, PlayerRecord& r) {
     const AttackObject* orb = AttackObjectAt(o.pattern);
     const bool sweeping = orb != nullptr && orb->pattern == ORB34_SWEEP;
     if (!CharacterHurt(r) && !sweeping && r.muteki < 4) r.muteki = 4;
-    Obj34PointAt(Obj34Spark(o, r));
+    ZoomAtBossEffect(Obj34Spark(o, r));
 }
 
 void HitByObj34Beam(const AttackObject& o, PlayerRecord& r) {
@@ -1045,7 +1040,7 @@ void HitByObj34Beam(const AttackObject& o, PlayerRecord& r) {
         r.launched = 1;
         r.dx = dx;
         r.facing = dx > 0 ? 1 : 0;
-        Obj34PointAt(SpawnFlashBetween(PointOf(r), PointOf(o)));
+        ZoomAtBossEffect(SpawnFlashBetween(PointOf(r), PointOf(o)));
     } else if (r.state == PSTATE_HURT) {
         const AttackObject* head = AttackObjectAt(o.pattern);
         Obj34FaceX(r, head != nullptr ? head->posX : o.posX);
@@ -1070,7 +1065,7 @@ void HitByObj34Column(const AttackObject& o, PlayerRecord& r) {
         Obj34Burst(o, r, 180);
         Obj34KnockAway(r, o.posX, 0.2f, -3);
     }
-    Obj34PointAt(spark);
+    ZoomAtBossEffect(spark);
 }
 
 void HitByObj34Guard(const AttackObject& o, PlayerRecord& r) {
@@ -1084,7 +1079,7 @@ void HitByObj34Guard(const AttackObject& o, PlayerRecord& r) {
     }
     if (!CharacterDown(r)) r.muteki = 24;
     else Obj34KnockAway(r, o.posX, 1.5f, -3);
-    Obj34PointAt(burst);
+    ZoomAtBossEffect(burst);
 }
 
 void HitByObj34ArmSlam(const AttackObject& o, PlayerRecord& r) {
@@ -1412,7 +1407,7 @@ void HitPlayerKind34(AttackObject& object, PlayerRecord& record) {
             if (!CharacterDown(r)) r.muteki = 24;
             else Obj34KnockAway(r, Obj34Boss().E_X, 1.5f, -3);  // away from the boss
             if (freezeFrames < 12) freezeFrames = 12;
-            Obj34PointAt(burst);
+            ZoomAtBossEffect(burst);
             break;
         }
         case Obj34Row::FAR_ORB: HitByObj34FarOrb(o, r); break;
