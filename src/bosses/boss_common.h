@@ -158,7 +158,7 @@ inline void SpawnFromBossPlaying(int action, int first, int last) {
 }
 // `count` objects of patterns first, first + 1, ... from `boss` as it is.
 inline void SpawnBossPatterns(const EnemySlot& boss, int first, int count) {
-    for (int p = first; p < first + count; ++p) SpawnEnemyAttackObject(boss, p, 0);
+    SpawnFromBossCopy(boss, first, first + count - 1);
 }
 
 // Four effects of `kind` at (x, y) with one param, one in each quarter turn at

@@ -322,7 +322,7 @@ void Kind33DustTrio(const EnemySlot& boss) {
 
 // Objects spawned from a copy of the boss playing another row.
 void Kind33CopySpawn(const EnemySlot& boss, int action, int first, int count) {
-    SpawnFromBossCopy(BossCopyPlaying(boss, action), first, first + count - 1);
+    SpawnBossPatterns(BossCopyPlaying(boss, action), first, count);
 }
 
 // The hard difficulty's eight falling stones.

@@ -124,7 +124,7 @@ void Obj33Flicker(AttackObject& o) {
 void Obj33CopySpawn(int action, float x, float y, uint8_t facing, int first, int count) {
     EnemySlot copy = BossCopyPlayingAt(Obj33Boss(), action, x, y);
     copy.facing = facing;
-    SpawnFromBossCopy(copy, first, first + count - 1);
+    SpawnBossPatterns(copy, first, count);
 }
 
 // The water curtain: spray rising along the surface across the arena.
