@@ -157,27 +157,6 @@ EnemySlot& PlaceBenchBoss(uint8_t kind, uint8_t phasesLeft, float x, float y) {
   return boss;
 }
 
-// One main-loop iteration, then its drawing timed once more on the same
-// state and presented: the whole iteration, the drawing and the present.
-struct IterationTimes {
-  double whole, draw, present;
-};
-
-IterationTimes TimeIteration() {
-  const auto a = Clock::now();
-  RunMainLoopIteration();
-  const auto b = Clock::now();
-  SetDrawTarget(screenStage);
-  ClearDrawTarget();
-  const auto c = Clock::now();
-  DrawStage();
-  FinishDrawing();  // kept draws are drawn within the time
-  const auto d = Clock::now();
-  PresentFrame();
-  const auto e = Clock::now();
-  return {Microseconds(a, b), Microseconds(c, d), Microseconds(d, e)};
-}
-
 // A scene of enemies and their attack objects: the objects cleared and the
 // character kept from harm while the scene is placed and run.
 void BeginObjectScene() {
@@ -276,10 +255,10 @@ int main() {
         for (const EffectSlot& e : effects) busyEffects += e.active != 0 ? 1 : 0;
         for (const PowerOrb& o : powerOrbs) busyOrbs += o.active != 0 ? 1 : 0;
         for (const EffectSlot& a : ambientParticles) busyAmbient += a.active != 0 ? 1 : 0;
-        const IterationTimes t = TimeIteration();
-        busyDraw[k].push_back(t.draw);
-        busyPresent[k].push_back(t.present);
-        busyUpdate[k].push_back(std::max(0.0, t.whole - t.draw - t.present));
+        const frame_timing::FrameTimes t = frame_timing::TimeFrames(1, screenStage, [] { DrawStage(); });
+        busyDraw[k].push_back(t.draw[0]);
+        busyPresent[k].push_back(t.present[0]);
+        busyUpdate[k].push_back(t.update[0]);
         // The low layer alone, in the state DrawStage draws it in; on one
         // thread also with the plain 3-D pieces, the two in turns.
         for (int pass = 0; pass < (k == 0 ? 2 : 1); ++pass) {
