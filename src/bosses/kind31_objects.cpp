@@ -730,12 +730,12 @@ void Kind31OrbSparkle(const AttackObject& o) {
 void Kind31OrbApproach(AttackObject& o, float x, float y) {
     o.posX = ApproachValue(48, o.posX, x);
     o.posY = ApproachValue(48, o.posY, y);
-    if (BossTick() && o.age % 4 == 1 && shakeFrames < o.age / 16) shakeFrames = o.age / 16;
+    if (BossTick() && o.age % 4 == 1) RaiseShake(o.age / 16);
 }
 
 // The strike of a cut: the shake, the slow motion and the stage's flash.
 void Kind31OrbStrike() {
-    if (shakeFrames < 36) shakeFrames = 36;
+    RaiseShake(36);
     if (slowMotionFrames < 24) slowMotionFrames = 24;
 }
 

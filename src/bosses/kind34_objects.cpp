@@ -25,6 +25,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/sound.h"
+#include "player/object_common.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
@@ -1406,7 +1407,7 @@ void HitPlayerKind34(AttackObject& object, PlayerRecord& record) {
             Obj34Spark(o, r);
             if (!CharacterDown(r)) r.muteki = 24;
             else Obj34KnockAway(r, Obj34Boss().E_X, 1.5f, -3);  // away from the boss
-            if (freezeFrames < 12) freezeFrames = 12;
+            RaiseFreeze(12);
             ZoomAtBossEffect(burst);
             break;
         }
