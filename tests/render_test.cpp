@@ -1087,6 +1087,88 @@ std::vector<uint32_t> RandomSpriteScene() {
   return out;
 }
 
+// Many random textured triangles over repeating textures (across, down,
+// both, neither): textures from 1x3 up, texel positions running over
+// several copies and scrolled far along, quads lying along the texture's
+// rows, every blend mode, amounts, colour scales and vertex tints, both
+// filters, clip rectangles, onto an opaque and an alpha target (the pixels
+// of both in a row).
+std::vector<uint32_t> RepeatingTextureScene() {
+  DeleteAllImages(0);
+  SceneRandom random{4242u};
+  const auto next = [&random] { return random.Next(); };
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  Handle textures[8];
+  for (int i = 0; i < 8; ++i) {
+    const int w = i == 0 ? 1 : (i == 1 ? 3 : in(2, 40)), h = i == 0 ? 3 : (i == 1 ? 1 : in(2, 40));
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (uint32_t& p : px) {
+      const int kind = in(0, 3);  // clear, opaque and translucent texels
+      const uint32_t a = kind == 0 ? 0u : (kind == 1 ? 255u : static_cast<uint32_t>(in(1, 254)));
+      p = (a << 24) | (next() & 0xFFFFFFu);
+    }
+    textures[i] = CreateImageFromPixels(px.data(), w, h, w);
+  }
+  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
+                       BLEND_MUL_ALPHA};
+  const auto coordinate = [&in] { return static_cast<float>(in(-3000, 4000)) / 1000.0f; };
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    SetCreateWithAlphaFlag(alphaTarget);
+    const Handle target = CreateRenderTarget(160, 120);
+    SetCreateWithAlphaFlag(0);
+    int w, h, pitch;
+    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
+    SetDrawTarget(target);
+    for (int i = 0; i < 1200; ++i) {
+      if (i % 40 == 0) {
+        const int x1 = in(-10, 60), y1 = in(-10, 40);
+        SetClipRect(x1, y1, x1 + in(0, 150), y1 + in(0, 110));
+      }
+      const int amounts[] = {255, 255, 128, 9, in(1, 254)};
+      SetBlendMode(modes[in(0, 7)], amounts[in(0, 4)]);
+      const bool scaled = in(0, 2) == 0;
+      SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
+      SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+      const int wrap = in(0, 3);
+      SetTextureWrap(wrap & 1 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
+                     wrap & 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, -1);
+      const uint32_t tint = in(0, 3) == 0 ? (next() << 8) | 0xFFu : kWhite;
+      const float scroll = in(0, 4) == 0 ? static_cast<float>(in(-3000, 3000)) : 0.0f;
+      const float x = static_cast<float>(in(-400, 6800)) / 40.0f, y = static_cast<float>(in(-400, 5200)) / 40.0f;
+      PolyVertex2D v[6];
+      if (in(0, 2) == 0) {
+        // A quad along the texture's rows: u runs across, v down.
+        const float qw = static_cast<float>(in(1, 120)), qh = static_cast<float>(in(1, 40));
+        const float u0 = coordinate() + scroll, u1 = coordinate() + scroll, v0 = coordinate(), v1 = coordinate();
+        v[0] = {x, y, u0, v0, tint};
+        v[1] = {x + qw, y, u1, v0, tint};
+        v[2] = {x, y + qh, u0, v1, tint};
+        v[3] = {x + qw, y + qh, u1, v1, tint};
+        v[4] = v[2];
+        v[5] = v[1];
+      } else {
+        for (PolyVertex2D& c : v) {
+          c = {x + static_cast<float>(in(-60, 60)), y + static_cast<float>(in(-60, 60)), coordinate() + scroll,
+               coordinate(), tint};
+        }
+      }
+      DrawTexturedTriangles2D(v, 2, textures[in(0, 7)], in(0, 4) != 0 ? 1 : 0, 0);
+    }
+    t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+  }
+  SetClipRect(0, 0, 800, 450);
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+  DeleteAllImages(0);
+  return out;
+}
+
 // DrawImage at whole pixels copies or blends the image's rows as they stand;
 // it must give what the same draw through the mapped path gives
 // (DrawImageFloat at the same place): every blend mode, amount, colour
@@ -1215,6 +1297,20 @@ TEST(RenderLoops, OnePassSpansDrawTheSamePixelsAsSampleThenBlend) {
   const char* name = "RenderLoops.OnePassSpansDrawTheSamePixelsAsSampleThenBlend";
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
+                   "SSE2 sample then blend");
+}
+
+// Spans of repeating textures, sampled and blended in one pass, give the
+// pixels of sampling into a buffer and blending it, with AVX2 and with SSE2.
+TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
+  const std::vector<uint32_t> here = RepeatingTextureScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.RepeatingTexturesDrawTheSamePixelsInOnePass";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
+                   "SSE2 sample then blend");
 }
 
 }  // namespace

@@ -243,6 +243,8 @@ const SampleBlendFn* PickOnePassFlags(int flags) {
 
 }  // namespace
 
+#include "platform/render_repeat_avx2.inc"
+
 BlendSpanFn PickBlendAvx2(int mode, int flags) { return PickBlendLoop(mode, flags); }
 
 const SampleBlendFn* PickOnePassAvx2(int mode, int flags) {

@@ -35,15 +35,21 @@ inline V WidenLo(V p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 inline V WidenHi(V p) { return _mm_unpackhi_epi8(p, _mm_setzero_si128()); }
 inline V Narrow(V lo, V hi) { return _mm_packus_epi16(lo, hi); }
 inline bool AllEqual32(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
+// The first n pixels (n < 4) by plain loads and stores of 1 or 2 pixels:
+// pixels stored one by one and read back as a vector would stall the load.
 inline V LoadFirst(const uint32_t* p, int n) {
-  alignas(16) uint32_t b[kPixels] = {};
-  for (int j = 0; j < n; ++j) b[j] = p[j];
-  return Load(b);
+  const V one = _mm_cvtsi32_si128(static_cast<int>(p[n - 1]));
+  if (n == 1) return one;
+  const V two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  return n == 2 ? two : _mm_unpacklo_epi64(two, one);
 }
 inline void StoreFirst(uint32_t* p, int n, V v) {
-  alignas(16) uint32_t b[kPixels];
-  Store(b, v);
-  for (int j = 0; j < n; ++j) p[j] = b[j];
+  if (n & 2) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (n & 1) p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+  } else if (n & 1) {
+    p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+  }
 }
 
 #define BLEND_CODE

@@ -28,9 +28,19 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
-  if (!UseAvx2()) return sse2::PickBlendSse2(mode, flags);
+  k->onePassRepeat = nullptr;
   static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
-  if (onePass) k->onePass = avx2::PickOnePassAvx2(mode, flags);
+  if (!UseAvx2()) {
+    if (onePass) {
+      k->onePass = sse2::PickOnePassSse2(mode, flags);
+      k->onePassRepeat = k->onePass ? k->onePass + 2 : nullptr;
+    }
+    return sse2::PickBlendSse2(mode, flags);
+  }
+  if (onePass) {
+    k->onePass = avx2::PickOnePassAvx2(mode, flags);
+    k->onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
+  }
   return avx2::PickBlendAvx2(mode, flags);
 }
 
@@ -82,6 +92,7 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
   t->nearest = PickSampler(false, wrapU, wrapV);
   t->clamped = wrapU != TEXTURE_WRAP_REPEAT && wrapV != TEXTURE_WRAP_REPEAT;
+  t->wrap = (wrapU == TEXTURE_WRAP_REPEAT ? 1 : 0) | (wrapV == TEXTURE_WRAP_REPEAT ? 2 : 0);
   t->store = img->store;
 }
 
@@ -111,12 +122,14 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
       }
     }
     // Sampled and blended in one pass where there is such a loop, except
-    // bilinear spans along a texture row (mixing the two rows once first is
-    // faster) and a texture cut from the target's own pixels (the loops
-    // below sample a span before they blend it).
+    // bilinear spans along the row of a texture that does not repeat across
+    // (mixing the two rows once first is faster) and a texture cut from the
+    // target's own pixels (the loops below sample a span before they blend
+    // it).
     const bool bilinear = t.bilinear && !centres;
-    if (job.k.onePass && t.clamped && (!bilinear || fdv != 0) && t.store != job.target->store) {
-      job.k.onePass[bilinear ? 1 : 0](dst, t.tex, fu, fv, fdu, fdv, x1 - x0, job.k);
+    const SampleBlendFn* loops = t.wrap == 0 ? job.k.onePass : job.k.onePassRepeat;
+    if (loops && (!bilinear || fdv != 0 || (t.wrap & 1) != 0) && t.store != job.target->store) {
+      loops[(t.wrap == 0 ? 0 : 2 * (t.wrap - 1)) + (bilinear ? 1 : 0)](dst, t.tex, fu, fv, fdu, fdv, x1 - x0, job.k);
       return;
     }
   }

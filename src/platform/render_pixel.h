@@ -43,9 +43,9 @@ namespace render {
 struct Texture;
 struct BlendConsts;
 
-// Samples n pixels of a texture clamped at its edges, from (u, v) by (du, dv)
-// (as the samplers below), and blends them straight onto dst: one pass, no
-// span buffer.
+// Samples n pixels of a texture, from (u, v) by (du, dv) (as the samplers
+// below, clamped or repeating as the loop is made for), and blends them
+// straight onto dst: one pass, no span buffer.
 using SampleBlendFn = void (*)(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
                                const BlendConsts& k);
 
@@ -57,6 +57,9 @@ struct BlendConsts {
   // The one-pass loops of this blend, nearest then bilinear; nullptr where
   // there are none (spans then sample into a buffer and blend it).
   const SampleBlendFn* onePass = nullptr;
+  // Those of textures that repeat, [wrap - 1][filter] with wrap 1 (across),
+  // 2 (down) or 3 (both): nearest then bilinear for each; or nullptr.
+  const SampleBlendFn* onePassRepeat = nullptr;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -85,11 +88,16 @@ using BlendSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const Bl
 // unknown mode.
 namespace sse2 {
 BlendSpanFn PickBlendSse2(int mode, int flags);
+// The one-pass loops of a blend, [wrap][filter] (wrap 0: clamped; see
+// BlendConsts::onePassRepeat for the others).
+const SampleBlendFn* PickOnePassSse2(int mode, int flags);
 }
 namespace avx2 {
 BlendSpanFn PickBlendAvx2(int mode, int flags);
 // The one-pass loops of a blend (see SampleBlendFn): nearest, bilinear.
 const SampleBlendFn* PickOnePassAvx2(int mode, int flags);
+// Those of repeating textures, as BlendConsts::onePassRepeat.
+const SampleBlendFn* PickOnePassRepeatAvx2(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.
@@ -118,6 +126,48 @@ inline int WrapIndex(int i, int n) {
   } else {
     return i < 0 ? 0 : (i >= n ? n - 1 : i);
   }
+}
+
+// a + k * d for coordinates of lanes that may lie past a span's end, where
+// the sum can leave 32 bits: it wraps, and the lanes that use it are never
+// stored.
+inline int32_t StepBy(int32_t a, int32_t d, int k) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d) * static_cast<uint32_t>(k));
+}
+
+// A 16.16 coordinate where the texture repeats, moved by whole turns of it
+// (size texels, at most 8192) into 0 .. size << 16: the same texels and
+// fractions. Where it is clamped, the coordinate as it is.
+template <int Wrap>
+inline int32_t IntoFirstCopy(int32_t c, int size) {
+  if constexpr (Wrap == kRepeat) {
+    const int32_t turn = size << 16;
+    if (static_cast<uint32_t>(c) >= static_cast<uint32_t>(turn)) {
+      c %= turn;
+      if (c < 0) c += turn;
+    }
+  }
+  return c;
+}
+
+// Where the texture repeats: whether the coordinates a and b (16.16, the
+// first and last of a run in its first copy) lie on texels 0 .. limit - 1,
+// so the run does not cross the seam. Always true where it is clamped.
+template <int Wrap>
+inline bool SeamFree(int32_t a, int32_t b, int limit) {
+  if constexpr (Wrap == kRepeat) {
+    return static_cast<unsigned>(a >> 16) < static_cast<unsigned>(limit) &&
+           static_cast<unsigned>(b >> 16) < static_cast<unsigned>(limit);
+  } else {
+    return true;
+  }
+}
+
+// The texel nearest sampling picks at (u, v).
+template <int WrapU, int WrapV>
+inline uint32_t NearestTexel(const Texture& t, int32_t u, int32_t v) {
+  return t.pixels[static_cast<intptr_t>(WrapIndex<WrapV>(v >> 16, t.height)) * t.pitch +
+                  WrapIndex<WrapU>(u >> 16, t.width)];
 }
 
 // Texel coordinates are 16.16 fixed point. Nearest picks texel floor(u);
