@@ -1,4 +1,5 @@
-// The blend loops for SSE2: two pixels per 16-bit vector.
+// The blend loops for SSE2: two pixels per 16-bit vector; and the one-pass
+// sample-and-blend loops (render_sample_sse2.inc).
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -57,6 +58,8 @@ inline void StoreFirst(uint32_t* p, int n, V v) {
 #undef BLEND_CODE
 
 }  // namespace
+
+#include "platform/render_sample_sse2.inc"
 
 BlendSpanFn PickBlendSse2(int mode, int flags) { return PickBlendLoop(mode, flags); }
 

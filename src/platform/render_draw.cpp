@@ -25,10 +25,10 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->amount = amount;
   k->ignoreAlpha = ignoreAlpha;
   k->onePass = nullptr;
+  k->onePassRepeat = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
-  k->onePassRepeat = nullptr;
   static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
   if (!UseAvx2()) {
     if (onePass) {
@@ -91,7 +91,6 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
   t->nearest = PickSampler(false, wrapU, wrapV);
-  t->clamped = wrapU != TEXTURE_WRAP_REPEAT && wrapV != TEXTURE_WRAP_REPEAT;
   t->wrap = (wrapU == TEXTURE_WRAP_REPEAT ? 1 : 0) | (wrapV == TEXTURE_WRAP_REPEAT ? 2 : 0);
   t->store = img->store;
 }

@@ -180,7 +180,6 @@ struct TexJob {
   SampleFn sample = nullptr;
   SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
   bool bilinear = false;
-  bool clamped = false;  // clamped at every edge (not repeating)
   int wrap = 0;  // 1: repeats across, 2: down, 3: both; 0: clamped
   const PixelStore* store = nullptr;  // the pixels the texture is cut from
 };
