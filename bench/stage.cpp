@@ -270,6 +270,7 @@ int main() {
           render::SetWorldPiecesOneByOne(plain);
           const auto a = Clock::now();
           DrawLowEffects();
+          FinishDrawing();  // kept draws are drawn within the time
           (plain ? busyLowPlain : busyLow[k]).push_back(Microseconds(a, Clock::now()));
         }
         render::SetWorldPiecesOneByOne(false);
@@ -314,6 +315,7 @@ int main() {
           render::SetWorldPiecesOneByOne(plain);
           const auto a = Clock::now();
           DrawLowEffects();
+          FinishDrawing();  // kept draws are drawn within the time
           (plain ? squarePlainTimes : squareTimes)[k].push_back(Microseconds(a, Clock::now()));
         }
         render::SetWorldPiecesOneByOne(false);
