@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -189,6 +190,42 @@ Handle MakeTarget(bool alpha) {
   const Handle t = CreateRenderTarget(200, 120);
   SetCreateWithAlphaFlag(0);
   return t;
+}
+
+// A glow, n x n: an opaque core and a soft ring in a wide fully clear field,
+// so large 3-D squares of it skip most of their pieces.
+Handle MakeGlow(int n, uint32_t tint) {
+  std::vector<uint32_t> px(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int d2 = (2 * x - n + 1) * (2 * x - n + 1) + (2 * y - n + 1) * (2 * y - n + 1);
+      const uint32_t a = d2 < n * n / 36 ? 255u : (d2 < n * n / 16 ? 110u : 0u);
+      px[static_cast<size_t>(y) * n + x] = (a << 24) | (0xC08040u ^ tint) | static_cast<uint32_t>(x * 255 / n);
+    }
+  return CreateImageFromPixels(px.data(), n, n, n);
+}
+
+// The camera the 3-D cases look through: straight at a 200 x 120 target.
+void LookAtTarget() {
+  SetPerspectiveCamera(1.0f);
+  SetCameraLookAt({100, 60, -150}, {100, 60, 0}, {0, 1, 0});
+}
+
+// A square turned in depth, centred at (x, y) with half-size half, its far
+// corners shaded farShade (white: one colour), its texture repeated `copies`
+// times across it: two perspective triangles.
+void Square3D(Handle image, float x, float y, float half, float turn, uint32_t farShade, float copies) {
+  const float c = std::cos(turn), s = std::sin(turn);
+  const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  Vertex3D v[4];
+  for (int i = 0; i < 4; ++i) {
+    const float cx = corner[i][0] * half, cy = corner[i][1] * half;
+    const float rx = cx * c - cy * s, ry = cx * s + cy * c;
+    v[i] = {{x + rx, y + ry, ry * 0.8f + 40.0f}, {0, 0, -1}, i >= 2 ? farShade : 0xFFFFFFFFu, 0,
+            (corner[i][0] + 1) * 0.5f * copies, (corner[i][1] + 1) * 0.5f * copies, 0, 0};
+  }
+  const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+  DrawIndexedTriangles3D(v, 4, idx, 2, image, 1);
 }
 
 // Many small turned draws of image over the current target, in the state in force.
@@ -470,6 +507,92 @@ const FlushCase kFlushCases[] = {
          DrawTexturedTriangles2D(tri, 1, s, 1, 0);
        }
        SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
+       return PictureHash(t);
+     }},
+    {"large 3-D squares of more textures than the shared clear-tile tables",
+     [] {
+       const Handle t = MakeTarget(false);
+       Handle glow[10];
+       for (int i = 0; i < 10; ++i) glow[i] = MakeGlow(32 + 16 * (i % 3), static_cast<uint32_t>(i) * 0x1F2F3F);
+       const Handle s = MakeSprite(16, 0xFF);
+       SetDrawTarget(t);
+       LookAtTarget();
+       for (int i = 0; i < 40; ++i) {
+         SetBlendMode(i % 3 == 0 ? BLEND_ALPHA : BLEND_ADD, 120 + 3 * i);
+         const int wrap = i % 4 == 0 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP;
+         SetTextureWrap(wrap, wrap, 0);
+         Square3D(glow[(i * 7) % 10], static_cast<float>(70 + (i * 13) % 60), static_cast<float>(40 + (i * 7) % 40),
+                  static_cast<float>(50 + (i % 5) * 25), i * 0.4f, i % 2 ? 0x40FF8080u : 0xFFFFFFFFu,
+                  i % 4 == 0 ? 2.5f : 1.0f);
+         DrawImageRotatedFloat(static_cast<float>((i * 37) % 200), static_cast<float>((i * 53) % 120), 1.2, i * 0.7,
+                               s, 1, 0);
+       }
+       SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
+       return PictureHash(t);
+     }},
+    {"3-D squares, their texture's pixels changed between them",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle g = MakeGlow(64, 0);
+       const Handle r = MakeTarget(true);
+       SetDrawTarget(t);
+       LookAtTarget();
+       SetBlendMode(BLEND_ALPHA, 255);
+       // Off the target: no row is drawn, but the texture's clear tiles may
+       // be read; then its pixels are written with nothing kept.
+       Square3D(g, 100, 600, 120, 0.3f, 0xFFFFFFFFu, 1);
+       int w = 0, h = 0, pitch = 0;
+       uint32_t* p = LockImagePixels(g, &w, &h, &pitch);
+       for (int y = 0; y < h; ++y)
+         for (int x = 0; x < w; ++x)
+           if ((x / 8 + y / 8) % 2) p[y * pitch + x] = 0xC000FF00u;
+       Square3D(g, 90, 60, 120, 0.3f, 0xFFFFFFFFu, 1);
+       // A target as the texture, drawn onto between its squares.
+       SetDrawTarget(r);
+       SetBlendMode(BLEND_NONE, 255);
+       DrawImage(10, 10, g, 1);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ADD, 200);
+       Square3D(r, 100, 60, 110, -0.5f, 0x80FFFFFFu, 1);
+       SetDrawTarget(r);
+       SetBlendMode(BLEND_NONE, 255);
+       DrawImage(120, 50, g, 1);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ADD, 200);
+       Square3D(r, 110, 55, 110, 0.6f, 0x80FFFFFFu, 1);
+       return PictureHash(t);
+     }},
+    {"3-D squares while the list fills",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle a = MakeGlow(64, 0);
+       const Handle b = MakeGlow(64, 0xFFFFFF);
+       SetDrawTarget(t);
+       LookAtTarget();
+       SetBlendMode(BLEND_ADD, 40);
+       // Enough small draws that the list fills between the two triangles of
+       // the fifth square; the next square's texture then differs.
+       for (int i = 0; i < 16375; ++i)
+         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
+                       MakeColor(i % 256, 90, 30), 1);
+       SetBlendMode(BLEND_ALPHA, 255);
+       for (int i = 0; i < 8; ++i)
+         Square3D(i % 2 ? b : a, static_cast<float>(60 + 11 * i), 60, 100, 0.2f * i, 0xFFFFFFFFu, 1);
+       return PictureHash(t);
+     }},
+    {"a part of the target as a 3-D texture onto the target",
+     [] {
+       const Handle t = MakeTarget(false);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(MakeSprite(24, 0), 29);
+       const Handle part = CreateSubImage(t, 20, 10, 80, 60);
+       LookAtTarget();
+       SetBlendMode(BLEND_ALPHA, 200);
+       for (int i = 0; i < 6; ++i)
+         Square3D(part, static_cast<float>(60 + 15 * i), static_cast<float>(50 + 4 * i), 70, 0.5f * i,
+                  i % 2 ? 0x80FFFF00u : 0xFFFFFFFFu, 1);
+       Scatter(MakeSprite(10, 0xFF), 30);
        return PictureHash(t);
      }},
 };

@@ -236,6 +236,149 @@ inline int ColourChannel(double value) {
   return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
 }
 
+// Clear-tile tables for draws kept for the drawing threads (render_bins.h):
+// one per texture and round (g_keptRound), shared by every kept draw of it
+// and free again once FlushDraws has ended the round (the list is drawn by
+// then). A texture's pixels cannot change within a round unless they are
+// the target's, which are never kept.
+struct SharedClearTiles {
+  const uint32_t* pixels = nullptr;
+  int width = 0, height = 0, pitch = 0;
+  uint64_t round = ~uint64_t{0};
+  ClearTiles tiles;
+};
+
+SharedClearTiles g_sharedClearTiles[8];
+
+// The table of texture t for this round: made now unless a draw of the round
+// made it already (the round is ended first when every table is taken).
+SharedClearTiles* SharedClearTilesOf(const Texture& t) {
+  SharedClearTiles* unused = nullptr;
+  for (SharedClearTiles& s : g_sharedClearTiles) {
+    if (s.round != g_keptRound) {
+      if (!unused) unused = &s;
+    } else if (s.pixels == t.pixels && s.width == t.width && s.height == t.height && s.pitch == t.pitch) {
+      return &s;
+    }
+  }
+  if (!unused) {
+    FlushDraws();  // a new round: every table is free
+    unused = &g_sharedClearTiles[0];
+  }
+  unused->pixels = t.pixels;
+  unused->width = t.width;
+  unused->height = t.height;
+  unused->pitch = t.pitch;
+  unused->round = g_keptRound;
+  unused->tiles.Build(t);
+  return unused;
+}
+
+// The rows of one perspective triangle: copies of everything they read but
+// the pixels of the texture, the target and the clear-tile table, so the
+// triangle may be kept and drawn later (render_bins.h) like any other draw.
+// 1/w, u/w, v/w (and colour/w) are planes over the screen, measured from the
+// triangle's corner 0 at (px0, py0).
+struct WorldSpan {
+  DrawJob job;
+  TexJob tex;
+  DrawState state;  // the blends of a shaded triangle's colours are picked under it
+  const ClearTiles* clear;  // pieces that can only read clear texels are skipped; nullptr: none are
+  bool repeatU, repeatV;
+  bool shaded;  // colour and fade interpolated, taken at each piece's centre
+  int piece;
+  double px0, py0;
+  double iw0, wx, wy, uw0, ux, uy, vw0, vx, vy;
+  double cw0[4], cx[4], cy[4];
+
+  // Inverse depth, and texel position, at x on the row whose pixel centres
+  // lie dy below corner 0.
+  double InverseW(double x, double dy) const {
+    const double w = iw0 + wx * (x - px0) + wy * dy;
+    return w > 1e-12 ? 1.0 / w : 0.0;
+  }
+  void At(double x, double dy, double* u, double* v) const {
+    const double dx = x - px0, inv = InverseW(x, dy);
+    *u = (uw0 + ux * dx + uy * dy) * inv;
+    *v = (vw0 + vx * dx + vy * dy) * inv;
+  }
+
+  void operator()(int y, int xs, int xe) const {
+    const double dy = y + 0.5 - py0;
+    uint32_t* row = job.target->Row(y);
+    // The row goes in stretches of kRowRun pixels. First the texel steps
+    // (and colours) of all the stretch's pieces, which do not wait on one
+    // another (their divisions overlap); then the pieces are sampled into
+    // buf one after another and blended together: one blend call per run
+    // of pieces that share their blending (all of them when the triangle is
+    // not shaded). Runs start on piece boundaries, so the blend sees the
+    // same groups of pixels as it would piece by piece.
+    alignas(32) uint32_t buf[kRowRun];
+    SpanSteps steps[kRowRun / 8];
+    uint32_t colours[kRowRun / 8];
+    const bool direct = job.direct && !shaded;  // sampled straight into the row
+    BlendSpanFn runBlend = shaded || direct ? nullptr : job.blend;
+    BlendConsts runK = job.k;
+    uint32_t runColour = 0;
+    bool runColoured = false;
+    double u0, v0;
+    At(xs + 0.5, dy, &u0, &v0);
+    for (int first = xs; first < xe; first += kRowRun) {
+      const int last = std::min(first + kRowRun, xe);
+      int count = 0;
+      for (int x = first; x < last; x += piece, ++count) {
+        const int len = std::min(piece, last - x);
+        double u1, v1;
+        At(x + len + 0.5, dy, &u1, &v1);
+        steps[count] = StartSpan(tex, len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
+        u0 = u1;
+        v0 = v1;
+        if (shaded) {
+          const double mid = x + len * 0.5, dx = mid - px0, inv = InverseW(mid, dy);
+          int c[4];
+          for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw0[k] + cx[k] * dx + cy[k] * dy) * inv);
+          colours[count] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
+        }
+      }
+      int runStart = first;
+      auto flush = [&](int x) {
+        if (runBlend && x > runStart) runBlend(row + runStart, buf + (runStart - first), x - runStart, runK);
+        runStart = x;
+      };
+      for (int i = 0, x = first; i < count; ++i, x += piece) {
+        const int len = std::min(piece, last - x);
+        const SpanSteps& st = steps[i];
+        if (direct) {
+          uint32_t* dst = row + x;
+          st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, dst);
+          if (job.alphaOr)
+            for (int k = 0; k < len; ++k) dst[k] |= job.alphaOr;
+          continue;
+        }
+        if (clear && len == piece && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
+          // Pixels of alpha 0 blend to nothing whatever their colour and
+          // the blending (an opaque target's pixels keep alpha 255), so the
+          // piece joins the run in hand (its own colour is not needed). A
+          // shorter last piece is drawn as it is.
+          if (runBlend)
+            std::fill_n(buf + (x - first), len, 0u);
+          else
+            runStart = x + len;
+          continue;
+        }
+        if (shaded && (!runColoured || colours[i] != runColour)) {
+          flush(x);
+          runColoured = true;
+          runColour = colours[i];
+          runBlend = PickModulatedBlend(state, runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
+        }
+        if (runBlend) st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
+      }
+      flush(last);
+    }
+  }
+};
+
 }  // namespace
 
 }  // namespace render
@@ -253,7 +396,8 @@ struct WorldTriangleDrawer {
   // The texture may have transparent texels and the draw lets them be: large
   // triangles then skip sampling pieces that can only come out transparent.
   bool mayHaveClear = false;
-  ClearTiles clear;
+  ClearTiles clear;  // when drawn at once
+  SharedClearTiles* shared = nullptr;  // when kept
   bool pieceByPiece = false;  // the plain drawing, for comparisons
 
   // colors: the three corners' colours when they differ (the triangle is then
@@ -373,7 +517,11 @@ struct WorldTriangleDrawer {
     }
     // Pixels are blended with their alpha: clear ones may be skipped.
     const bool blendsAlpha = !job.k.ignoreAlpha && (colors || !job.direct);
-    if (mayHaveClear && blendsAlpha && !clear.Built()) {
+    // A kept draw takes the round's shared table of its texture (a texture
+    // cut from the target's own pixels is drawn at once, never kept).
+    const bool shareTiles = KeepingDraws() && tex.store != job.target->store;
+    const ClearTiles* tiles = shared ? &shared->tiles : clear.Built() ? &clear : nullptr;
+    if (mayHaveClear && blendsAlpha && !tiles) {
       // Worth reading the texture's alpha once when the triangle covers a
       // good part of its texel count on the screen.
       double area = 0;
@@ -382,84 +530,24 @@ struct WorldTriangleDrawer {
         area += px[i] * py[k] - px[k] * py[i];
       }
       const double clipArea = static_cast<double>(job.clip.x2 - job.clip.x1) * (job.clip.y2 - job.clip.y1);
-      if (std::min(std::fabs(area) * 0.5, clipArea) * 4 >= static_cast<double>(tex.tex.width) * tex.tex.height)
-        clear.Build(tex.tex);
-    }
-    const bool cull = blendsAlpha && clear.Built();
-    RasterConvex(px, py, n, job.clip, [&](int y, int xs, int xe) {
-      const double dy = y + 0.5 - py[0];
-      uint32_t* row = job.target->Row(y);
-      // The row goes in stretches of kRowRun pixels. First the texel steps
-      // (and colours) of all the stretch's pieces, which do not wait on one
-      // another (their divisions overlap); then the pieces are sampled into
-      // buf one after another and blended together: one blend call per run
-      // of pieces that share their blending (all of them when the triangle is
-      // not shaded). Runs start on piece boundaries, so the blend sees the
-      // same groups of pixels as it would piece by piece.
-      alignas(32) uint32_t buf[kRowRun];
-      SpanSteps steps[kRowRun / 8];
-      uint32_t colours[kRowRun / 8];
-      const bool direct = job.direct && !colors;  // sampled straight into the row
-      BlendSpanFn runBlend = colors || direct ? nullptr : job.blend;
-      BlendConsts runK = job.k;
-      uint32_t runColour = 0;
-      bool runColoured = false;
-      double u0, v0;
-      at(xs + 0.5, dy, &u0, &v0);
-      for (int first = xs; first < xe; first += kRowRun) {
-        const int last = std::min(first + kRowRun, xe);
-        int count = 0;
-        for (int x = first; x < last; x += piece, ++count) {
-          const int len = std::min(piece, last - x);
-          double u1, v1;
-          at(x + len + 0.5, dy, &u1, &v1);
-          steps[count] = StartSpan(tex, len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
-          u0 = u1;
-          v0 = v1;
-          if (colors) {
-            const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid, dy);
-            int c[4];
-            for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv);
-            colours[count] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
-          }
+      if (std::min(std::fabs(area) * 0.5, clipArea) * 4 >= static_cast<double>(tex.tex.width) * tex.tex.height) {
+        if (shareTiles) {
+          shared = SharedClearTilesOf(tex.tex);
+          tiles = &shared->tiles;
+        } else {
+          clear.Build(tex.tex);
+          tiles = &clear;
         }
-        int runStart = first;
-        auto flush = [&](int x) {
-          if (runBlend && x > runStart) runBlend(row + runStart, buf + (runStart - first), x - runStart, runK);
-          runStart = x;
-        };
-        for (int i = 0, x = first; i < count; ++i, x += piece) {
-          const int len = std::min(piece, last - x);
-          const SpanSteps& st = steps[i];
-          if (direct) {
-            uint32_t* dst = row + x;
-            st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, dst);
-            if (job.alphaOr)
-              for (int k = 0; k < len; ++k) dst[k] |= job.alphaOr;
-            continue;
-          }
-          if (cull && len == piece && clear.SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
-            // Pixels of alpha 0 blend to nothing whatever their colour and
-            // the blending (an opaque target's pixels keep alpha 255), so the
-            // piece joins the run in hand (its own colour is not needed). A
-            // shorter last piece is drawn as it is.
-            if (runBlend)
-              std::fill_n(buf + (x - first), len, 0u);
-            else
-              runStart = x + len;
-            continue;
-          }
-          if (colors && (!runColoured || colours[i] != runColour)) {
-            flush(x);
-            runColoured = true;
-            runColour = colours[i];
-            runBlend = PickModulatedBlend(runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
-          }
-          if (runBlend) st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
-        }
-        flush(last);
       }
-    });
+    }
+    WorldSpan span{job, tex, State(), blendsAlpha ? tiles : nullptr, repeatU, repeatV, colors != nullptr, piece, px[0], py[0],
+                   iw[0], wx, wy, uw[0], ux, uy, vw[0], vx, vy, {}, {}, {}};
+    for (int k = 0; k < 4; ++k) {
+      span.cw0[k] = cw[k][0];
+      span.cx[k] = cx[k];
+      span.cy[k] = cy[k];
+    }
+    DrawConvex(job, tex.store, px, py, n, span);
   }
 };
 

@@ -11,6 +11,7 @@
 namespace render {
 
 int g_keptDraws = 0;
+uint64_t g_keptRound = 0;
 
 namespace {
 

@@ -44,8 +44,16 @@ using KeptRowsFn = void (*)(const void* span, const ConvexEdge* edges, int count
 extern int g_keptDraws;
 void DrawKeptDraws();
 
+// Counts the calls of FlushDraws. Within one count, every pixel store but the
+// current target's stays as it is (whatever changes one, a change of target
+// included, asks for the list first), so what kept draws read of such a
+// source may be worked out once per count and shared by them until the list
+// is drawn.
+extern uint64_t g_keptRound;
+
 // Draws every kept draw; returns when the target's pixels are final.
 inline void FlushDraws() {
+  ++g_keptRound;
   if (g_keptDraws > 0) DrawKeptDraws();
 }
 

@@ -61,7 +61,11 @@ SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {
 }
 
 BlendSpanFn PickModulatedBlend(uint32_t modulate, bool ignoreAlpha, bool dstOpaque, BlendConsts* k) {
-  const DrawState& s = State();
+  return PickModulatedBlend(State(), modulate, ignoreAlpha, dstOpaque, k);
+}
+
+BlendSpanFn PickModulatedBlend(const DrawState& s, uint32_t modulate, bool ignoreAlpha, bool dstOpaque,
+                               BlendConsts* k) {
   int amount = s.amount, sr = s.scaleR, sg = s.scaleG, sb = s.scaleB;
   if (modulate != 0xFFFFFFFFu) {
     auto mul = [](int a, uint32_t b) { return (a * static_cast<int>(b & 0xFF) + 127) / 255; };

@@ -35,6 +35,10 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
 // The blend routine and constants of the drawing state in force, modulated as
 // BeginDraw does; nullptr when the draw would change nothing.
 BlendSpanFn PickModulatedBlend(uint32_t modulate, bool ignoreAlpha, bool dstOpaque, BlendConsts* k);
+// The same under a copy s of the drawing state (a kept draw picks its blends
+// when it is drawn, whatever the state is by then).
+BlendSpanFn PickModulatedBlend(const DrawState& s, uint32_t modulate, bool ignoreAlpha, bool dstOpaque,
+                               BlendConsts* k);
 
 // std::ceil without the library call (the build does not assume SSE4.1):
 // exact for every value, the library's answer outside the range of integers
