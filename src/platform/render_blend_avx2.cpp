@@ -187,42 +187,145 @@ AVX2_CODE inline V NearestEight(const Texture& t, V u, V v) {
   return GatherTexels(t.pixels, _mm256_add_epi32(_mm256_mullo_epi32(y, Set32(static_cast<uint32_t>(t.pitch))), x));
 }
 
+// Pixels split into two vectors of 16-bit lanes: blue and red (rb), green
+// and alpha (ag), each pixel's lane holding its two channels 0..255.
+struct Split {
+  V rb, ag;
+};
+
+AVX2_CODE inline Split SplitPixels(V p) {
+  const V low = Set32(0x00FF00FFu);
+  return Split{And(p, low), _mm256_srli_epi16(p, 8)};
+}
+
+// Twice the 8-bit fraction of 16.16 coordinates (their second byte), in both
+// 16-bit halves.
+AVX2_CODE inline V DoubledFractionBytes(V c) {
+  const V pick = _mm256_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128, 1, -128,
+                                  1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128);
+  return _mm256_add_epi16(_mm256_shuffle_epi8(c, pick), _mm256_shuffle_epi8(c, pick));
+}
+
+// The two texels of each pixel's row pair, read whole (texels at index and
+// index + 1, and a row below).
+struct Quad {
+  V tl, tr, bl, br;
+};
+
+AVX2_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index) {
+  // The indices go through memory: eight plain loads are cheaper than
+  // taking them out of the vector one by one.
+  alignas(32) uint32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+  __asm__("" : "+m"(at));
+  auto pairs = [&](int a, int b, intptr_t row) AVX2_CODE {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[a] + row)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at[b] + row)));
+  };
+  const V top0 = JoinHalves(pairs(0, 1, 0), pairs(4, 5, 0)), top1 = JoinHalves(pairs(2, 3, 0), pairs(6, 7, 0));
+  const V bot0 = JoinHalves(pairs(0, 1, below), pairs(4, 5, below));
+  const V bot1 = JoinHalves(pairs(2, 3, below), pairs(6, 7, below));
+  return Quad{PickDwords<0x88>(top0, top1), PickDwords<0xDD>(top0, top1), PickDwords<0x88>(bot0, bot1),
+              PickDwords<0xDD>(bot0, bot1)};
+}
+
+// BilinearEight for pixels whose 2x2 texels all lie inside the texture, split.
+// pitchPair: 1 and the pitch in the two halves of every lane.
+AVX2_CODE inline Split BilinearInsideSplit(const uint32_t* p, intptr_t below, V pitchPair, V u, V v) {
+  // Column and row (both under 2^15 inside the texture) as 16-bit pairs,
+  // row * pitch + column by one multiply-add.
+  const V xy = _mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA);
+  const Quad q = ReadPairs(p, below, _mm256_madd_epi16(xy, pitchPair));
+  const V fy = DoubledFractionBytes(v), fx = DoubledFractionBytes(u);
+  const V low = Set32(0x00FF00FFu);
+  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
+  const V leftAg = LerpHalves(_mm256_srli_epi16(q.tl, 8), _mm256_srli_epi16(q.bl, 8), fy);
+  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
+  const V rightAg = LerpHalves(_mm256_srli_epi16(q.tr, 8), _mm256_srli_epi16(q.br, 8), fy);
+  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
+}
+
+// BlendVector on split source pixels (alpha already forced where the draw
+// ignores it): the same formulas lane for lane, without widening the source.
+template <int Mode, int Flags>
+AVX2_CODE inline V BlendSplit(Split s, V dst, V scaleRb, V scaleAg, V amount) {
+  const Split d = SplitPixels(dst);
+  if constexpr ((Flags & kScaled) != 0) {
+    s.rb = Div255(Mul16(s.rb, scaleRb));
+    s.ag = Div255(Mul16(s.ag, scaleAg));
+  }
+  const V high = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7, 6, 7, 10,
+                                  11, 10, 11, 14, 15, 14, 15);
+  const V sa = _mm256_shuffle_epi8(s.ag, high);
+  V a;
+  if constexpr (Mode == BLEND_NONE || (Flags & kFullAmount) != 0) {
+    a = sa;
+  } else {
+    a = Div255(Mul16(sa, amount));
+  }
+  const V ia = Sub16(Set16(255), a);
+  const V rb = BlendChannels<Mode>(s.rb, d.rb, a, ia);
+  V ag = BlendChannels<Mode>(s.ag, d.ag, a, ia);
+  if constexpr ((Flags & kDstOpaque) != 0) {
+    return Or(Or(rb, _mm256_slli_epi16(ag, 8)), Set32(0xFF000000u));
+  } else {
+    V outA;
+    if constexpr (IsSourceOver(Mode)) {
+      outA = Add16(a, Div255(Mul16(_mm256_shuffle_epi8(d.ag, high), ia)));
+    } else {
+      outA = d.ag;
+    }
+    ag = _mm256_blend_epi16(ag, outA, 0xAA);
+    return Or(rb, _mm256_slli_epi16(ag, 8));
+  }
+}
+
 template <int Mode, int Flags, bool Bilinear>
-AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                               const BlendConsts& k) {
+AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv,
+                                  int n, const BlendConsts& k) {
   const V alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u);
-  const V scale = ScaleLanes(k);
+  const V alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
+  const V scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
+  const V scaleAg = Set32(static_cast<uint32_t>(k.scaleG) | (255u << 16));
   const V amount = Set16(k.amount);
   const V lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Lanes past the span's end may wrap: they are never stored, and the
+  // Lanes past the end of the span may wrap: they are never stored, and the
   // clamped reads keep them inside the texture.
   V us = _mm256_add_epi32(Set32(static_cast<uint32_t>(u)), _mm256_mullo_epi32(Set32(static_cast<uint32_t>(du)), lane));
   V vs = _mm256_add_epi32(Set32(static_cast<uint32_t>(v)), _mm256_mullo_epi32(Set32(static_cast<uint32_t>(dv)), lane));
   const V stepU = _mm256_slli_epi32(Set32(static_cast<uint32_t>(du)), 3);
   const V stepV = _mm256_slli_epi32(Set32(static_cast<uint32_t>(dv)), 3);
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
+  const V pitchPair = Set32(1u | (static_cast<uint32_t>(t.pitch) << 16));
+  const intptr_t below = t.pitch;
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    V s;
+  for (; i < n; i += 8) {
+    Split s;
     if constexpr (Bilinear) {
       // u and v move linearly: the first and last pixel bound the others.
       const int32_t ua = u + i * du, va = v + i * dv, ub = ua + 7 * du, vb = va + 7 * dv;
-      const bool inside = static_cast<unsigned>(ua >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
-                          static_cast<unsigned>(va >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY;
-      s = BilinearEight(t, us, vs, inside);
+      const bool inside = i + 8 <= n && static_cast<unsigned>(ua >> 16) < lastX &&
+                          static_cast<unsigned>(ub >> 16) < lastX && static_cast<unsigned>(va >> 16) < lastY &&
+                          static_cast<unsigned>(vb >> 16) < lastY;
+      if (inside) {
+        s = BilinearInsideSplit(t.pixels, below, pitchPair, us, vs);
+        s.ag = Or(s.ag, alphaOrAg);
+      } else {
+        s = SplitPixels(Or(BilinearEight(t, us, vs, false), alphaOr));
+      }
     } else {
-      s = NearestEight(t, us, vs);
+      s = SplitPixels(Or(NearestEight(t, us, vs), alphaOr));
     }
     // Always blended, even where the source is clear or opaque: on sprites
     // those tests mispredict more than they save.
-    Store(dst + i, BlendVector<Mode, Flags>(Or(s, alphaOr), Load(dst + i), scale, amount));
+    if (i + 8 <= n) {
+      Store(dst + i, BlendSplit<Mode, Flags>(s, Load(dst + i), scaleRb, scaleAg, amount));
+    } else {
+      const int rest = n - i;
+      StoreFirst(dst + i, rest, BlendSplit<Mode, Flags>(s, LoadFirst(dst + i, rest), scaleRb, scaleAg, amount));
+    }
     us = _mm256_add_epi32(us, stepU);
     vs = _mm256_add_epi32(vs, stepV);
-  }
-  if (i < n) {
-    const int rest = n - i;
-    const V s = Or(Bilinear ? BilinearEight(t, us, vs, false) : NearestEight(t, us, vs), alphaOr);
-    StoreFirst(dst + i, rest, BlendVector<Mode, Flags>(s, LoadFirst(dst + i, rest), scale, amount));
   }
 }
 
@@ -240,7 +343,6 @@ const SampleBlendFn* PickOnePassFlags(int flags) {
   };
   return kLoops[flags & 7];
 }
-
 }  // namespace
 
 #include "platform/render_repeat_avx2.inc"
