@@ -1313,4 +1313,122 @@ TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
                    "SSE2 sample then blend");
 }
 
+// Sprites with clear parts around what they show, drawn large enough that
+// their spans skip their clear ends: round, a lone texel, a diagonal and an
+// anti-diagonal stripe, a blob touching an edge, a last row, thin images,
+// one wholly clear; turned, mirrored, stretched (spans along texture rows),
+// at fractions, every blend mode, amounts, colour scales, both filters,
+// clips, with and without alpha, onto an opaque and an alpha target. Between
+// draws some sprites change (their pixels locked and written, or copied from
+// the target), so what was clear may no longer be.
+std::vector<uint32_t> ClearEdgedSpriteScene() {
+  DeleteAllImages(0);
+  SceneRandom random{4242u};
+  const auto next = [&random] { return random.Next(); };
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  struct Shape {
+    int w, h;
+    int kind;
+  };
+  const Shape shapes[] = {{24, 24, 0}, {31, 17, 0}, {20, 20, 1}, {26, 26, 2}, {26, 19, 3},
+                          {22, 22, 4}, {18, 25, 5}, {1, 30, 6}, {30, 1, 6}, {16, 16, 7}};
+  constexpr int kSprites = sizeof shapes / sizeof shapes[0];
+  Handle sprites[kSprites];
+  for (int i = 0; i < kSprites; ++i) {
+    const int w = shapes[i].w, h = shapes[i].h;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        bool shown = false;
+        switch (shapes[i].kind) {
+          case 0: shown = std::hypot(x - w * 0.45, y - h * 0.55) < std::min(w, h) * 0.3; break;  // round, off centre
+          case 1: shown = x == 13 && y == 6; break;                                               // a lone texel
+          case 2: shown = std::abs(x - y) <= 1 && x > 4 && x < 22; break;                         // diagonal
+          case 3: shown = std::abs(x + y - 22) <= 2 && y > 2; break;                              // anti-diagonal
+          case 4: shown = x < 6 && y > 5 && y < 15; break;                                        // on the left edge
+          case 5: shown = y == h - 1 || (x == w - 1 && y > 20); break;                            // last row, last column
+          case 6: shown = (w > 1 ? x : y) % 29 > 10 && (w > 1 ? x : y) % 29 < 19; break;         // thin
+          default: break;                                                                         // wholly clear
+        }
+        const uint32_t a = shown ? (in(0, 2) == 0 ? 255u : static_cast<uint32_t>(in(1, 255))) : 0u;
+        px[static_cast<size_t>(y) * w + x] = (a << 24) | (next() & 0xFFFFFFu);
+      }
+    sprites[i] = CreateImageFromPixels(px.data(), w, h, w);
+  }
+  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
+                       BLEND_MUL_ALPHA};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    SetCreateWithAlphaFlag(alphaTarget);
+    const Handle target = CreateRenderTarget(200, 150);
+    SetCreateWithAlphaFlag(0);
+    int w, h, pitch;
+    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
+    SetDrawTarget(target);
+    for (int i = 0; i < 1200; ++i) {
+      if (i % 50 == 0) {
+        const int x1 = in(-10, 80), y1 = in(-10, 60);
+        SetClipRect(x1, y1, x1 + in(20, 200), y1 + in(20, 150));
+      }
+      if (i % 97 == 96) {
+        // Change a sprite: what was clear shows now, or the other way round.
+        const Handle changed = sprites[in(0, kSprites - 1)];
+        int sw, sh, sp;
+        if (in(0, 1) == 0) {
+          uint32_t* p = LockImagePixels(changed, &sw, &sh, &sp);
+          const int x = in(0, sw - 1), y = in(0, sh - 1);
+          p[y * sp + x] = in(0, 1) ? (next() | 0xFF000000u) : 0u;
+        } else {
+          GetImageSize(changed, &sw, &sh);
+          const int x = in(0, 150), y = in(0, 100);
+          CopyDrawTargetToImage(x, y, x + sw, y + sh, changed);
+        }
+      }
+      const int amounts[] = {255, 255, 128, 9, in(1, 254)};
+      SetBlendMode(modes[in(0, 7)], amounts[in(0, 4)]);
+      const bool scaled = in(0, 2) == 0;
+      SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
+      SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+      const Handle sprite = sprites[in(0, kSprites - 1)];
+      const float x = static_cast<float>(in(-400, 8400)) / 40.0f, y = static_cast<float>(in(-400, 6400)) / 40.0f;
+      const int transp = in(0, 6) != 0 ? 1 : 0;
+      switch (in(0, 3)) {
+        case 0:
+        case 1:
+          DrawImageRotatedFloat(x, y, in(100, 800) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1));
+          break;
+        case 2:
+          DrawImageStretchedFloat(x, y, x + static_cast<float>(in(-150, 150)), y + static_cast<float>(in(-150, 150)),
+                                  sprite, transp);
+          break;
+        default:
+          DrawImageRotated(static_cast<int>(x), static_cast<int>(y), in(1, 4), in(0, 3) * 1.5707963267948966,
+                           sprite, transp, in(0, 1));
+          break;
+      }
+    }
+    t = LockImagePixels(target, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+  }
+  SetClipRect(0, 0, 800, 450);
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  DeleteAllImages(0);
+  return out;
+}
+
+// Spans that skip their ends where only clear texels can be read draw the
+// pixels of spans drawn whole (the loops that sample into a buffer first
+// never skip), on AVX2 and on SSE2 machines.
+TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
+  const std::vector<uint32_t> here = ClearEdgedSpriteScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.SpansSkippingTheirClearEndsDrawTheSamePixels";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "drawn whole");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+}
+
 }  // namespace

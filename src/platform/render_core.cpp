@@ -96,7 +96,10 @@ ImageRec* BackBuffer() {
   Globals& g = G();
   if (!g.backBuffer) {
     g.backBuffer = NewImageRecord(g.backWidth, g.backHeight, false, 0xFF000000u);
-    if (g.backBuffer) g.backBuffer->isTarget = true;
+    if (g.backBuffer) {
+      g.backBuffer->isTarget = true;
+      g.backBuffer->store->drawnOn = true;
+    }
   }
   return g.backBuffer;
 }
@@ -241,6 +244,7 @@ Handle CreateRenderTarget(int width, int height) {
   ImageRec* rec = NewImageRecord(width, height, alpha, alpha ? 0u : 0xFF000000u);
   if (!rec) return -1;
   rec->isTarget = true;
+  rec->store->drawnOn = true;
   const Handle h = RegisterImage(rec, HandleKind::RenderTarget);
   TRACE_CALL("CreateRenderTarget", "%d,%d -> %d", width, height, h);
   return h;
@@ -264,6 +268,7 @@ uint32_t* LockImagePixels(Handle image, int* w, int* h, int* pitchPixels) {
   if (!rec) rec = FindMask(image);
   if (!rec) return nullptr;
   FlushDraws();  // the caller reads or writes the pixels from now on
+  ++rec->store->changes;
   if (w) *w = rec->width;
   if (h) *h = rec->height;
   if (pitchPixels) *pitchPixels = rec->Pitch();
@@ -320,6 +325,7 @@ int CopyDrawTargetToImage(int x1, int y1, int x2, int y2, Handle image) {
   x2 = std::min({x2, t->width, x1 + dst->width});
   y2 = std::min({y2, t->height, y1 + dst->height});
   if (x2 <= x1 || y2 <= y1) return 0;
+  ++dst->store->changes;
   for (int row = y1; row < y2; ++row) {
     const uint32_t* s = t->Row(row) + x1;
     uint32_t* d = dst->Row(row - y1);

@@ -101,7 +101,135 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
 
 namespace {
 
+OpaqueExtent FindOpaqueExtent(const ImageRec* img) {
+  OpaqueExtent e;
+  for (int y = 0; y < img->height; ++y) {
+    const uint32_t* row = img->Row(y);
+    int left = 0, right = img->width - 1;
+    while (left <= right && (row[left] >> 24) == 0) ++left;
+    if (left > right) continue;  // a clear row
+    while ((row[right] >> 24) == 0) --right;
+    if (e.none) {
+      e = OpaqueExtent{false, left, right, y, y, left + y, right + y, left - y, right - y};
+      continue;
+    }
+    e.xMin = std::min(e.xMin, left);
+    e.xMax = std::max(e.xMax, right);
+    e.yMax = y;
+    e.sumMin = std::min(e.sumMin, left + y);
+    e.sumMax = std::max(e.sumMax, right + y);
+    e.diffMin = std::min(e.diffMin, left - y);
+    e.diffMax = std::max(e.diffMax, right - y);
+  }
+  if (e.none) {
+    e.clearShare = 1;
+    return e;
+  }
+  // The bounds SpanTrim keeps, tried on a grid of at most 32 x 32 points.
+  const int w = img->width, h = img->height, gw = std::min(w, 32), gh = std::min(h, 32);
+  int clear = 0;
+  for (int j = 0; j < gh; ++j) {
+    const double v = -0.5 + (j + 0.5) * h / gh;
+    for (int i = 0; i < gw; ++i) {
+      const double u = -0.5 + (i + 0.5) * w / gw;
+      const bool kept = (e.xMin < 1 || u >= e.xMin - 1) && (e.xMax > w - 2 || u < e.xMax + 1) &&
+                        (e.yMin < 1 || v >= e.yMin - 1) && (e.yMax > h - 2 || v < e.yMax + 1) &&
+                        u + v >= e.sumMin - 2 && u + v < e.sumMax + 2 && u - v > e.diffMin - 2 &&
+                        u - v < e.diffMax + 2;
+      clear += kept ? 0 : 1;
+    }
+  }
+  e.clearShare = static_cast<float>(clear) / static_cast<float>(gw * gh);
+  return e;
+}
+
+}  // namespace
+
+const OpaqueExtent* OpaqueExtentOf(ImageRec* img) {
+  if (img->store->drawnOn) return nullptr;
+  const uint32_t at = img->store->changes + 1;
+  if (img->extentAt != at) {
+    img->extent = FindOpaqueExtent(img);
+    img->extentAt = at;
+  }
+  return &img->extent;
+}
+
+namespace {
+
+// The pixels first..end-1 of a span of n from (fu, fv) by (fdu, fdv) that may
+// read a texel that is not clear (see SpanTrim); false when none may. Found
+// in doubles with a margin: it may keep a pixel too many, never one too few.
+bool TrimSpan(const SpanTrim& t, int32_t fu, int32_t fv, int32_t fdu, int32_t fdv, int n, int* first, int* end) {
+  if (t.clear) return false;
+  if (fdu != t.fdu || fdv != t.fdv) {  // steps held back for an edge-on span: keep it whole
+    *first = 0;
+    *end = n;
+    return true;
+  }
+  const int64_t uLast = fu + int64_t{fdu} * (n - 1), vLast = fv + int64_t{fdv} * (n - 1);
+  constexpr int64_t kOne = 65536;
+  // The bounds on U + V and U - V hold where no texel read is clamped.
+  const bool diagonals = std::min<int64_t>(fu, uLast) >= -kOne && std::max<int64_t>(fu, uLast) < t.uEnd &&
+                         std::min<int64_t>(fv, vLast) >= -kOne && std::max<int64_t>(fv, vLast) < t.vEnd;
+  const double value[4] = {static_cast<double>(fu), static_cast<double>(fv), static_cast<double>(int64_t{fu} + fv),
+                           static_cast<double>(int64_t{fu} - fv)};
+  double lo = 0, hi = n - 1;
+  for (int d = 0; d < (diagonals ? 4 : 2); ++d) {
+    if (t.flat & (1 << d)) {
+      // The bounds as values: first <= value < last.
+      if (!(value[d] >= t.first[d] && value[d] < t.last[d])) return false;
+      continue;
+    }
+    lo = std::max(lo, (t.first[d] - value[d]) * t.inv[d] - 1e-3);
+    hi = std::min(hi, (t.last[d] - value[d]) * t.inv[d] + 1e-3);
+  }
+  if (!(lo <= hi)) return false;
+  const int a = static_cast<int>(lo), b = static_cast<int>(hi);  // lo >= 0, hi < n
+  *first = a + (a < lo ? 1 : 0);
+  *end = b + 1;
+  return *first < *end;
+}
+
+}  // namespace
+
+void SetUpSpanTrim(TexJob* t, const OpaqueExtent& e, double du, double dv) {
+  SpanTrim& s = t->trim;
+  s = SpanTrim{};
+  s.on = true;
+  s.clear = e.none;
+  if (e.none) return;
+  s.fdu = ToFixed(du);
+  s.fdv = ToFixed(dv);
+  const int w = t->tex.width, h = t->tex.height;
+  constexpr double kOne = 65536, kFar = 1e15;
+  s.uEnd = int64_t{w} * 65536;
+  s.vEnd = int64_t{h} * 65536;
+  // Each direction: lo <= value < hi.
+  const double lo[4] = {e.xMin >= 1 ? (e.xMin - 1) * kOne : -kFar, e.yMin >= 1 ? (e.yMin - 1) * kOne : -kFar,
+                        (e.sumMin - 2) * kOne, (e.diffMin - 2) * kOne + 1};
+  const double hi[4] = {e.xMax <= w - 2 ? (e.xMax + 1) * kOne : kFar, e.yMax <= h - 2 ? (e.yMax + 1) * kOne : kFar,
+                        (e.sumMax + 2) * kOne, (e.diffMax + 2) * kOne};
+  const int64_t step[4] = {s.fdu, s.fdv, int64_t{s.fdu} + s.fdv, int64_t{s.fdu} - s.fdv};
+  for (int d = 0; d < 4; ++d) {
+    if (step[d] == 0) {
+      s.flat |= static_cast<uint8_t>(1 << d);
+      s.first[d] = lo[d];
+      s.last[d] = hi[d];
+      continue;
+    }
+    // value + k * step >= lo and < hi: k from (lo - value) / step to
+    // (hi - value) / step, the other way round for a step down.
+    s.inv[d] = 1.0 / static_cast<double>(step[d]);
+    s.first[d] = step[d] > 0 ? lo[d] : hi[d];
+    s.last[d] = step[d] > 0 ? hi[d] : lo[d];
+  }
+}
+
+namespace {
+
 constexpr int kChunk = 256;
+constexpr double kTrimPixels = 12;  // see DrawMapped
 constexpr double kMaxStep = 8192;    // texels per pixel
 constexpr double kMaxTexel = 16384;  // texel coordinates of triangle corners
 
@@ -113,6 +241,14 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   const SampleFn sample = steps.sample;
   int32_t fu = steps.fu, fv = steps.fv;
   const int32_t fdu = steps.fdu, fdv = steps.fdv;
+  if (t.trim.on) {
+    int first, end;
+    if (!TrimSpan(t.trim, fu, fv, fdu, fdv, x1 - x0, &first, &end)) return;
+    fu += fdu * first;
+    fv += fdv * first;
+    x1 = x0 + end;
+    x0 += first;
+  }
   const bool centres = ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0;
   uint32_t* dst = job.target->Row(y) + x0;
   if (!job.direct) {
@@ -198,6 +334,15 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   const double py[4] = {y0, y1, y1 + y3 - y0, y3};
   TexJob tex;
   SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  // Whole images drawn with their alpha by the one-pass loops skip the clear
+  // ends of their spans where that saves more than it costs: about a dozen
+  // pixels a span (a source sharing the target's pixels is read as it is
+  // drawn, and is drawn whole).
+  if (job.k.onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 && sy == 0 &&
+      sw == img->width && sh == img->height) {
+    const OpaqueExtent* e = OpaqueExtentOf(img);
+    if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) SetUpSpanTrim(&tex, *e, dsdx, dtdx);
+  }
   DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) {
     const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
     const double s = dsdx * dx + dsdy * dy;

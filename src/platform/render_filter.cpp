@@ -337,6 +337,7 @@ void Level(const ImageRec* src, ImageRec* dst, int inMin, int inMax, int gamma10
 }
 
 int RunFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p1, int p2, int p3, int p4) {
+  ++dst->store->changes;
   switch (kind) {
     case FILTER_MONO: Mono(src, dst, p0, p1); return 0;
     case FILTER_GAUSS: Gauss(src, dst, p0, p1); return 0;
@@ -407,6 +408,7 @@ int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0, int s1, 
   ImageRec* b = FindImage(base);
   ImageRec* l = FindImage(blend);
   if (!b || !l) return -1;
+  ++b->store->changes;
   if (kind != IMAGE_BLEND_SELECT && kind != IMAGE_BLEND_OVERLAY && kind != IMAGE_BLEND_SOFT_LIGHT) return -1;
   ratio = Clamp255(ratio);
   if (ratio == 0) return 0;

@@ -15,6 +15,17 @@ struct PixelStore {
   int height = 0;
   int pitch = 0;  // in pixels
   int refs = 0;
+  bool drawnOn = false;  // a draw target's pixels: they change with every draw
+  uint32_t changes = 0;  // times the pixels were changed in place otherwise
+};
+
+// Where the texels of an image that are not wholly clear (alpha other than 0)
+// lie: their smallest and largest column, row, column + row and column - row.
+// none: every texel is clear.
+struct OpaqueExtent {
+  bool none = true;
+  int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0, sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
+  float clearShare = 0;  // about the share of a drawn image's pixels these bounds show clear
 };
 
 // An image, grid cell, draw target or mask: a rectangle of a pixel store.
@@ -27,6 +38,8 @@ struct ImageRec {
   HandleKind kind = HandleKind::Image;
   ImageRec* prevLive = nullptr;  // the list of registered records (render_core.cpp)
   ImageRec* nextLive = nullptr;
+  OpaqueExtent extent;   // found when first needed (OpaqueExtentOf)
+  uint32_t extentAt = 0;  // store->changes + 1 when extent was found; 0: not yet
 
   uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
   int Pitch() const { return store->pitch; }
@@ -61,6 +74,10 @@ struct DrawState {
 };
 
 DrawState& State();
+
+// The extent of the image's texels that are not clear, found again after its
+// pixels changed; nullptr for a part of a draw target (it changes too often).
+const OpaqueExtent* OpaqueExtentOf(ImageRec* img);
 
 // Looks up a live image, cell or target (not a mask).
 ImageRec* FindImage(Handle h);

@@ -178,6 +178,33 @@ void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd
   KeepOrDrawRows(job, source, s, rows, kept, rows);
 }
 
+// What TexturedSpan needs to find the pixels of a span that may read a
+// texel that is not clear, set up for a draw's texel steps (SetUpSpanTrim).
+// A pixel at (U, V) (16.16, as StartSpan gives them) with X = U >> 16,
+// Y = V >> 16 reads texels among columns clamp(X), clamp(X + 1) and rows
+// clamp(Y), clamp(Y + 1) (nearest reads only the first). So a texel of
+// column xMin >= 1 needs X + 1 >= xMin, one of column xMax <= w - 2 needs
+// X <= xMax, and likewise for rows; where no clamping happens
+// (-1 <= X <= w - 1, -1 <= Y <= h - 1) the texels read lie in
+// [X, X + 1] x [Y, Y + 1], which bounds U + V and U - V as well. Each bound
+// keeps a run of a span's pixels (U and V move linearly along it).
+struct SpanTrim {
+  bool on = false;
+  bool clear = false;          // every texel is clear
+  int32_t fdu = 0, fdv = 0;     // the steps it was set up for
+  int64_t uEnd = 0, vEnd = 0;  // where clamping starts past the last column and row (16.16)
+  uint8_t flat = 0;            // directions in which the steps do not move (bit per direction)
+  // Per direction (U, V, U + V, U - V): the pixel k lies within the bounds
+  // from (first[d] - value) * inv[d] on up to (last[d] - value) * inv[d],
+  // value being the span's first pixel's (the bounds in order of k).
+  double first[4] = {}, last[4] = {}, inv[4] = {};
+};
+
+// Sets up t->trim for a whole image drawn with steps (du, dv) per pixel (in
+// texels), from the extent of its texels that are not clear.
+struct TexJob;
+void SetUpSpanTrim(TexJob* t, const OpaqueExtent& e, double du, double dv);
+
 // A texture and its sampler for one draw.
 struct TexJob {
   Texture tex{};
@@ -186,6 +213,9 @@ struct TexJob {
   bool bilinear = false;
   int wrap = 0;  // 1: repeats across, 2: down, 3: both; 0: clamped
   const PixelStore* store = nullptr;  // the pixels the texture is cut from
+  // Spans skip the pixels at their ends that can only read clear texels
+  // (which change nothing in any blend); see SetUpSpanTrim.
+  SpanTrim trim{};
 };
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
