@@ -245,6 +245,35 @@ AVX2_CODE inline Split BilinearInsideSplit(const uint32_t* p, intptr_t below, V 
   return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
 }
 
+// Twice the 8-bit fraction of held positions c (0..256) past their pair's
+// first texel c0, in both 16-bit halves.
+AVX2_CODE inline V HeldFraction(V c, V c0) {
+  const V f = And(_mm256_srli_epi32(_mm256_sub_epi32(c, _mm256_slli_epi32(c0, 16)), 7), Set32(0x3FE));
+  return Or(f, _mm256_slli_epi32(f, 16));
+}
+
+// Bilinear pixels anywhere on a texture of at least 2 x 2 texels, split. The
+// positions are first held to the texture's texel centres, 0..w-1 and 0..h-1
+// in 16.16: there the pixel reads the columns x0 = min(X, w - 2) and x0 + 1
+// with a fraction up to 256 (all of the second column), and likewise for rows,
+// which is what clamping each texel gives (past an edge both texels read are
+// the edge's, and the mix of a texel with itself is that texel).
+AVX2_CODE inline Split BilinearHeldSplit(const uint32_t* p, intptr_t below, V pitchPair, V maxU, V maxV, V pairX,
+                                         V pairY, V u, V v) {
+  const V uc = _mm256_min_epi32(_mm256_max_epi32(u, Zero()), maxU);
+  const V vc = _mm256_min_epi32(_mm256_max_epi32(v, Zero()), maxV);
+  const V x0 = _mm256_min_epi32(_mm256_srli_epi32(uc, 16), pairX);
+  const V y0 = _mm256_min_epi32(_mm256_srli_epi32(vc, 16), pairY);
+  const Quad q = ReadPairs(p, below, _mm256_madd_epi16(Or(x0, _mm256_slli_epi32(y0, 16)), pitchPair));
+  const V fy = HeldFraction(vc, y0), fx = HeldFraction(uc, x0);
+  const V low = Set32(0x00FF00FFu);
+  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
+  const V leftAg = LerpHalves(_mm256_srli_epi16(q.tl, 8), _mm256_srli_epi16(q.bl, 8), fy);
+  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
+  const V rightAg = LerpHalves(_mm256_srli_epi16(q.tr, 8), _mm256_srli_epi16(q.br, 8), fy);
+  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
+}
+
 // BlendVector on split source pixels (alpha already forced where the draw
 // ignores it): the same formulas lane for lane, without widening the source.
 template <int Mode, int Flags>
@@ -298,6 +327,9 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
   const V pitchPair = Set32(1u | (static_cast<uint32_t>(t.pitch) << 16));
   const intptr_t below = t.pitch;
+  const bool pairs = t.width > 1 && t.height > 1;
+  const V maxU = Set32(lastX << 16), maxV = Set32(lastY << 16);
+  const V pairX = Set32(lastX - 1), pairY = Set32(lastY - 1);
   int i = 0;
   for (; i < n; i += 8) {
     Split s;
@@ -309,6 +341,9 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
                           static_cast<unsigned>(vb >> 16) < lastY;
       if (inside) {
         s = BilinearInsideSplit(t.pixels, below, pitchPair, us, vs);
+        s.ag = Or(s.ag, alphaOrAg);
+      } else if (pairs) {
+        s = BilinearHeldSplit(t.pixels, below, pitchPair, maxU, maxV, pairX, pairY, us, vs);
         s.ag = Or(s.ag, alphaOrAg);
       } else {
         s = SplitPixels(Or(BilinearEight(t, us, vs, false), alphaOr));
