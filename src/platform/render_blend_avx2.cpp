@@ -310,8 +310,8 @@ AVX2_CODE inline V BlendSplit(Split s, V dst, V scaleRb, V scaleAg, V amount) {
 }
 
 template <int Mode, int Flags, bool Bilinear>
-AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv,
-                                  int n, const BlendConsts& k) {
+AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                               const BlendConsts& k) {
   const V alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u);
   const V alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
   const V scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
@@ -330,13 +330,37 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
   const bool pairs = t.width > 1 && t.height > 1;
   const V maxU = Set32(lastX << 16), maxV = Set32(lastY << 16);
   const V pairX = Set32(lastX - 1), pairY = Set32(lastY - 1);
+  // A span of 8 pixels or more that does not end on a whole block ends with
+  // the block of its last 8 pixels, blended onto the destination as it was
+  // before the block ahead of it was stored: the pixels they share come out
+  // the same, and no partial loads and stores are needed.
+  const int whole = n & ~7;
+  const bool overlap = n > 8 && whole != n;
+  V dLast = Zero();
   int i = 0;
   for (; i < n; i += 8) {
+    V d;
+    bool full = true;
+    if (i + 8 > n) {
+      if (overlap) {
+        const V back = Set32(static_cast<uint32_t>(i - (n - 8)));
+        us = _mm256_sub_epi32(us, _mm256_mullo_epi32(back, Set32(static_cast<uint32_t>(du))));
+        vs = _mm256_sub_epi32(vs, _mm256_mullo_epi32(back, Set32(static_cast<uint32_t>(dv))));
+        i = n - 8;
+        d = dLast;
+      } else {
+        full = false;
+        d = LoadFirst(dst + i, n - i);
+      }
+    } else {
+      if (overlap && i + 8 == whole) dLast = Load(dst + n - 8);
+      d = Load(dst + i);
+    }
     Split s;
     if constexpr (Bilinear) {
       // u and v move linearly: the first and last pixel bound the others.
       const int32_t ua = u + i * du, va = v + i * dv, ub = ua + 7 * du, vb = va + 7 * dv;
-      const bool inside = i + 8 <= n && static_cast<unsigned>(ua >> 16) < lastX &&
+      const bool inside = full && static_cast<unsigned>(ua >> 16) < lastX &&
                           static_cast<unsigned>(ub >> 16) < lastX && static_cast<unsigned>(va >> 16) < lastY &&
                           static_cast<unsigned>(vb >> 16) < lastY;
       if (inside) {
@@ -353,11 +377,11 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
     }
     // Always blended, even where the source is clear or opaque: on sprites
     // those tests mispredict more than they save.
-    if (i + 8 <= n) {
-      Store(dst + i, BlendSplit<Mode, Flags>(s, Load(dst + i), scaleRb, scaleAg, amount));
+    const V r = BlendSplit<Mode, Flags>(s, d, scaleRb, scaleAg, amount);
+    if (full) {
+      Store(dst + i, r);
     } else {
-      const int rest = n - i;
-      StoreFirst(dst + i, rest, BlendSplit<Mode, Flags>(s, LoadFirst(dst + i, rest), scaleRb, scaleAg, amount));
+      StoreFirst(dst + i, n - i, r);
     }
     us = _mm256_add_epi32(us, stepU);
     vs = _mm256_add_epi32(vs, stepV);
