@@ -12,7 +12,10 @@
 // Ours runs twice: on one drawing thread and on all of them. Prints the time
 // per frame of each (the best of five batches) and the ratios ours/pixman,
 // ours/SDL2 (below 1 means ours is faster). The argument is the number of
-// frames per batch (default 10).
+// frames per batch (default 10). Ours alone is also timed on the window's
+// present and on 300 trails of a repeating texture (16 segments each, as
+// the attack trails draw them), bilinear and nearest.
+// GAME_RENDER_NO_AVX2=1 in the environment runs ours on the SSE2 loops.
 #include <SDL.h>
 
 #include <algorithm>
@@ -113,6 +116,44 @@ struct Result {
 
 // ---- Ours -------------------------------------------------------------------------
 
+// Trails of a texture that repeats along them: n wavy strips of 16 segments,
+// 24 pixels wide, each segment 12 pixels long and 0.37 of the texture's
+// length (two triangles per segment).
+std::vector<PolyVertex2D> MakeTrails(int n) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<float> ux(0, kW), uy(0, kH), ua(0, 6.2831853f);
+  std::vector<PolyVertex2D> v;
+  for (int r = 0; r < n; ++r) {
+    float x = ux(rng), y = uy(rng), angle = ua(rng);
+    for (int s = 0; s < 16; ++s) {
+      const float nx = x + 12 * std::cos(angle), ny = y + 12 * std::sin(angle), next = angle + 0.15f;
+      const float u0 = static_cast<float>(s) * 0.37f + static_cast<float>(r) * 0.1f, u1 = u0 + 0.37f;
+      const PolyVertex2D a{x - 12 * std::sin(angle), y + 12 * std::cos(angle), u0, 0, 0xFFFFFFFFu};
+      const PolyVertex2D b{x + 12 * std::sin(angle), y - 12 * std::cos(angle), u0, 1, 0xFFFFFFFFu};
+      const PolyVertex2D c{nx - 12 * std::sin(next), ny + 12 * std::cos(next), u1, 0, 0xFFFFFFFFu};
+      const PolyVertex2D d{nx + 12 * std::sin(next), ny - 12 * std::cos(next), u1, 1, 0xFFFFFFFFu};
+      for (const PolyVertex2D& p : {a, c, b, c, d, b}) v.push_back(p);
+      x = nx;
+      y = ny;
+      angle = next;
+    }
+  }
+  return v;
+}
+
+// The trails' texture: 64 x 16, soft across, coloured bands along.
+std::vector<uint32_t> TrailPixels() {
+  std::vector<uint32_t> px(64 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int a = std::max(0, 255 - std::abs(2 * y - 15) * 16);
+      px[static_cast<size_t>(y) * 64 + x] = (static_cast<uint32_t>(a) << 24) |
+                                            (static_cast<uint32_t>((x * 4) & 0xFF) << 16) |
+                                            (static_cast<uint32_t>(y * 16) << 8) | 0x40u;
+    }
+  return px;
+}
+
 // Fills r[].one on one drawing thread, r[].all on all of them.
 void RunOurs(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std::vector<Sprite>& small, int frames,
              bool allThreads) {
@@ -182,6 +223,24 @@ void RunOurs(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std
                 ms);
   }
   SetBackBufferSize(800, 450);
+  const std::vector<PolyVertex2D> trails = MakeTrails(300);
+  const std::vector<uint32_t> tpx = TrailPixels();
+  const Handle trail = CreateImageFromPixels(tpx.data(), 64, 16, 64);
+  SetDrawTarget(target);
+  for (int filter : {TEXTURE_FILTER_BILINEAR, TEXTURE_FILTER_NEAREST}) {
+    SetTextureFilter(filter);
+    SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, -1);
+    const double ms = MsPerFrame(frames, [&] {
+      SetBlendMode(BLEND_NONE, 255);
+      ClearDrawTarget();
+      SetBlendMode(BLEND_ADD, 255);
+      DrawTexturedTriangles2D(trails.data(), static_cast<int>(trails.size() / 3), trail, 1, 0);
+    });
+    SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+    std::printf("ours only, %s: 300 trails of a repeating texture, add, %s: %.3f ms\n",
+                allThreads ? "all threads" : "one thread ", filter == TEXTURE_FILTER_NEAREST ? "nearest " : "bilinear",
+                ms);
+  }
   DeleteAllImages(0);
   SetRenderThreadCount(0);
 }
