@@ -1090,7 +1090,7 @@ std::vector<uint32_t> RandomSpriteScene() {
 // Many random textured triangles over repeating textures (across, down,
 // both, neither): textures from 1x3 up, texel positions running over
 // several copies and scrolled far along, quads lying along the texture's
-// rows, every blend mode, amounts, colour scales and vertex tints, both
+// rows (scaled, mirrored and at fractions), every blend mode, amounts, colour scales and vertex tints, both
 // filters, clip rectangles, onto an opaque and an alpha target (the pixels
 // of both in a row).
 std::vector<uint32_t> RepeatingTextureScene() {
@@ -1140,9 +1140,12 @@ std::vector<uint32_t> RepeatingTextureScene() {
       const float x = static_cast<float>(in(-400, 6800)) / 40.0f, y = static_cast<float>(in(-400, 5200)) / 40.0f;
       PolyVertex2D v[6];
       if (in(0, 2) == 0) {
-        // A quad along the texture's rows: u runs across, v down.
+        // A quad along the texture's rows: u runs across (sometimes over
+        // hundreds of copies), v down.
         const float qw = static_cast<float>(in(1, 120)), qh = static_cast<float>(in(1, 40));
-        const float u0 = coordinate() + scroll, u1 = coordinate() + scroll, v0 = coordinate(), v1 = coordinate();
+        const float across = in(0, 5) == 0 ? 60.0f : 1.0f;
+        const float u0 = coordinate() * across + scroll, u1 = coordinate() * across + scroll;
+        const float v0 = coordinate(), v1 = coordinate();
         v[0] = {x, y, u0, v0, tint};
         v[1] = {x + qw, y, u1, v0, tint};
         v[2] = {x, y + qh, u0, v1, tint};

@@ -405,6 +405,7 @@ const SampleBlendFn* PickOnePassFlags(int flags) {
 }  // namespace
 
 #include "platform/render_repeat_avx2.inc"
+#include "platform/render_rows_avx2.inc"
 
 BlendSpanFn PickBlendAvx2(int mode, int flags) { return PickBlendLoop(mode, flags); }
 

@@ -26,6 +26,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->ignoreAlpha = ignoreAlpha;
   k->onePass = nullptr;
   k->onePassRepeat = nullptr;
+  k->onePassRows = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
@@ -40,6 +41,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   if (onePass) {
     k->onePass = avx2::PickOnePassAvx2(mode, flags);
     k->onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
+    k->onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
   }
   return avx2::PickBlendAvx2(mode, flags);
 }
@@ -260,16 +262,25 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
         return;
       }
     }
-    // Sampled and blended in one pass where there is such a loop, except
-    // bilinear spans along the row of a texture that does not repeat across
-    // (mixing the two rows once first is faster) and a texture cut from the
-    // target's own pixels (the loops below sample a span before they blend
-    // it).
+    // Sampled and blended in one pass where there is such a loop, except a
+    // texture cut from the target's own pixels (the loops below sample a
+    // span before they blend it). Bilinear spans along the row of a texture
+    // clamped across mix its two rows once first.
     const bool bilinear = t.bilinear && !centres;
-    const SampleBlendFn* loops = t.wrap == 0 ? job.k.onePass : job.k.onePassRepeat;
-    if (loops && (!bilinear || fdv != 0 || (t.wrap & 1) != 0) && t.store != job.target->store) {
-      loops[(t.wrap == 0 ? 0 : 2 * (t.wrap - 1)) + (bilinear ? 1 : 0)](dst, t.tex, fu, fv, fdu, fdv, x1 - x0, job.k);
-      return;
+    if (t.store != job.target->store) {
+      const SampleBlendFn* loops = nullptr;
+      int which = 0;
+      if (bilinear && fdv == 0 && (t.wrap & 1) == 0) {
+        loops = job.k.onePassRows;
+        which = t.wrap >> 1;
+      } else {
+        loops = t.wrap == 0 ? job.k.onePass : job.k.onePassRepeat;
+        which = (t.wrap == 0 ? 0 : 2 * (t.wrap - 1)) + (bilinear ? 1 : 0);
+      }
+      if (loops) {
+        loops[which](dst, t.tex, fu, fv, fdu, fdv, x1 - x0, job.k);
+        return;
+      }
     }
   }
   alignas(16) uint32_t buf[kChunk];

@@ -60,6 +60,10 @@ struct BlendConsts {
   // Those of textures that repeat, [wrap - 1][filter] with wrap 1 (across),
   // 2 (down) or 3 (both): nearest then bilinear for each; or nullptr.
   const SampleBlendFn* onePassRepeat = nullptr;
+  // Those of bilinear spans along a texture row (dv == 0) of a texture
+  // clamped across, [repeats down]; or nullptr (such spans then mix the two
+  // rows into a line, sample it into a buffer and blend that).
+  const SampleBlendFn* onePassRows = nullptr;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -98,6 +102,8 @@ BlendSpanFn PickBlendAvx2(int mode, int flags);
 const SampleBlendFn* PickOnePassAvx2(int mode, int flags);
 // Those of repeating textures, as BlendConsts::onePassRepeat.
 const SampleBlendFn* PickOnePassRepeatAvx2(int mode, int flags);
+// Those of bilinear spans along a texture row, as BlendConsts::onePassRows.
+const SampleBlendFn* PickOnePassRowsAvx2(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.
