@@ -201,7 +201,10 @@ Bytes MakePng(const PngCase& k) {
     PutChunk(png, "tRNS", {0, 0, 0, 3});
   } else if (k.trns && k.colourType == 2) {
     Bytes t;
-    for (int c = 0; c < 3; ++c) t.insert(t.end(), {0, static_cast<uint8_t>(Sample(k, 0, 0, c))});
+    for (int c = 0; c < 3; ++c) {  // two pushes: GCC 12 warns wrongly on inserting a two-byte list
+      t.push_back(0);
+      t.push_back(static_cast<uint8_t>(Sample(k, 0, 0, c)));
+    }
     PutChunk(png, "tRNS", t);
   }
   const size_t part = (z.size() + k.idatChunks - 1) / k.idatChunks;
