@@ -941,8 +941,8 @@ TEST_F(Render, TraceRecordsCallsWithTheStateInForceOnlyWhenOn) {
 }
 
 // A picture of many draws: every blend mode at full, half and faint amounts,
-// plain and with a colour scale, copied straight, stretched, turned and as a
-// repeating quad with both filters, onto an opaque and an alpha target. Odd
+// plain and with a colour scale, copied straight, stretched, turned, as a
+// repeating quad and as a wide band at a fraction with both filters, onto an opaque and an alpha target. Odd
 // sizes leave span tails of every length. Its pixels, both targets in a row.
 std::vector<uint32_t> DrawLoopScene() {
   DeleteAllImages(0);
@@ -953,6 +953,9 @@ std::vector<uint32_t> DrawLoopScene() {
   std::vector<uint32_t> px(37 * 23);
   for (uint32_t& p : px) p = next() ^ (next() >> 16);  // alpha varies too
   const Handle sprite = CreateImageFromPixels(px.data(), 37, 23, 37);
+  std::vector<uint32_t> wide(150 * 7);
+  for (uint32_t& p : wide) p = next() ^ (next() >> 16);
+  const Handle band = CreateImageFromPixels(wide.data(), 150, 7, 150);
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
     SetCreateWithAlphaFlag(alphaTarget);
@@ -983,6 +986,7 @@ std::vector<uint32_t> DrawLoopScene() {
                                static_cast<float>(y) + 40.0f, static_cast<float>(x) - 3.0f,
                                static_cast<float>(y) + 35.0f, sprite, 1);
             SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+            DrawImageFloat(static_cast<float>(x) - 20.37f, static_cast<float>(y) + 9.61f, band, 1);
             ++step;
           }
         }

@@ -264,14 +264,16 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
     }
     // Sampled and blended in one pass where there is such a loop, except a
     // texture cut from the target's own pixels (the loops below sample a
-    // span before they blend it). Bilinear spans along the row of a texture
-    // clamped across mix its two rows once first.
+    // span before they blend it) and scaled bilinear spans along the row of a
+    // texture clamped across (mixing its two rows first, then sampling the
+    // mixed line into a buffer, measured faster). Upright ones at a fraction
+    // mix the rows first too.
     const bool bilinear = t.bilinear && !centres;
     if (t.store != job.target->store) {
       const SampleBlendFn* loops = nullptr;
       int which = 0;
       if (bilinear && fdv == 0 && (t.wrap & 1) == 0) {
-        loops = job.k.onePassRows;
+        loops = fdu == 65536 ? job.k.onePassRows : nullptr;
         which = t.wrap >> 1;
       } else {
         loops = t.wrap == 0 ? job.k.onePass : job.k.onePassRepeat;

@@ -60,9 +60,10 @@ struct BlendConsts {
   // Those of textures that repeat, [wrap - 1][filter] with wrap 1 (across),
   // 2 (down) or 3 (both): nearest then bilinear for each; or nullptr.
   const SampleBlendFn* onePassRepeat = nullptr;
-  // Those of bilinear spans along a texture row (dv == 0) of a texture
-  // clamped across, [repeats down]; or nullptr (such spans then mix the two
-  // rows into a line, sample it into a buffer and blend that).
+  // Those of bilinear spans along a texture row one texel per pixel (du = 1,
+  // dv = 0) of a texture clamped across, [repeats down]; or nullptr (such
+  // spans then mix the two rows into a line, sample it into a buffer and
+  // blend that).
   const SampleBlendFn* onePassRows = nullptr;
 };
 
