@@ -1326,8 +1326,9 @@ TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
 // one wholly clear; turned, mirrored, stretched (spans along texture rows),
 // at fractions, every blend mode, amounts, colour scales, both filters,
 // clips, with and without alpha, onto an opaque and an alpha target. Between
-// draws some sprites change (their pixels locked and written, or copied from
-// the target), so what was clear may no longer be.
+// draws some sprites change (their pixels locked and written, copied from the
+// target, blurred, or blended with another's alpha), so what was clear may no
+// longer be.
 std::vector<uint32_t> ClearEdgedSpriteScene() {
   DeleteAllImages(0);
   SceneRandom random{4242u};
@@ -1380,17 +1381,28 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
         SetClipRect(x1, y1, x1 + in(20, 200), y1 + in(20, 150));
       }
       if (i % 97 == 96) {
-        // Change a sprite: what was clear shows now, or the other way round.
+        // Change a sprite: what was clear shows now, or the other way round
+        // (its pixels locked and written, copied from the target, blurred, or
+        // given another sprite's alpha).
         const Handle changed = sprites[in(0, kSprites - 1)];
         int sw, sh, sp;
-        if (in(0, 1) == 0) {
-          uint32_t* p = LockImagePixels(changed, &sw, &sh, &sp);
-          const int x = in(0, sw - 1), y = in(0, sh - 1);
-          p[y * sp + x] = in(0, 1) ? (next() | 0xFF000000u) : 0u;
-        } else {
-          GetImageSize(changed, &sw, &sh);
-          const int x = in(0, 150), y = in(0, 100);
-          CopyDrawTargetToImage(x, y, x + sw, y + sh, changed);
+        switch (in(0, 3)) {
+          case 0: {
+            uint32_t* p = LockImagePixels(changed, &sw, &sh, &sp);
+            const int x = in(0, sw - 1), y = in(0, sh - 1);
+            p[y * sp + x] = in(0, 1) ? (next() | 0xFF000000u) : 0u;
+            break;
+          }
+          case 1: {
+            GetImageSize(changed, &sw, &sh);
+            const int x = in(0, 150), y = in(0, 100);
+            CopyDrawTargetToImage(x, y, x + sw, y + sh, changed);
+            break;
+          }
+          case 2: FilterImage(changed, FILTER_GAUSS, in(2, 6), 400); break;
+          default:
+            BlendImages(changed, sprites[in(0, kSprites - 1)], 255, IMAGE_BLEND_SELECT, 0, 1, 2, 7);
+            break;
         }
       }
       const int amounts[] = {255, 255, 128, 9, in(1, 254)};
