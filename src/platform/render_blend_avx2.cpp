@@ -229,6 +229,17 @@ AVX2_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index) {
               PickDwords<0xDD>(bot0, bot1)};
 }
 
+// The texels of each pixel mixed by its doubled fractions, rows first, then
+// columns, split.
+AVX2_CODE inline Split MixQuad(const Quad& q, V fx, V fy) {
+  const V low = Set32(0x00FF00FFu);
+  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
+  const V leftAg = LerpHalves(_mm256_srli_epi16(q.tl, 8), _mm256_srli_epi16(q.bl, 8), fy);
+  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
+  const V rightAg = LerpHalves(_mm256_srli_epi16(q.tr, 8), _mm256_srli_epi16(q.br, 8), fy);
+  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
+}
+
 // BilinearEight for pixels whose 2x2 texels all lie inside the texture, split.
 // pitchPair: 1 and the pitch in the two halves of every lane.
 AVX2_CODE inline Split BilinearInsideSplit(const uint32_t* p, intptr_t below, V pitchPair, V u, V v) {
@@ -237,12 +248,7 @@ AVX2_CODE inline Split BilinearInsideSplit(const uint32_t* p, intptr_t below, V 
   const V xy = _mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA);
   const Quad q = ReadPairs(p, below, _mm256_madd_epi16(xy, pitchPair));
   const V fy = DoubledFractionBytes(v), fx = DoubledFractionBytes(u);
-  const V low = Set32(0x00FF00FFu);
-  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
-  const V leftAg = LerpHalves(_mm256_srli_epi16(q.tl, 8), _mm256_srli_epi16(q.bl, 8), fy);
-  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
-  const V rightAg = LerpHalves(_mm256_srli_epi16(q.tr, 8), _mm256_srli_epi16(q.br, 8), fy);
-  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
+  return MixQuad(q, fx, fy);
 }
 
 // Twice the 8-bit fraction of held positions c (0..256) past their pair's
@@ -266,12 +272,7 @@ AVX2_CODE inline Split BilinearHeldSplit(const uint32_t* p, intptr_t below, V pi
   const V y0 = _mm256_min_epi32(_mm256_srli_epi32(vc, 16), pairY);
   const Quad q = ReadPairs(p, below, _mm256_madd_epi16(Or(x0, _mm256_slli_epi32(y0, 16)), pitchPair));
   const V fy = HeldFraction(vc, y0), fx = HeldFraction(uc, x0);
-  const V low = Set32(0x00FF00FFu);
-  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
-  const V leftAg = LerpHalves(_mm256_srli_epi16(q.tl, 8), _mm256_srli_epi16(q.bl, 8), fy);
-  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
-  const V rightAg = LerpHalves(_mm256_srli_epi16(q.tr, 8), _mm256_srli_epi16(q.br, 8), fy);
-  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
+  return MixQuad(q, fx, fy);
 }
 
 // BlendVector on split source pixels (alpha already forced where the draw
