@@ -940,6 +940,13 @@ TEST_F(Render, TraceRecordsCallsWithTheStateInForceOnlyWhenOn) {
   EXPECT_TRUE(GetDrawTrace().empty());
 }
 
+// The pixels of a target, row after row, added to out.
+void AppendPixels(Handle target, std::vector<uint32_t>& out) {
+  int w, h, pitch;
+  const uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+  for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+}
+
 // A picture of many draws: every blend mode at full, half and faint amounts,
 // plain and with a colour scale, copied straight, stretched, turned, as a
 // repeating quad and as a wide band at a fraction with both filters, onto an opaque and an alpha target. Odd
@@ -992,8 +999,7 @@ std::vector<uint32_t> DrawLoopScene() {
         }
       }
     }
-    t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+    AppendPixels(target, out);
   }
   SetBlendMode(BLEND_NONE, 255);
   SetColorScale(255, 255, 255);
@@ -1012,6 +1018,30 @@ struct SceneRandom {
   }
   int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
 };
+
+// A render target of random pixels (opaque ones without alpha), drawn on
+// from now on.
+Handle NoisyTarget(int width, int height, int alphaTarget, SceneRandom& random) {
+  SetCreateWithAlphaFlag(alphaTarget);
+  const Handle target = CreateRenderTarget(width, height);
+  SetCreateWithAlphaFlag(0);
+  int w, h, pitch;
+  uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t[y * pitch + x] = random.Next() | (alphaTarget ? 0u : 0xFF000000u);
+  SetDrawTarget(target);
+  return target;
+}
+
+// The drawing state as the scenes found it, and no images.
+void EndScene() {
+  SetClipRect(0, 0, 800, 450);
+  SetBlendMode(BLEND_NONE, 255);
+  SetColorScale(255, 255, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+  DeleteAllImages(0);
+}
 
 // Many random sprites: sizes from 1x1 up, any angle and scale, mirrored,
 // every blend mode, amounts, colour scales, both filters, clip rectangles,
@@ -1037,14 +1067,7 @@ std::vector<uint32_t> RandomSpriteScene() {
                        BLEND_MUL_ALPHA};
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
-    SetCreateWithAlphaFlag(alphaTarget);
-    const Handle target = CreateRenderTarget(160, 120);
-    SetCreateWithAlphaFlag(0);
-    int w, h, pitch;
-    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
-    SetDrawTarget(target);
+    const Handle target = NoisyTarget(160, 120, alphaTarget, random);
     const Handle piece = CreateSubImage(target, 20, 10, 70, 50);
     for (int i = 0; i < 1500; ++i) {
       if (i % 50 == 0) {
@@ -1080,14 +1103,9 @@ std::vector<uint32_t> RandomSpriteScene() {
           break;
       }
     }
-    t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+    AppendPixels(target, out);
   }
-  SetClipRect(0, 0, 800, 450);
-  SetBlendMode(BLEND_NONE, 255);
-  SetColorScale(255, 255, 255);
-  SetTextureFilter(TEXTURE_FILTER_NEAREST);
-  DeleteAllImages(0);
+  EndScene();
   return out;
 }
 
@@ -1118,14 +1136,7 @@ std::vector<uint32_t> RepeatingTextureScene() {
   const auto coordinate = [&in] { return static_cast<float>(in(-3000, 4000)) / 1000.0f; };
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
-    SetCreateWithAlphaFlag(alphaTarget);
-    const Handle target = CreateRenderTarget(160, 120);
-    SetCreateWithAlphaFlag(0);
-    int w, h, pitch;
-    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
-    SetDrawTarget(target);
+    const Handle target = NoisyTarget(160, 120, alphaTarget, random);
     for (int i = 0; i < 1200; ++i) {
       if (i % 40 == 0) {
         const int x1 = in(-10, 60), y1 = in(-10, 40);
@@ -1164,15 +1175,9 @@ std::vector<uint32_t> RepeatingTextureScene() {
       }
       DrawTexturedTriangles2D(v, 2, textures[in(0, 7)], in(0, 4) != 0 ? 1 : 0, 0);
     }
-    t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+    AppendPixels(target, out);
   }
-  SetClipRect(0, 0, 800, 450);
-  SetBlendMode(BLEND_NONE, 255);
-  SetColorScale(255, 255, 255);
-  SetTextureFilter(TEXTURE_FILTER_NEAREST);
-  SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
-  DeleteAllImages(0);
+  EndScene();
   return out;
 }
 
@@ -1367,14 +1372,7 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
                        BLEND_MUL_ALPHA};
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
-    SetCreateWithAlphaFlag(alphaTarget);
-    const Handle target = CreateRenderTarget(200, 150);
-    SetCreateWithAlphaFlag(0);
-    int w, h, pitch;
-    uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) t[y * pitch + x] = next() | (alphaTarget ? 0u : 0xFF000000u);
-    SetDrawTarget(target);
+    const Handle target = NoisyTarget(200, 150, alphaTarget, random);
     for (int i = 0; i < 1200; ++i) {
       if (i % 50 == 0) {
         const int x1 = in(-10, 80), y1 = in(-10, 60);
@@ -1428,14 +1426,9 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
           break;
       }
     }
-    t = LockImagePixels(target, &w, &h, &pitch);
-    for (int y = 0; y < h; ++y) out.insert(out.end(), t + y * pitch, t + y * pitch + w);
+    AppendPixels(target, out);
   }
-  SetClipRect(0, 0, 800, 450);
-  SetBlendMode(BLEND_NONE, 255);
-  SetColorScale(255, 255, 255);
-  SetTextureFilter(TEXTURE_FILTER_NEAREST);
-  DeleteAllImages(0);
+  EndScene();
   return out;
 }
 
