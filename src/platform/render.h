@@ -189,7 +189,9 @@ ScreenColor MakeColor(int r, int g, int b);
 // An image made from a copy of the given pixels; -1 on failure.
 Handle CreateImageFromPixels(const uint32_t* argb, int w, int h, int pitchPixels);
 // The CPU pixels of a live image or target (a sub-image points into its sheet);
-// nullptr when not live.
+// nullptr when not live. Write them before the next draw: draws (and what
+// they remember of an image's clear texels) take them as they are from then
+// on, until the next lock.
 uint32_t* LockImagePixels(Handle image, int* w, int* h, int* pitchPixels);
 
 // ======================================================================
