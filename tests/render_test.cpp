@@ -1291,6 +1291,16 @@ void ExpectSamePixels(const std::vector<uint32_t>& here, const std::vector<uint3
                            << other[first];
 }
 
+// A scene's pixels against the same scene drawn again in children: sampled
+// into a buffer and blended, on the SSE2 one-pass loops, and on SSE2 sampled
+// then blended.
+void ExpectSameOnTheOtherLoops(const std::vector<uint32_t>& here, const char* name) {
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
+                   "SSE2 sample then blend");
+}
+
 // The AVX2 and the SSE2 loops draw the same pixels: the scene drawn here is
 // compared with the same scene drawn by this program again, in a child forced
 // onto the SSE2 loops (GAME_RENDER_NO_AVX2).
@@ -1307,10 +1317,7 @@ TEST(RenderLoops, OnePassSpansDrawTheSamePixelsAsSampleThenBlend) {
   const std::vector<uint32_t> here = RandomSpriteScene();
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.OnePassSpansDrawTheSamePixelsAsSampleThenBlend";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
-                   "SSE2 sample then blend");
+  ExpectSameOnTheOtherLoops(here, name);
 }
 
 // Spans of repeating textures, sampled and blended in one pass, give the
@@ -1319,10 +1326,7 @@ TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
   const std::vector<uint32_t> here = RepeatingTextureScene();
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.RepeatingTexturesDrawTheSamePixelsInOnePass";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
-                   "SSE2 sample then blend");
+  ExpectSameOnTheOtherLoops(here, name);
 }
 
 // Sprites with clear parts around what they show, drawn large enough that
