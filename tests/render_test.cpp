@@ -1033,6 +1033,32 @@ Handle NoisyTarget(int width, int height, int alphaTarget, SceneRandom& random) 
   return target;
 }
 
+// The blend modes the random scenes pick from.
+constexpr int kSceneModes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD,      BLEND_SUB,
+                               BLEND_MUL,  BLEND_INV_DEST, BLEND_INV_SRC, BLEND_MUL_ALPHA};
+
+// A w x h image of random clear, opaque and translucent texels.
+Handle RandomTexelImage(int w, int h, SceneRandom& random) {
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+  for (uint32_t& p : px) {
+    const int kind = random.In(0, 3);
+    const uint32_t a = kind == 0 ? 0u : (kind == 1 ? 255u : static_cast<uint32_t>(random.In(1, 254)));
+    p = (a << 24) | (random.Next() & 0xFFFFFFu);
+  }
+  return CreateImageFromPixels(px.data(), w, h, w);
+}
+
+// The blend mode and amount, colour scale and filter a random scene's next
+// draw takes.
+void RandomBlendState(SceneRandom& random) {
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  const int amounts[] = {255, 255, 128, 9, in(1, 254)};
+  SetBlendMode(kSceneModes[in(0, 7)], amounts[in(0, 4)]);
+  const bool scaled = in(0, 2) == 0;
+  SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
+  SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+}
+
 // The drawing state as the scenes found it, and no images.
 void EndScene() {
   SetClipRect(0, 0, 800, 450);
@@ -1050,21 +1076,12 @@ void EndScene() {
 std::vector<uint32_t> RandomSpriteScene() {
   DeleteAllImages(0);
   SceneRandom random{777u};
-  const auto next = [&random] { return random.Next(); };
   const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
   Handle sprites[12];
   for (int i = 0; i < 12; ++i) {
     const int w = i < 2 ? 1 + i : in(1, 40), h = i < 2 ? 2 - i : in(1, 40);
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    for (uint32_t& p : px) {
-      const int kind = in(0, 3);  // clear, opaque and translucent texels
-      const uint32_t a = kind == 0 ? 0u : (kind == 1 ? 255u : static_cast<uint32_t>(in(1, 254)));
-      p = (a << 24) | (next() & 0xFFFFFFu);
-    }
-    sprites[i] = CreateImageFromPixels(px.data(), w, h, w);
+    sprites[i] = RandomTexelImage(w, h, random);
   }
-  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
-                       BLEND_MUL_ALPHA};
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
     const Handle target = NoisyTarget(160, 120, alphaTarget, random);
@@ -1074,11 +1091,7 @@ std::vector<uint32_t> RandomSpriteScene() {
         const int x1 = in(-10, 60), y1 = in(-10, 40);
         SetClipRect(x1, y1, x1 + in(0, 150), y1 + in(0, 110));
       }
-      const int amounts[] = {255, 255, 128, 9, in(1, 254)};
-      SetBlendMode(modes[in(0, 7)], amounts[in(0, 4)]);
-      const bool scaled = in(0, 2) == 0;
-      SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
-      SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+      RandomBlendState(random);
       const int pick = in(0, 12);
       const Handle sprite = pick < 12 ? sprites[pick] : piece;
       const float x = static_cast<float>(in(-400, 6800)) / 40.0f, y = static_cast<float>(in(-400, 5200)) / 40.0f;
@@ -1123,16 +1136,8 @@ std::vector<uint32_t> RepeatingTextureScene() {
   Handle textures[8];
   for (int i = 0; i < 8; ++i) {
     const int w = i == 0 ? 1 : (i == 1 ? 3 : in(2, 40)), h = i == 0 ? 3 : (i == 1 ? 1 : in(2, 40));
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    for (uint32_t& p : px) {
-      const int kind = in(0, 3);  // clear, opaque and translucent texels
-      const uint32_t a = kind == 0 ? 0u : (kind == 1 ? 255u : static_cast<uint32_t>(in(1, 254)));
-      p = (a << 24) | (next() & 0xFFFFFFu);
-    }
-    textures[i] = CreateImageFromPixels(px.data(), w, h, w);
+    textures[i] = RandomTexelImage(w, h, random);
   }
-  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
-                       BLEND_MUL_ALPHA};
   const auto coordinate = [&in] { return static_cast<float>(in(-3000, 4000)) / 1000.0f; };
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
@@ -1142,11 +1147,7 @@ std::vector<uint32_t> RepeatingTextureScene() {
         const int x1 = in(-10, 60), y1 = in(-10, 40);
         SetClipRect(x1, y1, x1 + in(0, 150), y1 + in(0, 110));
       }
-      const int amounts[] = {255, 255, 128, 9, in(1, 254)};
-      SetBlendMode(modes[in(0, 7)], amounts[in(0, 4)]);
-      const bool scaled = in(0, 2) == 0;
-      SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
-      SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+      RandomBlendState(random);
       const int wrap = in(0, 3);
       SetTextureWrap(wrap & 1 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
                      wrap & 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, -1);
@@ -1198,8 +1199,6 @@ TEST(RenderLoops, UprightImagesAtWholePixelsDrawAsTheMappedDraw) {
     for (uint32_t& p : px) p = (in(0, 2) == 0 ? 0u : (in(0, 1) ? 0xFF000000u : next() << 24)) | (next() & 0xFFFFFFu);
     images[i] = CreateImageFromPixels(px.data(), w, h, w);
   }
-  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
-                       BLEND_MUL_ALPHA};
   for (int alphaTarget : {0, 1}) {
     SetCreateWithAlphaFlag(alphaTarget);
     const Handle upright = CreateRenderTarget(97, 61), mapped = CreateRenderTarget(97, 61);
@@ -1213,7 +1212,7 @@ TEST(RenderLoops, UprightImagesAtWholePixelsDrawAsTheMappedDraw) {
     for (int i = 0; i < 400; ++i) {
       const int clipX = in(-5, 40), clipY = in(-5, 30);
       const int cx2 = clipX + in(0, 80), cy2 = clipY + in(0, 50);
-      const int mode = modes[in(0, 7)], amount = in(0, 3) == 0 ? in(0, 254) : 255;
+      const int mode = kSceneModes[in(0, 7)], amount = in(0, 3) == 0 ? in(0, 254) : 255;
       const bool scaled = in(0, 2) == 0;
       const int sr = scaled ? in(0, 255) : 255, sg = scaled ? in(0, 255) : 255, sb = scaled ? in(0, 255) : 255;
       const int filter = in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST;
@@ -1372,8 +1371,6 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
       }
     sprites[i] = CreateImageFromPixels(px.data(), w, h, w);
   }
-  const int modes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
-                       BLEND_MUL_ALPHA};
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
     const Handle target = NoisyTarget(200, 150, alphaTarget, random);
@@ -1407,11 +1404,7 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
             break;
         }
       }
-      const int amounts[] = {255, 255, 128, 9, in(1, 254)};
-      SetBlendMode(modes[in(0, 7)], amounts[in(0, 4)]);
-      const bool scaled = in(0, 2) == 0;
-      SetColorScale(scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255, scaled ? in(0, 255) : 255);
-      SetTextureFilter(in(0, 1) ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_NEAREST);
+      RandomBlendState(random);
       const Handle sprite = sprites[in(0, kSprites - 1)];
       const float x = static_cast<float>(in(-400, 8400)) / 40.0f, y = static_cast<float>(in(-400, 6400)) / 40.0f;
       const int transp = in(0, 6) != 0 ? 1 : 0;
