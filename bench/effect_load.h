@@ -23,15 +23,17 @@ inline int FreeHigh() { return FreeRecords(EFFECT_HIGH_FIRST, EFFECT_COUNT - 1);
 
 // Refills the pool around (x, y). A lightning bolt grows its links on its
 // first step, so each bolt leaves eight low-layer records free for them.
-inline void Refill(float x, float y, int frame) {
+// Without `hitBursts` the low layer is refilled with the other kinds only
+// (the hits of a fight come from Fight, at a player's pace).
+inline void Refill(float x, float y, int frame, bool hitBursts = true) {
   const int bolts = std::min(4, FreeLow() / 12);
   const int reserve = 9 * bolts;
   for (int k = 0; FreeLow() > reserve; ++k) {
     const int turn = (frame * 37 + k * 53) % 720;
-    switch (k % 5) {
+    switch (hitBursts ? k % 5 : 1 + k % 4) {
       case 0: SpawnHitBurstBetween({x, y}, {x + 50, y - 20}, turn); break;
       case 1: SpawnSparkAt({x + 10, y}, 1, turn); break;
-      case 2: SpawnMovingEffect(turn, 11, x, y, 0.25f, 600, 1, 0, 0); break;
+      case 2: SpawnMovingEffect(turn, 11, x, y, 0.25f, 16, 1, 0, 0); break;
       case 3: SpawnEffect(5, 120, x, y, 0, static_cast<uint16_t>(turn), 4); break;
       case 4: SpawnMovingEffect(turn, 13, x, y, 0.5f, 48, 1, 0, turn); break;
     }

@@ -7,14 +7,18 @@
 // stage (default stage 2, area 0). Right is held the whole run, so the
 // character walks and the camera scrolls over the tile map.
 //
-// Then the busy scene: the same stage with the effect pool, the power orbs
+// Then the busy scenes: the same stage with the effect pool, the power orbs
 // and the ambient particles kept full (refilled before every frame), whole
 // main-loop iterations (100 of each) with the update and the drawing given
-// separately, on one drawing thread and on all of them; after each frame its
-// low effect layer (mostly large perspective squares) is drawn once more on
-// the same state and timed alone, and on one thread also with the plain 3-D
-// pieces (each piece of a span sampled and blended on its own), in turns
-// with the usual drawing. Then the low layer with 96 records of kind 2 alone
+// separately, on one drawing thread and on all of them. In the worst case
+// any freed low-layer record may come back as a hit burst, so about a
+// hundred bursts' large perspective squares cover the screen many times
+// over; in the fight the hits come at a player's pace (two hit bursts and a
+// defeat burst every 24 frames) and the other kinds fill the rest of the
+// pool. After each frame its low effect layer is drawn once more on the same
+// state and timed alone; in the worst case on one thread also with the
+// plain 3-D pieces (each piece of a span sampled and blended on its own), in
+// turns with the usual drawing. Then the low layer with 96 records of kind 2 alone
 // (its large turned squares), on one thread and on all, the usual way and
 // with the plain pieces in turns. GAME_BENCH_BUSY_ONLY=1 stops there (for
 // quick comparisons of the drawing).
@@ -232,53 +236,69 @@ int main() {
   // and the update is what the iteration spent beyond drawing and presenting.
   const frame_timing::FrameTimes stageFrames = frame_timing::TimeFrames(kFrames, screenStage, [] { DrawStage(); });
 
-  // The busy scene, on one drawing thread (k = 0) and on all (k = 1).
+  // The busy scenes, each on one drawing thread (k = 0) and on all (k = 1):
+  // the worst case, where every freed low-layer record may come back as a hit
+  // burst (about a hundred of them at once, each leaving two near-full-screen
+  // turned squares), and a fight, where the character hits at a player's
+  // pace (two hit bursts and a defeat burst every 24 frames) and the rest of
+  // the pool is refilled with the other kinds.
   constexpr int kBusyFrames = 100;
-  std::vector<double> busyUpdate[2], busyDraw[2], busyPresent[2], busyLow[2], busyLowPlain;
-  double busyEffects = 0, busyOrbs = 0, busyAmbient = 0;
+  struct BusyScene {
+    std::vector<double> update[2], draw[2], present[2], low[2], lowPlain;
+    double effects = 0, orbs = 0, ambient = 0;
+  };
+  BusyScene busyScene, fightScene;
   {
     // The stage's own ambient particles (motes, clouds, embers...).
     static const int kAmbientType[6] = {0, 0, 5, 7, 10, 12};
     const int ambientType = kAmbientType[std::clamp(static_cast<int>(stageNumber), 0, 5)];
     const uint16_t savedPower = power;
-    for (int k = 0; k < 2; ++k) {
-      SetRenderThreadCount(k == 0 ? 1 : 0);
-      for (int i = 0; i < kBusyFrames; ++i) {
-        effect_load::Refill(player.x, player.y - 40, i);
-        power = 0;
-        for (int o = 0; o < POWER_ORB_COUNT; ++o)
-          if (powerOrbs[o].active == 0)
-            SpawnOrb(o % 8 == 0 ? 1 : 0, player.x + static_cast<float>((o * 37) % 400 - 200),
-                     player.y - static_cast<float>((o * 13) % 160));
-        for (int a = 0; a < AMBIENT_COUNT; ++a)
-          if (ambientParticles[a].active == 0) SpawnAmbientParticle(ambientType, a % 4);
-        for (const EffectSlot& e : effects) busyEffects += e.active != 0 ? 1 : 0;
-        for (const PowerOrb& o : powerOrbs) busyOrbs += o.active != 0 ? 1 : 0;
-        for (const EffectSlot& a : ambientParticles) busyAmbient += a.active != 0 ? 1 : 0;
-        const frame_timing::FrameTimes t = frame_timing::TimeFrames(1, screenStage, [] { DrawStage(); });
-        busyDraw[k].push_back(t.draw[0]);
-        busyPresent[k].push_back(t.present[0]);
-        busyUpdate[k].push_back(t.update[0]);
-        // The low layer alone, in the state DrawStage draws it in; on one
-        // thread also with the plain 3-D pieces, the two in turns.
-        for (int pass = 0; pass < (k == 0 ? 2 : 1); ++pass) {
-          const bool plain = pass != i % 2 && k == 0;
-          SetDrawTarget(screenFxA);
-          SetBlendMode(BLEND_NONE, 255);
-          SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-          SetColorScale(255, 255, 255);
-          render::SetWorldPiecesOneByOne(plain);
-          const auto a = Clock::now();
-          DrawLowEffects();
-          FinishDrawing();  // kept draws are drawn within the time
-          (plain ? busyLowPlain : busyLow[k]).push_back(Microseconds(a, Clock::now()));
+    const auto run = [&](BusyScene& scene, bool fight) {
+      for (int k = 0; k < 2; ++k) {
+        SetRenderThreadCount(k == 0 ? 1 : 0);
+        std::memset(effects, 0, sizeof effects);
+        for (int i = 0; i < kBusyFrames; ++i) {
+          if (fight && i % 24 == 0) effect_load::Fight(player.x, player.y - 40, i);
+          effect_load::Refill(player.x, player.y - 40, i, !fight);
+          power = 0;
+          for (int o = 0; o < POWER_ORB_COUNT; ++o)
+            if (powerOrbs[o].active == 0)
+              SpawnOrb(o % 8 == 0 ? 1 : 0, player.x + static_cast<float>((o * 37) % 400 - 200),
+                       player.y - static_cast<float>((o * 13) % 160));
+          for (int a = 0; a < AMBIENT_COUNT; ++a)
+            if (ambientParticles[a].active == 0) SpawnAmbientParticle(ambientType, a % 4);
+          for (const EffectSlot& e : effects) scene.effects += e.active != 0 ? 1 : 0;
+          for (const PowerOrb& o : powerOrbs) scene.orbs += o.active != 0 ? 1 : 0;
+          for (const EffectSlot& a : ambientParticles) scene.ambient += a.active != 0 ? 1 : 0;
+          const frame_timing::FrameTimes t = frame_timing::TimeFrames(1, screenStage, [] { DrawStage(); });
+          scene.draw[k].push_back(t.draw[0]);
+          scene.present[k].push_back(t.present[0]);
+          scene.update[k].push_back(t.update[0]);
+          // The low layer alone, in the state DrawStage draws it in; in the
+          // worst case on one thread also with the plain 3-D pieces, the two
+          // in turns.
+          const int passes = k == 0 && !fight ? 2 : 1;
+          for (int pass = 0; pass < passes; ++pass) {
+            const bool plain = passes == 2 && pass != i % 2;
+            SetDrawTarget(screenFxA);
+            SetBlendMode(BLEND_NONE, 255);
+            SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+            SetColorScale(255, 255, 255);
+            render::SetWorldPiecesOneByOne(plain);
+            const auto a = Clock::now();
+            DrawLowEffects();
+            FinishDrawing();  // kept draws are drawn within the time
+            (plain ? scene.lowPlain : scene.low[k]).push_back(Microseconds(a, Clock::now()));
+          }
+          render::SetWorldPiecesOneByOne(false);
         }
-        render::SetWorldPiecesOneByOne(false);
       }
-    }
-    busyEffects /= 2 * kBusyFrames;
-    busyOrbs /= 2 * kBusyFrames;
-    busyAmbient /= 2 * kBusyFrames;
+      scene.effects /= 2 * kBusyFrames;
+      scene.orbs /= 2 * kBusyFrames;
+      scene.ambient /= 2 * kBusyFrames;
+    };
+    run(busyScene, false);
+    run(fightScene, true);
     SetRenderThreadCount(0);
     power = savedPower;
     std::memset(effects, 0, sizeof effects);
@@ -337,17 +357,26 @@ int main() {
     row("draw (DrawStage)", stageFrames.draw);
     row("present", stageFrames.present);
     row("whole iteration", stageFrames.frame);
-    row("busy: update", busyUpdate[0]);
-    row("busy: draw, 1 thread", busyDraw[0]);
-    row("busy: draw, all", busyDraw[1]);
-    row("busy: present, 1 thread", busyPresent[0]);
-    row("busy: present, all", busyPresent[1]);
-    row("busy: low layer, 1 thread", busyLow[0]);
-    row("busy: low layer, all", busyLow[1]);
-    row("  plain 3-D, 1 thread", busyLowPlain);
-    std::printf("  busy scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
-                " on average; all = %d drawing threads\n",
-                busyEffects, busyOrbs, busyAmbient, GetRenderThreadCount());
+    const auto busyRows = [&](const char* name, const BusyScene& scene) {
+      char label[32];
+      const auto sceneRow = [&](const char* what, const std::vector<double>& v) {
+        std::snprintf(label, sizeof label, "%s: %s", name, what);
+        row(label, v);
+      };
+      sceneRow("update", scene.update[0]);
+      sceneRow("draw, 1 thread", scene.draw[0]);
+      sceneRow("draw, all", scene.draw[1]);
+      sceneRow("present, 1 thread", scene.present[0]);
+      sceneRow("present, all", scene.present[1]);
+      sceneRow("low layer, 1 thread", scene.low[0]);
+      sceneRow("low layer, all", scene.low[1]);
+      if (!scene.lowPlain.empty()) row("  plain 3-D, 1 thread", scene.lowPlain);
+      std::printf("  %s scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
+                  " on average; all = %d drawing threads\n",
+                  name, scene.effects, scene.orbs, scene.ambient, GetRenderThreadCount());
+    };
+    busyRows("busy", busyScene);
+    busyRows("fight", fightScene);
     row("3-D squares, 1 thread", squareTimes[0]);
     row("3-D squares, all", squareTimes[1]);
     row("  plain, 1 thread", squarePlainTimes[0]);
