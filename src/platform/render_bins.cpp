@@ -40,6 +40,7 @@ struct BinList {
   const ImageRec* target = nullptr;
   int yFirst = INT_MAX, yLast = INT_MIN;
   int64_t pixels = 0;
+  bool heavy = false;  // holds a draw that is not light
 };
 
 BinList& Bins() {
@@ -72,11 +73,9 @@ void DrawBand(void* p, int band) {
   }
 }
 
-}  // namespace
-
-bool KeepingDraws() { return DrawThreads() > 1; }
-
-void DrawKeptDraws() {
+// Draws every kept draw in bands over the drawing threads, or on this
+// thread alone (here).
+void DrawList(bool here) {
   BinList& list = Bins();
   const int count = g_keptDraws;
   if (count <= 0) return;
@@ -84,7 +83,7 @@ void DrawKeptDraws() {
   // A few bands per thread, so a thread the machine holds back is covered by
   // the others; little work is drawn on this thread alone.
   int bands = DrawThreads() * 4;
-  if (list.pixels < g_minBandedPixels) bands = 1;
+  if (list.pixels < g_minBandedPixels || here) bands = 1;
   bands = std::clamp(std::min(bands, rows / 2), 1, 64);
   BandJob job{&list, count, list.yFirst, rows, bands};
   RunBands(bands, DrawBand, &job);
@@ -94,9 +93,24 @@ void DrawKeptDraws() {
   list.yFirst = INT_MAX;
   list.yLast = INT_MIN;
   list.pixels = 0;
+  list.heavy = false;
 }
 
-void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows) {
+}  // namespace
+
+bool KeepingDraws() { return DrawThreads() > 1; }
+
+void DrawKeptDraws() { DrawList(false); }
+
+bool DrawLightDrawsHere() {
+  if (g_keptDraws == 0) return true;
+  if (Bins().heavy) return false;
+  ++g_keptRound;  // as FlushDraws ends a round
+  DrawList(true);
+  return true;
+}
+
+void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows, bool light) {
   BinList& list = Bins();
   const size_t spanOffset = RoundUp16(sizeof(KeptHeader) + sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
   const size_t size = spanOffset + RoundUp16(spanBytes);
@@ -113,6 +127,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   list.yFirst = std::min(list.yFirst, shape.yStart);
   list.yLast = std::max(list.yLast, shape.yEnd);
   list.pixels += shape.pixels;
+  list.heavy = list.heavy || !light;
   return at + spanOffset;
 }
 

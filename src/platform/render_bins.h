@@ -6,7 +6,8 @@
 // A row is computed exactly as a draw made at once computes it, so the picture
 // is the same as one thread's, draw for draw.
 //
-// The list is drawn (FlushDraws) before: a change of draw target, a clear, a
+// A clear of the target is kept too (render_core.cpp), as a light draw.
+// The list is drawn (FlushDraws) before: a change of draw target, a
 // filter or image blend, a draw that writes the target some other way, any
 // reading of pixels (LockImagePixels, copies, saves, the present), the deletion
 // of any image, target or mask, a change of the thread setting, and when it is
@@ -63,7 +64,16 @@ bool KeepingDraws();
 // Room for one draw onto target: the shape is copied in and the returned room
 // (16-byte aligned, spanBytes long) takes the span routine. nullptr when the
 // draw does not fit even an empty list (it is then drawn at once). The list
-// is drawn first when it is full or holds draws onto another target.
-void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows);
+// is drawn first when it is full or holds draws onto another target. light:
+// the draw alone is not worth handing to the drawing threads (a clear).
+void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows,
+               bool light = false);
+
+// For a draw too small to be worth handing over: when the list holds only
+// light draws, draws them here, on this thread alone (as one thread would
+// have), and returns true: the list is empty and the draw may be drawn at
+// once. False when the list holds a draw for the drawing threads (the small
+// draw is then kept after it, in order).
+bool DrawLightDrawsHere();
 
 }  // namespace render

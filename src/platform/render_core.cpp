@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -287,13 +288,44 @@ int SetDrawTarget(Handle target) {
 
 Handle GetDrawTarget() { return G().current; }
 
+namespace {
+
+// A clear kept in the list of binned draws: the rows of whichever thread
+// draws them land where the draws after it are drawn, and before small
+// draws it is drawn on this thread (it is light: see DrawLightDrawsHere).
+struct KeptClear {
+  const ImageRec* target;
+  uint32_t fill;
+};
+
+void KeptClearRows(const void* p, const ConvexEdge*, int, int, int, int ya, int yb) {
+  const KeptClear& c = *static_cast<const KeptClear*>(p);
+  for (int row = ya; row < yb; ++row) std::fill_n(c.target->Row(row), c.target->width, c.fill);
+}
+
+}  // namespace
+
 int ClearDrawTarget() {
   TRACE_CALL("ClearDrawTarget");
-  FlushDraws();
   ImageRec* t = CurrentTarget();
-  if (!t) return -1;
+  if (!t) {
+    FlushDraws();
+    return -1;
+  }
   const uint32_t fill = t->hasAlpha ? 0u : 0xFF000000u;
-  ForBands(0, t->height, static_cast<int64_t>(t->width) * t->height / 4, 8, [&](int y0, int y1) {
+  const int64_t pixels = static_cast<int64_t>(t->width) * t->height / 4;
+  if (KeepingDraws() && t->height > 0) {
+    ConvexSetUp s;  // no edges: the rows are whole
+    s.yStart = 0;
+    s.yEnd = t->height;
+    s.pixels = pixels;
+    if (void* room = KeepDraw(t, s, sizeof(KeptClear), KeptClearRows, true)) {
+      new (room) KeptClear{t, fill};
+      return 0;
+    }
+  }
+  FlushDraws();
+  ForBands(0, t->height, pixels, 8, [&](int y0, int y1) {
     for (int row = y0; row < y1; ++row) std::fill_n(t->Row(row), t->width, fill);
   });
   return 0;

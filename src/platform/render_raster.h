@@ -120,10 +120,12 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
 // DrawRows): kept in the list of binned draws (render_bins.h) while several
 // drawing threads are set, as the routine f copied as bytes and drawn by
 // kept; else drawn at once through now(ya, yb), in bands. A source sharing
-// the target's pixels is drawn at once, on this thread alone.
+// the target's pixels is drawn at once, on this thread alone. A small draw
+// (not worth handing over) is drawn at once when the list holds nothing
+// worth the drawing threads (DrawLightDrawsHere).
 template <class F, class Now>
 void KeepOrDrawRows(const DrawJob& job, const PixelStore* source, const ConvexSetUp& s, const F& f, KeptRowsFn kept,
-                    const Now& now) {
+                    const Now& now, bool small = false) {
   static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
                 "a kept routine is copied as bytes");
   if (source == job.target->store) {
@@ -134,6 +136,10 @@ void KeepOrDrawRows(const DrawJob& job, const PixelStore* source, const ConvexSe
     return;
   }
   if (KeepingDraws()) {
+    if (small && DrawLightDrawsHere()) {
+      ForBands(s.yStart, s.yEnd, s.pixels, 4, now);  // as on one thread
+      return;
+    }
     if (void* room = KeepDraw(job.target, s, sizeof(F), kept)) {
       new (room) F(f);
       return;
@@ -162,9 +168,18 @@ void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, 
                  [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
+// An upright draw of fewer pixels than this (in the measure of
+// ConvexSetUp::pixels) costs less to draw at once than to keep: its record
+// and the target's rows it blends would travel to another core's cache, and
+// that costs more than its few rows of blending.
+constexpr int64_t kKeptUprightPixels = 1024;
+
 // Draws the rows yStart..yEnd-1 of job's target through rows(ya, yb), which
 // draws the rows ya..yb-1 of a draw that is not a polygon (an upright image);
 // kept, flushed and banded like DrawConvex, under the same conditions on rows.
+// A small one is drawn at once unless a draw worth the drawing threads is
+// kept before it (light kept draws, a clear, are drawn here first); not while
+// tests band everything, so that those keep every draw.
 template <class F>
 void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd, int64_t pixels, const F& rows) {
   if (yStart >= yEnd) return;
@@ -175,7 +190,8 @@ void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd
   const KeptRowsFn kept = [](const void* f, const ConvexEdge*, int, int, int, int ya, int yb) {
     (*static_cast<const F*>(f))(ya, yb);
   };
-  KeepOrDrawRows(job, source, s, rows, kept, rows);
+  const bool small = pixels < kKeptUprightPixels && g_minBandedPixels >= kMinBandedPixels;
+  KeepOrDrawRows(job, source, s, rows, kept, rows, small);
 }
 
 // What TexturedSpan needs to find the pixels of a span that may read a
