@@ -1,6 +1,8 @@
 // The list of kept draws (render_bins.h) and its drawing in bands.
 #include "platform/render_bins.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -48,6 +50,11 @@ BinList& Bins() {
   return list;
 }
 
+// A band asks for the records of its draws this many draws ahead, the first
+// lines of each (most records are a few lines long).
+constexpr int kFetchAhead = 4;
+constexpr int kFetchLines = 3;
+
 constexpr size_t RoundUp16(size_t n) { return (n + 15) & ~size_t{15}; }
 
 // A band's rows a..b-1: every kept draw, in order, on those rows only.
@@ -63,9 +70,26 @@ void DrawBand(void* p, int band) {
   const int b = job.yFirst + static_cast<int>(static_cast<int64_t>(job.rows) * (band + 1) / job.bands);
   if (a >= b) return;
   const BinList& list = *job.list;
+  // The records were written on another thread, and waiting for each in
+  // turn costs more than drawing a small one: each is asked for a few draws
+  // of the band ahead, so that their fetches overlap.
+  int ahead = 0;
+  auto fetchNext = [&] {
+    for (; ahead < job.count; ++ahead) {
+      const KeptDraw& d = list.draws[ahead];
+      if (d.yEnd <= a || d.yStart >= b) continue;
+      const uintptr_t at = reinterpret_cast<uintptr_t>(list.bytes + d.offset);  // lines may lie past the list
+      for (int line = 0; line < kFetchLines; ++line)
+        _mm_prefetch(reinterpret_cast<const char*>(at + 64 * line), _MM_HINT_T0);
+      ++ahead;
+      return;
+    }
+  };
+  for (int k = 0; k < kFetchAhead; ++k) fetchNext();
   for (int i = 0; i < job.count; ++i) {
     const KeptDraw& d = list.draws[i];
     if (d.yEnd <= a || d.yStart >= b) continue;
+    fetchNext();
     const unsigned char* at = list.bytes + d.offset;
     const auto* h = reinterpret_cast<const KeptHeader*>(at);
     h->rows(at + h->spanOffset, reinterpret_cast<const ConvexEdge*>(at + sizeof(KeptHeader)), h->count, h->x1, h->x2,
