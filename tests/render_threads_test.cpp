@@ -293,6 +293,35 @@ const FlushCase kFlushCases[] = {
        }
        return PictureHash(t);
      }},
+    {"clears among small upright draws (drawn at once when nothing is kept) and larger ones",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle a = MakeSprite(24, 0);
+       const Handle small = MakeSprite(12, 0xFF00FF);
+       const Handle large = MakeSprite(48, 0x00FFFF);
+       SetDrawTarget(t);
+       uint64_t hash = 0;
+       for (int i = 0; i < 4; ++i) {
+         // Each round starts with nothing kept: its clear comes first, or
+         // after turned draws (and again after them in round 3).
+         SetBlendMode(i % 2 ? BLEND_ALPHA : BLEND_ADD, 250 - 30 * i);
+         if (i % 2) Scatter(a, 50 + i);
+         SetBlendMode(BLEND_NONE, 255);
+         ClearDrawTarget();
+         SetBlendMode(i % 2 ? BLEND_ALPHA : BLEND_ADD, 250 - 30 * i);
+         if (i == 3) {
+           Scatter(a, 70);
+           ClearDrawTarget();
+         }
+         for (int k = 0; k < 12; ++k) {
+           DrawImage((i * 41 + k * 37) % 200 - 10, (i * 23 + k * 19) % 120 - 10, small, k % 2);
+           if (k == 6) DrawImage((i * 29) % 180 - 20, (i * 17) % 100 - 20, large, 1);
+         }
+         Scatter(a, 60 + i);
+         hash = hash * 31 + PictureHash(t);  // read: nothing is kept after it
+       }
+       return hash;
+     }},
     {"draw, then filter the target in place",
      [] {
        const Handle t = MakeTarget(true);
