@@ -15,7 +15,8 @@
 // frames per batch (default 10). Ours alone is also timed on the window's
 // present and on 300 trails of a repeating texture (16 segments each, as
 // the attack trails draw them), bilinear and nearest.
-// GAME_RENDER_NO_AVX2=1 in the environment runs ours on the SSE2 loops.
+// GAME_RENDER_NO_AVX2=1 in the environment runs ours on the SSE2 loops;
+// GAME_RENDER_NO_AVX512=1 keeps it off the AVX-512 loops (AVX2 alone).
 #include <SDL.h>
 
 #include <algorithm>

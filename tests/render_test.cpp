@@ -1429,6 +1429,30 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
   return out;
 }
 
+// Whether this program draws on the AVX-512 loops: the processor has AVX-512
+// (F, BW, VL) and AVX2, and the environment turns neither off.
+bool OnAvx512Loops() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && !std::getenv("GAME_RENDER_NO_AVX2") &&
+         !std::getenv("GAME_RENDER_NO_AVX512");
+}
+
+// The AVX-512 one-pass loops of clamped textures (sprites of every size from
+// 1x1 up and images one texel wide or high, turned, scaled, stretched and
+// mirrored, spans of every length, inside the texture and across its edges,
+// their clear ends skipped or not; every blend mode, amount, colour scale,
+// both filters, opaque and alpha targets) draw the pixels of the AVX2 loops
+// (GAME_RENDER_NO_AVX512).
+TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
+  if (!std::getenv("GAME_RENDER_SCENE_OUT") && !OnAvx512Loops()) GTEST_SKIP() << "the AVX-512 loops are not in use";
+  std::vector<uint32_t> here = RandomSpriteScene();
+  const std::vector<uint32_t> clearEdged = ClearEdgedSpriteScene();
+  here.insert(here.end(), clearEdged.begin(), clearEdged.end());
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.Avx512DrawsTheSamePixelsAsAvx2";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+}
+
 // Spans that skip their ends where only clear texels can be read draw the
 // pixels of spans drawn whole (the loops that sample into a buffer first
 // never skip), on AVX2 and on SSE2 machines.

@@ -39,7 +39,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
     return sse2::PickBlendSse2(mode, flags);
   }
   if (onePass) {
-    k->onePass = avx2::PickOnePassAvx2(mode, flags);
+    k->onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
     k->onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
     k->onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
   }
@@ -49,6 +49,13 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
 bool UseAvx2() {
   static const bool haveAvx2 = __builtin_cpu_supports("avx2") && std::getenv("GAME_RENDER_NO_AVX2") == nullptr;
   return haveAvx2;
+}
+
+bool UseAvx512() {
+  static const bool haveAvx512 = UseAvx2() && __builtin_cpu_supports("avx512f") &&
+                                 __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                                 std::getenv("GAME_RENDER_NO_AVX512") == nullptr;
+  return haveAvx512;
 }
 
 SampleFn PickSampler(bool bilinear, int wrapU, int wrapV) {

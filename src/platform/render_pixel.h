@@ -88,6 +88,8 @@ using BlendSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const Bl
 // file-wide -mavx2 would let the linker keep an AVX2 copy of such a routine
 // for every caller.)
 #define AVX2_CODE __attribute__((target("avx2")))
+// The same for AVX-512 (F, BW and VL, checked together at run time).
+#define AVX512_CODE __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
 // The loops of each instruction set (render_blend_*.cpp); nullptr for an
 // unknown mode.
@@ -105,6 +107,10 @@ const SampleBlendFn* PickOnePassAvx2(int mode, int flags);
 const SampleBlendFn* PickOnePassRepeatAvx2(int mode, int flags);
 // Those of bilinear spans along a texture row, as BlendConsts::onePassRows.
 const SampleBlendFn* PickOnePassRowsAvx2(int mode, int flags);
+}
+namespace avx512 {
+// The one-pass loops of a clamped texture, as PickOnePassAvx2's.
+const SampleBlendFn* PickOnePassAvx512(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.
@@ -393,6 +399,10 @@ SampleFn PickSampler(bool bilinear, int wrapU, int wrapV);
 // Whether the AVX2 loops are in use (the processor has AVX2 and
 // GAME_RENDER_NO_AVX2 is not set).
 bool UseAvx2();
+// Whether the AVX-512 one-pass loops of clamped textures are in use: the AVX2
+// loops are, the processor has AVX-512 F, BW and VL, and
+// GAME_RENDER_NO_AVX512 is not set (the other loops stay AVX2's).
+bool UseAvx512();
 
 namespace avx2 {
 // The bilinear sampler of SampleBilinear, four pixels at a time.

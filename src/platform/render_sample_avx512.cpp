@@ -1,0 +1,388 @@
+// The one-pass loops of clamped textures with AVX-512: sixteen pixels are
+// sampled and blended in registers per step, and a span's last pixels are
+// read and written under a mask (no loop for the rest). Chosen at run time when the processor has AVX-512 (F, BW, VL)
+// unless GAME_RENDER_NO_AVX512 is set. The texels, the bilinear arithmetic
+// and the blend are those of the AVX2 loops (render_blend_avx2.cpp), bit for
+// bit:
+//   col = [(top * (256 - fy) + bottom * fy) / 256]      (per texel column)
+//   out = [(left * (256 - fx) + right * fx) / 256]
+// on the channels split into two vectors (blue and red, green and alpha, each
+// in a 16-bit half of a pixel's lane) as a + [(b - a) * f / 256], then the
+// formulas of render_blend.inc.
+// Every routine here carries AVX512_CODE (see render_pixel.h).
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "platform/render_pixel.h"
+
+namespace render::avx512 {
+namespace {
+
+using V = __m512i;
+constexpr int kPixels = 16;
+
+AVX512_CODE inline V Zero() { return _mm512_setzero_si512(); }
+AVX512_CODE inline V Set16(int v) { return _mm512_set1_epi16(static_cast<int16_t>(v)); }
+AVX512_CODE inline V Set32(uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+AVX512_CODE inline V Set64(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
+  const int64_t q = static_cast<int64_t>(b) | (static_cast<int64_t>(g) << 16) | (static_cast<int64_t>(r) << 32) |
+                    (static_cast<int64_t>(a) << 48);
+  return _mm512_set1_epi64(q);
+}
+// The formulas below are templates that name every operation of the set;
+// the ones this file's loops never reach are marked so.
+AVX512_CODE inline V Load(const uint32_t* p) { return _mm512_loadu_si512(p); }
+AVX512_CODE inline void Store(uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
+AVX512_CODE inline V And(V a, V b) { return _mm512_and_si512(a, b); }
+[[maybe_unused]] AVX512_CODE inline V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
+AVX512_CODE inline V Or(V a, V b) { return _mm512_or_si512(a, b); }
+AVX512_CODE inline V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
+AVX512_CODE inline V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
+AVX512_CODE inline V Mul16(V a, V b) { return _mm512_mullo_epi16(a, b); }
+AVX512_CODE inline V Min16(V a, V b) { return _mm512_min_epi16(a, b); }
+AVX512_CODE inline V SubSat16(V a, V b) { return _mm512_subs_epu16(a, b); }
+AVX512_CODE inline V MulHiU16(V a, V b) { return _mm512_mulhi_epu16(a, b); }
+[[maybe_unused]] AVX512_CODE inline V BroadcastAlpha(V p) {
+  return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(p, 0xFF), 0xFF);
+}
+[[maybe_unused]] AVX512_CODE inline V WidenLo(V p) { return _mm512_unpacklo_epi8(p, _mm512_setzero_si512()); }
+[[maybe_unused]] AVX512_CODE inline V WidenHi(V p) { return _mm512_unpackhi_epi8(p, _mm512_setzero_si512()); }
+[[maybe_unused]] AVX512_CODE inline V Narrow(V lo, V hi) { return _mm512_packus_epi16(lo, hi); }
+[[maybe_unused]] AVX512_CODE inline bool AllEqual32(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b) == 0xFFFF; }
+
+// 32-bit lane operations in their zero-masked forms under a full mask (the
+// same instructions): GCC 12 warns of the plain forms' undefined pass-through.
+constexpr __mmask16 kAll = 0xFFFF;
+AVX512_CODE inline V Sll32(V a, unsigned n) { return _mm512_maskz_slli_epi32(kAll, a, n); }
+AVX512_CODE inline V Srl32(V a, unsigned n) { return _mm512_maskz_srli_epi32(kAll, a, n); }
+AVX512_CODE inline V Sra32(V a, unsigned n) { return _mm512_maskz_srai_epi32(kAll, a, n); }
+AVX512_CODE inline V Max32(V a, V b) { return _mm512_maskz_max_epi32(kAll, a, b); }
+AVX512_CODE inline V Min32(V a, V b) { return _mm512_maskz_min_epi32(kAll, a, b); }
+
+#define BLEND_CODE AVX512_CODE
+#define BLEND_FORMULAS_ONLY
+#include "platform/render_blend.inc"
+#undef BLEND_FORMULAS_ONLY
+#undef BLEND_CODE
+
+// The same 16 bytes in every 128-bit quarter.
+AVX512_CODE inline V EveryQuarter(__m128i q) { return _mm512_maskz_broadcast_i32x4(kAll, q); }
+
+// a + [(b - a) * f / 256] in 16-bit lanes holding 0..255, given f2 = 2f:
+// (b - a) << 7 fits the lane, and the high half of its product with f2 is
+// exactly that floor.
+AVX512_CODE inline V LerpHalves(V a, V b, V f2) {
+  return _mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_slli_epi16(_mm512_sub_epi16(b, a), 7), f2));
+}
+
+// Twice the 8-bit fraction of 16.16 coordinates, in both 16-bit halves.
+AVX512_CODE inline V DoubledFraction(V c) {
+  const V f = And(Srl32(c, 7), Set32(0x1FE));
+  return Or(f, Sll32(f, 16));
+}
+
+// The same from the coordinates' second byte, by a byte shuffle.
+AVX512_CODE inline V DoubledFractionBytes(V c) {
+  const V pick = EveryQuarter(_mm_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128));
+  const V f = _mm512_shuffle_epi8(c, pick);
+  return _mm512_add_epi16(f, f);
+}
+
+// Twice the 8-bit fraction of held positions c (0..256) past their pair's
+// first texel c0, in both 16-bit halves.
+AVX512_CODE inline V HeldFraction(V c, V c0) {
+  const V f = And(Srl32(_mm512_sub_epi32(c, Sll32(c0, 16)), 7), Set32(0x3FE));
+  return Or(f, Sll32(f, 16));
+}
+
+AVX512_CODE inline V ClampLanes(V x, V last) { return Min32(Max32(x, Zero()), last); }
+
+// Pixels split into two vectors of 16-bit lanes: blue and red (rb), green
+// and alpha (ag), each pixel's lane holding its two channels 0..255.
+struct Split {
+  V rb, ag;
+};
+
+AVX512_CODE inline Split SplitPixels(V p) { return Split{And(p, Set32(0x00FF00FFu)), _mm512_srli_epi16(p, 8)}; }
+
+// The two texels of each pixel's row pair (texels at index and index + 1,
+// and a row below), left and right ones.
+struct Quad {
+  V tl, tr, bl, br;
+};
+
+// The four 128-bit quarters of a vector of sixteen texel indices, to be
+// taken out two at a time: reading texels by plain loads at them measured
+// faster than gathering them.
+AVX512_CODE inline void Quarters(V index, __m128i* q) {
+  q[0] = _mm512_maskz_extracti32x4_epi32(0xF, index, 0);
+  q[1] = _mm512_maskz_extracti32x4_epi32(0xF, index, 1);
+  q[2] = _mm512_maskz_extracti32x4_epi32(0xF, index, 2);
+  q[3] = _mm512_maskz_extracti32x4_epi32(0xF, index, 3);
+}
+
+// The texel pairs at p + index (texels index and index + 1, and a row
+// below) of the pixels of `keep`; the others read the texture's first pair
+// and are never stored.
+AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __mmask16 keep) {
+  __m128i quarters[4];
+  Quarters(_mm512_maskz_mov_epi32(keep, index), quarters);
+  // Two pixels' pairs (at the indices packed in ab) in one vector.
+  auto two = [](const uint32_t* row, uint64_t ab) AVX512_CODE {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<uint32_t>(ab)));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(row + static_cast<uint32_t>(ab >> 32))));
+  };
+  // The pairs of pixels 8h .. 8h + 7 in a row.
+  auto eight = [&](int h, const uint32_t* row) AVX512_CODE {
+    const __m128i q0 = quarters[2 * h], q1 = quarters[2 * h + 1];
+    const __m256i lo = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(two(row, static_cast<uint64_t>(_mm_cvtsi128_si64(q0)))),
+        two(row, static_cast<uint64_t>(_mm_extract_epi64(q0, 1))), 1);
+    const __m256i hi = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(two(row, static_cast<uint64_t>(_mm_cvtsi128_si64(q1)))),
+        two(row, static_cast<uint64_t>(_mm_extract_epi64(q1, 1))), 1);
+    return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
+  };
+  const V top0 = eight(0, p), top1 = eight(1, p), bot0 = eight(0, p + below), bot1 = eight(1, p + below);
+  // Even dwords are the left texels, odd ones the right, in pixel order.
+  const V even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const V odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  return Quad{_mm512_permutex2var_epi32(top0, even, top1), _mm512_permutex2var_epi32(top0, odd, top1),
+              _mm512_permutex2var_epi32(bot0, even, bot1), _mm512_permutex2var_epi32(bot0, odd, bot1)};
+}
+
+// The texels of each pixel mixed by its doubled fractions, rows first, then
+// columns, split.
+AVX512_CODE inline Split MixQuad(const Quad& q, V fx, V fy) {
+  const V low = Set32(0x00FF00FFu);
+  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
+  const V leftAg = LerpHalves(_mm512_srli_epi16(q.tl, 8), _mm512_srli_epi16(q.bl, 8), fy);
+  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
+  const V rightAg = LerpHalves(_mm512_srli_epi16(q.tr, 8), _mm512_srli_epi16(q.br, 8), fy);
+  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
+}
+
+// Bilinear pixels whose 2x2 texels all lie inside the texture (u, v: 16.16,
+// half texel already subtracted), split. pitchPair: 1 and the pitch in the
+// two halves of every lane.
+AVX512_CODE inline Split BilinearInside(const uint32_t* p, intptr_t below, V pitchPair, V u, V v, __mmask16 keep) {
+  // Column and row (both under 2^15 inside the texture) as 16-bit pairs,
+  // row * pitch + column by one multiply-add.
+  const V xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, Srl32(u, 16), v);
+  const Quad q = ReadPairs(p, below, _mm512_madd_epi16(xy, pitchPair), keep);
+  return MixQuad(q, DoubledFractionBytes(u), DoubledFractionBytes(v));
+}
+
+// Bilinear pixels anywhere on a texture of at least 2 x 2 texels, split: the
+// positions held to the texture's texel centres, as BilinearHeldSplit of the
+// AVX2 loops (the pair of columns x0 = min(X, w - 2), x0 + 1 with a fraction
+// up to 256, and likewise for rows, which is what clamping each texel gives).
+AVX512_CODE inline Split BilinearHeld(const uint32_t* p, intptr_t below, V pitchPair, V maxU, V maxV, V pairX,
+                                      V pairY, V u, V v) {
+  const V uc = ClampLanes(u, maxU), vc = ClampLanes(v, maxV);
+  const V x0 = Min32(Srl32(uc, 16), pairX);
+  const V y0 = Min32(Srl32(vc, 16), pairY);
+  // Every lane's pair lies inside the texture, past the span's end too.
+  const Quad q = ReadPairs(p, below, _mm512_madd_epi16(Or(x0, Sll32(y0, 16)), pitchPair), 0xFFFF);
+  return MixQuad(q, HeldFraction(uc, x0), HeldFraction(vc, y0));
+}
+
+AVX512_CODE inline V GatherTexels(const uint32_t* p, V index, __mmask16 keep) {
+  return _mm512_mask_i32gather_epi32(Zero(), keep, index, p, 4);
+}
+
+// Bilinear pixels of a texture one texel wide or high: every texel clamped
+// to the texture on its own and gathered.
+AVX512_CODE inline Split BilinearThin(const Texture& t, V u, V v, __mmask16 keep) {
+  const V x0 = Sra32(u, 16), y0 = Sra32(v, 16);
+  const V lastX = Set32(static_cast<uint32_t>(t.width - 1)), lastY = Set32(static_cast<uint32_t>(t.height - 1));
+  const V one = Set32(1), pitch = Set32(static_cast<uint32_t>(t.pitch));
+  const V xa = ClampLanes(x0, lastX), xb = ClampLanes(_mm512_add_epi32(x0, one), lastX);
+  const V ra = _mm512_mullo_epi32(ClampLanes(y0, lastY), pitch);
+  const V rb = _mm512_mullo_epi32(ClampLanes(_mm512_add_epi32(y0, one), lastY), pitch);
+  const Quad q{GatherTexels(t.pixels, _mm512_add_epi32(ra, xa), keep),
+               GatherTexels(t.pixels, _mm512_add_epi32(ra, xb), keep),
+               GatherTexels(t.pixels, _mm512_add_epi32(rb, xa), keep),
+               GatherTexels(t.pixels, _mm512_add_epi32(rb, xb), keep)};
+  return MixQuad(q, DoubledFraction(u), DoubledFraction(v));
+}
+
+// Nearest pixels at u, v (16.16), clamped to the texture (lanes past a
+// span's end too), each texel read by a plain load.
+AVX512_CODE inline V Nearest(const Texture& t, V u, V v) {
+  const V x = ClampLanes(Sra32(u, 16), Set32(static_cast<uint32_t>(t.width - 1)));
+  const V y = ClampLanes(Sra32(v, 16), Set32(static_cast<uint32_t>(t.height - 1)));
+  const V index = _mm512_add_epi32(_mm512_mullo_epi32(y, Set32(static_cast<uint32_t>(t.pitch))), x);
+  __m128i quarters[4];
+  Quarters(index, quarters);
+  const uint32_t* p = t.pixels;
+  auto four = [p](__m128i q) AVX512_CODE {
+    const uint64_t a = static_cast<uint64_t>(_mm_cvtsi128_si64(q)), b = static_cast<uint64_t>(_mm_extract_epi64(q, 1));
+    __m128i r = _mm_cvtsi32_si128(static_cast<int>(p[static_cast<uint32_t>(a)]));
+    r = _mm_insert_epi32(r, static_cast<int>(p[static_cast<uint32_t>(a >> 32)]), 1);
+    r = _mm_insert_epi32(r, static_cast<int>(p[static_cast<uint32_t>(b)]), 2);
+    return _mm_insert_epi32(r, static_cast<int>(p[static_cast<uint32_t>(b >> 32)]), 3);
+  };
+  const __m256i lo = _mm256_inserti128_si256(_mm256_castsi128_si256(four(quarters[0])), four(quarters[1]), 1);
+  const __m256i hi = _mm256_inserti128_si256(_mm256_castsi128_si256(four(quarters[2])), four(quarters[3]), 1);
+  return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
+}
+
+// BlendVector on split source pixels (alpha already forced where the draw
+// ignores it): the same formulas lane for lane, without widening the source.
+template <int Mode, int Flags>
+AVX512_CODE inline V BlendSplit(Split s, V dst, V scaleRb, V scaleAg, V amount) {
+  const Split d = SplitPixels(dst);
+  if constexpr ((Flags & kScaled) != 0) {
+    s.rb = Div255(Mul16(s.rb, scaleRb));
+    s.ag = Div255(Mul16(s.ag, scaleAg));
+  }
+  const V high = EveryQuarter(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
+  const V sa = _mm512_shuffle_epi8(s.ag, high);
+  V a;
+  if constexpr (Mode == BLEND_NONE || (Flags & kFullAmount) != 0) {
+    a = sa;
+  } else {
+    a = Div255(Mul16(sa, amount));
+  }
+  const V ia = Sub16(Set16(255), a);
+  const V rb = BlendChannels<Mode>(s.rb, d.rb, a, ia);
+  V ag = BlendChannels<Mode>(s.ag, d.ag, a, ia);
+  if constexpr ((Flags & kDstOpaque) != 0) {
+    return Or(Or(rb, _mm512_slli_epi16(ag, 8)), Set32(0xFF000000u));
+  } else {
+    V outA;
+    if constexpr (IsSourceOver(Mode)) {
+      outA = Add16(a, Div255(Mul16(_mm512_shuffle_epi8(d.ag, high), ia)));
+    } else {
+      outA = d.ag;
+    }
+    ag = _mm512_mask_blend_epi16(0xAAAAAAAAu, ag, outA);
+    return Or(rb, _mm512_slli_epi16(ag, 8));
+  }
+}
+
+// How a span's pixels are sampled.
+enum SpanSampling { kNearestTexels, kBilinearInside, kBilinearHeld, kBilinearThin };
+
+// What the loops below need of a draw, as vectors.
+struct SpanConsts {
+  V alphaOr, alphaOrAg, scaleRb, scaleAg, amount;
+  V pitchPair, maxU, maxV, pairX, pairY;
+};
+
+// The span's pixels sampled as Sampling says (from us, vs: the positions of
+// its first sixteen pixels, moved by du, dv per pixel) and blended onto dst.
+// Every step takes sixteen pixels; the last one, with fewer, reads and
+// writes only its own under a mask.
+template <int Mode, int Flags, int Sampling>
+AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, int32_t du, int32_t dv, int n,
+                                   const SpanConsts& c) {
+  const V stepU = Sll32(Set32(static_cast<uint32_t>(du)), 4);
+  const V stepV = Sll32(Set32(static_cast<uint32_t>(dv)), 4);
+  const intptr_t below = t.pitch;
+  for (int i = 0; i < n; i += kPixels) {
+    const bool full = n - i >= kPixels;
+    const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
+    const V d = full ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
+    Split s;
+    if constexpr (Sampling == kNearestTexels) {
+      s = SplitPixels(Or(Nearest(t, us, vs), c.alphaOr));
+    } else {
+      if constexpr (Sampling == kBilinearInside) {
+        s = BilinearInside(t.pixels, below, c.pitchPair, us, vs, keep);
+      } else if constexpr (Sampling == kBilinearHeld) {
+        s = BilinearHeld(t.pixels, below, c.pitchPair, c.maxU, c.maxV, c.pairX, c.pairY, us, vs);
+      } else {
+        s = BilinearThin(t, us, vs, keep);
+      }
+      s.ag = Or(s.ag, c.alphaOrAg);
+    }
+    // Always blended, even where the source is clear or opaque: on sprites
+    // those tests mispredict more than they save.
+    const V r = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
+    if (full) {
+      Store(dst + i, r);
+    } else {
+      _mm512_mask_storeu_epi32(dst + i, keep, r);
+    }
+    us = _mm512_add_epi32(us, stepU);
+    vs = _mm512_add_epi32(vs, stepV);
+  }
+}
+
+template <int Mode, int Flags, bool Bilinear>
+AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                 const BlendConsts& k) {
+  if (n <= 0) return;
+  const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
+  SpanConsts c;
+  c.alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u);
+  c.alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
+  c.scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
+  c.scaleAg = Set32(static_cast<uint32_t>(k.scaleG) | (255u << 16));
+  c.amount = Set16(k.amount);
+  c.pitchPair = Set32(1u | (static_cast<uint32_t>(t.pitch) << 16));
+  c.maxU = Set32(lastX << 16);
+  c.maxV = Set32(lastY << 16);
+  c.pairX = Set32(lastX - 1);
+  c.pairY = Set32(lastY - 1);
+  const V lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  // Lanes past the end of the span may wrap: they are neither read nor stored.
+  const V us =
+      _mm512_add_epi32(Set32(static_cast<uint32_t>(u)), _mm512_mullo_epi32(Set32(static_cast<uint32_t>(du)), lane));
+  const V vs =
+      _mm512_add_epi32(Set32(static_cast<uint32_t>(v)), _mm512_mullo_epi32(Set32(static_cast<uint32_t>(dv)), lane));
+  if constexpr (!Bilinear) {
+    SpanBlocks<Mode, Flags, kNearestTexels>(dst, t, us, vs, du, dv, n, c);
+  } else {
+    // u and v move linearly: the first and last pixel bound the others, so
+    // a span inside the texture (as most of a sprite's are, its clear ends
+    // skipped) reads its texel pairs as they are, and the others hold them.
+    const int32_t ub = StepBy(u, du, n - 1), vb = StepBy(v, dv, n - 1);
+    const bool inside = static_cast<unsigned>(u >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
+                        static_cast<unsigned>(v >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY;
+    if (inside) {
+      SpanBlocks<Mode, Flags, kBilinearInside>(dst, t, us, vs, du, dv, n, c);
+    } else if (t.width > 1 && t.height > 1) {
+      SpanBlocks<Mode, Flags, kBilinearHeld>(dst, t, us, vs, du, dv, n, c);
+    } else {
+      SpanBlocks<Mode, Flags, kBilinearThin>(dst, t, us, vs, du, dv, n, c);
+    }
+  }
+}
+
+template <int Mode>
+const SampleBlendFn* PickOnePassFlags(int flags) {
+  static constexpr SampleBlendFn kLoops[8][2] = {
+      {SampleBlendSpan<Mode, 0, false>, SampleBlendSpan<Mode, 0, true>},
+      {SampleBlendSpan<Mode, 1, false>, SampleBlendSpan<Mode, 1, true>},
+      {SampleBlendSpan<Mode, 2, false>, SampleBlendSpan<Mode, 2, true>},
+      {SampleBlendSpan<Mode, 3, false>, SampleBlendSpan<Mode, 3, true>},
+      {SampleBlendSpan<Mode, 4, false>, SampleBlendSpan<Mode, 4, true>},
+      {SampleBlendSpan<Mode, 5, false>, SampleBlendSpan<Mode, 5, true>},
+      {SampleBlendSpan<Mode, 6, false>, SampleBlendSpan<Mode, 6, true>},
+      {SampleBlendSpan<Mode, 7, false>, SampleBlendSpan<Mode, 7, true>},
+  };
+  return kLoops[flags & 7];
+}
+
+}  // namespace
+
+const SampleBlendFn* PickOnePassAvx512(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickOnePassFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickOnePassFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickOnePassFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickOnePassFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickOnePassFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickOnePassFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickOnePassFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickOnePassFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
+
+}  // namespace render::avx512
