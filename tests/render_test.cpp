@@ -15,6 +15,7 @@
 #include "platform/model.h"
 #include "platform/render.h"
 #include "platform/render_3d.h"
+#include "platform/render_pixel.h"
 #include "platform/trace.h"
 
 namespace {
@@ -1180,6 +1181,45 @@ std::vector<uint32_t> RepeatingTextureScene() {
   }
   EndScene();
   return out;
+}
+
+// The AVX2 sampler's loop for spans along a texture row (v fixed, the texture
+// clamped across) gives SampleBilinear's pixels: starts left of, inside and
+// right of the texture and at fractions, steps up and down in scale, exact
+// halves and whole texels, mirrored, tiny and huge, every length from one
+// pixel past a few groups of eight, rows above, inside and below, repeating
+// down and clamped, and a span too wide for the mixed line.
+TEST(RenderLoops, RowSamplerMatchesTheScalarRowLoop) {
+  if (!render::UseAvx2()) GTEST_SKIP() << "no AVX2 here";
+  const int sizes[][2] = {{37, 5}, {300, 3}, {1, 1}, {8, 2}};
+  const int32_t starts[] = {-5 * 65536 - 1234, -1, 0, 32768, 3 * 65536 + 40000, 35 * 65536 + 999, 290 * 65536 + 7};
+  const int32_t steps[] = {24247, 32768, 65536, 65537, 98304, 131072, 242483, -85197, 3, 1310720};
+  const int32_t rows[] = {-2 * 65536 - 5, 0, 65536 + 128, 65536 + 0xFFFF, 4 * 65536 + 77, 9 * 65536};
+  const int lengths[] = {1, 8, 9, 15, 16, 17, 20, 23, 24, 31, 64, 255, 256};
+  uint32_t state = 12345u;
+  for (const auto& size : sizes) {
+    const int w = size[0], h = size[1], pitch = w + 3;
+    std::vector<uint32_t> px(static_cast<size_t>(pitch) * h + 8);
+    for (uint32_t& p : px) p = state = state * 1664525u + 1013904223u;
+    const render::Texture tex{px.data(), pitch, w, h};
+    for (int wrapV = 0; wrapV < 2; ++wrapV) {
+      const render::SampleFn avx2 =
+          render::avx2::PickBilinearAvx2(TEXTURE_WRAP_CLAMP, wrapV ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP);
+      const render::SampleFn scalar =
+          wrapV ? render::SampleBilinear<render::kClamp, render::kRepeat> : render::SampleBilinear<render::kClamp, render::kClamp>;
+      for (int32_t u : starts)
+        for (int32_t du : steps)
+          for (int32_t v : rows)
+            for (int n : lengths) {
+              uint32_t got[257], want[257];
+              got[n] = want[n] = 0xABCDEF01u;  // nothing written past the span
+              avx2(tex, u, v, du, 0, n, got);
+              scalar(tex, u, v, du, 0, n, want);
+              ASSERT_TRUE(std::equal(got, got + n + 1, want))
+                  << w << "x" << h << " wrapV " << wrapV << " u " << u << " du " << du << " v " << v << " n " << n;
+            }
+    }
+  }
 }
 
 // DrawImage at whole pixels copies or blends the image's rows as they stand;

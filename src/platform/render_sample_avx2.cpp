@@ -78,13 +78,96 @@ inline int32_t IntoFirstTurn(int32_t c, int size) {
   return c;
 }
 
+// A span along a texture row (dv = 0) of a texture clamped across, as
+// SampleBilinear's row loop draws it: the two rows mixed once into a line of
+// the texels the span reads, then only across, eight texels and eight pixels
+// at a time; n > 8. False (nothing drawn) when the line would be too long.
+template <int WrapV>
+AVX2_CODE bool SampleRowAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int n, uint32_t* out) {
+  const int64_t uLast = static_cast<int64_t>(u) + static_cast<int64_t>(du) * (n - 1);
+  const int xMin = static_cast<int>((u < uLast ? u : uLast) >> 16);
+  const int xMax = static_cast<int>((u < uLast ? uLast : u) >> 16) + 1;
+  constexpr int kLine = 1024;
+  if (xMax - xMin >= kLine) return false;
+  alignas(32) uint32_t line[kLine + 8];
+  const int y0 = v >> 16;
+  const uint32_t* ra = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
+  const uint32_t* rb = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
+  const __m256i fy2 = _mm256_set1_epi16(static_cast<int16_t>(((v >> 8) & 0xFF) * 2));
+  const __m256i zero = _mm256_setzero_si256();
+  // Texel x of the line: the two rows' texels (held at the texture's edges)
+  // mixed by the fraction down.
+  auto mixOne = [&](int x) AVX2_CODE {
+    const int cx = WrapIndex<kClamp>(x, t.width);
+    const __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(static_cast<int>(ra[cx])));
+    const __m128i b = _mm_cvtepu8_epi16(_mm_cvtsi32_si128(static_cast<int>(rb[cx])));
+    const __m128i mixed =
+        _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), _mm256_castsi256_si128(fy2)));
+    line[x - xMin] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+  };
+  int x = xMin;
+  for (; x <= xMax && x < 0; ++x) mixOne(x);  // left of the texture: its edge
+  for (; x + 7 <= xMax && x + 8 <= t.width; x += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + x));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + x));
+    const __m256i lo = Lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), fy2);
+    const __m256i hi = Lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), fy2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + (x - xMin)), _mm256_packus_epi16(lo, hi));
+  }
+  for (; x <= xMax; ++x) mixOne(x);
+  // Across: the pair of line texels at each pixel mixed by its fraction.
+  const __m256i fracMask = _mm256_set1_epi32(0x1FE);
+  const __m256i fxA = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3), fxB = _mm256_setr_epi32(4, 4, 6, 6, 5, 5, 7, 7);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  auto pair = [&](int32_t c) AVX2_CODE {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((c >> 16) - xMin)));
+  };
+  // Pixels at us[0..7] (uq the same in lanes).
+  auto eight = [&](const int32_t* us, __m256i uq) AVX2_CODE {
+    __m256i f = _mm256_and_si256(_mm256_srli_epi32(uq, 7), fracMask);
+    f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));  // 2 * fraction in both 16-bit lanes
+    const __m256i p01 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(us[0]), pair(us[1])));
+    const __m256i p23 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(us[2]), pair(us[3])));
+    const __m256i p45 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(us[4]), pair(us[5])));
+    const __m256i p67 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(us[6]), pair(us[7])));
+    // Left texels of pixels 0, 2 | 1, 3 against their right ones, and so on.
+    const __m256i hA = Lerp16(_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23),
+                              _mm256_permutevar8x32_epi32(f, fxA));
+    const __m256i hB = Lerp16(_mm256_unpacklo_epi64(p45, p67), _mm256_unpackhi_epi64(p45, p67),
+                              _mm256_permutevar8x32_epi32(f, fxB));
+    // 32-bit lanes: p0, p2, p4, p6 | p1, p3, p5, p7.
+    return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(hA, hB), order);
+  };
+  const __m256i step8 = _mm256_set1_epi32(StepBy(0, du, 8));
+  __m256i uq = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_setr_epi32(0, du, StepBy(0, du, 2), StepBy(0, du, 3),
+                                                                          StepBy(0, du, 4), StepBy(0, du, 5),
+                                                                          StepBy(0, du, 6), StepBy(0, du, 7)));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const int32_t us[8] = {StepBy(u, du, i),     StepBy(u, du, i + 1), StepBy(u, du, i + 2), StepBy(u, du, i + 3),
+                           StepBy(u, du, i + 4), StepBy(u, du, i + 5), StepBy(u, du, i + 6), StepBy(u, du, i + 7)};
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight(us, uq));
+    uq = _mm256_add_epi32(uq, step8);
+  }
+  if (i < n) {
+    // The last one to seven pixels: the last eight of the span once more
+    // (n > 8), the pixels before them written again as they were.
+    const int k0 = n - 8;
+    const int32_t us[8] = {StepBy(u, du, k0),     StepBy(u, du, k0 + 1), StepBy(u, du, k0 + 2), StepBy(u, du, k0 + 3),
+                           StepBy(u, du, k0 + 4), StepBy(u, du, k0 + 5), StepBy(u, du, k0 + 6), StepBy(u, du, k0 + 7)};
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k0),
+                        eight(us, _mm256_sub_epi32(uq, _mm256_set1_epi32(StepBy(0, du, i - k0)))));
+  }
+  return true;
+}
+
 template <int WrapU, int WrapV>
 AVX2_CODE void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
                                   uint32_t* out) {
   if (dv == 0 && WrapU == kClamp) {
-    // Along a texture row the two rows are mixed once per span: that loop
-    // is faster still.
-    SampleBilinear<WrapU, WrapV>(t, u, v, du, dv, n, out);
+    // Along a texture row the two rows are mixed once per span.
+    // (The scalar loop is quicker for fewer than sixteen pixels.)
+    if (n < 16 || !SampleRowAvx2<WrapV>(t, u, v, du, n, out)) SampleBilinear<WrapU, WrapV>(t, u, v, du, dv, n, out);
     return;
   }
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
