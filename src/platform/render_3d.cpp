@@ -1,5 +1,7 @@
 // Textured triangle lists, indexed 2-D meshes, the 3-D camera and textured
 // 3-D triangles with perspective-correct texturing and depth clipping.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -303,6 +305,166 @@ struct WorldSpan {
     *v = (vw0 + vx * dx + vy * dy) * inv;
   }
 
+  // The texel steps (and colours) of the pieces of a stretch from x = first
+  // to last on the row dy below corner 0, count of them (piece pixels each,
+  // the last maybe fewer); u0, v0: the texel position at the stretch's
+  // first pixel centre, left at its end.
+  void PieceSteps(double dy, int first, int last, int count, double* u0, double* v0, SpanSteps* steps,
+                  uint32_t* colours) const {
+    for (int i = 0, x = first; i < count; ++i, x += piece) {
+      const int len = std::min(piece, last - x);
+      double u1, v1;
+      At(x + len + 0.5, dy, &u1, &v1);
+      steps[i] = StartSpan(tex, len, *u0, *v0, (u1 - *u0) / len, (v1 - *v0) / len);
+      *u0 = u1;
+      *v0 = v1;
+      if (shaded) {
+        const double mid = x + len * 0.5, dx = mid - px0, inv = InverseW(mid, dy);
+        int c[4];
+        for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw0[k] + cx[k] * dx + cy[k] * dy) * inv);
+        colours[i] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
+      }
+    }
+  }
+
+  // The same, four pieces at a time, with the very same arithmetic: each
+  // value goes through the same operations in the same order (the divisions
+  // too; a division by a whole piece's length, 8 or 16, is the product with
+  // its inverse, exactly), so every step and colour comes out as above.
+  AVX2_CODE void PieceStepsAvx2(double dy, int first, int last, int count, double* u0, double* v0,
+                                SpanSteps* steps, uint32_t* colours) const {
+    const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0), tiny = _mm256_set1_pd(1e-12);
+    const __m256d x0 = _mm256_set1_pd(px0), w0 = _mm256_set1_pd(iw0), wdx = _mm256_set1_pd(wx),
+                  wdy = _mm256_set1_pd(wy * dy);
+    const __m256d u0s = _mm256_set1_pd(uw0), udx = _mm256_set1_pd(ux), udy = _mm256_set1_pd(uy * dy);
+    const __m256d v0s = _mm256_set1_pd(vw0), vdx = _mm256_set1_pd(vx), vdy = _mm256_set1_pd(vy * dy);
+    const __m256d signless = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d texelHalf = _mm256_set1_pd(tex.bilinear ? 0.5 : 0.0);
+    const __m256d fixedOne = _mm256_set1_pd(65536.0), fixedMax = _mm256_set1_pd(2.0e9),
+                  fixedMin = _mm256_set1_pd(-2.0e9);
+    const __m256d inverseLength = _mm256_set1_pd(1.0 / piece);
+    const __m128i pieceStarts = _mm_setr_epi32(0, piece, 2 * piece, 3 * piece), lastX = _mm_set1_epi32(last);
+    const __m128i fraction = _mm_set1_epi32(0xFFFF);
+    // Lane 0: the position where the next four pieces start.
+    __m256d uCarry = _mm256_set1_pd(*u0), vCarry = _mm256_set1_pd(*v0);
+    // Inverse depth at x (pixel centres) on this row, 0 where the plane is
+    // not in front.
+    auto inverseW = [&](__m256d x) AVX2_CODE {
+      const __m256d w = _mm256_add_pd(_mm256_add_pd(w0, _mm256_mul_pd(wdx, _mm256_sub_pd(x, x0))), wdy);
+      return _mm256_and_pd(_mm256_div_pd(one, w), _mm256_cmp_pd(w, tiny, _CMP_GT_OQ));
+    };
+    for (int i = 0; i < count; i += 4) {
+      const __m128i xs = _mm_add_epi32(_mm_set1_epi32(first + i * piece), pieceStarts);
+      const __m128i ends = _mm_min_epi32(_mm_add_epi32(xs, _mm_set1_epi32(piece)), lastX);
+      const __m128i lengths = _mm_sub_epi32(ends, xs);
+      const __m256d e = _mm256_add_pd(_mm256_cvtepi32_pd(ends), half), dx = _mm256_sub_pd(e, x0);
+      const __m256d inv = inverseW(e);
+      const __m256d u1 = _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(u0s, _mm256_mul_pd(udx, dx)), udy), inv);
+      const __m256d v1 = _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(v0s, _mm256_mul_pd(vdx, dx)), vdy), inv);
+      // Each piece starts where the one before it ends.
+      const __m256d uTurned = _mm256_permute4x64_pd(u1, _MM_SHUFFLE(2, 1, 0, 3));
+      const __m256d vTurned = _mm256_permute4x64_pd(v1, _MM_SHUFFLE(2, 1, 0, 3));
+      const __m256d ua = _mm256_blend_pd(uTurned, uCarry, 1), va = _mm256_blend_pd(vTurned, vCarry, 1);
+      uCarry = uTurned;
+      vCarry = vTurned;
+      const int inHand = std::min(4, count - i);
+      __m256d du = _mm256_sub_pd(u1, ua), dv = _mm256_sub_pd(v1, va);
+      if (inHand == 4 && _mm_extract_epi32(lengths, 3) == piece) {
+        du = _mm256_mul_pd(du, inverseLength);
+        dv = _mm256_mul_pd(dv, inverseLength);
+      } else {
+        const __m256d lengthsD = _mm256_cvtepi32_pd(lengths);
+        du = _mm256_div_pd(du, lengthsD);
+        dv = _mm256_div_pd(dv, lengthsD);
+      }
+      // StartSpan's arithmetic: the half texel, the hold on steps that
+      // would leave 32 bits (those pieces go through StartSpan itself), the
+      // 16.16 values and the nearest sampler for spans on texel centres.
+      const __m256d us = _mm256_sub_pd(ua, texelHalf), vs = _mm256_sub_pd(va, texelHalf);
+      const __m256d margin = _mm256_sub_pd(_mm256_set1_pd(32000.0),
+                                           _mm256_max_pd(_mm256_and_pd(vs, signless), _mm256_and_pd(us, signless)));
+      const __m256d room = _mm256_cvtepi32_pd(_mm_add_epi32(lengths, _mm_set1_epi32(4)));
+      const __m256d reach =
+          _mm256_mul_pd(_mm256_max_pd(_mm256_and_pd(dv, signless), _mm256_and_pd(du, signless)), room);
+      const int held =
+          ~_mm256_movemask_pd(_mm256_cmp_pd(reach, _mm256_mul_pd(margin, _mm256_set1_pd(0.999999)), _CMP_LT_OQ)) &
+          ((1 << inHand) - 1);
+      auto fixed = [&](__m256d v) AVX2_CODE {
+        return _mm256_cvtpd_epi32(_mm256_max_pd(fixedMin, _mm256_min_pd(fixedMax, _mm256_mul_pd(v, fixedOne))));
+      };
+      const __m128i fu = fixed(us), fv = fixed(vs), fdu = fixed(du), fdv = fixed(dv);
+      const __m128i a = _mm_unpacklo_epi32(fu, fv), b = _mm_unpacklo_epi32(fdu, fdv);
+      const __m128i c = _mm_unpackhi_epi32(fu, fv), d = _mm_unpackhi_epi32(fdu, fdv);
+      const __m128i each[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), _mm_unpacklo_epi64(c, d),
+                               _mm_unpackhi_epi64(c, d)};
+      for (int j = 0; j < inHand; ++j) {
+        SpanSteps& st = steps[i + j];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&st.fu), each[j]);
+        st.sample = tex.bilinear && _mm_testz_si128(each[j], fraction) ? tex.nearest : tex.sample;
+      }
+      if (held) {
+        alignas(32) double uA[4], vA[4], duA[4], dvA[4];
+        _mm256_store_pd(uA, ua);
+        _mm256_store_pd(vA, va);
+        _mm256_store_pd(duA, du);
+        _mm256_store_pd(dvA, dv);
+        for (int j = 0; j < inHand; ++j)
+          if (held >> j & 1) steps[i + j] = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j],
+                                                      vA[j], duA[j], dvA[j]);
+      }
+      if (inHand < 4) {
+        alignas(32) double uA[4], vA[4];
+        _mm256_store_pd(uA, u1);
+        _mm256_store_pd(vA, v1);
+        *u0 = uA[inHand - 1];
+        *v0 = vA[inHand - 1];
+      } else if (i + 4 >= count) {
+        *u0 = _mm256_cvtsd_f64(uTurned);
+        *v0 = _mm256_cvtsd_f64(vTurned);
+      }
+      if (!shaded) continue;
+      // The colours at the pieces' centres.
+      const __m256d mid = _mm256_add_pd(_mm256_cvtepi32_pd(xs), _mm256_mul_pd(_mm256_cvtepi32_pd(lengths), half));
+      const __m256d dxm = _mm256_sub_pd(mid, x0), invm = inverseW(mid);
+      __m256d channel[4];
+      __m256d inRange = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+      for (int k = 0; k < 4; ++k) {
+        channel[k] = _mm256_mul_pd(
+            _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(cw0[k]), _mm256_mul_pd(_mm256_set1_pd(cx[k]), dxm)),
+                          _mm256_set1_pd(cy[k] * dy)),
+            invm);
+        inRange = _mm256_and_pd(inRange, _mm256_and_pd(_mm256_cmp_pd(channel[k], _mm256_setzero_pd(), _CMP_GE_OQ),
+                                                       _mm256_cmp_pd(channel[k], _mm256_set1_pd(256.0), _CMP_LT_OQ)));
+      }
+      const int wanted = (1 << inHand) - 1;
+      if ((_mm256_movemask_pd(inRange) & wanted) == wanted) {
+        // ColourChannel on values in 0..255.x: the whole part, one more
+        // from a half up, at most 255.
+        const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        __m128i packed = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+          const __m128i whole = _mm256_cvttpd_epi32(channel[k]);
+          const __m256d up = _mm256_cmp_pd(_mm256_sub_pd(channel[k], _mm256_cvtepi32_pd(whole)), half, _CMP_GE_OQ);
+          const __m128i upBy =
+              _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), pick));  // -1 or 0
+          const __m128i value = _mm_min_epi32(_mm_sub_epi32(whole, upBy), _mm_set1_epi32(255));
+          packed = _mm_or_si128(packed, _mm_slli_epi32(value, 24 - 8 * k));
+        }
+        alignas(16) uint32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(four), packed);
+        for (int j = 0; j < inHand; ++j) colours[i + j] = four[j];
+      } else {
+        alignas(32) double values[4][4];
+        for (int k = 0; k < 4; ++k) _mm256_store_pd(values[k], channel[k]);
+        for (int j = 0; j < inHand; ++j) {
+          int c[4];
+          for (int k = 0; k < 4; ++k) c[k] = ColourChannel(values[k][j]);
+          colours[i + j] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
+        }
+      }
+    }
+  }
+
   void operator()(int y, int xs, int xe) const {
     const double dy = y + 0.5 - py0;
     uint32_t* row = job.target->Row(y);
@@ -323,23 +485,14 @@ struct WorldSpan {
     bool runColoured = false;
     double u0, v0;
     At(xs + 0.5, dy, &u0, &v0);
+    const bool avx2 = UseAvx2();
     for (int first = xs; first < xe; first += kRowRun) {
       const int last = std::min(first + kRowRun, xe);
-      int count = 0;
-      for (int x = first; x < last; x += piece, ++count) {
-        const int len = std::min(piece, last - x);
-        double u1, v1;
-        At(x + len + 0.5, dy, &u1, &v1);
-        steps[count] = StartSpan(tex, len, u0, v0, (u1 - u0) / len, (v1 - v0) / len);
-        u0 = u1;
-        v0 = v1;
-        if (shaded) {
-          const double mid = x + len * 0.5, dx = mid - px0, inv = InverseW(mid, dy);
-          int c[4];
-          for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw0[k] + cx[k] * dx + cy[k] * dy) * inv);
-          colours[count] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
-        }
-      }
+      const int count = (last - first + piece - 1) / piece;
+      if (avx2)
+        PieceStepsAvx2(dy, first, last, count, &u0, &v0, steps, colours);
+      else
+        PieceSteps(dy, first, last, count, &u0, &v0, steps, colours);
       int runStart = first;
       auto flush = [&](int x) {
         if (runBlend && x > runStart) runBlend(row + runStart, buf + (runStart - first), x - runStart, runK);
