@@ -238,6 +238,38 @@ inline int ColourChannel(double value) {
   return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
 }
 
+// The blends of shaded pieces picked lately on this thread, by their colour
+// and all else the pick reads: a shaded triangle's pieces take the same few
+// hundred colours row after row, and a pick costs more than blending a
+// piece. (Each drawing thread has its own.)
+struct PieceBlendMemo {
+  uint32_t colour = 0;
+  int mode = -1, amount = 0, scaleR = 0, scaleG = 0, scaleB = 0;
+  bool ignoreAlpha = false, dstOpaque = false;
+  BlendSpanFn blend = nullptr;
+  BlendConsts k;
+};
+thread_local PieceBlendMemo g_pieceBlends[64];
+
+// PickModulatedBlend(s, colour, ...), remembered.
+BlendSpanFn PickPieceBlend(const DrawState& s, uint32_t colour, bool ignoreAlpha, bool dstOpaque, BlendConsts* k) {
+  PieceBlendMemo& m = g_pieceBlends[(colour * 2654435761u) >> 26];
+  if (m.colour != colour || m.mode != s.blendMode || m.amount != s.amount || m.scaleR != s.scaleR ||
+      m.scaleG != s.scaleG || m.scaleB != s.scaleB || m.ignoreAlpha != ignoreAlpha || m.dstOpaque != dstOpaque) {
+    m.blend = PickModulatedBlend(s, colour, ignoreAlpha, dstOpaque, &m.k);
+    m.colour = colour;
+    m.mode = s.blendMode;
+    m.amount = s.amount;
+    m.scaleR = s.scaleR;
+    m.scaleG = s.scaleG;
+    m.scaleB = s.scaleB;
+    m.ignoreAlpha = ignoreAlpha;
+    m.dstOpaque = dstOpaque;
+  }
+  *k = m.k;
+  return m.blend;
+}
+
 // Clear-tile tables for draws kept for the drawing threads (render_bins.h):
 // one per texture and round (g_keptRound), shared by every kept draw of it
 // and free again once FlushDraws has ended the round (the list is drawn by
@@ -523,7 +555,7 @@ struct WorldSpan {
           flush(x);
           runColoured = true;
           runColour = colours[i];
-          runBlend = PickModulatedBlend(state, runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
+          runBlend = PickPieceBlend(state, runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
         }
         if (runBlend) st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
       }
