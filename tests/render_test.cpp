@@ -826,12 +826,14 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
       render::SetWorldPiecesOneByOne(plain == 1);
       // Squares about (400, 225): turned far about y (depths -250..250), one
       // reaching behind the eye, one whose texture repeats three times from
-      // a scrolled start, one small and far.
+      // a scrolled start, one small and far, one seen nearly edge-on whose
+      // texture repeats 250 times (steps of thousands of texels a pixel, held).
       struct Square {
         float x, y, half, turn, u0, u1;
       };
       const Square squares[] = {{400, 225, 300, 1.3f, 0, 1},      {330, 200, 520, 1.45f, 0, 1},
-                                {470, 260, 120, 0.4f, 10.25f, 13.25f}, {420, 180, 40, -0.9f, -0.5f, 1.5f}};
+                                {470, 260, 120, 0.4f, 10.25f, 13.25f}, {420, 180, 40, -0.9f, -0.5f, 1.5f},
+                                {380, 240, 300, 1.5675f, 0, 250}};
       for (const Square& q : squares) {
         Vertex3D v[4] = {};
         for (int k = 0; k < 4; ++k) {
