@@ -293,9 +293,15 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
     }
   }
   alignas(16) uint32_t buf[kChunk];
+  // A copy of the target's own pixels is sampled before it is written, so
+  // that what it reads does not hang on how many pixels a loop takes at once.
+  const bool overlaps = t.store == job.target->store;
   for (int x = x0; x < x1;) {
     const int n = std::min(kChunk, x1 - x);
-    if (job.direct) {
+    if (job.direct && overlaps) {
+      sample(t.tex, fu, fv, fdu, fdv, n, buf);
+      for (int i = 0; i < n; ++i) dst[i] = buf[i] | job.alphaOr;
+    } else if (job.direct) {
       sample(t.tex, fu, fv, fdu, fdv, n, dst);
       if (job.alphaOr)
         for (int i = 0; i < n; ++i) dst[i] |= job.alphaOr;
