@@ -1506,4 +1506,66 @@ TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
 }
 
+// A piece of the target drawn back onto the target a few pixels along, so
+// each row reads pixels the same draw writes: upright, at a fraction,
+// stretched and turned, with both filters and several blends. Each stretch
+// is read before it is written, so the picture is the same on every loop;
+// and an upright copy one pixel to the right is the piece as it was.
+std::vector<uint32_t> SelfOverlapScene() {
+  DeleteAllImages(0);
+  SceneRandom random{99u};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(120, 80, alphaTarget, random);
+    const Handle piece = CreateSubImage(target, 10, 10, 60, 40);
+    struct Draw {
+      int mode, filter, kind;
+      float dx, dy;
+    };
+    const Draw draws[] = {
+        {BLEND_NONE, TEXTURE_FILTER_NEAREST, 0, 3, 0},     {BLEND_ALPHA, TEXTURE_FILTER_NEAREST, 0, 2, 1},
+        {BLEND_ADD, TEXTURE_FILTER_NEAREST, 0, -3, 0},     {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 1, 2.5f, 0.25f},
+        {BLEND_ALPHA, TEXTURE_FILTER_BILINEAR, 1, 1.75f, 0}, {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 2, 1, 1},
+        {BLEND_ALPHA, TEXTURE_FILTER_BILINEAR, 2, 3, 2},   {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 3, 2, 0},
+        {BLEND_MUL, TEXTURE_FILTER_NEAREST, 3, 1, 1},
+    };
+    for (const Draw& d : draws) {
+      SetBlendMode(d.mode, 255);
+      SetTextureFilter(d.filter);
+      const float x = 10 + d.dx, y = 10 + d.dy;
+      switch (d.kind) {
+        case 0: DrawImage(static_cast<int>(x), static_cast<int>(y), piece, 1); break;
+        case 1: DrawImageFloat(x, y, piece, 1); break;
+        case 2: DrawImageStretchedFloat(x, y, x + 75, y + 45, piece, 1); break;
+        default: DrawImageRotatedFloat(x + 30, y + 20, 1.1, 0.05, piece, 1, 0); break;
+      }
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
+TEST(RenderLoops, TheTargetDrawnOntoItselfReadsEachStretchBeforeWritingIt) {
+  const std::vector<uint32_t> here = SelfOverlapScene();
+  if (WroteSceneForParent(here)) return;
+  ExpectSameOnTheOtherLoops(here, "RenderLoops.TheTargetDrawnOntoItselfReadsEachStretchBeforeWritingIt");
+
+  // An upright copy one pixel to the right, on an opaque target: the piece's
+  // rows as they were, not its first column smeared along.
+  DeleteAllImages(0);
+  SceneRandom random{5u};
+  const Handle target = NoisyTarget(64, 8, 0, random);
+  const Handle piece = CreateSubImage(target, 0, 0, 40, 8);
+  int w, h, pitch;
+  const uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+  const std::vector<uint32_t> before(t, t + static_cast<size_t>(pitch) * h);
+  SetBlendMode(BLEND_NONE, 255);
+  DrawImage(1, 0, piece, 0);
+  t = LockImagePixels(target, &w, &h, &pitch);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(t[y * pitch + x + 1], before[y * pitch + x]) << x << "," << y;
+  EndScene();
+}
+
 }  // namespace

@@ -535,6 +535,13 @@ struct WorldSpan {
         const SpanSteps& st = steps[i];
         if (direct) {
           uint32_t* dst = row + x;
+          if (tex.store == job.target->store) {
+            // The target's own pixels: read before they are written, as
+            // TexturedSpan reads them.
+            st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf);
+            for (int k = 0; k < len; ++k) dst[k] = buf[k] | job.alphaOr;
+            continue;
+          }
           st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, dst);
           if (job.alphaOr)
             for (int k = 0; k < len; ++k) dst[k] |= job.alphaOr;

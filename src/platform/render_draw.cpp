@@ -262,7 +262,7 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   uint32_t* dst = job.target->Row(y) + x0;
   if (!job.direct) {
     // An unscaled span on whole texels blends straight from the texture's row.
-    if (fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0)) {
+    if (fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0) && t.store != job.target->store) {
       const int tx = fu >> 16, ty = fv >> 16;
       if (tx >= 0 && ty >= 0 && ty < t.tex.height && tx + (x1 - x0) <= t.tex.width) {
         job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
@@ -293,8 +293,9 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
     }
   }
   alignas(16) uint32_t buf[kChunk];
-  // A copy of the target's own pixels is sampled before it is written, so
-  // that what it reads does not hang on how many pixels a loop takes at once.
+  // The target's own pixels are read a stretch at a time before it is
+  // written, so what a draw reads of its own work does not hang on how many
+  // pixels a loop takes at once.
   const bool overlaps = t.store == job.target->store;
   for (int x = x0; x < x1;) {
     const int n = std::min(kChunk, x1 - x);
@@ -393,11 +394,25 @@ int DrawUpright(ImageRec* img, int x, int y, int transp) {
   const int n = x2 - x1;
   const int64_t pixels = static_cast<int64_t>(n * 0.75) * (y2 - y1);  // as RasterConvex bands it
   const ImageRec* source = img;
+  const bool overlaps = img->store == job.target->store;
   DrawRows(job, img->store, y1, y2, pixels, [=](int ya, int yb) {
     for (int row = ya; row < yb; ++row) {
       uint32_t* dst = job.target->Row(row) + x1;
       const uint32_t* src = source->Row(row - y) + (x1 - x);
-      if (job.direct) {
+      if (overlaps) {
+        // A piece of the target drawn onto the target: each stretch is read
+        // before it is written (as TexturedSpan does), whatever the loops.
+        alignas(16) uint32_t buf[kChunk];
+        for (int at = 0; at < n; at += kChunk) {
+          const int m = std::min(kChunk, n - at);
+          std::memcpy(buf, src + at, static_cast<size_t>(m) * 4);
+          if (job.direct) {
+            for (int i = 0; i < m; ++i) dst[at + i] = buf[i] | job.alphaOr;
+          } else {
+            job.blend(dst + at, buf, m, job.k);
+          }
+        }
+      } else if (job.direct) {
         std::memcpy(dst, src, static_cast<size_t>(n) * 4);
         if (job.alphaOr)
           for (int i = 0; i < n; ++i) dst[i] |= job.alphaOr;
