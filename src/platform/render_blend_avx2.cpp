@@ -187,16 +187,17 @@ AVX2_CODE inline V NearestEight(const Texture& t, V u, V v) {
   return GatherTexels(t.pixels, _mm256_add_epi32(_mm256_mullo_epi32(y, Set32(static_cast<uint32_t>(t.pitch))), x));
 }
 
-// Pixels split into two vectors of 16-bit lanes: blue and red (rb), green
-// and alpha (ag), each pixel's lane holding its two channels 0..255.
-struct Split {
-  V rb, ag;
-};
-
-AVX2_CODE inline Split SplitPixels(V p) {
-  const V low = Set32(0x00FF00FFu);
-  return Split{And(p, low), _mm256_srli_epi16(p, 8)};
+AVX2_CODE inline V Srl16(V a, int n) { return _mm256_srli_epi16(a, n); }
+AVX2_CODE inline V Sll16(V a, int n) { return _mm256_slli_epi16(a, n); }
+AVX2_CODE inline V AlphaInBothHalves(V ag) {
+  return _mm256_shuffle_epi8(ag, _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6,
+                                                  7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
 }
+AVX2_CODE inline V HighHalvesFrom(V a, V b) { return _mm256_blend_epi16(a, b, 0xAA); }
+
+#define BLEND_CODE AVX2_CODE
+#include "platform/render_split.inc"
+#undef BLEND_CODE
 
 // Twice the 8-bit fraction of 16.16 coordinates (their second byte), in both
 // 16-bit halves.
@@ -275,40 +276,6 @@ AVX2_CODE inline Split BilinearHeldSplit(const uint32_t* p, intptr_t below, V pi
   return MixQuad(q, fx, fy);
 }
 
-// BlendVector on split source pixels (alpha already forced where the draw
-// ignores it): the same formulas lane for lane, without widening the source.
-template <int Mode, int Flags>
-AVX2_CODE inline V BlendSplit(Split s, V dst, V scaleRb, V scaleAg, V amount) {
-  const Split d = SplitPixels(dst);
-  if constexpr ((Flags & kScaled) != 0) {
-    s.rb = Div255(Mul16(s.rb, scaleRb));
-    s.ag = Div255(Mul16(s.ag, scaleAg));
-  }
-  const V high = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7, 6, 7, 10,
-                                  11, 10, 11, 14, 15, 14, 15);
-  const V sa = _mm256_shuffle_epi8(s.ag, high);
-  V a;
-  if constexpr (Mode == BLEND_NONE || (Flags & kFullAmount) != 0) {
-    a = sa;
-  } else {
-    a = Div255(Mul16(sa, amount));
-  }
-  const V ia = Sub16(Set16(255), a);
-  const V rb = BlendChannels<Mode>(s.rb, d.rb, a, ia);
-  V ag = BlendChannels<Mode>(s.ag, d.ag, a, ia);
-  if constexpr ((Flags & kDstOpaque) != 0) {
-    return Or(Or(rb, _mm256_slli_epi16(ag, 8)), Set32(0xFF000000u));
-  } else {
-    V outA;
-    if constexpr (IsSourceOver(Mode)) {
-      outA = Add16(a, Div255(Mul16(_mm256_shuffle_epi8(d.ag, high), ia)));
-    } else {
-      outA = d.ag;
-    }
-    ag = _mm256_blend_epi16(ag, outA, 0xAA);
-    return Or(rb, _mm256_slli_epi16(ag, 8));
-  }
-}
 
 template <int Mode, int Flags, bool Bilinear>
 AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,

@@ -98,13 +98,16 @@ AVX512_CODE inline V HeldFraction(V c, V c0) {
 
 AVX512_CODE inline V ClampLanes(V x, V last) { return Min32(Max32(x, Zero()), last); }
 
-// Pixels split into two vectors of 16-bit lanes: blue and red (rb), green
-// and alpha (ag), each pixel's lane holding its two channels 0..255.
-struct Split {
-  V rb, ag;
-};
+AVX512_CODE inline V Srl16(V a, unsigned n) { return _mm512_srli_epi16(a, n); }
+AVX512_CODE inline V Sll16(V a, unsigned n) { return _mm512_slli_epi16(a, n); }
+AVX512_CODE inline V AlphaInBothHalves(V ag) {
+  return _mm512_shuffle_epi8(ag, EveryQuarter(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15)));
+}
+AVX512_CODE inline V HighHalvesFrom(V a, V b) { return _mm512_mask_blend_epi16(0xAAAAAAAAu, a, b); }
 
-AVX512_CODE inline Split SplitPixels(V p) { return Split{And(p, Set32(0x00FF00FFu)), _mm512_srli_epi16(p, 8)}; }
+#define BLEND_CODE AVX512_CODE
+#include "platform/render_split.inc"
+#undef BLEND_CODE
 
 // The two texels of each pixel's row pair (texels at index and index + 1,
 // and a row below), left and right ones.
@@ -230,39 +233,6 @@ AVX512_CODE inline V Nearest(const Texture& t, V u, V v) {
   return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
 }
 
-// BlendVector on split source pixels (alpha already forced where the draw
-// ignores it): the same formulas lane for lane, without widening the source.
-template <int Mode, int Flags>
-AVX512_CODE inline V BlendSplit(Split s, V dst, V scaleRb, V scaleAg, V amount) {
-  const Split d = SplitPixels(dst);
-  if constexpr ((Flags & kScaled) != 0) {
-    s.rb = Div255(Mul16(s.rb, scaleRb));
-    s.ag = Div255(Mul16(s.ag, scaleAg));
-  }
-  const V high = EveryQuarter(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
-  const V sa = _mm512_shuffle_epi8(s.ag, high);
-  V a;
-  if constexpr (Mode == BLEND_NONE || (Flags & kFullAmount) != 0) {
-    a = sa;
-  } else {
-    a = Div255(Mul16(sa, amount));
-  }
-  const V ia = Sub16(Set16(255), a);
-  const V rb = BlendChannels<Mode>(s.rb, d.rb, a, ia);
-  V ag = BlendChannels<Mode>(s.ag, d.ag, a, ia);
-  if constexpr ((Flags & kDstOpaque) != 0) {
-    return Or(Or(rb, _mm512_slli_epi16(ag, 8)), Set32(0xFF000000u));
-  } else {
-    V outA;
-    if constexpr (IsSourceOver(Mode)) {
-      outA = Add16(a, Div255(Mul16(_mm512_shuffle_epi8(d.ag, high), ia)));
-    } else {
-      outA = d.ag;
-    }
-    ag = _mm512_mask_blend_epi16(0xAAAAAAAAu, ag, outA);
-    return Or(rb, _mm512_slli_epi16(ag, 8));
-  }
-}
 
 // How a span's pixels are sampled.
 enum SpanSampling { kNearestTexels, kBilinearInside, kBilinearHeld, kBilinearThin };
