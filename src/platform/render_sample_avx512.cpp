@@ -156,16 +156,6 @@ AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __
               _mm512_permutex2var_epi32(bot0, even, bot1), _mm512_permutex2var_epi32(bot0, odd, bot1)};
 }
 
-// The texels of each pixel mixed by its doubled fractions, rows first, then
-// columns, split.
-AVX512_CODE inline Split MixQuad(const Quad& q, V fx, V fy) {
-  const V low = Set32(0x00FF00FFu);
-  const V leftRb = LerpHalves(And(q.tl, low), And(q.bl, low), fy);
-  const V leftAg = LerpHalves(_mm512_srli_epi16(q.tl, 8), _mm512_srli_epi16(q.bl, 8), fy);
-  const V rightRb = LerpHalves(And(q.tr, low), And(q.br, low), fy);
-  const V rightAg = LerpHalves(_mm512_srli_epi16(q.tr, 8), _mm512_srli_epi16(q.br, 8), fy);
-  return Split{LerpHalves(leftRb, rightRb, fx), LerpHalves(leftAg, rightAg, fx)};
-}
 
 // Bilinear pixels whose 2x2 texels all lie inside the texture (u, v: 16.16,
 // half texel already subtracted), split. pitchPair: 1 and the pitch in the
@@ -324,35 +314,10 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
   }
 }
 
-template <int Mode>
-const SampleBlendFn* PickOnePassFlags(int flags) {
-  static constexpr SampleBlendFn kLoops[8][2] = {
-      {SampleBlendSpan<Mode, 0, false>, SampleBlendSpan<Mode, 0, true>},
-      {SampleBlendSpan<Mode, 1, false>, SampleBlendSpan<Mode, 1, true>},
-      {SampleBlendSpan<Mode, 2, false>, SampleBlendSpan<Mode, 2, true>},
-      {SampleBlendSpan<Mode, 3, false>, SampleBlendSpan<Mode, 3, true>},
-      {SampleBlendSpan<Mode, 4, false>, SampleBlendSpan<Mode, 4, true>},
-      {SampleBlendSpan<Mode, 5, false>, SampleBlendSpan<Mode, 5, true>},
-      {SampleBlendSpan<Mode, 6, false>, SampleBlendSpan<Mode, 6, true>},
-      {SampleBlendSpan<Mode, 7, false>, SampleBlendSpan<Mode, 7, true>},
-  };
-  return kLoops[flags & 7];
-}
+#include "platform/render_one_pass_pick.inc"
 
 }  // namespace
 
-const SampleBlendFn* PickOnePassAvx512(int mode, int flags) {
-  switch (mode) {
-    case BLEND_NONE: return PickOnePassFlags<BLEND_NONE>(flags);
-    case BLEND_ALPHA: return PickOnePassFlags<BLEND_ALPHA>(flags);
-    case BLEND_ADD: return PickOnePassFlags<BLEND_ADD>(flags);
-    case BLEND_SUB: return PickOnePassFlags<BLEND_SUB>(flags);
-    case BLEND_MUL: return PickOnePassFlags<BLEND_MUL>(flags);
-    case BLEND_MUL_ALPHA: return PickOnePassFlags<BLEND_MUL_ALPHA>(flags);
-    case BLEND_INV_DEST: return PickOnePassFlags<BLEND_INV_DEST>(flags);
-    case BLEND_INV_SRC: return PickOnePassFlags<BLEND_INV_SRC>(flags);
-    default: return nullptr;
-  }
-}
+const SampleBlendFn* PickOnePassAvx512(int mode, int flags) { return PickOnePassLoops(mode, flags); }
 
 }  // namespace render::avx512
