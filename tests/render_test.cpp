@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/model.h"
@@ -858,6 +859,48 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
     EXPECT_EQ(hashes[0], hashes[1]);
     DeleteImage(t);
   }
+}
+
+// 3-D draws keep a table of where an image's texels are clear from draw to
+// draw: it must be made again once the image's pixels change.
+TEST_F(Render3D, ClearTexelsAreFoundAgainWhenAnImageChanges) {
+  const std::vector<uint32_t> clear(64 * 48, 0u), solid(64 * 48, Rgb(200, 120, 40, 255));
+  const Handle img = Image(64, 48, clear);
+  // A large square turned a little (its texture's alpha is worth reading),
+  // drawn additively onto a new black target; the target's pixels in one hash.
+  const auto draw = [&](bool plain) {
+    const Handle t = Target(400, 300);
+    SetBlendMode(BLEND_ADD, 255);
+    SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+    SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, -1);
+    render::SetWorldPiecesOneByOne(plain);
+    Vertex3D v[4] = {};
+    for (int k = 0; k < 4; ++k) {
+      const float sx = k % 2 == 0 ? -150.0f : 150.0f, sy = k / 2 == 0 ? -100.0f : 100.0f;
+      v[k].position = {400 + sx * 0.9f, 225 + sy, sx * 0.4f};
+      v[k].diffuse = kWhite;
+      v[k].u = static_cast<float>(k % 2);
+      v[k].v = static_cast<float>(k / 2);
+    }
+    const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+    EXPECT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, 1), 0);
+    render::SetWorldPiecesOneByOne(false);
+    int w, h, pitch;
+    const uint32_t* p = LockImagePixels(t, &w, &h, &pitch);
+    uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) hash = (hash ^ p[y * pitch + x]) * 1099511628211ull;
+    const int drawn = CountNot(t, kBlack);
+    DeleteImage(t);
+    return std::pair{hash, drawn};
+  };
+  EXPECT_EQ(draw(false).second, 0);  // every texel clear: nothing drawn
+  int w, h, pitch;
+  uint32_t* p = LockImagePixels(img, &w, &h, &pitch);
+  for (int y = 0; y < h; ++y) std::copy_n(solid.data() + y * w, w, p + y * pitch);
+  const auto drawn = draw(false);
+  EXPECT_GT(drawn.second, 0);
+  EXPECT_EQ(drawn.first, draw(true).first);
 }
 
 TEST_F(Render3D, SkyDomeModelLoadsAndDraws) {

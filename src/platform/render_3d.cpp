@@ -308,6 +308,55 @@ SharedClearTiles* SharedClearTilesOf(const Texture& t) {
   return unused;
 }
 
+// Clear-tile tables of images (not draw targets), kept from draw to draw
+// while the image's pixels stay as they are (store->changes, as
+// OpaqueExtentOf keeps its extent): the same few effect textures are drawn
+// in 3-D many times a frame, and reading all of a large one's alpha for each
+// draw cost more than some of its draws. A record knows its table by
+// clearTilesSlot, which a new record (even one at a freed record's address)
+// starts without. A table read by kept draws of this round (g_keptRound) is
+// given to another image only once they are drawn.
+struct ImageClearTiles {
+  const ImageRec* owner = nullptr;
+  uint32_t at = 0;  // the owner's store->changes + 1 when made
+  uint64_t round = ~uint64_t{0};  // the last round a draw took it in
+  ClearTiles tiles;
+};
+
+constexpr int kImageClearTiles = 16;
+ImageClearTiles g_imageClearTiles[kImageClearTiles];
+int g_nextImageClearTiles = 0;
+
+const ClearTiles* ClearTilesOfImage(ImageRec* img) {
+  const uint32_t at = img->store->changes + 1;
+  if (img->clearTilesSlot >= 0 && img->clearTilesSlot < kImageClearTiles) {
+    ImageClearTiles& t = g_imageClearTiles[img->clearTilesSlot];
+    if (t.owner == img && t.at == at) {
+      t.round = g_keptRound;
+      return &t.tiles;
+    }
+  }
+  // The next table in turn that no kept draw of this round reads (the round
+  // is ended first when every one is read).
+  int slot = -1;
+  for (int i = 0; i < kImageClearTiles && slot < 0; ++i) {
+    const int s = (g_nextImageClearTiles + i) % kImageClearTiles;
+    if (g_imageClearTiles[s].round != g_keptRound) slot = s;
+  }
+  if (slot < 0) {
+    FlushDraws();
+    slot = g_nextImageClearTiles;
+  }
+  g_nextImageClearTiles = (slot + 1) % kImageClearTiles;
+  ImageClearTiles& t = g_imageClearTiles[slot];
+  t.owner = img;
+  t.at = at;
+  t.round = g_keptRound;
+  t.tiles.Build(Texture{img->Row(0), img->Pitch(), img->width, img->height});
+  img->clearTilesSlot = slot;
+  return &t.tiles;
+}
+
 // The rows of one perspective triangle: copies of everything they read but
 // the pixels of the texture, the target and the clear-tile table, so the
 // triangle may be kept and drawn later (render_bins.h) like any other draw.
@@ -588,8 +637,10 @@ struct WorldTriangleDrawer {
   // The texture may have transparent texels and the draw lets them be: large
   // triangles then skip sampling pieces that can only come out transparent.
   bool mayHaveClear = false;
-  ClearTiles clear;  // when drawn at once
-  SharedClearTiles* shared = nullptr;  // when kept
+  ImageRec* image = nullptr;  // the texture's image, when it is not a draw target's
+  const ClearTiles* imageTiles = nullptr;  // its table (ClearTilesOfImage)
+  ClearTiles clear;  // a draw target's, when drawn at once
+  SharedClearTiles* shared = nullptr;  // a draw target's, when kept
   bool pieceByPiece = false;  // the plain drawing, for comparisons
 
   // colors: the three corners' colours when they differ (the triangle is then
@@ -712,7 +763,7 @@ struct WorldTriangleDrawer {
     // A kept draw takes the round's shared table of its texture (a texture
     // cut from the target's own pixels is drawn at once, never kept).
     const bool shareTiles = KeepingDraws() && tex.store != job.target->store;
-    const ClearTiles* tiles = shared ? &shared->tiles : clear.Built() ? &clear : nullptr;
+    const ClearTiles* tiles = imageTiles ? imageTiles : shared ? &shared->tiles : clear.Built() ? &clear : nullptr;
     if (mayHaveClear && blendsAlpha && !tiles) {
       // Worth reading the texture's alpha once when the triangle covers a
       // good part of its texel count on the screen.
@@ -723,7 +774,10 @@ struct WorldTriangleDrawer {
       }
       const double clipArea = static_cast<double>(job.clip.x2 - job.clip.x1) * (job.clip.y2 - job.clip.y1);
       if (std::min(std::fabs(area) * 0.5, clipArea) * 4 >= static_cast<double>(tex.tex.width) * tex.tex.height) {
-        if (shareTiles) {
+        if (image) {
+          imageTiles = ClearTilesOfImage(image);
+          tiles = imageTiles;
+        } else if (shareTiles) {
           shared = SharedClearTilesOf(tex.tex);
           tiles = &shared->tiles;
         } else {
@@ -826,6 +880,7 @@ int DrawWorldTriangles(const Vector3* positions, const float* uvs, int vertexCou
   d.repeatV = s.wrapV == TEXTURE_WRAP_REPEAT;
   d.mayHaveClear = img->hasAlpha && transp != 0;
   d.pieceByPiece = worldPiecesOneByOne;
+  if (!img->store->drawnOn) d.image = img;
   uint32_t current = 0;
   bool ready = false, skip = false;
   for (int t = 0; t < triangleCount; ++t) {

@@ -40,6 +40,7 @@ struct ImageRec {
   ImageRec* nextLive = nullptr;
   OpaqueExtent extent;   // found when first needed (OpaqueExtentOf)
   uint32_t extentAt = 0;  // store->changes + 1 when extent was found; 0: not yet
+  int clearTilesSlot = -1;  // its table of clear tiles for 3-D draws (render_3d.cpp); -1: none
 
   uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
   int Pitch() const { return store->pitch; }
