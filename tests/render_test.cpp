@@ -1611,4 +1611,75 @@ TEST(RenderLoops, TheTargetDrawnOntoItselfReadsEachStretchBeforeWritingIt) {
   EndScene();
 }
 
+// Turned and magnified bilinear draws read a copy of the image framed by its
+// edge texels; after the image's pixels change (locked and written, a filter
+// into it, a target copied into it) the next draw reads the new pixels, edges
+// included: each draw matches the same draw of a fresh image holding them.
+TEST(RenderLoops, AnImageDrawnAgainAfterItsPixelsChangedReadsTheNewOnes) {
+  DeleteAllImages(0);
+  SetRenderThreadCount(1);
+  SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+  SetClipRect(0, 0, 64, 64);
+  auto pattern = [](int k) {
+    std::vector<uint32_t> px(12 * 9);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12; ++x)
+        px[static_cast<size_t>(y) * 12 + x] = Rgb((x * 20 + k * 70) & 0xFF, (y * 28 + k * 40) & 0xFF, k * 60 & 0xFF,
+                                                  (x == 0 || y == 8) ? 255 : 100 + 10 * k);
+    return px;
+  };
+  const Handle target = CreateRenderTarget(64, 64), fresh = CreateRenderTarget(64, 64);
+  const Handle source = CreateRenderTarget(12, 9);
+  std::vector<uint32_t> px = pattern(0);
+  const Handle image = CreateImageFromPixels(px.data(), 12, 9, 12);
+  auto draw = [](Handle onto, Handle img) {
+    SetDrawTarget(onto);
+    SetBlendMode(BLEND_NONE, 255);
+    ClearDrawTarget();
+    SetBlendMode(BLEND_ALPHA, 255);
+    DrawImageRotatedFloat(31.5f, 30.25f, 4.5, 0.6, img, 1, 0);
+    DrawImageRotatedFloat(20.0f, 44.0f, 2.0, 2.0, img, 1, 1);
+  };
+  // The image, framed by the draws before, drawn again against a fresh image
+  // of the pixels it now holds.
+  auto expectLikeFresh = [&](const std::vector<uint32_t>& holds, const char* change) {
+    const Handle again = CreateImageFromPixels(holds.data(), 12, 9, 12);
+    draw(target, image);
+    draw(fresh, again);
+    int w, h, pt, pf;
+    const uint32_t* a = LockImagePixels(target, &w, &h, &pt);
+    const uint32_t* b = LockImagePixels(fresh, &w, &h, &pf);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differing += a[y * pt + x] != b[y * pf + x] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << change;
+    DeleteImage(again);
+  };
+  draw(target, image);
+  expectLikeFresh(px, "unchanged");
+  px = pattern(1);
+  {
+    int w, h, pitch;
+    uint32_t* p = LockImagePixels(image, &w, &h, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p[y * pitch + x] = px[static_cast<size_t>(y) * w + x];
+  }
+  expectLikeFresh(px, "written through a lock");
+  FilterImage(image, FILTER_INVERT);
+  for (uint32_t& p : px) p ^= 0x00FFFFFFu;
+  expectLikeFresh(px, "inverted by a filter");
+  px = pattern(3);
+  const Handle third = CreateImageFromPixels(px.data(), 12, 9, 12);
+  SetDrawTarget(source);  // an opaque target: what is copied from it is opaque
+  SetBlendMode(BLEND_NONE, 255);
+  DrawImage(0, 0, third, 0);
+  CopyDrawTargetToImage(0, 0, 12, 9, image);
+  for (uint32_t& p : px) p |= 0xFF000000u;
+  expectLikeFresh(px, "a target copied into it");
+  SetBlendMode(BLEND_NONE, 255);
+  SetClipRect(0, 0, 800, 450);
+  SetRenderThreadCount(0);
+  DeleteAllImages(0);
+}
+
 }  // namespace

@@ -216,7 +216,7 @@ struct Quad {
 AVX2_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index) {
   // The indices go through memory: eight plain loads are cheaper than
   // taking them out of the vector one by one.
-  alignas(32) uint32_t at[8];
+  alignas(32) int32_t at[8];  // a framed texture's pairs may start at -1 - pitch
   _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
   __asm__("" : "+m"(at));
   auto pairs = [&](int a, int b, intptr_t row) AVX2_CODE {
@@ -231,11 +231,12 @@ AVX2_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index) {
 }
 
 
-// BilinearEight for pixels whose 2x2 texels all lie inside the texture, split.
+// BilinearEight for pixels whose 2x2 texels all lie inside the texture or
+// its frame, split.
 // pitchPair: 1 and the pitch in the two halves of every lane.
 AVX2_CODE inline Split BilinearInsideSplit(const uint32_t* p, intptr_t below, V pitchPair, V u, V v) {
-  // Column and row (both under 2^15 inside the texture) as 16-bit pairs,
-  // row * pitch + column by one multiply-add.
+  // Column and row (-1 up to 2^15 inside the texture and its frame) as
+  // signed 16-bit pairs, row * pitch + column by one multiply-add.
   const V xy = _mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA);
   const Quad q = ReadPairs(p, below, _mm256_madd_epi16(xy, pitchPair));
   const V fy = DoubledFractionBytes(v), fx = DoubledFractionBytes(u);
@@ -318,9 +319,8 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
     if constexpr (Bilinear) {
       // u and v move linearly: the first and last pixel bound the others.
       const int32_t ua = u + i * du, va = v + i * dv, ub = ua + 7 * du, vb = va + 7 * dv;
-      const bool inside = full && static_cast<unsigned>(ua >> 16) < lastX &&
-                          static_cast<unsigned>(ub >> 16) < lastX && static_cast<unsigned>(va >> 16) < lastY &&
-                          static_cast<unsigned>(vb >> 16) < lastY;
+      const bool inside =
+          full && PairsInside(ua >> 16, ub >> 16, lastX, t.frame) && PairsInside(va >> 16, vb >> 16, lastY, t.frame);
       if (inside) {
         s = BilinearInsideSplit(t.pixels, below, pitchPair, us, vs);
         s.ag = Or(s.ag, alphaOrAg);

@@ -166,6 +166,50 @@ const OpaqueExtent* OpaqueExtentOf(ImageRec* img) {
 
 namespace {
 
+// Images larger than this across or down are not framed: their copy would
+// cost more than the held texels it saves.
+constexpr int kMaxFramedSide = 256;
+
+}  // namespace
+
+const uint32_t* FramedTexels(ImageRec* img) {
+  if (img->store->drawnOn) return nullptr;
+  const int w = img->width, h = img->height;
+  if (w > kMaxFramedSide || h > kMaxFramedSide) return nullptr;
+  const int pitch = w + 2;
+  const uint32_t at = img->store->changes + 1;
+  if (img->framedAt != at) {
+    if (img->framed) {
+      // Every change of the pixels drew the kept draws first; this makes
+      // sure none still reads the copy it is about to replace.
+      FlushDraws();
+    } else {
+      img->framed.reset(new (std::nothrow) uint32_t[static_cast<size_t>(pitch) * (h + 2)]);
+      if (!img->framed) return nullptr;
+    }
+    uint32_t* out = img->framed.get();
+    for (int y = -1; y <= h; ++y) {
+      const uint32_t* row = img->Row(std::clamp(y, 0, h - 1));
+      uint32_t* o = out + static_cast<intptr_t>(y + 1) * pitch;
+      o[0] = row[0];
+      std::memcpy(o + 1, row, static_cast<size_t>(w) * 4);
+      o[w + 1] = row[w - 1];
+    }
+    img->framedAt = at;
+  }
+  return img->framed.get() + pitch + 1;
+}
+
+namespace {
+
+// A whole image sampled bilinear and clamped reads its framed texels, where
+// it has them: its spans then read their texel pairs as they stand up to
+// half a texel past its edges, as every pixel of a drawn image does.
+void UseFramedTexels(TexJob* t, ImageRec* img) {
+  if (!t->bilinear || t->wrap != 0) return;
+  if (const uint32_t* p = FramedTexels(img)) t->tex = Texture{p, img->width + 2, img->width, img->height, 1};
+}
+
 // The pixels first..end-1 of a span of n from (fu, fv) by (fdu, fdv) that may
 // read a texel that is not clear (see SpanTrim); false when none may. Found
 // in doubles with a margin: it may keep a pixel too many, never one too few.
@@ -361,6 +405,7 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   const double py[4] = {y0, y1, y1 + y3 - y0, y3};
   TexJob tex;
   SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  if (sx == 0 && sy == 0 && sw == img->width && sh == img->height) UseFramedTexels(&tex, img);
   // Whole images drawn with their alpha by the one-pass loops skip the clear
   // ends of their spans where that saves more than it costs: about a dozen
   // pixels a span (a source sharing the target's pixels is read as it is
@@ -628,6 +673,7 @@ int DrawImageQuadFloat(float x1, float y1, float x2, float y2, float x3, float y
   if (img == job.target) return -1;
   TexJob tex;
   SetUpTexture(&tex, img, 0, 0, img->width, img->height, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  UseFramedTexels(&tex, img);
   const double w = img->width, h = img->height;
   const double ax[3] = {x1, x2, x3}, ay[3] = {y1, y2, y3}, au[3] = {0, w, w}, av[3] = {0, 0, h};
   const double bx[3] = {x1, x3, x4}, by[3] = {y1, y3, y4}, bu[3] = {0, w, 0}, bv[3] = {0, h, h};
@@ -647,6 +693,7 @@ int DrawImagePieGauge(int x, int y, double percent, Handle image) {
   if (img == job.target) return -1;
   TexJob tex;
   SetUpTexture(&tex, img, 0, 0, img->width, img->height, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  UseFramedTexels(&tex, img);
   const double w = img->width, h = img->height, hw = w * 0.5, hh = h * 0.5;
   const double left = x - hw, top = y - hh;
   // Angles clockwise from twelve o'clock; the sweep is split at the corners

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/render.h"
 
@@ -41,6 +42,8 @@ struct ImageRec {
   OpaqueExtent extent;   // found when first needed (OpaqueExtentOf)
   uint32_t extentAt = 0;  // store->changes + 1 when extent was found; 0: not yet
   int clearTilesSlot = -1;  // its table of clear tiles for 3-D draws (render_3d.cpp); -1: none
+  std::unique_ptr<uint32_t[]> framed;  // its texels in a frame of their edge ones (FramedTexels)
+  uint32_t framedAt = 0;                 // store->changes + 1 when framed was made; 0: not yet
 
   uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
   int Pitch() const { return store->pitch; }
@@ -79,6 +82,12 @@ DrawState& State();
 // The extent of the image's texels that are not clear, found again after its
 // pixels changed; nullptr for a part of a draw target (it changes too often).
 const OpaqueExtent* OpaqueExtentOf(ImageRec* img);
+
+// The image's texels framed by copies of their edge texels (Texture::frame):
+// row -1 of the result is row 0 again, column -1 column 0, and likewise past
+// the last row and column; pitch width + 2. Made again after its pixels
+// changed; nullptr for a part of a draw target and for a large image.
+const uint32_t* FramedTexels(ImageRec* img);
 
 // Looks up a live image, cell or target (not a mask).
 ImageRec* FindImage(Handle h);

@@ -127,7 +127,20 @@ struct Texture {
   int pitch;
   int width;
   int height;
+  // 1: the texels lie in a frame of copies of their edge texels, one texel
+  // wide all round (FramedTexels), so a bilinear pixel at column -1 or w - 1
+  // (row -1 or h - 1) may read its pair as it stands: the clamped reads give
+  // the same texels. 0: no frame.
+  int frame = 0;
 };
+
+// Whether bilinear pixels at whole texels c0 and c1 (and every one between)
+// read their texel pairs as they stand: each from -frame up to
+// last - 1 + frame, last being the texture's last column (or row).
+inline bool PairsInside(int32_t c0, int32_t c1, unsigned last, int frame) {
+  const unsigned limit = last + 2 * static_cast<unsigned>(frame);
+  return static_cast<unsigned>(c0 + frame) < limit && static_cast<unsigned>(c1 + frame) < limit;
+}
 
 enum WrapKind { kClamp = 0, kRepeat = 1 };
 

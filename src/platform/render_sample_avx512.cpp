@@ -133,9 +133,9 @@ AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __
   Quarters(_mm512_maskz_mov_epi32(keep, index), quarters);
   // Two pixels' pairs (at the indices packed in ab) in one vector.
   auto two = [](const uint32_t* row, uint64_t ab) AVX512_CODE {
-    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<uint32_t>(ab)));
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + static_cast<int32_t>(ab)));
     return _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(row + static_cast<uint32_t>(ab >> 32))));
+        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(row + static_cast<int32_t>(ab >> 32))));
   };
   // The pairs of pixels 8h .. 8h + 7 in a row.
   auto eight = [&](int h, const uint32_t* row) AVX512_CODE {
@@ -157,12 +157,12 @@ AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __
 }
 
 
-// Bilinear pixels whose 2x2 texels all lie inside the texture (u, v: 16.16,
-// half texel already subtracted), split. pitchPair: 1 and the pitch in the
-// two halves of every lane.
+// Bilinear pixels whose 2x2 texels all lie inside the texture or its frame
+// (u, v: 16.16, half texel already subtracted), split. pitchPair: 1 and the
+// pitch in the two halves of every lane.
 AVX512_CODE inline Split BilinearInside(const uint32_t* p, intptr_t below, V pitchPair, V u, V v, __mmask16 keep) {
-  // Column and row (both under 2^15 inside the texture) as 16-bit pairs,
-  // row * pitch + column by one multiply-add.
+  // Column and row (-1 up to 2^15 inside the texture and its frame) as
+  // signed 16-bit pairs, row * pitch + column by one multiply-add.
   const V xy = _mm512_mask_blend_epi16(0xAAAAAAAAu, Srl32(u, 16), v);
   const Quad q = ReadPairs(p, below, _mm512_madd_epi16(xy, pitchPair), keep);
   return MixQuad(q, DoubledFractionBytes(u), DoubledFractionBytes(v));
@@ -300,10 +300,11 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
   } else {
     // u and v move linearly: the first and last pixel bound the others, so
     // a span inside the texture (as most of a sprite's are, its clear ends
-    // skipped) reads its texel pairs as they are, and the others hold them.
+    // skipped, and all of them on a framed texture) reads its texel pairs as
+    // they are, and the others hold them.
     const int32_t ub = StepBy(u, du, n - 1), vb = StepBy(v, dv, n - 1);
-    const bool inside = static_cast<unsigned>(u >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
-                        static_cast<unsigned>(v >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY;
+    const bool inside =
+        PairsInside(u >> 16, ub >> 16, lastX, t.frame) && PairsInside(v >> 16, vb >> 16, lastY, t.frame);
     if (inside) {
       SpanBlocks<Mode, Flags, kBilinearInside>(dst, t, us, vs, du, dv, n, c);
     } else if (t.width > 1 && t.height > 1) {
