@@ -1538,6 +1538,56 @@ TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
 }
 
+// Upright stretched draws, bilinear, onto a wide target: images magnified
+// across the whole width (spans of hundreds of pixels over a few texels),
+// shrunk by up to two texels a pixel and a little more, mirrored, at
+// fractions, running off the texture's edges and off the target; every
+// blend mode, amounts and colour scales.
+std::vector<uint32_t> StretchedRowScene() {
+  DeleteAllImages(0);
+  SceneRandom random{31u};
+  const Handle images[4] = {RandomTexelImage(5, 3, random), RandomTexelImage(1, 4, random),
+                            RandomTexelImage(40, 6, random), RandomTexelImage(1500, 5, random)};
+  struct Stretch {
+    int image;
+    float x1, x2;  // x2 < x1: mirrored
+  };
+  static const Stretch kStretches[] = {
+      {0, -3.3f, 1290.7f}, {0, 1200.25f, 2.5f}, {1, 10.5f, 1100.0f}, {2, 0.0f, 1300.0f},  {2, 640.4f, -20.6f},
+      {2, 5.0f, 25.0f},    {3, 0.5f, 750.5f},   {3, 12.0f, 762.0f},  {3, 760.0f, 10.0f},  {3, 3.75f, 753.0f},
+      {3, -100.0f, 600.0f}, {3, 50.0f, 740.5f}, {3, 1290.0f, 20.0f}, {3, 100.0f, 1600.0f}, {2, -9.5f, 10.5f},
+  };
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(1300, 12, alphaTarget, random);
+    SetDrawTarget(target);
+    SetClipRect(0, 0, 1300, 12);
+    for (int round = 0; round < 4; ++round)
+      for (const Stretch& s : kStretches) {
+        RandomBlendState(random);
+        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+        const float y1 = static_cast<float>(random.In(-20, 40)) / 4.0f;
+        DrawImageStretchedFloat(s.x1, y1, s.x2, y1 + static_cast<float>(random.In(1, 40)) / 4.0f, images[s.image],
+                                random.In(0, 3) != 0 ? 1 : 0);
+      }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
+// Stretched rows draw the same pixels on every loop: the AVX-512 loops of
+// such spans (mixing the rows once, then the pixels across in registers)
+// against the AVX2 ones (sampled into a buffer, then blended), and against
+// sampling then blending on this machine's loops and on SSE2.
+TEST(RenderLoops, StretchedRowsDrawTheSamePixelsOnEveryLoop) {
+  const std::vector<uint32_t> here = StretchedRowScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.StretchedRowsDrawTheSamePixelsOnEveryLoop";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSameOnTheOtherLoops(here, name);
+}
+
 // Spans that skip their ends where only clear texels can be read draw the
 // pixels of spans drawn whole (the loops that sample into a buffer first
 // never skip), on AVX2 and on SSE2 machines.

@@ -27,6 +27,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->onePass = nullptr;
   k->onePassRepeat = nullptr;
   k->onePassRows = nullptr;
+  k->onePassStretch = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
   const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
@@ -42,6 +43,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
     k->onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
     k->onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
     k->onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
+    if (UseAvx512()) k->onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
   }
   return avx2::PickBlendAvx2(mode, flags);
 }
@@ -315,16 +317,21 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
     }
     // Sampled and blended in one pass where there is such a loop, except a
     // texture cut from the target's own pixels (the loops below sample a
-    // span before they blend it) and scaled bilinear spans along the row of a
-    // texture clamped across (mixing its two rows first, then sampling the
-    // mixed line into a buffer, measured faster). Upright ones at a fraction
-    // mix the rows first too.
+    // span before they blend it) and, without AVX-512, scaled bilinear spans
+    // along the row of a texture clamped across (mixing its two rows first,
+    // then sampling the mixed line into a buffer, measured faster). Upright
+    // ones at a fraction, and the AVX-512 loops of scaled ones, mix the rows
+    // first too.
     const bool bilinear = t.bilinear && !centres;
     if (t.store != job.target->store) {
       const SampleBlendFn* loops = nullptr;
       int which = 0;
       if (bilinear && fdv == 0 && (t.wrap & 1) == 0) {
-        loops = fdu == 65536 ? job.k.onePassRows : nullptr;
+        if (fdu == 65536) {
+          loops = job.k.onePassRows;
+        } else if (fdu >= -avx512::kStretchRowsMaxStep && fdu <= avx512::kStretchRowsMaxStep) {
+          loops = job.k.onePassStretch;
+        }
         which = t.wrap >> 1;
       } else {
         loops = t.wrap == 0 ? job.k.onePass : job.k.onePassRepeat;

@@ -65,6 +65,9 @@ struct BlendConsts {
   // spans then mix the two rows into a line, sample it into a buffer and
   // blend that).
   const SampleBlendFn* onePassRows = nullptr;
+  // Those of such spans at any other step up to two texels a pixel
+  // (PickStretchRowsAvx512), [repeats down]; or nullptr.
+  const SampleBlendFn* onePassStretch = nullptr;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -111,6 +114,11 @@ const SampleBlendFn* PickOnePassRowsAvx2(int mode, int flags);
 namespace avx512 {
 // The one-pass loops of a clamped texture, as PickOnePassAvx2's.
 const SampleBlendFn* PickOnePassAvx512(int mode, int flags);
+// The one-pass loops of bilinear spans along a texture row (dv = 0) of a
+// texture clamped across, at most kStretchRowsMaxStep a pixel, [repeats
+// down]; nullptr for an unknown mode.
+constexpr int32_t kStretchRowsMaxStep = 2 << 16;  // two texels (16.16)
+const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.

@@ -317,8 +317,128 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
 
 #include "platform/render_one_pass_pick.inc"
 
+// Spans along a texture row (dv = 0) of a texture clamped across, at most
+// two texels a pixel (kStretchRowsMaxStep): the two rows are mixed once into
+// a line of the texels the span reads (each held at the texture's edges), as
+// the row sampler of the AVX2 loops does; then every sixteen pixels read at
+// most 31 texels of the line in a row (15 steps of two texels, and the right
+// texel of the last), taken from two vectors of it by a permute, and are
+// mixed across, and blended, in registers.
+// The texels x0 .. x0 + count - 1 (inside the texture) of the rows ra, rb
+// mixed by fy (doubled, in every 16-bit lane) into out.
+AVX512_CODE inline void MixRowsInto(uint32_t* out, const uint32_t* ra, const uint32_t* rb, int x0, int count, V fy) {
+  const V low = Set32(0x00FF00FFu);
+  for (int i = 0; i < count; i += kPixels) {
+    const __mmask16 keep = count - i >= kPixels ? static_cast<__mmask16>(0xFFFFu)
+                                                : static_cast<__mmask16>((1u << (count - i)) - 1);
+    const V a = _mm512_maskz_loadu_epi32(keep, ra + x0 + i), b = _mm512_maskz_loadu_epi32(keep, rb + x0 + i);
+    const V rbMix = LerpHalves(And(a, low), And(b, low), fy);
+    const V agMix = LerpHalves(Srl16(a, 8), Srl16(b, 8), fy);
+    _mm512_mask_storeu_epi32(out + i, keep, Or(rbMix, Sll16(agMix, 8)));
+  }
+}
+
+template <int Mode, int Flags, int WrapV>
+AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t, int n,
+                                const BlendConsts& k) {
+  const int y0 = v >> 16;
+  const uint32_t* ra = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
+  const uint32_t* rb = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
+  const V fy = Set16(((v >> 8) & 0xFF) * 2);
+  const V low = Set32(0x00FF00FFu);
+  const V alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
+  const V scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
+  const V scaleAg = Set32(static_cast<uint32_t>(k.scaleG) | (255u << 16));
+  const V amount = Set16(k.amount);
+  const V lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const V laneSteps = _mm512_mullo_epi32(Set32(static_cast<uint32_t>(du)), lane);
+  const V stepBlock = Sll32(Set32(static_cast<uint32_t>(du)), 4);
+  const V one = Set32(1);
+  // The span in pieces, so that a piece's line (at most 2 * kPiece + 2
+  // texels) fits here; 32 more texels past it are read, never used.
+  constexpr int kPiece = 512;
+  alignas(64) uint32_t line[2 * kPiece + 2 + 2 * kPixels];
+  const int lastX = t.width - 1;
+  for (int at = 0; at < n; at += kPiece) {
+    const int m = n - at < kPiece ? n - at : kPiece;
+    const int32_t ua = StepBy(u, du, at), ub = StepBy(u, du, at + m - 1);
+    // The piece reads the texels xMin .. xEnd - 1 (each held inside).
+    const int xMin = (ua < ub ? ua : ub) >> 16, xEnd = ((ua < ub ? ub : ua) >> 16) + 2;
+    const int inFirst = xMin < 0 ? 0 : xMin, inEnd = xEnd > lastX + 1 ? lastX + 1 : xEnd;
+    if (inFirst < inEnd) MixRowsInto(line + (inFirst - xMin), ra, rb, inFirst, inEnd - inFirst, fy);
+    // Left and right of the texture, its first and last column's texel.
+    if (xMin < 0) {
+      uint32_t edge;
+      MixRowsInto(&edge, ra, rb, 0, 1, fy);
+      for (int x = xMin; x < 0 && x < xEnd; ++x) line[x - xMin] = edge;
+    }
+    if (xEnd > lastX + 1) {
+      uint32_t edge;
+      MixRowsInto(&edge, ra, rb, lastX, 1, fy);
+      for (int x = xMin > lastX + 1 ? xMin : lastX + 1; x < xEnd; ++x) line[x - xMin] = edge;
+    }
+    Store(line + (xEnd - xMin), Zero());
+    Store(line + (xEnd - xMin) + kPixels, Zero());
+    V us = _mm512_add_epi32(Set32(static_cast<uint32_t>(ua)), laneSteps);
+    uint32_t* out = dst + at;
+    for (int i = 0; i < m; i += kPixels) {
+      const bool full = m - i >= kPixels;
+      const int count = full ? kPixels : m - i;
+      const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << count) - 1);
+      // The block's first texel: its first pixel's, or its last one's when
+      // the span runs right to left.
+      const int base = StepBy(ua, du, du >= 0 ? i : i + count - 1) >> 16;
+      const V index = _mm512_sub_epi32(Sra32(us, 16), Set32(static_cast<uint32_t>(base)));
+      const V l0 = _mm512_loadu_si512(line + (base - xMin)), l1 = _mm512_loadu_si512(line + (base - xMin) + kPixels);
+      const V left = _mm512_permutex2var_epi32(l0, index, l1);
+      const V right = _mm512_permutex2var_epi32(l0, _mm512_add_epi32(index, one), l1);
+      const V fx = DoubledFractionBytes(us);
+      Split s{LerpHalves(And(left, low), And(right, low), fx), LerpHalves(Srl16(left, 8), Srl16(right, 8), fx)};
+      s.ag = Or(s.ag, alphaOrAg);
+      const V d = full ? Load(out + i) : _mm512_maskz_loadu_epi32(keep, out + i);
+      const V r = BlendSplit<Mode, Flags>(s, d, scaleRb, scaleAg, amount);
+      if (full) {
+        Store(out + i, r);
+      } else {
+        _mm512_mask_storeu_epi32(out + i, keep, r);
+      }
+      us = _mm512_add_epi32(us, stepBlock);
+    }
+  }
+}
+
+// [repeats down] for a mode and flags.
+template <int Mode>
+const SampleBlendFn* PickStretchFlags(int flags) {
+  static constexpr SampleBlendFn kLoops[8][2] = {
+      {StretchRowSpan<Mode, 0, kClamp>, StretchRowSpan<Mode, 0, kRepeat>},
+      {StretchRowSpan<Mode, 1, kClamp>, StretchRowSpan<Mode, 1, kRepeat>},
+      {StretchRowSpan<Mode, 2, kClamp>, StretchRowSpan<Mode, 2, kRepeat>},
+      {StretchRowSpan<Mode, 3, kClamp>, StretchRowSpan<Mode, 3, kRepeat>},
+      {StretchRowSpan<Mode, 4, kClamp>, StretchRowSpan<Mode, 4, kRepeat>},
+      {StretchRowSpan<Mode, 5, kClamp>, StretchRowSpan<Mode, 5, kRepeat>},
+      {StretchRowSpan<Mode, 6, kClamp>, StretchRowSpan<Mode, 6, kRepeat>},
+      {StretchRowSpan<Mode, 7, kClamp>, StretchRowSpan<Mode, 7, kRepeat>},
+  };
+  return kLoops[flags & 7];
+}
+
 }  // namespace
 
 const SampleBlendFn* PickOnePassAvx512(int mode, int flags) { return PickOnePassLoops(mode, flags); }
+
+const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickStretchFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickStretchFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickStretchFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickStretchFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickStretchFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickStretchFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickStretchFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickStretchFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
 
 }  // namespace render::avx512
