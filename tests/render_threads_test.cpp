@@ -491,6 +491,19 @@ const FlushCase kFlushCases[] = {
        Scatter(MakeSprite(10, 0xFF), 26);
        return PictureHash(t);
      }},
+    {"draws onto a target a few rows high (one band)",
+     [] {
+       SetCreateWithAlphaFlag(1);
+       const Handle t = CreateRenderTarget(200, 3);
+       SetCreateWithAlphaFlag(0);
+       const Handle a = MakeSprite(24, 0), b = MakeSprite(16, 0xF0);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 200);
+       for (int i = 0; i < 200; ++i)
+         DrawImageRotatedFloat(static_cast<float>((i * 37) % 200), static_cast<float>(i % 5) - 1.0f,
+                               0.5 + (i % 4) * 0.4, i * 0.3, i % 3 ? a : b, 1, i % 2);
+       return PictureHash(t);
+     }},
     {"more draws than the list holds",
      [] {
        const Handle t = MakeTarget(false);

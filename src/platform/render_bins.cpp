@@ -4,8 +4,12 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/render_workers.h"
@@ -57,6 +61,35 @@ constexpr int kFetchLines = 3;
 
 constexpr size_t RoundUp16(size_t n) { return (n + 15) & ~size_t{15}; }
 
+// Draws the kept draws first..last-1, in order, on the rows a..b-1 only.
+void DrawKeptRows(const BinList& list, int first, int last, int a, int b) {
+  // The records were written on another thread, and waiting for each in
+  // turn costs more than drawing a small one: each is asked for a few draws
+  // of the band ahead, so that their fetches overlap.
+  int ahead = first;
+  auto fetchNext = [&] {
+    for (; ahead < last; ++ahead) {
+      const KeptDraw& d = list.draws[ahead];
+      if (d.yEnd <= a || d.yStart >= b) continue;
+      const uintptr_t at = reinterpret_cast<uintptr_t>(list.bytes + d.offset);  // lines may lie past the list
+      for (int line = 0; line < kFetchLines; ++line)
+        _mm_prefetch(reinterpret_cast<const char*>(at + 64 * line), _MM_HINT_T0);
+      ++ahead;
+      return;
+    }
+  };
+  for (int k = 0; k < kFetchAhead; ++k) fetchNext();
+  for (int i = first; i < last; ++i) {
+    const KeptDraw& d = list.draws[i];
+    if (d.yEnd <= a || d.yStart >= b) continue;
+    fetchNext();
+    const unsigned char* at = list.bytes + d.offset;
+    const auto* h = reinterpret_cast<const KeptHeader*>(at);
+    h->rows(at + h->spanOffset, reinterpret_cast<const ConvexEdge*>(at + sizeof(KeptHeader)), h->count, h->x1, h->x2,
+            std::max(a, d.yStart), std::min(b, d.yEnd));
+  }
+}
+
 // A band's rows a..b-1: every kept draw, in order, on those rows only.
 struct BandJob {
   const BinList* list;
@@ -68,49 +101,164 @@ void DrawBand(void* p, int band) {
   const BandJob& job = *static_cast<const BandJob*>(p);
   const int a = job.yFirst + static_cast<int>(static_cast<int64_t>(job.rows) * band / job.bands);
   const int b = job.yFirst + static_cast<int>(static_cast<int64_t>(job.rows) * (band + 1) / job.bands);
-  if (a >= b) return;
-  const BinList& list = *job.list;
-  // The records were written on another thread, and waiting for each in
-  // turn costs more than drawing a small one: each is asked for a few draws
-  // of the band ahead, so that their fetches overlap.
-  int ahead = 0;
-  auto fetchNext = [&] {
-    for (; ahead < job.count; ++ahead) {
-      const KeptDraw& d = list.draws[ahead];
-      if (d.yEnd <= a || d.yStart >= b) continue;
-      const uintptr_t at = reinterpret_cast<uintptr_t>(list.bytes + d.offset);  // lines may lie past the list
-      for (int line = 0; line < kFetchLines; ++line)
-        _mm_prefetch(reinterpret_cast<const char*>(at + 64 * line), _MM_HINT_T0);
-      ++ahead;
-      return;
+  if (a < b) DrawKeptRows(*job.list, 0, job.count, a, b);
+}
+
+// Drawing while the list grows: once a list holds work worth the drawing
+// threads, the other threads start on it while this thread keeps adding
+// draws. The target's rows are cut into fixed bands; a band is drawn by one
+// thread at a time, which takes it, draws the draws given out since the
+// band's last turn, in order, and lets it go, so each row still sees every
+// draw in the list's order. Draws are given out (published) in batches, each
+// once its record is whole. When the list must be drawn (FlushDraws), this
+// thread gives out the rest and draws bands with the others until every band
+// is done.
+constexpr int kMaxGrowingBands = 64;
+// A band is at least this many rows high.
+constexpr int kMinGrowingBandRows = 4;
+// Draws are given out once this much work (in pixels) or this many draws
+// wait; fewer, larger batches keep the threads off the list's shared lines.
+constexpr int64_t kPublishPixels = 4096;
+constexpr int kPublishDraws = 32;
+// A thread finding nothing to draw looks again this many times before it
+// sleeps until more is given out.
+constexpr int kGrowingSpins = 2000;
+
+struct alignas(64) GrowingBand {
+  std::atomic<int> taken{0};  // 1 while a thread draws the band
+  std::atomic<int> done{0};   // the draws drawn on it (changed by the thread that took it)
+};
+
+struct GrowingList {
+  alignas(64) std::atomic<int> published{0};  // the draws given out
+  std::atomic<bool> closed{false};            // every draw is given out: leave once nothing is left to take
+  alignas(64) std::atomic<int> sleepers{0};
+  std::mutex lock;
+  std::condition_variable wake;  // more was given out, or closed
+  GrowingBand band[kMaxGrowingBands];
+  // Fixed while the list is drawn this way (written before the helpers start).
+  const BinList* list = nullptr;
+  int bands = 0, helpers = 0;
+  int yFirst = 0, rows = 0;
+  // This thread's own.
+  bool open = false;
+  int64_t waitingPixels = 0;  // work in the draws not given out yet
+};
+
+GrowingList& TheGrowingList() {
+  static GrowingList list;
+  return list;
+}
+
+int GrowingBandRow(const GrowingList& st, int band) {
+  return st.yFirst + static_cast<int>(static_cast<int64_t>(st.rows) * band / st.bands);
+}
+
+// Takes the bands that have draws waiting, from band start on, and draws
+// them; returns whether it drew any.
+bool DrawWaitingGrowingBands(GrowingList& st, int start) {
+  bool drew = false;
+  for (int k = 0; k < st.bands; ++k) {
+    const int band = start + k < st.bands ? start + k : start + k - st.bands;
+    GrowingBand& b = st.band[band];
+    const int ready = st.published.load(std::memory_order_acquire);
+    if (b.done.load(std::memory_order_relaxed) >= ready || b.taken.load(std::memory_order_relaxed) != 0 ||
+        b.taken.exchange(1, std::memory_order_acquire) != 0)
+      continue;
+    const int from = b.done.load(std::memory_order_relaxed);
+    const int to = st.published.load(std::memory_order_acquire);
+    if (from < to) {
+      DrawKeptRows(*st.list, from, to, GrowingBandRow(st, band), GrowingBandRow(st, band + 1));
+      b.done.store(to, std::memory_order_release);
+      drew = true;
     }
-  };
-  for (int k = 0; k < kFetchAhead; ++k) fetchNext();
-  for (int i = 0; i < job.count; ++i) {
-    const KeptDraw& d = list.draws[i];
-    if (d.yEnd <= a || d.yStart >= b) continue;
-    fetchNext();
-    const unsigned char* at = list.bytes + d.offset;
-    const auto* h = reinterpret_cast<const KeptHeader*>(at);
-    h->rows(at + h->spanOffset, reinterpret_cast<const ConvexEdge*>(at + sizeof(KeptHeader)), h->count, h->x1, h->x2,
-            std::max(a, d.yStart), std::min(b, d.yEnd));
+    b.taken.store(0, std::memory_order_release);
+  }
+  return drew;
+}
+
+// A helper's part: draws bands as draws are given out, until the list is
+// closed and nothing is left to take.
+void GrowingListHelper(void* p, int helper) {
+  GrowingList& st = *static_cast<GrowingList*>(p);
+  const int start = helper * st.bands / st.helpers;
+  for (;;) {
+    const bool closed = st.closed.load(std::memory_order_acquire);
+    const int seen = st.published.load(std::memory_order_acquire);
+    if (DrawWaitingGrowingBands(st, start)) continue;
+    if (closed) return;  // what others still draw is theirs; the drawing thread waits for it
+    // Nothing to take: a band others hold is drawn on by them up to what
+    // was given out, so only more given out (or the close) brings work.
+    int spin = 0;
+    while (spin < kGrowingSpins && st.published.load(std::memory_order_relaxed) == seen &&
+           !st.closed.load(std::memory_order_relaxed)) {
+      _mm_pause();
+      ++spin;
+    }
+    if (spin < kGrowingSpins) continue;
+    std::unique_lock<std::mutex> hold(st.lock);
+    st.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    st.wake.wait(hold, [&] {
+      return st.closed.load(std::memory_order_seq_cst) || st.published.load(std::memory_order_seq_cst) != seen;
+    });
+    st.sleepers.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 
-// Draws every kept draw in bands over the drawing threads, or on this
-// thread alone (here).
-void DrawList(bool here) {
-  BinList& list = Bins();
+// Gives out every draw kept so far (their records are whole).
+void GiveOutKeptDraws(GrowingList& st) {
+  st.published.store(g_keptDraws, std::memory_order_seq_cst);
+  st.waitingPixels = 0;
+  if (st.sleepers.load(std::memory_order_seq_cst) > 0) {
+    std::lock_guard<std::mutex> hold(st.lock);
+    st.wake.notify_all();
+  }
+}
+
+// Starts the helpers on the list, which holds work worth them.
+void StartGrowingList(const BinList& list) {
+  // A list still drawn at exit is finished first: the helpers leave it before
+  // they are stopped.
+  static const bool finishedAtExit = std::atexit([] { FlushDraws(); }) == 0;
+  (void)finishedAtExit;
+  GrowingList& st = TheGrowingList();
+  st.list = &list;
+  st.yFirst = 0;
+  st.rows = list.target->height;
+  st.bands = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
+  st.helpers = DrawThreads() - 1;
+  st.open = true;
+  st.published.store(g_keptDraws, std::memory_order_relaxed);
+  st.waitingPixels = 0;
+  StartHelperJob(st.helpers, GrowingListHelper, &st);
+}
+
+// Gives out the rest, draws with the helpers until every band is done and
+// returns once they have left.
+void FinishGrowingList() {
+  GrowingList& st = TheGrowingList();
   const int count = g_keptDraws;
-  if (count <= 0) return;
-  const int rows = list.yLast - list.yFirst;
-  // A few bands per thread, so a thread the machine holds back is covered by
-  // the others; little work is drawn on this thread alone.
-  int bands = DrawThreads() * 4;
-  if (list.pixels < g_minBandedPixels || here) bands = 1;
-  bands = std::clamp(std::min(bands, rows / 2), 1, 64);
-  BandJob job{&list, count, list.yFirst, rows, bands};
-  RunBands(bands, DrawBand, &job);
+  st.published.store(count, std::memory_order_seq_cst);
+  st.closed.store(true, std::memory_order_seq_cst);
+  if (st.sleepers.load(std::memory_order_seq_cst) > 0) {
+    std::lock_guard<std::mutex> hold(st.lock);
+    st.wake.notify_all();
+  }
+  for (;;) {
+    DrawWaitingGrowingBands(st, 0);
+    bool all = true;
+    for (int band = 0; band < st.bands && all; ++band) all = st.band[band].done.load(std::memory_order_acquire) == count;
+    if (all) break;
+    _mm_pause();  // bands still drawn by helpers
+  }
+  FinishHelperJob();
+  for (int band = 0; band < st.bands; ++band) st.band[band].done.store(0, std::memory_order_relaxed);
+  st.published.store(0, std::memory_order_relaxed);
+  st.closed.store(false, std::memory_order_relaxed);
+  st.open = false;
+}
+
+void EmptyKeptList(BinList& list) {
   g_keptDraws = 0;
   list.used = 0;
   list.target = nullptr;
@@ -120,9 +268,33 @@ void DrawList(bool here) {
   list.heavy = false;
 }
 
+// Draws every kept draw in bands over the drawing threads, or on this
+// thread alone (here).
+void DrawList(bool here) {
+  BinList& list = Bins();
+  const int count = g_keptDraws;
+  if (count <= 0) return;
+  if (TheGrowingList().open) {
+    FinishGrowingList();
+    EmptyKeptList(list);
+    return;
+  }
+  const int rows = list.yLast - list.yFirst;
+  // A few bands per thread, so a thread the machine holds back is covered by
+  // the others; little work is drawn on this thread alone.
+  int bands = DrawThreads() * 4;
+  if (list.pixels < g_minBandedPixels || here) bands = 1;
+  bands = std::clamp(std::min(bands, rows / 2), 1, 64);
+  BandJob job{&list, count, list.yFirst, rows, bands};
+  RunBands(bands, DrawBand, &job);
+  EmptyKeptList(list);
+}
+
 }  // namespace
 
 bool KeepingDraws() { return DrawThreads() > 1; }
+
+bool KeptDrawsUnderway() { return TheGrowingList().open; }
 
 void DrawKeptDraws() { DrawList(false); }
 
@@ -141,6 +313,14 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   if (size > kBinBytes) return nullptr;
   if (g_keptDraws > 0 && (list.target != target || list.used + size > kBinBytes || g_keptDraws >= kBinDraws))
     DrawKeptDraws();
+  GrowingList& st = TheGrowingList();
+  if (st.open) {
+    // The draws before this one are whole now.
+    if (st.waitingPixels >= kPublishPixels || g_keptDraws - st.published.load(std::memory_order_relaxed) >= kPublishDraws)
+      GiveOutKeptDraws(st);
+  } else if (list.heavy && list.pixels >= g_minBandedPixels && DrawThreads() > 1) {
+    StartGrowingList(list);
+  }
   unsigned char* at = list.bytes + list.used;
   new (at) KeptHeader{rows, static_cast<uint32_t>(spanOffset), shape.count, shape.x1, shape.x2};
   std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
@@ -152,6 +332,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   list.yLast = std::max(list.yLast, shape.yEnd);
   list.pixels += shape.pixels;
   list.heavy = list.heavy || !light;
+  st.waitingPixels += shape.pixels;
   return at + spanOffset;
 }
 

@@ -1,10 +1,12 @@
 // Binned drawing: while more than one drawing thread is set, the polygon draws
 // onto the current target are not drawn at once but kept, in their order, in a
-// list of fixed size. The list is drawn as a whole before anything could see
-// or change what its draws use: the drawing threads take bands of the
-// target's rows and each draws every kept draw, in order, on its own rows only.
-// A row is computed exactly as a draw made at once computes it, so the picture
-// is the same as one thread's, draw for draw.
+// list of fixed size. The list is drawn before anything could see or change
+// what its draws use: the drawing threads take bands of the target's rows and
+// each draws every kept draw, in order, on its own rows only. Once a list holds
+// work worth them, the other drawing threads start on its bands while it still
+// grows (render_bins.cpp); FlushDraws then draws the rest with them. A row is
+// computed exactly as a draw made at once computes it, so the picture is the
+// same as one thread's, draw for draw.
 //
 // A clear of the target is kept too (render_core.cpp), as a light draw.
 // The list is drawn (FlushDraws) before: a change of draw target, a
@@ -60,6 +62,10 @@ inline void FlushDraws() {
 
 // Whether draws are kept for the drawing threads (more than one is set).
 bool KeepingDraws();
+
+// Whether the other drawing threads are drawing the list while it grows
+// (then no other work may be given to them before FlushDraws).
+bool KeptDrawsUnderway();
 
 // Room for one draw onto target: the shape is copied in and the returned room
 // (16-byte aligned, spanBytes long) takes the span routine. nullptr when the

@@ -105,7 +105,8 @@ struct Workers {
     for (int i = 1; i < count; ++i) helpers.emplace_back([this] { HelperMain(); });
   }
 
-  void Run(int n, BandFn f, void* c) {
+  // Posts a job for the helpers and returns at once.
+  void Post(int n, BandFn f, void* c) {
     {
       std::unique_lock<std::mutex> hold(lock);
       idle.wait(hold, [&] { return busy == 0; });
@@ -117,7 +118,11 @@ struct Workers {
       generation.fetch_add(1, std::memory_order_relaxed);
     }
     wake.notify_all();
-    Work(f, c, n);
+  }
+
+  // Takes what no helper took of the posted job and returns when all of it is done.
+  void Finish() {
+    Work(fn, ctx, bands);
     for (int spin = 0; spin < 4000 && remaining.load(std::memory_order_acquire) != 0; ++spin) _mm_pause();
     if (remaining.load(std::memory_order_acquire) != 0) {
       std::unique_lock<std::mutex> hold(lock);
@@ -159,8 +164,14 @@ void RunBands(int bands, BandFn fn, void* ctx) {
     for (int b = 0; b < bands; ++b) fn(ctx, b);
     return;
   }
-  W().Run(bands, fn, ctx);
+  if (KeptDrawsUnderway()) FlushDraws();  // the threads are the list's until it is drawn
+  W().Post(bands, fn, ctx);
+  W().Finish();
 }
+
+void StartHelperJob(int jobs, BandFn fn, void* ctx) { W().Post(jobs, fn, ctx); }
+
+void FinishHelperJob() { W().Finish(); }
 
 }  // namespace render
 

@@ -18,6 +18,14 @@ constexpr int kMaxDrawThreads = 16;
 using BandFn = void (*)(void* ctx, int band);
 void RunBands(int bands, BandFn fn, void* ctx);
 
+// Posts fn(ctx, job) for every job 0..jobs-1 to the other drawing threads and
+// returns at once; FinishHelperJob then does on this thread what no other has
+// taken yet and returns when every job is done. Between the two no other work
+// may be given to the drawing threads. Called from the drawing thread only,
+// with more than one drawing thread set.
+void StartHelperJob(int jobs, BandFn fn, void* ctx);
+void FinishHelperJob();
+
 // Work below this many pixels is not worth waking the other threads for
 // (SetRenderBandMinimum changes it for tests).
 constexpr int64_t kMinBandedPixels = 24 * 1024;
