@@ -546,6 +546,18 @@ struct WorldSpan {
     }
   }
 
+  // Whether every texel pair a piece of len pixels reads (bilinear: the
+  // texel at each position and those right of and below it) lies inside
+  // the texture: u and v move linearly, so its first and last pixels bound
+  // the others. Wrapping and holding then change nothing.
+  bool InsideTexture(const SpanSteps& st, int len) const {
+    auto inside = [](int64_t first, int64_t last, int size) {
+      return (first >> 16) >= 0 && (first >> 16) < size - 1 && (last >> 16) >= 0 && (last >> 16) < size - 1;
+    };
+    return inside(st.fu, st.fu + static_cast<int64_t>(st.fdu) * (len - 1), tex.tex.width) &&
+           inside(st.fv, st.fv + static_cast<int64_t>(st.fdv) * (len - 1), tex.tex.height);
+  }
+
   void operator()(int y, int xs, int xe) const {
     const double dy = y + 0.5 - py0;
     uint32_t* row = job.target->Row(y);
@@ -560,6 +572,15 @@ struct WorldSpan {
     SpanSteps steps[kRowRun / 8];
     uint32_t colours[kRowRun / 8];
     const bool direct = job.direct && !shaded;  // sampled straight into the row
+    // Shaded bilinear pieces whose texel pairs lie inside the texture are
+    // put aside and drawn two at a time by the AVX-512 loop of pieces, each
+    // with its own blend constants (pieces never share a pixel, so the order
+    // they are drawn in does not matter).
+    const bool pieceLoop = shaded && piece == 8 && tex.bilinear && tex.store != job.target->store &&
+                           tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512();
+    ShadedPiece aside[kRowRun / 8];
+    int asideCount = 0, asideFlags = -1;
+    ShadedPiecesFn asideLoop = nullptr;
     BlendSpanFn runBlend = shaded || direct ? nullptr : job.blend;
     BlendConsts runK = job.k;
     uint32_t runColour = 0;
@@ -599,9 +620,9 @@ struct WorldSpan {
         if (clear && len == piece && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
           // Pixels of alpha 0 blend to nothing whatever their colour and
           // the blending (an opaque target's pixels keep alpha 255), so the
-          // piece joins the run in hand (its own colour is not needed). A
-          // shorter last piece is drawn as it is.
-          if (runBlend)
+          // piece is skipped, or joins the run in hand (its own colour is
+          // not needed). A shorter last piece is drawn as it is.
+          if (runBlend && runStart < x)
             std::fill_n(buf + (x - first), len, 0u);
           else
             runStart = x + len;
@@ -613,9 +634,31 @@ struct WorldSpan {
           runColour = colours[i];
           runBlend = PickPieceBlend(state, runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
         }
-        if (runBlend) st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
+        if (!runBlend) continue;
+        if (pieceLoop && runK.onePass && InsideTexture(st, len)) {
+          // PickBlend's flags of the piece's blend.
+          const int flags = (runK.scaleR != 255 || runK.scaleG != 255 || runK.scaleB != 255 ? kScaled : 0) |
+                            (runK.amount == 255 ? kFullAmount : 0) | (job.target->hasAlpha ? 0 : kDstOpaque);
+          if (flags != asideFlags) {
+            if (asideCount > 0) asideLoop(row, tex.tex, aside, asideCount, job.k.ignoreAlpha);
+            asideCount = 0;
+            asideFlags = flags;
+            asideLoop = avx512::PickShadedPiecesAvx512(state.blendMode, flags);
+          }
+          if (asideLoop) {
+            flush(x);
+            const uint32_t scaleRb = static_cast<uint32_t>(runK.scaleB) | static_cast<uint32_t>(runK.scaleR) << 16;
+            const uint32_t scaleAg = static_cast<uint32_t>(runK.scaleG) | 255u << 16;
+            aside[asideCount++] = ShadedPiece{x, len, st.fu, st.fv, st.fdu, st.fdv, scaleRb, scaleAg, runK.amount};
+            runStart = x + len;
+            continue;
+          }
+        }
+        st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
       }
       flush(last);
+      if (asideCount > 0) asideLoop(row, tex.tex, aside, asideCount, job.k.ignoreAlpha);
+      asideCount = 0;
     }
   }
 };

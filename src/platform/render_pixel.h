@@ -121,6 +121,28 @@ constexpr int32_t kStretchRowsMaxStep = 2 << 16;  // two texels (16.16)
 const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags);
 }
 
+// A piece of a shaded 3-D span (render_3d.cpp): the pixels row + x ..
+// x + length - 1 (length 1..8) from (fu, fv) by (fdu, fdv) (16.16, half
+// texel taken off), each reading its bilinear texel pairs inside the texture,
+// blended with the piece's own colour scale and amount (as BlendConsts:
+// blue | red << 16, green | 255 << 16, amount).
+struct ShadedPiece {
+  int x, length;
+  int32_t fu, fv, fdu, fdv;
+  uint32_t scaleRb, scaleAg;
+  int amount;
+};
+
+// Samples and blends count pieces (in order of x, none overlapping) of a
+// row of the target, of one blend mode and flags: two neighbouring pieces per
+// step (a whole one and the next). ignoreAlpha as BlendConsts::ignoreAlpha.
+using ShadedPiecesFn = void (*)(uint32_t* row, const Texture& t, const ShadedPiece* pieces, int count,
+                                bool ignoreAlpha);
+namespace avx512 {
+// The loop of a blend mode and flags; nullptr for an unknown mode.
+ShadedPiecesFn PickShadedPiecesAvx512(int mode, int flags);
+}
+
 // The blend routine and constants for a draw. scale* and amount are 0..255.
 // Returns nullptr when the draw changes nothing.
 BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha,

@@ -316,6 +316,7 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
 }
 
 #include "platform/render_one_pass_pick.inc"
+#include "platform/render_pieces_avx512.inc"
 
 // Spans along a texture row (dv = 0) of a texture clamped across, at most
 // two texels a pixel (kStretchRowsMaxStep): the two rows are mixed once into
@@ -440,5 +441,7 @@ const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags) {
     default: return nullptr;
   }
 }
+
+ShadedPiecesFn PickShadedPiecesAvx512(int mode, int flags) { return PickShadedPiecesLoop(mode, flags); }
 
 }  // namespace render::avx512
