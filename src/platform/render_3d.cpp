@@ -177,11 +177,16 @@ class ClearTiles {
                    bool repeatV) const {
     const int64_t lastU = fu + static_cast<int64_t>(fdu) * (length - 1);
     const int64_t lastV = fv + static_cast<int64_t>(fdv) * (length - 1);
+    const int ua = static_cast<int>(std::min<int64_t>(fu, lastU) >> 16);
+    const int ub = static_cast<int>(std::max<int64_t>(fu, lastU) >> 16) + 1;
+    const int va = static_cast<int>(std::min<int64_t>(fv, lastV) >> 16);
+    const int vb = static_cast<int>(std::max<int64_t>(fv, lastV) >> 16) + 1;
+    // Texels inside the texture, as most are: neither wrapped nor held.
+    if (ua >= 0 && ub < width_ && va >= 0 && vb < height_)
+      return TilesWithAlpha(ua >> shift_, ub >> shift_, va >> shift_, vb >> shift_) == 0;
     int xs[4], ys[4];
-    const int nx = Ranges(static_cast<int>(std::min<int64_t>(fu, lastU) >> 16),
-                          static_cast<int>(std::max<int64_t>(fu, lastU) >> 16) + 1, width_, repeatU, xs);
-    const int ny = Ranges(static_cast<int>(std::min<int64_t>(fv, lastV) >> 16),
-                          static_cast<int>(std::max<int64_t>(fv, lastV) >> 16) + 1, height_, repeatV, ys);
+    const int nx = Ranges(ua, ub, width_, repeatU, xs);
+    const int ny = Ranges(va, vb, height_, repeatV, ys);
     for (int i = 0; i < nx; i += 2)
       for (int k = 0; k < ny; k += 2)
         if (TilesWithAlpha(xs[i] >> shift_, xs[i + 1] >> shift_, ys[k] >> shift_, ys[k + 1] >> shift_) != 0)
@@ -617,11 +622,11 @@ struct WorldSpan {
             for (int k = 0; k < len; ++k) dst[k] |= job.alphaOr;
           continue;
         }
-        if (clear && len == piece && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
+        if (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
           // Pixels of alpha 0 blend to nothing whatever their colour and
           // the blending (an opaque target's pixels keep alpha 255), so the
           // piece is skipped, or joins the run in hand (its own colour is
-          // not needed). A shorter last piece is drawn as it is.
+          // not needed).
           if (runBlend && runStart < x)
             std::fill_n(buf + (x - first), len, 0u);
           else
