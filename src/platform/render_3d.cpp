@@ -551,6 +551,164 @@ struct WorldSpan {
     }
   }
 
+  // The same, eight pieces at a time with AVX-512: the very same operations
+  // on the same values in the same order, as PieceStepsAvx2 has them (the
+  // zero-masked forms under a full mask are the plain instructions; GCC 12
+  // warns of the plain forms' undefined pass-through).
+  AVX512_CODE void PieceStepsAvx512(double dy, int first, int last, int count, double* u0, double* v0,
+                                    SpanSteps* steps, uint32_t* colours) const {
+    const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0), tiny = _mm512_set1_pd(1e-12);
+    const __m512d x0 = _mm512_set1_pd(px0), w0 = _mm512_set1_pd(iw0), wdx = _mm512_set1_pd(wx),
+                  wdy = _mm512_set1_pd(wy * dy);
+    const __m512d u0s = _mm512_set1_pd(uw0), udx = _mm512_set1_pd(ux), udy = _mm512_set1_pd(uy * dy);
+    const __m512d v0s = _mm512_set1_pd(vw0), vdx = _mm512_set1_pd(vx), vdy = _mm512_set1_pd(vy * dy);
+    const __m512i signless = _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF);
+    const __m512d texelHalf = _mm512_set1_pd(tex.bilinear ? 0.5 : 0.0);
+    const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9),
+                  fixedMin = _mm512_set1_pd(-2.0e9);
+    const __m512d inverseLength = _mm512_set1_pd(1.0 / piece);
+    const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i lastX = _mm256_set1_epi32(last);
+    const __m128i fraction = _mm_set1_epi32(0xFFFF);
+    const __m512i turn = _mm512_setr_epi64(7, 0, 1, 2, 3, 4, 5, 6);
+    // Lane 0: the position where the next eight pieces start.
+    __m512d uCarry = _mm512_set1_pd(*u0), vCarry = _mm512_set1_pd(*v0);
+    for (int i = 0; i < count; i += 8) {
+      const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
+      const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
+      const __m256i lengths = _mm256_sub_epi32(ends, xs);
+      const __m512d e = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, ends), half), dx = _mm512_sub_pd(e, x0);
+      const __m512d inv = InverseWAvx512(e, x0, w0, wdx, wdy, one, tiny);
+      const __m512d u1 = _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(u0s, _mm512_mul_pd(udx, dx)), udy), inv);
+      const __m512d v1 = _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(v0s, _mm512_mul_pd(vdx, dx)), vdy), inv);
+      // Each piece starts where the one before it ends.
+      const __m512d uTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, u1);
+      const __m512d vTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, v1);
+      const __m512d ua = _mm512_mask_blend_pd(1, uTurned, uCarry), va = _mm512_mask_blend_pd(1, vTurned, vCarry);
+      uCarry = uTurned;
+      vCarry = vTurned;
+      const int inHand = std::min(8, count - i);
+      __m512d du = _mm512_sub_pd(u1, ua), dv = _mm512_sub_pd(v1, va);
+      if (inHand == 8 && _mm256_extract_epi32(lengths, 7) == piece) {
+        du = _mm512_mul_pd(du, inverseLength);
+        dv = _mm512_mul_pd(dv, inverseLength);
+      } else {
+        const __m512d lengthsD = _mm512_maskz_cvtepi32_pd(0xFF, lengths);
+        du = _mm512_div_pd(du, lengthsD);
+        dv = _mm512_div_pd(dv, lengthsD);
+      }
+      // StartSpan's arithmetic, as in PieceStepsAvx2.
+      const __m512d us = _mm512_sub_pd(ua, texelHalf), vs = _mm512_sub_pd(va, texelHalf);
+      const __m512d margin = _mm512_sub_pd(_mm512_set1_pd(32000.0),
+                                           _mm512_maskz_max_pd(0xFF, SignlessAvx512(vs, signless),
+                                                               SignlessAvx512(us, signless)));
+      const __m512d room = _mm512_maskz_cvtepi32_pd(0xFF, _mm256_add_epi32(lengths, _mm256_set1_epi32(4)));
+      const __m512d reach =
+          _mm512_mul_pd(_mm512_maskz_max_pd(0xFF, SignlessAvx512(dv, signless), SignlessAvx512(du, signless)), room);
+      const int wanted = (1 << inHand) - 1;
+      const int held =
+          ~static_cast<int>(_mm512_cmp_pd_mask(reach, _mm512_mul_pd(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ)) &
+          wanted;
+      const __m256i fu = FixedAvx512(us, fixedOne, fixedMin, fixedMax);
+      const __m256i fv = FixedAvx512(vs, fixedOne, fixedMin, fixedMax);
+      const __m256i fdu = FixedAvx512(du, fixedOne, fixedMin, fixedMax);
+      const __m256i fdv = FixedAvx512(dv, fixedOne, fixedMin, fixedMax);
+      for (int h = 0; h < 2; ++h) {
+        const __m128i hu = h == 0 ? _mm256_castsi256_si128(fu) : _mm256_extracti128_si256(fu, 1);
+        const __m128i hv = h == 0 ? _mm256_castsi256_si128(fv) : _mm256_extracti128_si256(fv, 1);
+        const __m128i hdu = h == 0 ? _mm256_castsi256_si128(fdu) : _mm256_extracti128_si256(fdu, 1);
+        const __m128i hdv = h == 0 ? _mm256_castsi256_si128(fdv) : _mm256_extracti128_si256(fdv, 1);
+        const __m128i a = _mm_unpacklo_epi32(hu, hv), b = _mm_unpacklo_epi32(hdu, hdv);
+        const __m128i c = _mm_unpackhi_epi32(hu, hv), d = _mm_unpackhi_epi32(hdu, hdv);
+        const __m128i each[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), _mm_unpacklo_epi64(c, d),
+                                 _mm_unpackhi_epi64(c, d)};
+        for (int j = 0; j < 4 && 4 * h + j < inHand; ++j) {
+          SpanSteps& st = steps[i + 4 * h + j];
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(&st.fu), each[j]);
+          st.sample = tex.bilinear && _mm_testz_si128(each[j], fraction) ? tex.nearest : tex.sample;
+        }
+      }
+      if (held) {
+        alignas(64) double uA[8], vA[8], duA[8], dvA[8];
+        _mm512_store_pd(uA, ua);
+        _mm512_store_pd(vA, va);
+        _mm512_store_pd(duA, du);
+        _mm512_store_pd(dvA, dv);
+        for (int j = 0; j < inHand; ++j)
+          if (held >> j & 1) steps[i + j] = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j],
+                                                      vA[j], duA[j], dvA[j]);
+      }
+      if (inHand < 8) {
+        alignas(64) double uA[8], vA[8];
+        _mm512_store_pd(uA, u1);
+        _mm512_store_pd(vA, v1);
+        *u0 = uA[inHand - 1];
+        *v0 = vA[inHand - 1];
+      } else if (i + 8 >= count) {
+        *u0 = _mm512_cvtsd_f64(uTurned);
+        *v0 = _mm512_cvtsd_f64(vTurned);
+      }
+      if (!shaded) continue;
+      // The colours at the pieces' centres.
+      const __m512d mid = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, xs),
+                                        _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, lengths), half));
+      const __m512d dxm = _mm512_sub_pd(mid, x0), invm = InverseWAvx512(mid, x0, w0, wdx, wdy, one, tiny);
+      __m512d channel[4];
+      __mmask8 inRange = 0xFF;
+      for (int k = 0; k < 4; ++k) {
+        channel[k] = _mm512_mul_pd(
+            _mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(cw0[k]), _mm512_mul_pd(_mm512_set1_pd(cx[k]), dxm)),
+                          _mm512_set1_pd(cy[k] * dy)),
+            invm);
+        inRange &= _mm512_cmp_pd_mask(channel[k], _mm512_setzero_pd(), _CMP_GE_OQ) &
+                   _mm512_cmp_pd_mask(channel[k], _mm512_set1_pd(256.0), _CMP_LT_OQ);
+      }
+      if ((inRange & wanted) == wanted) {
+        // ColourChannel on values in 0..255.x: the whole part, one more
+        // from a half up, at most 255.
+        __m256i packed = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k) {
+          const __m256i whole = _mm512_maskz_cvttpd_epi32(0xFF, channel[k]);
+          const __mmask8 up =
+              _mm512_cmp_pd_mask(_mm512_sub_pd(channel[k], _mm512_maskz_cvtepi32_pd(0xFF, whole)), half, _CMP_GE_OQ);
+          const __m256i value =
+              _mm256_min_epi32(_mm256_mask_add_epi32(whole, up, whole, _mm256_set1_epi32(1)), _mm256_set1_epi32(255));
+          packed = _mm256_or_si256(packed, _mm256_slli_epi32(value, 24 - 8 * k));
+        }
+        alignas(32) uint32_t eight[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(eight), packed);
+        for (int j = 0; j < inHand; ++j) colours[i + j] = eight[j];
+      } else {
+        alignas(64) double values[4][8];
+        for (int k = 0; k < 4; ++k) _mm512_store_pd(values[k], channel[k]);
+        for (int j = 0; j < inHand; ++j) {
+          int c[4];
+          for (int k = 0; k < 4; ++k) c[k] = ColourChannel(values[k][j]);
+          colours[i + j] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
+        }
+      }
+    }
+  }
+
+  // Inverse depth at x (pixel centres) on a row, 0 where the plane is not in
+  // front (PieceStepsAvx512).
+  AVX512_CODE static __m512d InverseWAvx512(__m512d x, __m512d x0, __m512d w0, __m512d wdx, __m512d wdy, __m512d one,
+                                            __m512d tiny) {
+    const __m512d w = _mm512_add_pd(_mm512_add_pd(w0, _mm512_mul_pd(wdx, _mm512_sub_pd(x, x0))), wdy);
+    return _mm512_maskz_div_pd(_mm512_cmp_pd_mask(w, tiny, _CMP_GT_OQ), one, w);
+  }
+
+  // The values without their sign bits (the and of AVX-512 F).
+  AVX512_CODE static __m512d SignlessAvx512(__m512d v, __m512i signless) {
+    return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), signless));
+  }
+
+  // ToFixed on eight values (PieceStepsAvx512).
+  AVX512_CODE static __m256i FixedAvx512(__m512d v, __m512d fixedOne, __m512d fixedMin, __m512d fixedMax) {
+    const __m512d held = _mm512_maskz_min_pd(0xFF, fixedMax, _mm512_mul_pd(v, fixedOne));
+    return _mm512_maskz_cvtpd_epi32(0xFF, _mm512_maskz_max_pd(0xFF, fixedMin, held));
+  }
+
   // Whether every texel pair a piece of len pixels reads (bilinear: the
   // texel at each position and those right of and below it) lies inside
   // the texture: u and v move linearly, so its first and last pixels bound
@@ -592,11 +750,13 @@ struct WorldSpan {
     bool runColoured = false;
     double u0, v0;
     At(xs + 0.5, dy, &u0, &v0);
-    const bool avx2 = UseAvx2();
+    const bool avx2 = UseAvx2(), avx512 = UseAvx512();
     for (int first = xs; first < xe; first += kRowRun) {
       const int last = std::min(first + kRowRun, xe);
       const int count = (last - first + piece - 1) / piece;
-      if (avx2)
+      if (avx512)
+        PieceStepsAvx512(dy, first, last, count, &u0, &v0, steps, colours);
+      else if (avx2)
         PieceStepsAvx2(dy, first, last, count, &u0, &v0, steps, colours);
       else
         PieceSteps(dy, first, last, count, &u0, &v0, steps, colours);
