@@ -167,6 +167,10 @@ class ClearTiles {
         sums_[ty][tx] = ty == 0 || tx == 0 ? 0
                                            : static_cast<uint16_t>(seen[ty - 1][tx - 1] + sums_[ty - 1][tx] +
                                                                    sums_[ty][tx - 1] - sums_[ty - 1][tx - 1]);
+    for (int ty = 0; ty < tilesY_; ++ty) {
+      rowBits_[ty] = 0;
+      for (int tx = 0; tx < tilesX_; ++tx) rowBits_[ty] |= static_cast<uint64_t>(seen[ty][tx]) << tx;
+    }
   }
 
   // True when every texel a span of `length` pixels from (fu, fv) by (fdu,
@@ -182,8 +186,13 @@ class ClearTiles {
     const int va = static_cast<int>(std::min<int64_t>(fv, lastV) >> 16);
     const int vb = static_cast<int>(std::max<int64_t>(fv, lastV) >> 16) + 1;
     // Texels inside the texture, as most are: neither wrapped nor held.
-    if (ua >= 0 && ub < width_ && va >= 0 && vb < height_)
-      return TilesWithAlpha(ua >> shift_, ub >> shift_, va >> shift_, vb >> shift_) == 0;
+    if (ua >= 0 && ub < width_ && va >= 0 && vb < height_) {
+      const int ty0 = va >> shift_, ty1 = vb >> shift_;
+      if (ty1 - ty0 >= 2) return TilesWithAlpha(ua >> shift_, ub >> shift_, ty0, ty1) == 0;
+      // A piece's few texels: the bits of one or two rows of tiles.
+      const uint64_t columns = (~uint64_t{0} >> (63 - (ub >> shift_))) & (~uint64_t{0} << (ua >> shift_));
+      return ((rowBits_[ty0] | rowBits_[ty1]) & columns) == 0;
+    }
     int xs[4], ys[4];
     const int nx = Ranges(ua, ub, width_, repeatU, xs);
     const int ny = Ranges(va, vb, height_, repeatV, ys);
@@ -230,6 +239,7 @@ class ClearTiles {
   bool built_ = false;
   int width_ = 0, height_ = 0, shift_ = 3, tilesX_ = 0, tilesY_ = 0;
   uint16_t sums_[kTiles + 1][kTiles + 1];
+  uint64_t rowBits_[kTiles];  // per row of tiles, bit tx: tile tx has alpha
 };
 
 // A shaded piece's colour channel: value rounded half away from zero and held
