@@ -942,6 +942,7 @@ uint32_t g_presentedPixel = 0;
 int g_presentedW = 0;
 
 TEST_F(Render, PresentHandsTheBackBufferToTheHook) {
+  g_presented = 0;  // the count starts afresh when the test is repeated in one process
   SetBackBufferSize(16, 9);
   SetPresentHook([](const uint32_t* px, int w, int, int, int) {
     ++g_presented;
