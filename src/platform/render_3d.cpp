@@ -253,6 +253,12 @@ inline int ColourChannel(double value) {
   return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
 }
 
+// A shaded piece's colour from its four channel values (ColourChannel each).
+inline uint32_t PieceColour(double c0, double c1, double c2, double c3) {
+  return static_cast<uint32_t>(ColourChannel(c0) << 24 | ColourChannel(c1) << 16 | ColourChannel(c2) << 8 |
+                               ColourChannel(c3));
+}
+
 // The blends of shaded pieces picked lately on this thread, by their colour
 // and all else the pick reads: a shaded triangle's pieces take the same few
 // hundred colours row after row, and a pick costs more than blending a
@@ -416,9 +422,9 @@ struct WorldSpan {
       *v0 = v1;
       if (shaded) {
         const double mid = x + len * 0.5, dx = mid - px0, inv = InverseW(mid, dy);
-        int c[4];
-        for (int k = 0; k < 4; ++k) c[k] = ColourChannel((cw0[k] + cx[k] * dx + cy[k] * dy) * inv);
-        colours[i] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
+        double c[4];
+        for (int k = 0; k < 4; ++k) c[k] = (cw0[k] + cx[k] * dx + cy[k] * dy) * inv;
+        colours[i] = PieceColour(c[0], c[1], c[2], c[3]);
       }
     }
   }
@@ -552,11 +558,8 @@ struct WorldSpan {
       } else {
         alignas(32) double values[4][4];
         for (int k = 0; k < 4; ++k) _mm256_store_pd(values[k], channel[k]);
-        for (int j = 0; j < inHand; ++j) {
-          int c[4];
-          for (int k = 0; k < 4; ++k) c[k] = ColourChannel(values[k][j]);
-          colours[i + j] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
-        }
+        for (int j = 0; j < inHand; ++j)
+          colours[i + j] = PieceColour(values[0][j], values[1][j], values[2][j], values[3][j]);
       }
     }
   }
@@ -691,11 +694,8 @@ struct WorldSpan {
       } else {
         alignas(64) double values[4][8];
         for (int k = 0; k < 4; ++k) _mm512_store_pd(values[k], channel[k]);
-        for (int j = 0; j < inHand; ++j) {
-          int c[4];
-          for (int k = 0; k < 4; ++k) c[k] = ColourChannel(values[k][j]);
-          colours[i + j] = static_cast<uint32_t>(c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3]);
-        }
+        for (int j = 0; j < inHand; ++j)
+          colours[i + j] = PieceColour(values[0][j], values[1][j], values[2][j], values[3][j]);
       }
     }
   }
@@ -811,9 +811,8 @@ struct WorldSpan {
         }
         if (!runBlend) continue;
         if (pieceLoop && runK.onePass && InsideTexture(st, len)) {
-          // PickBlend's flags of the piece's blend.
-          const int flags = (runK.scaleR != 255 || runK.scaleG != 255 || runK.scaleB != 255 ? kScaled : 0) |
-                            (runK.amount == 255 ? kFullAmount : 0) | (job.target->hasAlpha ? 0 : kDstOpaque);
+          const int flags =
+              BlendLoopFlags(runK.amount, runK.scaleR, runK.scaleG, runK.scaleB, !job.target->hasAlpha);
           if (flags != asideFlags) {
             if (asideCount > 0) asideLoop(row, tex.tex, aside, asideCount, job.k.ignoreAlpha);
             asideCount = 0;

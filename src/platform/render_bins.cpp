@@ -90,6 +90,11 @@ void DrawKeptRows(const BinList& list, int first, int last, int a, int b) {
   }
 }
 
+// The first row of band `band` of `bands` over rows yFirst.. (rows of them).
+int BandRow(int yFirst, int rows, int band, int bands) {
+  return yFirst + static_cast<int>(static_cast<int64_t>(rows) * band / bands);
+}
+
 // A band's rows a..b-1: every kept draw, in order, on those rows only.
 struct BandJob {
   const BinList* list;
@@ -99,8 +104,8 @@ struct BandJob {
 
 void DrawBand(void* p, int band) {
   const BandJob& job = *static_cast<const BandJob*>(p);
-  const int a = job.yFirst + static_cast<int>(static_cast<int64_t>(job.rows) * band / job.bands);
-  const int b = job.yFirst + static_cast<int>(static_cast<int64_t>(job.rows) * (band + 1) / job.bands);
+  const int a = BandRow(job.yFirst, job.rows, band, job.bands);
+  const int b = BandRow(job.yFirst, job.rows, band + 1, job.bands);
   if (a < b) DrawKeptRows(*job.list, 0, job.count, a, b);
 }
 
@@ -139,7 +144,7 @@ struct GrowingList {
   // Fixed while the list is drawn this way (written before the helpers start).
   const BinList* list = nullptr;
   int bands = 0, helpers = 0;
-  int yFirst = 0, rows = 0;
+  int rows = 0;  // the target's: the bands cover all of it
   // This thread's own.
   bool open = false;
   int64_t waitingPixels = 0;  // work in the draws not given out yet
@@ -150,9 +155,7 @@ GrowingList& TheGrowingList() {
   return list;
 }
 
-int GrowingBandRow(const GrowingList& st, int band) {
-  return st.yFirst + static_cast<int>(static_cast<int64_t>(st.rows) * band / st.bands);
-}
+int GrowingBandRow(const GrowingList& st, int band) { return BandRow(0, st.rows, band, st.bands); }
 
 // Takes the bands that have draws waiting, from band start on, and draws
 // them; returns whether it drew any.
@@ -205,14 +208,19 @@ void GrowingListHelper(void* p, int helper) {
   }
 }
 
-// Gives out every draw kept so far (their records are whole).
-void GiveOutKeptDraws(GrowingList& st) {
-  st.published.store(g_keptDraws, std::memory_order_seq_cst);
-  st.waitingPixels = 0;
+// Wakes the helpers that sleep until more is given out or the list closes.
+void WakeGrowingListHelpers(GrowingList& st) {
   if (st.sleepers.load(std::memory_order_seq_cst) > 0) {
     std::lock_guard<std::mutex> hold(st.lock);
     st.wake.notify_all();
   }
+}
+
+// Gives out every draw kept so far (their records are whole).
+void GiveOutKeptDraws(GrowingList& st) {
+  st.published.store(g_keptDraws, std::memory_order_seq_cst);
+  st.waitingPixels = 0;
+  WakeGrowingListHelpers(st);
 }
 
 // Starts the helpers on the list, which holds work worth them.
@@ -223,7 +231,6 @@ void StartGrowingList(const BinList& list) {
   (void)finishedAtExit;
   GrowingList& st = TheGrowingList();
   st.list = &list;
-  st.yFirst = 0;
   st.rows = list.target->height;
   st.bands = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
   st.helpers = DrawThreads() - 1;
@@ -240,10 +247,7 @@ void FinishGrowingList() {
   const int count = g_keptDraws;
   st.published.store(count, std::memory_order_seq_cst);
   st.closed.store(true, std::memory_order_seq_cst);
-  if (st.sleepers.load(std::memory_order_seq_cst) > 0) {
-    std::lock_guard<std::mutex> hold(st.lock);
-    st.wake.notify_all();
-  }
+  WakeGrowingListHelpers(st);
   for (;;) {
     DrawWaitingGrowingBands(st, 0);
     bool all = true;

@@ -29,8 +29,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->onePassRows = nullptr;
   k->onePassStretch = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
-  const bool scaled = scaleR != 255 || scaleG != 255 || scaleB != 255;
-  const int flags = (scaled ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
+  const int flags = BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque);
   static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
   if (!UseAvx2()) {
     if (onePass) {

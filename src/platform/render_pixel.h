@@ -81,6 +81,12 @@ enum BlendFlags : int {
   kDstOpaque = 4,   // the destination has no alpha: it stays 255
 };
 
+// The flags of the loop that blends with these constants.
+constexpr int BlendLoopFlags(int amount, int scaleR, int scaleG, int scaleB, bool dstOpaque) {
+  return (scaleR != 255 || scaleG != 255 || scaleB != 255 ? kScaled : 0) | (amount == 255 ? kFullAmount : 0) |
+         (dstOpaque ? kDstOpaque : 0);
+}
+
 // Blends n source pixels onto dst.
 using BlendSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const BlendConsts& k);
 
