@@ -523,6 +523,82 @@ TEST_F(Render, FiltersOnSmallKnownImages) {
   EXPECT_EQ(Pixel(h, 0, 0), kWhite);
 }
 
+// Bright clips and down-scales of random pictures (alpha images and opaque
+// targets, widths that leave every tail of a group of pixels, blocks cut by
+// the edges) against their rules written per pixel.
+TEST_F(Render, ClipsAndDownScalesOfRandomPicturesFollowTheirRules) {
+  uint32_t seed = 777;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const auto picture = [&](int w, int h, bool alpha) {
+    const Handle img = alpha ? CreateImage(w, h, 0) : Target(w, h);
+    int pw, ph, pitch;
+    uint32_t* p = LockImagePixels(img, &pw, &ph, &pitch);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p[y * pitch + x] = (next() ^ (next() >> 16)) | (alpha ? 0u : 0xFF000000u);
+    return img;
+  };
+  const auto pixels = [](Handle img) {
+    int w, h, pitch;
+    const uint32_t* p = LockImagePixels(img, &w, &h, &pitch);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < h; ++y) out.insert(out.end(), p + y * pitch, p + y * pitch + w);
+    return out;
+  };
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1, 1}, Size{3, 5}, Size{17, 4}, Size{37, 19}}) {
+    for (const bool srcAlpha : {true, false}) {
+      for (const bool dstAlpha : {true, false}) {
+        const Handle src = picture(size.w, size.h, srcAlpha);
+        const std::vector<uint32_t> in = pixels(src);
+        const uint32_t srcOr = srcAlpha ? 0u : 0xFF000000u, dstOr = dstAlpha ? 0u : 0xFF000000u;
+        struct Clip {
+          int comparison, threshold, fillFlag;
+        };
+        for (const Clip c : {Clip{BRIGHT_CLIP_LESS, 128, 1}, Clip{BRIGHT_CLIP_LESS, 300, 0}, Clip{1, 77, 1},
+                             Clip{1, -1, 0}, Clip{1, 255, 1}, Clip{BRIGHT_CLIP_LESS, 0, 0}}) {
+          const Handle dst = picture(size.w, size.h, dstAlpha);
+          std::vector<uint32_t> want = pixels(dst);
+          for (size_t i = 0; i < in.size(); ++i) {
+            const uint32_t p = in[i] | srcOr;
+            const int bright = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+            const bool clipped = c.comparison == BRIGHT_CLIP_LESS ? bright < c.threshold : bright > c.threshold;
+            if (!clipped)
+              want[i] = p | dstOr;
+            else if (c.fillFlag)
+              want[i] = 0x40123456u | dstOr;
+          }
+          FilterImageInto(src, dst, FILTER_BRIGHT_CLIP, c.comparison, c.threshold, c.fillFlag, 0x00123456, 0x40);
+          EXPECT_EQ(pixels(dst), want) << size.w << "x" << size.h << " comparison " << c.comparison << " threshold "
+                                       << c.threshold << " fill " << c.fillFlag << " alpha " << srcAlpha << dstAlpha;
+          DeleteImage(dst);
+        }
+        for (const int factor : {1, 2, 3, 8}) {
+          const Handle dst = picture((size.w + factor - 1) / factor, (size.h + factor - 1) / factor, dstAlpha);
+          std::vector<uint32_t> want = pixels(dst);
+          const int dw = (size.w + factor - 1) / factor;
+          for (int y = 0; y * factor < size.h; ++y)
+            for (int x = 0; x < dw; ++x) {
+              uint32_t sum[4] = {}, n = 0;
+              for (int yy = y * factor; yy < std::min(size.h, (y + 1) * factor); ++yy)
+                for (int xx = x * factor; xx < std::min(size.w, (x + 1) * factor); ++xx, ++n)
+                  for (int c = 0; c < 4; ++c) sum[c] += ((in[static_cast<size_t>(yy * size.w + xx)] | srcOr) >> (8 * c)) & 0xFF;
+              uint32_t out = dstOr;
+              for (int c = 0; c < 4; ++c) out |= (sum[c] + n / 2) / n << (8 * c);
+              want[static_cast<size_t>(y * dw + x)] = out;
+            }
+          FilterImageInto(src, dst, FILTER_DOWN_SCALE, factor);
+          EXPECT_EQ(pixels(dst), want) << size.w << "x" << size.h << " factor " << factor << " alpha " << srcAlpha
+                                       << dstAlpha;
+          DeleteImage(dst);
+        }
+        DeleteImage(src);
+      }
+    }
+  }
+}
+
 // HSB on every colour of a coarse cube: turning by 0 with no offsets (the
 // faded-out end of a tint) changes nothing, and turns of a third (which only
 // exchange channels) adding up to a full turn give the picture back.
@@ -1394,6 +1470,48 @@ TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) {
   if (WroteSceneForParent(here)) return;
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", "RenderLoops.Sse2DrawsTheSamePixelsAsAvx2", here.size()),
                    "SSE2");
+}
+
+// Levels of a random picture (an alpha image and an opaque target, widths
+// that leave every tail of a group of pixels), for steps, gammas and falling
+// output ranges: their pixels, one picture after another.
+std::vector<uint32_t> LevelScene() {
+  DeleteAllImages(0);
+  uint32_t seed = 4242;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<uint32_t> out;
+  struct Levels {
+    int inMin, inMax, gamma, outMin, outMax;
+  };
+  for (const int w : {1, 15, 16, 17, 53}) {
+    for (const int alpha : {0, 1}) {
+      for (const Levels l : {Levels{0, 255, 100, 0, 255}, Levels{64, 64, 100, 64, 255}, Levels{16, 200, 50, 0, 255},
+                             Levels{72, 192, 250, 30, 220}, Levels{0, 255, 100, 255, 0}, Levels{200, 40, 0, 10, 90}}) {
+        SetCreateWithAlphaFlag(alpha);
+        const Handle img = CreateRenderTarget(w, 7);
+        SetCreateWithAlphaFlag(0);
+        int pw, ph, pitch;
+        uint32_t* p = LockImagePixels(img, &pw, &ph, &pitch);
+        for (int y = 0; y < ph; ++y)
+          for (int x = 0; x < pw; ++x) p[y * pitch + x] = (next() ^ (next() >> 16)) | (alpha ? 0u : 0xFF000000u);
+        FilterImage(img, FILTER_LEVEL, l.inMin, l.inMax, l.gamma, l.outMin, l.outMax);
+        p = LockImagePixels(img, &pw, &ph, &pitch);
+        for (int y = 0; y < ph; ++y) out.insert(out.end(), p + y * pitch, p + y * pitch + pw);
+        DeleteImage(img);
+      }
+    }
+  }
+  return out;
+}
+
+// Levels give the same pixels with whole-register byte lookups and with the
+// plain table (GAME_RENDER_NO_AVX512, GAME_RENDER_NO_AVX2).
+TEST(RenderLoops, LevelsAreTheSameOnEveryLoop) {
+  const std::vector<uint32_t> here = LevelScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.LevelsAreTheSameOnEveryLoop";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
 }
 
 // Spans sampled and blended in one pass give the pixels of sampling into a

@@ -1,6 +1,7 @@
 // Image filters and image blending. Filters work on whole images (the clip
 // does not apply); in place or from one image into another.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/render_bins.h"
 #include "platform/render_internal.h"
+#include "platform/render_pixel.h"
 #include "platform/render_workers.h"
 #include "platform/trace.h"
 
@@ -32,6 +34,7 @@ struct BlurScratch {
   std::vector<uint32_t> rows;
   std::vector<uint32_t> columns;
   std::vector<ColumnSums> sums;
+  std::vector<uint16_t> blockSums;  // the down-scale's column sums, four channels each
 };
 BlurScratch& Scratch() {
   thread_local BlurScratch s;
@@ -188,6 +191,17 @@ void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
 // ---- FILTER_DOWN_SCALE --------------------------------------------------------
 // Each destination pixel is the average of a factor x factor block of the
 // source (a block cut by the source's edge averages what it has).
+
+// The rounded quotient (s + n / 2) / n of block sums s < 256 n, as one
+// multiplication: with m = ceil(2^40 / n) the product's top bits are the exact
+// quotient for every dividend below 2^40 / n, which 256 n is for n <= 65536.
+struct BlockDivisor {
+  uint32_t half;
+  uint64_t m;
+  explicit BlockDivisor(uint32_t n) : half(n / 2), m(((uint64_t{1} << 40) + n - 1) / n) {}
+  uint32_t operator()(uint32_t sum) const { return static_cast<uint32_t>((uint64_t{sum + half} * m) >> 40); }
+};
+
 void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
   if (factor < 1) factor = 1;
   if (src == dst && factor != 1) return;
@@ -220,9 +234,54 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
   };
   if (src->store == dst->store) {
     if (rows > 0) band(0, rows);
-  } else {
-    ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, band);
+    return;
   }
+  // Apart from the source, the same sums in 16-bit lanes: first the columns
+  // of a block row (at most 256 rows of 255 fit), then each block's columns
+  // in 32-bit lanes.
+  if (factor > 256) {
+    ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, band);
+    return;
+  }
+  const int columns = std::min(src->width, dst->width * factor);
+  const int wide = std::min(dst->width, (columns + factor - 1) / factor);
+  ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, [&](int yFirst, int yLast) {
+    std::vector<uint16_t>& scratch = Scratch().blockSums;
+    if (scratch.size() < static_cast<size_t>(columns) * 4) scratch.resize(static_cast<size_t>(columns) * 4);
+    uint16_t* sums = scratch.data();
+    const __m128i zero = _mm_setzero_si128(), aor = _mm_set1_epi32(static_cast<int>(alphaOr));
+    for (int y = yFirst; y < yLast; ++y) {
+      const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
+      std::memset(sums, 0, static_cast<size_t>(columns) * 8);
+      for (int yy = y0; yy < y1; ++yy) {
+        const uint32_t* s = src->Row(yy);
+        int xx = 0;
+        for (; xx + 4 <= columns; xx += 4) {
+          const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + xx)), aor);
+          auto* at = reinterpret_cast<__m128i*>(sums + 4 * xx);
+          _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_unpacklo_epi8(p, zero)));
+          _mm_storeu_si128(at + 1, _mm_add_epi16(_mm_loadu_si128(at + 1), _mm_unpackhi_epi8(p, zero)));
+        }
+        for (; xx < columns; ++xx) {
+          const uint32_t p = s[xx] | alphaOr;
+          for (int c = 0; c < 4; ++c) sums[4 * xx + c] = static_cast<uint16_t>(sums[4 * xx + c] + ((p >> (8 * c)) & 0xFF));
+        }
+      }
+      uint32_t* d = dst->Row(y);
+      const BlockDivisor whole(static_cast<uint32_t>((y1 - y0) * factor));
+      for (int x = 0; x < wide; ++x) {
+        const int x0 = x * factor, x1 = std::min(x0 + factor, columns);
+        __m128i acc = zero;
+        for (int xx = x0; xx < x1; ++xx)
+          acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + 4 * xx)), zero));
+        alignas(16) uint32_t sum[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sum), acc);
+        const BlockDivisor div = x1 - x0 == factor ? whole : BlockDivisor(static_cast<uint32_t>((y1 - y0) * (x1 - x0)));
+        d[x] = Pack(div(sum[3]), static_cast<int>(div(sum[2])), static_cast<int>(div(sum[1])),
+                    static_cast<int>(div(sum[0]))) | dstOr;
+      }
+    }
+  });
 }
 
 // ---- FILTER_BRIGHT_CLIP -------------------------------------------------------
@@ -230,27 +289,57 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
 // threshold, 1 pixels brighter. A clipped pixel becomes the fill colour (with
 // the fill alpha) when the fill flag is 1, and is not written at all when it
 // is 0. Kept pixels are copied.
+
+// One row of the clip, four pixels at a time (the brightness is the low
+// byte of the larger of p, p >> 8 and p >> 16, compared as a 32-bit number).
+// Pixels that are kept as they were are written back unchanged.
+void BrightClipRow(const uint32_t* s, uint32_t* d, int w, uint32_t alphaOr, uint32_t dstOr, bool less, int threshold,
+                   bool fillFlag, uint32_t fillPixel) {
+  const __m128i aor = _mm_set1_epi32(static_cast<int>(alphaOr)), dor = _mm_set1_epi32(static_cast<int>(dstOr));
+  const __m128i thr = _mm_set1_epi32(threshold), low = _mm_set1_epi32(0xFF);
+  const __m128i fill = _mm_set1_epi32(static_cast<int>(fillPixel));
+  int x = 0;
+  for (; x + 4 <= w; x += 4) {
+    const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), aor);
+    const __m128i m = _mm_max_epu8(_mm_max_epu8(p, _mm_srli_epi32(p, 8)), _mm_srli_epi32(p, 16));
+    const __m128i bright = _mm_and_si128(m, low);
+    const __m128i clipped = less ? _mm_cmplt_epi32(bright, thr) : _mm_cmpgt_epi32(bright, thr);
+    const __m128i other = fillFlag ? fill : _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i out = _mm_or_si128(_mm_and_si128(clipped, other), _mm_andnot_si128(clipped, _mm_or_si128(p, dor)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+  }
+  for (; x < w; ++x) {
+    const uint32_t p = s[x] | alphaOr;
+    const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                                 static_cast<int>(p & 0xFF)});
+    const bool clipped = less ? bright < threshold : bright > threshold;
+    if (!clipped)
+      d[x] = p | dstOr;
+    else if (fillFlag)
+      d[x] = fillPixel;
+  }
+}
+
 void BrightClip(const ImageRec* src, ImageRec* dst, int comparison, int threshold, int fillFlag, uint32_t fill,
                 int fillAlpha) {
   const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
   const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t fillPixel = (fill & 0x00FFFFFFu) | (static_cast<uint32_t>(Clamp255(fillAlpha)) << 24) | dstOr;
-  FilterRows(src, dst, w, h, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
+  const bool less = comparison == BRIGHT_CLIP_LESS;
+  if (!Bandable(src, dst)) {
+    // Two cells of one sheet that overlap: pixel by pixel, each written
+    // before the next is read, as it always was.
+    for (int y = 0; y < h; ++y) {
       const uint32_t* s = src->Row(y);
       uint32_t* d = dst->Row(y);
-      for (int x = 0; x < w; ++x) {
-        const uint32_t p = s[x] | alphaOr;
-        const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                                     static_cast<int>(p & 0xFF)});
-        const bool clipped = comparison == BRIGHT_CLIP_LESS ? bright < threshold : bright > threshold;
-        if (!clipped)
-          d[x] = p | dstOr;
-        else if (fillFlag)
-          d[x] = fillPixel;
-      }
+      for (int x = 0; x < w; ++x) BrightClipRow(s + x, d + x, 1, alphaOr, dstOr, less, threshold, fillFlag != 0, fillPixel);
     }
+    return;
+  }
+  FilterRows(src, dst, w, h, [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      BrightClipRow(src->Row(y), dst->Row(y), w, alphaOr, dstOr, less, threshold, fillFlag != 0, fillPixel);
   });
 }
 
@@ -319,6 +408,33 @@ void Invert(const ImageRec* src, ImageRec* dst) {
 // Per channel: t = (x - inMin) / (inMax - inMin) clamped to 0..1 (with
 // inMin == inMax a step: 1 from inMin on), then out = outMin + (outMax -
 // outMin) * t^(100 / gamma100), rounded. Gamma above 100 brightens.
+#define FILTER_VBMI_CODE __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// The AVX-512 loops are in use and the processor can look up bytes in a
+// 128-byte table (VBMI).
+bool UseVbmiLookups() {
+  static const bool vbmi = UseAvx512() && __builtin_cpu_supports("avx512vbmi");
+  return vbmi;
+}
+
+// One row through the table, sixteen pixels at a time: two lookups of 128
+// bytes, picked by each byte's top bit; the alpha byte is kept.
+FILTER_VBMI_CODE void LevelRowVbmi(const uint32_t* s, uint32_t* d, int w, const uint8_t* lut, uint32_t alphaOr,
+                                   uint32_t dstOr) {
+  const __m512i t0 = _mm512_loadu_si512(lut), t1 = _mm512_loadu_si512(lut + 64);
+  const __m512i t2 = _mm512_loadu_si512(lut + 128), t3 = _mm512_loadu_si512(lut + 192);
+  const __m512i aor = _mm512_set1_epi32(static_cast<int>(alphaOr)), dor = _mm512_set1_epi32(static_cast<int>(dstOr));
+  constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
+  for (int x = 0; x < w; x += 16) {
+    const __mmask16 m = w - x >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (w - x)) - 1);
+    const __m512i p = _mm512_or_si512(_mm512_maskz_loadu_epi32(m, s + x), aor);
+    const __m512i lo = _mm512_permutex2var_epi8(t0, p, t1);
+    const __m512i hi = _mm512_permutex2var_epi8(t2, p, t3);
+    const __m512i out = _mm512_mask_blend_epi8(kAlphaBytes, _mm512_mask_blend_epi8(_mm512_movepi8_mask(p), lo, hi), p);
+    _mm512_mask_storeu_epi32(d + x, m, _mm512_or_si512(out, dor));
+  }
+}
+
 void Level(const ImageRec* src, ImageRec* dst, int inMin, int inMax, int gamma100, int outMin, int outMax) {
   uint8_t lut[256];
   const double exponent = gamma100 > 0 ? 100.0 / gamma100 : 1.0;
@@ -330,6 +446,15 @@ void Level(const ImageRec* src, ImageRec* dst, int inMin, int inMax, int gamma10
       t = std::clamp((x - inMin) / static_cast<double>(inMax - inMin), 0.0, 1.0);
     const double out = outMin + (outMax - outMin) * std::pow(t, exponent);
     lut[x] = static_cast<uint8_t>(Clamp255(static_cast<int>(std::lround(out))));
+  }
+  if (UseVbmiLookups() && Bandable(src, dst)) {
+    const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
+    const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+    const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+    FilterRows(src, dst, w, h, [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y) LevelRowVbmi(src->Row(y), dst->Row(y), w, lut, alphaOr, dstOr);
+    });
+    return;
   }
   PointFilter(src, dst, [&](uint32_t p) {
     return Pack(p >> 24, lut[(p >> 16) & 0xFF], lut[(p >> 8) & 0xFF], lut[p & 0xFF]);
