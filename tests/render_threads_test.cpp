@@ -637,6 +637,64 @@ const FlushCase kFlushCases[] = {
        Scatter(MakeSprite(10, 0xFF), 30);
        return PictureHash(t);
      }},
+    {"triangle lists in runs: colours changing along a list, both wraps, long lists, the list filled in one",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle s = MakeSprite(32, 0x2040);
+       SetDrawTarget(t);
+       // Small triangles (most a few pixels, every 13th large) across the
+       // target and past its edges, their colour changing after runs of 1 to
+       // 9, every 41st without area, u and v running past 1.
+       constexpr int kCount = 150;
+       static PolyVertex2D list[3 * kCount];
+       for (int i = 0; i < kCount; ++i) {
+         const float x = static_cast<float>((i * 23) % 230 - 15), y = static_cast<float>((i * 31) % 140 - 10);
+         const float size = i % 13 == 0 ? 45.0f : 1.5f + static_cast<float>(i % 7);
+         const float flat = i % 41 == 0 ? 0.0f : 1.0f;
+         const uint32_t colour = (i / 9 + (i % 9 < 4 ? i : 0)) % 3 == 0 ? 0xFFFFFFFFu : 0x90FF8040u + 0x1000u * (i % 5);
+         const float u = 0.3f * static_cast<float>(i % 6), v = 0.2f * static_cast<float>(i % 4);
+         list[3 * i] = {x, y, u, v, colour};
+         list[3 * i + 1] = {x + size, y + 0.4f * size * flat, u + 1.3f, v, colour};
+         list[3 * i + 2] = {x + 0.3f * size, y + size * flat, u + 0.2f, v + 1.1f, colour};
+       }
+       // A grid with colours of its own per corner and two indices past the end.
+       Vertex2D grid[48];
+       for (int k = 0; k < 48; ++k)
+         grid[k] = {static_cast<float>(k % 8) * 27.0f - 5, static_cast<float>(k / 8) * 23.0f + (k % 3) * 2.0f, 0, 1,
+                    k % 5 < 2 ? 0xFFFFFFFFu : 0xC0FFC080u, static_cast<float>(k % 8) / 5, static_cast<float>(k / 8) / 3};
+       uint16_t idx[35 * 6];
+       int n = 0;
+       for (int r = 0; r < 5; ++r)
+         for (int c = 0; c < 7; ++c) {
+           const uint16_t a = static_cast<uint16_t>(r * 8 + c);
+           const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 8),
+                                     static_cast<uint16_t>(a + 9), static_cast<uint16_t>(a + 8), static_cast<uint16_t>(a + 1)};
+           for (uint16_t q : quad) idx[n++] = q;
+         }
+       idx[7] = 60;
+       idx[100] = 48;
+       for (int pass = 0; pass < 4; ++pass) {
+         SetBlendMode(pass % 2 ? BLEND_ADD : BLEND_ALPHA, 200 + 15 * pass);
+         SetTextureFilter(pass == 2 ? TEXTURE_FILTER_NEAREST : TEXTURE_FILTER_BILINEAR);
+         SetTextureWrap(pass % 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, pass > 1 ? TEXTURE_WRAP_REPEAT
+                                                                                       : TEXTURE_WRAP_CLAMP, 0);
+         DrawTexturedTriangles2D(list + 3 * pass, kCount - pass, s, pass == 3 ? 0 : 1, 0);
+         DrawIndexedPrimitive2D(grid, 48, idx, n - 3 * pass, TRIANGLE_LIST, s, pass % 2);
+         DrawImageRotatedFloat(static_cast<float>(40 + 30 * pass), 50, 1.2, pass * 0.5, s, 1, 0);
+       }
+       // A part of the target as the texture (drawn at once), among kept ones.
+       const Handle part = CreateSubImage(t, 30, 20, 60, 40);
+       SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
+       DrawTexturedTriangles2D(list, kCount, part, 1, 0);
+       // The list fills (by its count of draws) during a long list.
+       const uint64_t before = PictureHash(t);  // nothing kept after it
+       SetBlendMode(BLEND_ADD, 30);
+       for (int i = 0; i < 16370; ++i)
+         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
+                       MakeColor(i % 256, 90, 30), 1);
+       for (int k = 0; k < 3; ++k) DrawTexturedTriangles2D(list, kCount, s, 1, 0);
+       return before ^ PictureHash(t) * 3;
+     }},
 };
 
 std::vector<uint64_t> FlushCaseHashes() {

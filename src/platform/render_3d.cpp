@@ -10,12 +10,10 @@
 #include "platform/render_3d.h"
 #include "platform/render_internal.h"
 #include "platform/render_raster.h"
+#include "platform/render_triangles.h"
 #include "platform/trace.h"
 
 namespace render {
-
-void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, const double* py, const double* tu,
-                      const double* tv);
 
 namespace {
 
@@ -1027,14 +1025,19 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
   bool ready = false, skip = false;
   DrawJob job;
   TexJob tex;
+  TriangleRun run;
   for (int t = 0; t < triangleCount; ++t) {
     const PolyVertex2D* v = vertices + 3 * t;
     if (!ready || v[0].color != current) {
       current = v[0].color;
       ready = true;
+      run.End();
       skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, current);
       if (!skip && img == job.target) return -1;
-      if (!skip) SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+      if (!skip) {
+        SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+        run.Start(&job, &tex);
+      }
     }
     if (skip) continue;
     const double px[3] = {v[0].x, v[1].x, v[2].x}, py[3] = {v[0].y, v[1].y, v[2].y};
@@ -1042,8 +1045,9 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
     double tv[3] = {v[0].v * img->height, v[1].v * img->height, v[2].v * img->height};
     ShiftIntoFirstCopy(tu, img->width, s.wrapU);
     ShiftIntoFirstCopy(tv, img->height, s.wrapV);
-    TexturedTriangle(job, tex, px, py, tu, tv);
+    run.Add(px, py, tu, tv);
   }
+  run.End();
   return 0;
 }
 
@@ -1057,6 +1061,7 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
   bool ready = false, skip = false;
   DrawJob job;
   TexJob tex;
+  TriangleRun run;
   for (int t = 0; t + 3 <= indexCount; t += 3) {
     const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
@@ -1064,9 +1069,13 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
     if (!ready || v[0]->color != current) {
       current = v[0]->color;
       ready = true;
+      run.End();
       skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, current);
       if (!skip && img == job.target) return -1;
-      if (!skip) SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+      if (!skip) {
+        SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+        run.Start(&job, &tex);
+      }
     }
     if (skip) continue;
     const double px[3] = {v[0]->x, v[1]->x, v[2]->x}, py[3] = {v[0]->y, v[1]->y, v[2]->y};
@@ -1074,8 +1083,9 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
     double tv[3] = {v[0]->v * img->height, v[1]->v * img->height, v[2]->v * img->height};
     ShiftIntoFirstCopy(tu, img->width, s.wrapU);
     ShiftIntoFirstCopy(tv, img->height, s.wrapV);
-    TexturedTriangle(job, tex, px, py, tu, tv);
+    run.Add(px, py, tu, tv);
   }
+  run.End();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/render_internal.h"
 #include "platform/render_pixel.h"
 #include "platform/render_raster.h"
+#include "platform/render_triangles.h"
 #include "platform/trace.h"
 
 namespace render {
@@ -284,8 +285,6 @@ namespace {
 
 constexpr int kChunk = 256;
 constexpr double kTrimPixels = 12;  // see DrawMapped
-constexpr double kMaxStep = 8192;    // texels per pixel
-constexpr double kMaxTexel = 16384;  // texel coordinates of triangle corners
 
 }  // namespace
 
@@ -634,27 +633,12 @@ int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, dou
 
 namespace render {
 
-// Draws one textured triangle: screen points p[3] with texel positions t[3].
+// (render_triangles.h)
 void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, const double* py, const double* tu,
                       const double* tv) {
-  const double e1x = px[1] - px[0], e1y = py[1] - py[0];
-  const double e2x = px[2] - px[0], e2y = py[2] - py[0];
-  const double det = e1x * e2y - e1y * e2x;
-  if (!(std::fabs(det) > 1e-9)) return;
-  // Solve u = A x + B y + C from the three points.
-  const double du1 = tu[1] - tu[0], du2 = tu[2] - tu[0];
-  const double dv1 = tv[1] - tv[0], dv2 = tv[2] - tv[0];
-  const double dudx = (du1 * e2y - du2 * e1y) / det, dudy = (du2 * e1x - du1 * e2x) / det;
-  const double dvdx = (dv1 * e2y - dv2 * e1y) / det, dvdy = (dv2 * e1x - dv1 * e2x) / det;
-  // Texel positions and steps must fit the 16.16 spans.
-  if (!(std::fabs(dudx) + std::fabs(dudy) + std::fabs(dvdx) + std::fabs(dvdy) < kMaxStep)) return;
-  for (int i = 0; i < 3; ++i)
-    if (!(std::fabs(tu[i]) < kMaxTexel && std::fabs(tv[i]) < kMaxTexel)) return;
-  const double x0 = px[0], y0 = py[0], u0 = tu[0], v0 = tv[0];
-  DrawConvex(job, tex.store, px, py, 3, [=](int y, int xs, int xe) {
-    const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
-    TexturedSpan(job, tex, y, xs, xe, u0 + dudx * dx + dudy * dy, v0 + dvdx * dx + dvdy * dy, dudx, dvdx);
-  });
+  TriangleSteps st;
+  if (!SetUpTriangleSteps(px, py, tu, tv, &st)) return;
+  DrawConvex(job, tex.store, px, py, 3, [=](int y, int xs, int xe) { DrawTriangleSpan(job, tex, st, y, xs, xe); });
 }
 
 }  // namespace render

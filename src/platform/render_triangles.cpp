@@ -1,0 +1,117 @@
+// Runs of textured 2-D triangles kept as one draw (render_triangles.h).
+#include "platform/render_triangles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/render_bins.h"
+
+namespace render {
+
+namespace {
+
+// A kept run in the list: this head, the rows of each triangle (yStart, yEnd),
+// then the triangles.
+struct KeptRun {
+  DrawJob job;
+  TexJob tex;
+  int count;
+};
+
+constexpr size_t TriRunRowsAt() { return (sizeof(KeptRun) + 7) & ~size_t{7}; }
+constexpr size_t TriRunTrianglesAt(int count) {
+  return (TriRunRowsAt() + sizeof(int) * 2 * static_cast<size_t>(count) + 7) & ~size_t{7};
+}
+
+// Draws the rows ya..yb-1 of a kept run: each triangle the rows meet is set
+// up here and drawn on those of its rows, in the run's order.
+void DrawKeptRunRows(const void* record, const ConvexEdge*, int, int, int, int ya, int yb) {
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  const auto& run = *reinterpret_cast<const KeptRun*>(bytes);
+  const auto* rows = reinterpret_cast<const int*>(bytes + TriRunRowsAt());
+  const auto* triangles = reinterpret_cast<const TriangleRun::Triangle*>(bytes + TriRunTrianglesAt(run.count));
+  for (int i = 0; i < run.count; ++i) {
+    if (rows[2 * i + 1] <= ya || rows[2 * i] >= yb) continue;
+    const TriangleRun::Triangle& t = triangles[i];
+    TriangleSteps st;
+    if (!SetUpTriangleSteps(t.px, t.py, t.tu, t.tv, &st)) continue;
+    ConvexSetUp s;
+    if (!SetUpConvex(t.px, t.py, 3, run.job.clip, &s)) continue;
+    const DrawJob& job = run.job;
+    const TexJob& tex = run.tex;
+    ConvexRows(s.edges, s.count, s.x1, s.x2, std::max(ya, s.yStart), std::min(yb, s.yEnd),
+               [&](int y, int xs, int xe) { DrawTriangleSpan(job, tex, st, y, xs, xe); });
+  }
+}
+
+}  // namespace
+
+void TriangleRun::Start(const DrawJob* job, const TexJob* tex) {
+  job_ = job;
+  tex_ = tex;
+  count_ = 0;
+  // A texture cut from the target's own pixels is drawn at once (DrawConvex).
+  gather_ = KeepingDraws() && tex->store != job->target->store;
+}
+
+void TriangleRun::Add(const double* px, const double* py, const double* tu, const double* tv) {
+  if (!gather_) {
+    TexturedTriangle(*job_, *tex_, px, py, tu, tv);
+    return;
+  }
+  // Its rows and work as SetUpConvex finds them; one that covers no row is
+  // left out (it draws nothing).
+  const double ymin = std::min({py[0], py[1], py[2]}), ymax = std::max({py[0], py[1], py[2]});
+  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
+  const ClipRect& c = job_->clip;
+  const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
+  const int yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
+  if (yStart >= yEnd) return;
+  const double xmin = std::min({px[0], px[1], px[2]}), xmax = std::max({px[0], px[1], px[2]});
+  const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
+  const int64_t pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
+  if (count_ == 0) {
+    yStart_ = yStart;
+    yEnd_ = yEnd;
+    pixels_ = 0;
+  } else {
+    yStart_ = std::min(yStart_, yStart);
+    yEnd_ = std::max(yEnd_, yEnd);
+  }
+  pixels_ += pixels;
+  rows_[count_][0] = yStart;
+  rows_[count_][1] = yEnd;
+  Triangle& t = triangles_[count_];
+  std::memcpy(t.px, px, sizeof t.px);
+  std::memcpy(t.py, py, sizeof t.py);
+  std::memcpy(t.tu, tu, sizeof t.tu);
+  std::memcpy(t.tv, tv, sizeof t.tv);
+  if (++count_ == kRunTriangles) End();
+}
+
+void TriangleRun::End() {
+  if (count_ == 0) return;
+  const int count = count_;
+  count_ = 0;
+  ConvexSetUp shape;  // no edges: each triangle finds its own
+  shape.count = 0;
+  shape.x1 = job_->clip.x1;
+  shape.x2 = job_->clip.x2;
+  shape.yStart = yStart_;
+  shape.yEnd = yEnd_;
+  shape.pixels = pixels_;
+  const size_t bytes = TriRunTrianglesAt(count) + sizeof(Triangle) * static_cast<size_t>(count);
+  auto* room = static_cast<unsigned char*>(KeepDraw(job_->target, shape, bytes, DrawKeptRunRows));
+  if (!room) {
+    for (int i = 0; i < count; ++i) {
+      const Triangle& t = triangles_[i];
+      TexturedTriangle(*job_, *tex_, t.px, t.py, t.tu, t.tv);
+    }
+    return;
+  }
+  new (room) KeptRun{*job_, *tex_, count};
+  std::memcpy(room + TriRunRowsAt(), rows_, sizeof(int) * 2 * static_cast<size_t>(count));
+  std::memcpy(room + TriRunTrianglesAt(count), triangles_, sizeof(Triangle) * static_cast<size_t>(count));
+}
+
+}  // namespace render
