@@ -1657,6 +1657,73 @@ TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
 }
 
+// Images squeezed so hard that some spans' texel steps are held back for
+// the 16.16 coordinates: the widest and the tallest image squeezed across
+// their length into a pixel or so (thousands of texels a pixel), upright and
+// a little turned, mirrored; and slivers (parallelograms whose sides nearly
+// line up) of a small image. Both filters, every blend mode, amounts and
+// colour scales, onto an opaque and an alpha target.
+std::vector<uint32_t> FarSteppedScene() {
+  DeleteAllImages(0);
+  SceneRandom random{2718u};
+  const Handle images[3] = {RandomTexelImage(8192, 4, random), RandomTexelImage(4, 8192, random),
+                            RandomTexelImage(64, 48, random)};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(200, 140, alphaTarget, random);
+    SetClipRect(0, 0, 200, 140);
+    for (int i = 0; i < 400; ++i) {
+      RandomBlendState(random);
+      const int which = random.In(0, 2);
+      // Corners p, p + a, p + a + b, p + b.
+      const double px = random.In(-200, 2200) / 10.0, py = random.In(-200, 1600) / 10.0;
+      double ax, ay, bx, by;
+      if (which < 2) {
+        // Squeezed along the image's length into 1.05 to 1.6 pixels, and
+        // leaning by up to a pixel over its 10 to 100 pixels of breadth.
+        const double squeezed = random.In(105, 160) / 100.0, lean = random.In(-100, 100) / 100.0;
+        const double breadth = random.In(10, 100), sign = random.In(0, 1) ? 1.0 : -1.0;
+        ax = squeezed * sign;
+        ay = random.In(0, 2) == 0 ? 0.0 : random.In(-30, 30) / 100.0;
+        bx = lean;
+        by = breadth;
+        if (which == 1) {  // the tall image: its length runs down
+          std::swap(ax, ay);
+          std::swap(bx, by);
+          std::swap(ax, bx);
+          std::swap(ay, by);
+        }
+      } else {
+        const double angle = random.In(0, 6283) / 1000.0, length = random.In(20, 200);
+        const double along = random.In(-100, 100) / 100.0, across = random.In(1, 100) / 40.0;
+        ax = length * std::cos(angle);
+        ay = length * std::sin(angle);
+        bx = ax * along - std::sin(angle) * across;
+        by = ay * along + std::cos(angle) * across;
+      }
+      DrawImageQuadFloat(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + ax),
+                         static_cast<float>(py + ay), static_cast<float>(px + ax + bx), static_cast<float>(py + ay + by),
+                         static_cast<float>(px + bx), static_cast<float>(py + by), images[which],
+                         random.In(0, 3) != 0 ? 1 : 0);
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
+// Spans whose texel steps are held back (FarSteppedScene) draw the same
+// pixels on every loop: the AVX-512 loops (which draw a turned image's spans
+// in batches and hand those spans back to the span routine) against the
+// AVX2 ones, sampling then blending, and SSE2.
+TEST(RenderLoops, FarSteppedSpansDrawTheSamePixelsOnEveryLoop) {
+  const std::vector<uint32_t> here = FarSteppedScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.FarSteppedSpansDrawTheSamePixelsOnEveryLoop";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSameOnTheOtherLoops(here, name);
+}
+
 // Upright stretched draws, bilinear, onto a wide target: images magnified
 // across the whole width (spans of hundreds of pixels over a few texels),
 // shrunk by up to two texels a pixel and a little more, mirrored, at

@@ -318,7 +318,9 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
     Split s;
     if constexpr (Bilinear) {
       // u and v move linearly: the first and last pixel bound the others.
-      const int32_t ua = u + i * du, va = v + i * dv, ub = ua + 7 * du, vb = va + 7 * dv;
+      // (Wrapping, not overflowing, for a short span's far steps: its
+      // eighth pixel, never drawn, may lie past 32 bits.)
+      const int32_t ua = StepBy(u, du, i), va = StepBy(v, dv, i), ub = StepBy(ua, du, 7), vb = StepBy(va, dv, 7);
       const bool inside =
           full && PairsInside(ua >> 16, ub >> 16, lastX, t.frame) && PairsInside(va >> 16, vb >> 16, lastY, t.frame);
       if (inside) {

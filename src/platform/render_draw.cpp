@@ -29,6 +29,7 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->onePassRepeat = nullptr;
   k->onePassRows = nullptr;
   k->onePassStretch = nullptr;
+  k->onePassBatch = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const int flags = BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque);
   static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
@@ -43,7 +44,10 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
     k->onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
     k->onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
     k->onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
-    if (UseAvx512()) k->onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
+    if (UseAvx512()) {
+      k->onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
+      k->onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
+    }
   }
   return avx2::PickBlendAvx2(mode, flags);
 }
@@ -366,6 +370,92 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   }
 }
 
+namespace {
+
+// The spans of a turned or scaled image (DrawMapped) that the clamped
+// one-pass loops draw, every one of them by the draw's own texel steps
+// (MappedSpansFit): each row is found, trimmed and started as ConvexRows and
+// TexturedSpan find, trim and start it, and the spans go to the loops a batch
+// at a time (their constants set up once a batch).
+struct MappedRows {
+  DrawJob job;
+  TexJob tex;
+  double x0, y0, dsdx, dsdy, dtdx, dtdy;
+  int32_t fdu, fdv;
+
+  void operator()(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) const {
+    constexpr int kBatch = 32;
+    BatchSpan batch[kBatch];
+    int m = 0;
+    const SpanBatchFn batchLoop = job.k.onePassBatch[tex.bilinear ? 1 : 0];
+    for (int y = ya; y < yb; ++y) {
+      // The row's ends, as ConvexRows finds them.
+      const double yc = y + 0.5;
+      double left = 1e300, right = -1e300;
+      for (int i = 0; i < count; ++i) {
+        const ConvexEdge& e = edges[i];
+        if (yc < e.yTop || yc >= e.yBottom) continue;
+        const double x = e.xTop + (yc - e.yTop) * e.dxdy;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+      if (!(right > left)) continue;
+      const double xsd = std::max(static_cast<double>(x1), CeilOf(left - 0.5));
+      const double xed = std::min(static_cast<double>(x2), CeilOf(right - 0.5));
+      if (!(xsd < xed)) continue;
+      const int xs = static_cast<int>(xsd), xe = static_cast<int>(xed);
+      // Its texel position, as DrawMapped's spans and StartSpan find it.
+      const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
+      const double s = dsdx * dx + dsdy * dy;
+      const double t = dtdx * dx + dtdy * dy;
+      double u = s, v = t;
+      if (tex.bilinear) {
+        u -= 0.5;
+        v -= 0.5;
+      }
+      const double margin = 32000.0 - std::max(std::fabs(u), std::fabs(v));
+      const double room = (xe - xs) + 4;
+      if (!(std::max(std::fabs(dsdx), std::fabs(dtdx)) * room < margin * 0.999999)) {
+        // Steps held back for this span: drawn as TexturedSpan draws it.
+        TexturedSpan(job, tex, y, xs, xe, s, t, dsdx, dtdx);
+        continue;
+      }
+      int32_t fu = ToFixed(u), fv = ToFixed(v);
+      int x0s = xs, x1s = xe;
+      if (tex.trim.on) {
+        int first, end;
+        if (!TrimSpan(tex.trim, fu, fv, fdu, fdv, x1s - x0s, &first, &end)) continue;
+        fu += fdu * first;
+        fv += fdv * first;
+        x1s = x0s + end;
+        x0s += first;
+      }
+      batch[m++] = BatchSpan{job.target->Row(y) + x0s, fu, fv, x1s - x0s};
+      if (m == kBatch) {
+        batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
+        m = 0;
+      }
+    }
+    if (m > 0) batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
+  }
+};
+
+// Whether every span of a DrawMapped draw with the texel steps (du, dv) goes
+// to the clamped one-pass loops by these steps (where the margin for the
+// 16.16 coordinates does not hold them back), with one filter, as
+// TexturedSpan picks for them; and there are batch loops of them (without
+// AVX-512 the spans are drawn one by one as before: measured no faster).
+bool MappedSpansFit(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fdv) {
+  if (job.direct || !job.k.onePassBatch || t.store == job.target->store || t.wrap != 0) return false;
+  if (fdu == 65536 && fdv == 0) return false;  // may blend straight from the texture's rows
+  // Bilinear spans along a row have loops of their own, and spans on texel
+  // centres are nearest ones.
+  if (t.bilinear && (fdv == 0 || ((fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0))) return false;
+  return true;
+}
+
+}  // namespace
+
 void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1) {
   uint32_t* dst = job.target->Row(y) + x0;
   const int n = x1 - x0;
@@ -419,6 +509,11 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
       sw == img->width && sh == img->height) {
     const OpaqueExtent* e = OpaqueExtentOf(img);
     if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) SetUpSpanTrim(&tex, *e, dsdx, dtdx);
+  }
+  const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
+  if (MappedSpansFit(job, tex, fdu, fdv)) {
+    DrawConvexRuns(job, tex.store, px, py, 4, MappedRows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv});
+    return 0;
   }
   DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) {
     const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;

@@ -49,6 +49,19 @@ struct BlendConsts;
 using SampleBlendFn = void (*)(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
                                const BlendConsts& k);
 
+// One span of a batch drawn by one call of a batch loop (SpanBatchFn): n
+// pixels (at least 1) at dst from (u, v) (16.16), by the batch's steps.
+struct BatchSpan {
+  uint32_t* dst;
+  int32_t u, v;
+  int n;
+};
+
+// Draws each span of a batch as the one-pass loop of the same blend and
+// filter draws it on its own (SampleBlendFn), all by the steps (du, dv).
+using SpanBatchFn = void (*)(const BatchSpan* spans, int count, const Texture& t, int32_t du, int32_t dv,
+                             const BlendConsts& k);
+
 // What a blend loop needs of the drawing state (0..255 each).
 struct BlendConsts {
   int scaleR = 255, scaleG = 255, scaleB = 255;
@@ -68,6 +81,8 @@ struct BlendConsts {
   // Those of such spans at any other step up to two texels a pixel
   // (PickStretchRowsAvx512), [repeats down]; or nullptr.
   const SampleBlendFn* onePassStretch = nullptr;
+  // The batch loops of onePass (nearest then bilinear), or nullptr.
+  const SpanBatchFn* onePassBatch = nullptr;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -125,6 +140,8 @@ const SampleBlendFn* PickOnePassAvx512(int mode, int flags);
 // down]; nullptr for an unknown mode.
 constexpr int32_t kStretchRowsMaxStep = 2 << 16;  // two texels (16.16)
 const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags);
+// The batch loops of PickOnePassAvx512's: nearest, bilinear.
+const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags);
 }
 
 // A piece of a shaded 3-D span (render_3d.cpp): the pixels row + x ..

@@ -168,6 +168,20 @@ void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, 
                  [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
+// DrawConvex for a routine that walks the rows itself: rows(edges, count, x1,
+// x2, ya, yb) draws the rows ya..yb-1 as ConvexRows would through its spans,
+// every row on its own (the same whichever rows are asked for).
+template <class F>
+void DrawConvexRuns(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
+                    const F& rows) {
+  ConvexSetUp s;
+  if (!SetUpConvex(px, py, n, job.clip, &s)) return;
+  const KeptRowsFn kept = [](const void* f, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) {
+    (*static_cast<const F*>(f))(edges, count, x1, x2, ya, yb);
+  };
+  KeepOrDrawRows(job, source, s, rows, kept, [&](int ya, int yb) { rows(s.edges, s.count, s.x1, s.x2, ya, yb); });
+}
+
 // An upright draw of fewer pixels than this (in the measure of
 // ConvexSetUp::pixels) costs less to draw at once than to keep: its record
 // and the target's rows it blends would travel to another core's cache, and

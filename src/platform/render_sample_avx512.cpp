@@ -273,10 +273,8 @@ AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, 
   }
 }
 
-template <int Mode, int Flags, bool Bilinear>
-AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                                 const BlendConsts& k) {
-  if (n <= 0) return;
+// The constants of SpanBlocks for a texture and a blend.
+AVX512_CODE inline SpanConsts MakeSpanConsts(const Texture& t, const BlendConsts& k) {
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
   SpanConsts c;
   c.alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u);
@@ -289,12 +287,22 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
   c.maxV = Set32(lastY << 16);
   c.pairX = Set32(lastX - 1);
   c.pairY = Set32(lastY - 1);
+  return c;
+}
+
+// The steps of the lanes from a span's first pixel: d times 0 .. 15.
+AVX512_CODE inline V LaneSteps(int32_t d) {
   const V lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm512_mullo_epi32(Set32(static_cast<uint32_t>(d)), lane);
+}
+
+// One span (n >= 1) of a one-pass loop, its constants and lane steps set up.
+template <int Mode, int Flags, bool Bilinear>
+AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                const SpanConsts& c, V laneU, V laneV) {
   // Lanes past the end of the span may wrap: they are neither read nor stored.
-  const V us =
-      _mm512_add_epi32(Set32(static_cast<uint32_t>(u)), _mm512_mullo_epi32(Set32(static_cast<uint32_t>(du)), lane));
-  const V vs =
-      _mm512_add_epi32(Set32(static_cast<uint32_t>(v)), _mm512_mullo_epi32(Set32(static_cast<uint32_t>(dv)), lane));
+  const V us = _mm512_add_epi32(Set32(static_cast<uint32_t>(u)), laneU);
+  const V vs = _mm512_add_epi32(Set32(static_cast<uint32_t>(v)), laneV);
   if constexpr (!Bilinear) {
     SpanBlocks<Mode, Flags, kNearestTexels>(dst, t, us, vs, du, dv, n, c);
   } else {
@@ -302,6 +310,7 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
     // a span inside the texture (as most of a sprite's are, its clear ends
     // skipped, and all of them on a framed texture) reads its texel pairs as
     // they are, and the others hold them.
+    const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
     const int32_t ub = StepBy(u, du, n - 1), vb = StepBy(v, dv, n - 1);
     const bool inside =
         PairsInside(u >> 16, ub >> 16, lastX, t.frame) && PairsInside(v >> 16, vb >> 16, lastY, t.frame);
@@ -312,6 +321,25 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
     } else {
       SpanBlocks<Mode, Flags, kBilinearThin>(dst, t, us, vs, du, dv, n, c);
     }
+  }
+}
+
+template <int Mode, int Flags, bool Bilinear>
+AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                 const BlendConsts& k) {
+  if (n <= 0) return;
+  OneSpan<Mode, Flags, Bilinear>(dst, t, u, v, du, dv, n, MakeSpanConsts(t, k), LaneSteps(du), LaneSteps(dv));
+}
+
+// The same for a batch of spans by the same steps: the constants set up once.
+template <int Mode, int Flags, bool Bilinear>
+AVX512_CODE void SampleBlendSpans(const BatchSpan* spans, int count, const Texture& t, int32_t du, int32_t dv,
+                                  const BlendConsts& k) {
+  const SpanConsts c = MakeSpanConsts(t, k);
+  const V laneU = LaneSteps(du), laneV = LaneSteps(dv);
+  for (int i = 0; i < count; ++i) {
+    const BatchSpan& s = spans[i];
+    OneSpan<Mode, Flags, Bilinear>(s.dst, t, s.u, s.v, du, dv, s.n, c, laneU, laneV);
   }
 }
 
@@ -424,9 +452,39 @@ const SampleBlendFn* PickStretchFlags(int flags) {
   return kLoops[flags & 7];
 }
 
+// [nearest, bilinear] batch loops for a mode and flags.
+template <int Mode>
+const SpanBatchFn* PickBatchFlags(int flags) {
+  static constexpr SpanBatchFn kLoops[8][2] = {
+      {SampleBlendSpans<Mode, 0, false>, SampleBlendSpans<Mode, 0, true>},
+      {SampleBlendSpans<Mode, 1, false>, SampleBlendSpans<Mode, 1, true>},
+      {SampleBlendSpans<Mode, 2, false>, SampleBlendSpans<Mode, 2, true>},
+      {SampleBlendSpans<Mode, 3, false>, SampleBlendSpans<Mode, 3, true>},
+      {SampleBlendSpans<Mode, 4, false>, SampleBlendSpans<Mode, 4, true>},
+      {SampleBlendSpans<Mode, 5, false>, SampleBlendSpans<Mode, 5, true>},
+      {SampleBlendSpans<Mode, 6, false>, SampleBlendSpans<Mode, 6, true>},
+      {SampleBlendSpans<Mode, 7, false>, SampleBlendSpans<Mode, 7, true>},
+  };
+  return kLoops[flags & 7];
+}
+
 }  // namespace
 
 const SampleBlendFn* PickOnePassAvx512(int mode, int flags) { return PickOnePassLoops(mode, flags); }
+
+const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickBatchFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickBatchFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickBatchFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickBatchFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickBatchFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickBatchFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickBatchFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickBatchFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
 
 const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags) {
   switch (mode) {
