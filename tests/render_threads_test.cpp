@@ -332,6 +332,30 @@ const FlushCase kFlushCases[] = {
        Scatter(MakeSprite(16, 0xFF00), 3);
        return PictureHash(t);
      }},
+    {"filters of each pixel alone in place between draws, on the target and on another",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle u = MakeTarget(false);
+       SetDrawTarget(u);
+       Scatter(MakeSprite(24, 0x00FFFF), 31);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 230);
+       Scatter(MakeSprite(24, 0), 32);
+       FilterImage(t, FILTER_LEVEL, 16, 220, 140, 10, 250);
+       Scatter(MakeSprite(16, 0xFF00), 33);
+       FilterImage(t, FILTER_MONO, -20, 40);
+       FilterImage(t, FILTER_HSB, 0, 90, 20, -10);
+       Scatter(MakeSprite(20, 0xFF), 34);
+       FilterImage(u, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 100, 1, 0x203040, 128);  // not the draws' target
+       Scatter(MakeSprite(12, 0xFF0000), 35);
+       FilterImage(t, FILTER_BRIGHT_CLIP, 1, 180, 0);
+       SetDrawTarget(u);
+       DrawImageRotatedFloat(100, 60, 0.9, 0.3, t, 1, 0);
+       FilterImage(u, FILTER_INVERT);
+       Scatter(MakeSprite(16, 0x808000), 36);
+       FilterImage(u, FILTER_HSB, 0, 0, 0, 0);  // neutral
+       return PictureHash(t) * 31 + PictureHash(u);
+     }},
     {"draw, then filter the target into another image",
      [] {
        const Handle t = MakeTarget(false);

@@ -8,12 +8,13 @@
 // computed exactly as a draw made at once computes it, so the picture is the
 // same as one thread's, draw for draw.
 //
-// A clear of the target is kept too (render_core.cpp), as a light draw.
-// The list is drawn (FlushDraws) before: a change of draw target, a
-// filter or image blend, a draw that writes the target some other way, any
-// reading of pixels (LockImagePixels, copies, saves, the present), the deletion
-// of any image, target or mask, a change of the thread setting, and when it is
-// full. Kept draws copy everything they read of the drawing state; they still
+// A clear of the target is kept too (render_core.cpp), as a light draw, and
+// so is a filter of each pixel alone in place on a draw target
+// (render_filter.cpp). The list is drawn (FlushDraws) before: a change of
+// draw target, any other filter or image blend, a draw that writes the target
+// some other way, any reading of pixels (LockImagePixels, copies, saves, the
+// present), the deletion of any image, target or mask, a change of the thread
+// setting, and when it is full. Kept draws copy everything they read of the drawing state; they still
 // read the pixels of their source image and target when the list is drawn.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/render.h"
@@ -71,20 +72,47 @@ void PointFilter(const ImageRec* src, ImageRec* dst, F&& fn) {
   });
 }
 
+// ---- Filters of each pixel alone ------------------------------------------------------
+// Mono, bright clip, HSB, invert and level: every pixel of dst depends only on
+// the same pixel of src. Each is set up once (its constants and tables) into
+// a PointJob, which then filters any rows, on any thread, at any time: in
+// place on a draw target, a filter is kept in the list of binned draws like a
+// draw (FilterImage), and its rows are filtered between the kept draws before
+// and after it.
+struct PointJob {
+  int kind = -1;
+  int w = 0;  // the columns filtered
+  uint32_t alphaOr = 0, dstOr = 0;
+  bool wide = true;  // groups of pixels at a time (src is dst or lies in other pixels)
+  // FILTER_MONO
+  int dr = 0, dg = 0, db = 0;
+  // FILTER_BRIGHT_CLIP
+  bool less = false, fillFlag = false;
+  int threshold = 0;
+  uint32_t fillPixel = 0;
+  // FILTER_HSB
+  bool neutral = false;  // a copy (nothing in place)
+  int hueMode = 0;
+  float hue6 = 0, satF = 0, brightF = 0;
+  // FILTER_LEVEL
+  uint8_t lut[256] = {};
+};
+
 // ---- FILTER_MONO ------------------------------------------------------------
 // Luma Y = (299 R + 587 G + 114 B + 500) / 1000; the colour is then rebuilt
 // from Y with the fixed chroma (Cb, Cr): R = Y + 1.402 Cr,
 // G = Y - 0.344136 Cb - 0.714136 Cr, B = Y + 1.772 Cb (rounded, clamped).
 // Pure red with chroma (0, 0) becomes grey 76.
-void Mono(const ImageRec* src, ImageRec* dst, int cb, int cr) {
-  const int dr = static_cast<int>(std::lround(1.402 * cr));
-  const int dg = static_cast<int>(std::lround(-0.344136 * cb - 0.714136 * cr));
-  const int db = static_cast<int>(std::lround(1.772 * cb));
-  PointFilter(src, dst, [&](uint32_t p) {
-    const int y = (static_cast<int>((p >> 16) & 0xFF) * 299 + static_cast<int>((p >> 8) & 0xFF) * 587 +
-                   static_cast<int>(p & 0xFF) * 114 + 500) / 1000;
-    return Pack(p >> 24, Clamp255(y + dr), Clamp255(y + dg), Clamp255(y + db));
-  });
+void SetUpMono(PointJob* j, int cb, int cr) {
+  j->dr = static_cast<int>(std::lround(1.402 * cr));
+  j->dg = static_cast<int>(std::lround(-0.344136 * cb - 0.714136 * cr));
+  j->db = static_cast<int>(std::lround(1.772 * cb));
+}
+
+inline uint32_t MonoPixel(const PointJob& j, uint32_t p) {
+  const int y = (static_cast<int>((p >> 16) & 0xFF) * 299 + static_cast<int>((p >> 8) & 0xFF) * 587 +
+                 static_cast<int>(p & 0xFF) * 114 + 500) / 1000;
+  return Pack(p >> 24, Clamp255(y + j.dr), Clamp255(y + j.dg), Clamp255(y + j.db));
 }
 
 // ---- FILTER_GAUSS -----------------------------------------------------------
@@ -289,58 +317,40 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
 // threshold, 1 pixels brighter. A clipped pixel becomes the fill colour (with
 // the fill alpha) when the fill flag is 1, and is not written at all when it
 // is 0. Kept pixels are copied.
+void SetUpBrightClip(PointJob* j, int comparison, int threshold, int fillFlag, uint32_t fill, int fillAlpha) {
+  j->less = comparison == BRIGHT_CLIP_LESS;
+  j->threshold = threshold;
+  j->fillFlag = fillFlag != 0;
+  j->fillPixel = (fill & 0x00FFFFFFu) | (static_cast<uint32_t>(Clamp255(fillAlpha)) << 24) | j->dstOr;
+}
 
 // One row of the clip, four pixels at a time (the brightness is the low
 // byte of the larger of p, p >> 8 and p >> 16, compared as a 32-bit number).
 // Pixels that are kept as they were are written back unchanged.
-void BrightClipRow(const uint32_t* s, uint32_t* d, int w, uint32_t alphaOr, uint32_t dstOr, bool less, int threshold,
-                   bool fillFlag, uint32_t fillPixel) {
-  const __m128i aor = _mm_set1_epi32(static_cast<int>(alphaOr)), dor = _mm_set1_epi32(static_cast<int>(dstOr));
-  const __m128i thr = _mm_set1_epi32(threshold), low = _mm_set1_epi32(0xFF);
-  const __m128i fill = _mm_set1_epi32(static_cast<int>(fillPixel));
+void BrightClipRow(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
+  const __m128i aor = _mm_set1_epi32(static_cast<int>(j.alphaOr)), dor = _mm_set1_epi32(static_cast<int>(j.dstOr));
+  const __m128i thr = _mm_set1_epi32(j.threshold), low = _mm_set1_epi32(0xFF);
+  const __m128i fill = _mm_set1_epi32(static_cast<int>(j.fillPixel));
   int x = 0;
   for (; x + 4 <= w; x += 4) {
     const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), aor);
     const __m128i m = _mm_max_epu8(_mm_max_epu8(p, _mm_srli_epi32(p, 8)), _mm_srli_epi32(p, 16));
     const __m128i bright = _mm_and_si128(m, low);
-    const __m128i clipped = less ? _mm_cmplt_epi32(bright, thr) : _mm_cmpgt_epi32(bright, thr);
-    const __m128i other = fillFlag ? fill : _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i clipped = j.less ? _mm_cmplt_epi32(bright, thr) : _mm_cmpgt_epi32(bright, thr);
+    const __m128i other = j.fillFlag ? fill : _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
     const __m128i out = _mm_or_si128(_mm_and_si128(clipped, other), _mm_andnot_si128(clipped, _mm_or_si128(p, dor)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
   }
   for (; x < w; ++x) {
-    const uint32_t p = s[x] | alphaOr;
+    const uint32_t p = s[x] | j.alphaOr;
     const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                                  static_cast<int>(p & 0xFF)});
-    const bool clipped = less ? bright < threshold : bright > threshold;
+    const bool clipped = j.less ? bright < j.threshold : bright > j.threshold;
     if (!clipped)
-      d[x] = p | dstOr;
-    else if (fillFlag)
-      d[x] = fillPixel;
+      d[x] = p | j.dstOr;
+    else if (j.fillFlag)
+      d[x] = j.fillPixel;
   }
-}
-
-void BrightClip(const ImageRec* src, ImageRec* dst, int comparison, int threshold, int fillFlag, uint32_t fill,
-                int fillAlpha) {
-  const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
-  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-  const uint32_t fillPixel = (fill & 0x00FFFFFFu) | (static_cast<uint32_t>(Clamp255(fillAlpha)) << 24) | dstOr;
-  const bool less = comparison == BRIGHT_CLIP_LESS;
-  if (!Bandable(src, dst)) {
-    // Two cells of one sheet that overlap: pixel by pixel, each written
-    // before the next is read, as it always was.
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* s = src->Row(y);
-      uint32_t* d = dst->Row(y);
-      for (int x = 0; x < w; ++x) BrightClipRow(s + x, d + x, 1, alphaOr, dstOr, less, threshold, fillFlag != 0, fillPixel);
-    }
-    return;
-  }
-  FilterRows(src, dst, w, h, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y)
-      BrightClipRow(src->Row(y), dst->Row(y), w, alphaOr, dstOr, less, threshold, fillFlag != 0, fillPixel);
-  });
 }
 
 // ---- FILTER_HSB -----------------------------------------------------------------
@@ -349,65 +359,82 @@ void BrightClip(const ImageRec* src, ImageRec* dst, int comparison, int threshol
 // added and clamped. Worked in floating point and rounded once at the end, so
 // a neutral call (turn 0, offsets 0) leaves every pixel exactly as it was and
 // a turn and its opposite give the picture back.
-void Hsb(const ImageRec* src, ImageRec* dst, int hueMode, int hue, int sat, int bright) {
-  if (hueMode != 1 && hue % 360 == 0 && sat == 0 && bright == 0) {
-    if (src != dst) PointFilter(src, dst, [](uint32_t p) { return p; });
-    return;
-  }
-  // Hue in sixths of a turn (0 <= h < 6); 1 / n for the channel values n.
-  float recip[256];
-  recip[0] = 0;
-  for (int n = 1; n < 256; ++n) recip[n] = 1.0f / static_cast<float>(n);
-  const float hue6 = static_cast<float>(((hue % 360) + 360) % 360) / 60.0f;
-  const float satF = static_cast<float>(sat), brightF = static_cast<float>(bright);
-  PointFilter(src, dst, [&](uint32_t p) {
-    const int ri = (p >> 16) & 0xFF, gi = (p >> 8) & 0xFF, bi = p & 0xFF;
-    const int mxi = std::max({ri, gi, bi}), mni = std::min({ri, gi, bi});
-    const float r = static_cast<float>(ri), g = static_cast<float>(gi), b = static_cast<float>(bi);
-    const float mx = static_cast<float>(mxi), delta = static_cast<float>(mxi - mni);
-    const float inv = recip[mxi - mni];
-    float h;
-    if (mxi == ri)
-      h = (g - b) * inv;
-    else if (mxi == gi)
-      h = 2 + (b - r) * inv;
-    else
-      h = 4 + (r - g) * inv;
-    h = hueMode == 1 ? hue6 : h + hue6;
-    if (h < 0) h += 6;
-    if (h >= 6) h -= 6;
-    if (!(h >= 0 && h < 6)) h = 0;
-    const float s = std::clamp(delta * 255 * recip[mxi] + satF, 0.0f, 255.0f);
-    const float v = std::clamp(mx + brightF, 0.0f, 255.0f);
-    // Back to RGB: chroma c, the middle channel x of the hue's sixth, floor m.
-    const float c = v * s * (1.0f / 255);
-    const int sector = std::min(static_cast<int>(h), 5);
-    const float f = h - static_cast<float>(sector);
-    const float x = c * ((sector & 1) ? 1 - f : f);
-    const float m = v - c;
-    float rr = 0, gg = 0, bb = 0;
-    switch (sector) {
-      case 0: rr = c; gg = x; break;
-      case 1: rr = x; gg = c; break;
-      case 2: gg = c; bb = x; break;
-      case 3: gg = x; bb = c; break;
-      case 4: rr = x; bb = c; break;
-      default: rr = c; bb = x; break;
-    }
-    auto channel = [m](float e) { return Clamp255(static_cast<int>(e + m + 0.5f)); };
-    return Pack(p >> 24, channel(rr), channel(gg), channel(bb));
-  });
+void SetUpHsb(PointJob* j, int hueMode, int hue, int sat, int bright) {
+  j->neutral = hueMode != 1 && hue % 360 == 0 && sat == 0 && bright == 0;
+  j->hueMode = hueMode;
+  // Hue in sixths of a turn (0 <= h < 6).
+  j->hue6 = static_cast<float>(((hue % 360) + 360) % 360) / 60.0f;
+  j->satF = static_cast<float>(sat);
+  j->brightF = static_cast<float>(bright);
 }
 
-// ---- FILTER_INVERT ----------------------------------------------------------------
-void Invert(const ImageRec* src, ImageRec* dst) {
-  PointFilter(src, dst, [](uint32_t p) { return p ^ 0x00FFFFFFu; });
+// 1 / n for the channel values n (0 for 0).
+const float* ChannelReciprocals() {
+  static const struct Table {
+    float recip[256];
+    Table() {
+      recip[0] = 0;
+      for (int n = 1; n < 256; ++n) recip[n] = 1.0f / static_cast<float>(n);
+    }
+  } table;
+  return table.recip;
+}
+
+inline uint32_t HsbPixel(const PointJob& j, const float* recip, uint32_t p) {
+  const int ri = (p >> 16) & 0xFF, gi = (p >> 8) & 0xFF, bi = p & 0xFF;
+  const int mxi = std::max({ri, gi, bi}), mni = std::min({ri, gi, bi});
+  const float r = static_cast<float>(ri), g = static_cast<float>(gi), b = static_cast<float>(bi);
+  const float mx = static_cast<float>(mxi), delta = static_cast<float>(mxi - mni);
+  const float inv = recip[mxi - mni];
+  float h;
+  if (mxi == ri)
+    h = (g - b) * inv;
+  else if (mxi == gi)
+    h = 2 + (b - r) * inv;
+  else
+    h = 4 + (r - g) * inv;
+  h = j.hueMode == 1 ? j.hue6 : h + j.hue6;
+  if (h < 0) h += 6;
+  if (h >= 6) h -= 6;
+  if (!(h >= 0 && h < 6)) h = 0;
+  const float s = std::clamp(delta * 255 * recip[mxi] + j.satF, 0.0f, 255.0f);
+  const float v = std::clamp(mx + j.brightF, 0.0f, 255.0f);
+  // Back to RGB: chroma c, the middle channel x of the hue's sixth, floor m.
+  const float c = v * s * (1.0f / 255);
+  const int sector = std::min(static_cast<int>(h), 5);
+  const float f = h - static_cast<float>(sector);
+  const float x = c * ((sector & 1) ? 1 - f : f);
+  const float m = v - c;
+  float rr = 0, gg = 0, bb = 0;
+  switch (sector) {
+    case 0: rr = c; gg = x; break;
+    case 1: rr = x; gg = c; break;
+    case 2: gg = c; bb = x; break;
+    case 3: gg = x; bb = c; break;
+    case 4: rr = x; bb = c; break;
+    default: rr = c; bb = x; break;
+  }
+  auto channel = [m](float e) { return Clamp255(static_cast<int>(e + m + 0.5f)); };
+  return Pack(p >> 24, channel(rr), channel(gg), channel(bb));
 }
 
 // ---- FILTER_LEVEL -------------------------------------------------------------------
 // Per channel: t = (x - inMin) / (inMax - inMin) clamped to 0..1 (with
 // inMin == inMax a step: 1 from inMin on), then out = outMin + (outMax -
 // outMin) * t^(100 / gamma100), rounded. Gamma above 100 brightens.
+void SetUpLevel(PointJob* j, int inMin, int inMax, int gamma100, int outMin, int outMax) {
+  const double exponent = gamma100 > 0 ? 100.0 / gamma100 : 1.0;
+  for (int x = 0; x < 256; ++x) {
+    double t;
+    if (inMax == inMin)
+      t = x >= inMin ? 1.0 : 0.0;
+    else
+      t = std::clamp((x - inMin) / static_cast<double>(inMax - inMin), 0.0, 1.0);
+    const double out = outMin + (outMax - outMin) * std::pow(t, exponent);
+    j->lut[x] = static_cast<uint8_t>(Clamp255(static_cast<int>(std::lround(out))));
+  }
+}
+
 #define FILTER_VBMI_CODE __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 // The AVX-512 loops are in use and the processor can look up bytes in a
@@ -419,11 +446,10 @@ bool UseVbmiLookups() {
 
 // One row through the table, sixteen pixels at a time: two lookups of 128
 // bytes, picked by each byte's top bit; the alpha byte is kept.
-FILTER_VBMI_CODE void LevelRowVbmi(const uint32_t* s, uint32_t* d, int w, const uint8_t* lut, uint32_t alphaOr,
-                                   uint32_t dstOr) {
-  const __m512i t0 = _mm512_loadu_si512(lut), t1 = _mm512_loadu_si512(lut + 64);
-  const __m512i t2 = _mm512_loadu_si512(lut + 128), t3 = _mm512_loadu_si512(lut + 192);
-  const __m512i aor = _mm512_set1_epi32(static_cast<int>(alphaOr)), dor = _mm512_set1_epi32(static_cast<int>(dstOr));
+FILTER_VBMI_CODE void LevelRowVbmi(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
+  const __m512i t0 = _mm512_loadu_si512(j.lut), t1 = _mm512_loadu_si512(j.lut + 64);
+  const __m512i t2 = _mm512_loadu_si512(j.lut + 128), t3 = _mm512_loadu_si512(j.lut + 192);
+  const __m512i aor = _mm512_set1_epi32(static_cast<int>(j.alphaOr)), dor = _mm512_set1_epi32(static_cast<int>(j.dstOr));
   constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
   for (int x = 0; x < w; x += 16) {
     const __mmask16 m = w - x >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (w - x)) - 1);
@@ -435,42 +461,112 @@ FILTER_VBMI_CODE void LevelRowVbmi(const uint32_t* s, uint32_t* d, int w, const 
   }
 }
 
-void Level(const ImageRec* src, ImageRec* dst, int inMin, int inMax, int gamma100, int outMin, int outMax) {
-  uint8_t lut[256];
-  const double exponent = gamma100 > 0 ? 100.0 / gamma100 : 1.0;
-  for (int x = 0; x < 256; ++x) {
-    double t;
-    if (inMax == inMin)
-      t = x >= inMin ? 1.0 : 0.0;
-    else
-      t = std::clamp((x - inMin) / static_cast<double>(inMax - inMin), 0.0, 1.0);
-    const double out = outMin + (outMax - outMin) * std::pow(t, exponent);
-    lut[x] = static_cast<uint8_t>(Clamp255(static_cast<int>(std::lround(out))));
+// ---- Running a filter of each pixel alone ----------------------------------------------
+
+// Sets up the filter `kind` from src into dst; false for a kind that is not
+// one of them.
+bool SetUpPointJob(const ImageRec* src, const ImageRec* dst, int kind, int p0, int p1, int p2, int p3, int p4,
+                   PointJob* j) {
+  j->kind = kind;
+  j->w = std::min(src->width, dst->width);
+  j->alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+  j->dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+  j->wide = Bandable(src, dst);
+  switch (kind) {
+    case FILTER_MONO: SetUpMono(j, p0, p1); return true;
+    case FILTER_BRIGHT_CLIP: SetUpBrightClip(j, p0, p1, p2, static_cast<uint32_t>(p3), p4); return true;
+    case FILTER_HSB: SetUpHsb(j, p0, p1, p2, p3); return true;
+    case FILTER_INVERT: return true;
+    case FILTER_LEVEL: SetUpLevel(j, p0, p1, p2, p3, p4); return true;
+    default: return false;
   }
-  if (UseVbmiLookups() && Bandable(src, dst)) {
-    const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-    const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
-    const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-    FilterRows(src, dst, w, h, [&](int y0, int y1) {
-      for (int y = y0; y < y1; ++y) LevelRowVbmi(src->Row(y), dst->Row(y), w, lut, alphaOr, dstOr);
-    });
-    return;
+}
+
+// Filters the rows y0..y1-1 of dst from src. Without `wide` (two cells of one
+// sheet that overlap) each pixel is written before the next is read, as it
+// always was.
+void PointJobRows(const PointJob& j, const ImageRec* src, ImageRec* dst, int y0, int y1) {
+  const int w = j.w;
+  if (j.kind == FILTER_HSB && j.neutral && src == dst) return;
+  const bool vbmi = j.kind == FILTER_LEVEL && j.wide && UseVbmiLookups();
+  const float* recip = ChannelReciprocals();
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* s = src->Row(y);
+    uint32_t* d = dst->Row(y);
+    switch (j.kind) {
+      case FILTER_MONO:
+        for (int x = 0; x < w; ++x) d[x] = MonoPixel(j, s[x] | j.alphaOr) | j.dstOr;
+        break;
+      case FILTER_BRIGHT_CLIP:
+        if (j.wide) {
+          BrightClipRow(j, s, d, w);
+        } else {
+          for (int x = 0; x < w; ++x) BrightClipRow(j, s + x, d + x, 1);
+        }
+        break;
+      case FILTER_HSB:
+        if (j.neutral) {
+          for (int x = 0; x < w; ++x) d[x] = s[x] | j.alphaOr | j.dstOr;
+        } else {
+          for (int x = 0; x < w; ++x) d[x] = HsbPixel(j, recip, s[x] | j.alphaOr) | j.dstOr;
+        }
+        break;
+      case FILTER_INVERT:
+        for (int x = 0; x < w; ++x) d[x] = ((s[x] | j.alphaOr) ^ 0x00FFFFFFu) | j.dstOr;
+        break;
+      case FILTER_LEVEL:
+        if (vbmi) {
+          LevelRowVbmi(j, s, d, w);
+        } else {
+          for (int x = 0; x < w; ++x) {
+            const uint32_t p = s[x] | j.alphaOr;
+            d[x] = Pack(p >> 24, j.lut[(p >> 16) & 0xFF], j.lut[(p >> 8) & 0xFF], j.lut[p & 0xFF]) | j.dstOr;
+          }
+        }
+        break;
+      default:
+        return;
+    }
   }
-  PointFilter(src, dst, [&](uint32_t p) {
-    return Pack(p >> 24, lut[(p >> 16) & 0xFF], lut[(p >> 8) & 0xFF], lut[p & 0xFF]);
-  });
+}
+
+// A filter of each pixel alone kept in place on a draw target, in the list
+// of binned draws.
+struct KeptPointFilter {
+  ImageRec* image;
+  PointJob job;
+};
+
+void KeptPointFilterRows(const void* p, const ConvexEdge*, int, int, int, int ya, int yb) {
+  const KeptPointFilter& k = *static_cast<const KeptPointFilter*>(p);
+  PointJobRows(k.job, k.image, k.image, ya, yb);
+}
+
+// Keeps the filter of each pixel alone `job` on the draw target img, in
+// place, after the draws kept so far; false when it must be run now.
+bool KeepPointFilter(ImageRec* img, const PointJob& job) {
+  if (!KeepingDraws() || !img->isTarget || img->height <= 0) return false;
+  ConvexSetUp s;  // no edges: the rows are whole
+  s.yStart = 0;
+  s.yEnd = img->height;
+  s.pixels = static_cast<int64_t>(job.w) * img->height;
+  void* room = KeepDraw(img, s, sizeof(KeptPointFilter), KeptPointFilterRows);
+  if (!room) return false;
+  new (room) KeptPointFilter{img, job};
+  return true;
 }
 
 int RunFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p1, int p2, int p3, int p4) {
   ++dst->store->changes;
+  PointJob job;
+  if (SetUpPointJob(src, dst, kind, p0, p1, p2, p3, p4, &job)) {
+    FilterRows(src, dst, job.w, std::min(src->height, dst->height),
+               [&](int y0, int y1) { PointJobRows(job, src, dst, y0, y1); });
+    return 0;
+  }
   switch (kind) {
-    case FILTER_MONO: Mono(src, dst, p0, p1); return 0;
     case FILTER_GAUSS: Gauss(src, dst, p0, p1); return 0;
     case FILTER_DOWN_SCALE: DownScale(src, dst, p0); return 0;
-    case FILTER_BRIGHT_CLIP: BrightClip(src, dst, p0, p1, p2, static_cast<uint32_t>(p3), p4); return 0;
-    case FILTER_HSB: Hsb(src, dst, p0, p1, p2, p3); return 0;
-    case FILTER_INVERT: Invert(src, dst); return 0;
-    case FILTER_LEVEL: Level(src, dst, p0, p1, p2, p3, p4); return 0;
     default: return -1;
   }
 }
@@ -482,8 +578,17 @@ using namespace render;
 
 int FilterImage(Handle image, int kind, int p0, int p1, int p2, int p3, int p4) {
   TRACE_CALL("FilterImage", "%d,%d,%d,%d,%d,%d,%d", image, kind, p0, p1, p2, p3, p4);
-  FlushDraws();
   ImageRec* img = FindImage(image);
+  if (img) {
+    // A filter of each pixel alone on a draw target waits in the list of
+    // binned draws, in order, instead of drawing the list now.
+    PointJob job;
+    if (SetUpPointJob(img, img, kind, p0, p1, p2, p3, p4, &job) && KeepPointFilter(img, job)) {
+      ++img->store->changes;
+      return 0;
+    }
+  }
+  FlushDraws();
   if (!img) return -1;
   return RunFilter(img, img, kind, p0, p1, p2, p3, p4);
 }
