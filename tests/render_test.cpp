@@ -1305,6 +1305,65 @@ std::vector<uint32_t> RepeatingTextureScene() {
   return out;
 }
 
+// Strips of small triangles, as ribbons and trails draw them (a list of
+// quads along a path, a few pixels each), over clamped textures mostly (one
+// in four repeats), texel positions inside and around the texture, and one
+// strip in six with texel positions near the far limit squeezed into a few
+// pixels (their spans' steps held back for the 16.16 coordinates); every
+// blend mode, amounts, colour scales and vertex tints, both filters, clip
+// rectangles, onto an opaque and an alpha target (the pixels of both in a row).
+std::vector<uint32_t> TriangleStripScene() {
+  DeleteAllImages(0);
+  SceneRandom random{9091u};
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  const Handle textures[3] = {RandomTexelImage(64, 32, random), RandomTexelImage(5, 3, random),
+                              RandomTexelImage(1, 7, random)};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(160, 120, alphaTarget, random);
+    for (int i = 0; i < 300; ++i) {
+      if (i % 30 == 0) {
+        const int x1 = in(-10, 60), y1 = in(-10, 40);
+        SetClipRect(x1, y1, x1 + in(0, 150), y1 + in(0, 110));
+      }
+      RandomBlendState(random);
+      const bool repeat = in(0, 3) == 0;
+      SetTextureWrap(repeat ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+      const Handle texture = textures[in(0, 2)];
+      const bool far = in(0, 5) == 0;
+      const uint32_t tint = in(0, 3) == 0 ? (random.Next() << 8) | 0xFFu : kWhite;
+      PolyVertex2D v[6 * 8];
+      float x = static_cast<float>(in(-200, 6600)) / 40.0f, y = static_cast<float>(in(-200, 5000)) / 40.0f;
+      const float halfWidth = static_cast<float>(in(10, 120)) / 20.0f;
+      for (int q = 0; q < 8; ++q) {
+        const float dx = static_cast<float>(in(-160, 160)) / 40.0f, dy = static_cast<float>(in(-160, 160)) / 40.0f;
+        const float len = std::max(std::sqrt(dx * dx + dy * dy), 0.01f);
+        const float nx = -dy / len * halfWidth, ny = dx / len * halfWidth;
+        float u0 = static_cast<float>(q) / 8 - 0.2f, u1 = static_cast<float>(q + 1) / 8 + 0.1f;
+        float v0 = -0.1f, v1 = 1.1f;
+        if (far) {
+          const float limit = 16000.0f / 64.0f;  // texel positions up to about 16000 on the widest
+          u0 = static_cast<float>(in(-1000, 1000)) / 1000.0f * limit;
+          u1 = -u0;
+          v0 = static_cast<float>(in(-1000, 1000)) / 1000.0f * limit;
+        }
+        v[6 * q] = {x + nx, y + ny, u0, v0, tint};
+        v[6 * q + 1] = {x + dx + nx, y + dy + ny, u1, v0, tint};
+        v[6 * q + 2] = {x - nx, y - ny, u0, v1, tint};
+        v[6 * q + 3] = {x + dx - nx, y + dy - ny, u1, v1, tint};
+        v[6 * q + 4] = v[6 * q + 2];
+        v[6 * q + 5] = v[6 * q + 1];
+        x += dx;
+        y += dy;
+      }
+      DrawTexturedTriangles2D(v, 16, texture, in(0, 4) != 0 ? 1 : 0, 0);
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
 // The AVX2 sampler's loop for spans along a texture row (v fixed, the texture
 // clamped across) gives SampleBilinear's pixels: starts left of, inside and
 // right of the texture and at fractions, steps up and down in scale, exact
@@ -1529,6 +1588,16 @@ TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
   const std::vector<uint32_t> here = RepeatingTextureScene();
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.RepeatingTexturesDrawTheSamePixelsInOnePass";
+  ExpectSameOnTheOtherLoops(here, name);
+}
+
+// Strips of small triangles, their spans given to the one-pass loops
+// together where they take them, give the pixels of sampling into a buffer
+// and blending it, with AVX2 and with SSE2.
+TEST(RenderLoops, TriangleStripsDrawTheSamePixelsOnEveryLoop) {
+  const std::vector<uint32_t> here = TriangleStripScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.TriangleStripsDrawTheSamePixelsOnEveryLoop";
   ExpectSameOnTheOtherLoops(here, name);
 }
 

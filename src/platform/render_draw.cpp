@@ -374,7 +374,7 @@ namespace {
 
 // The spans of a turned or scaled image (DrawMapped) that the clamped
 // one-pass loops draw, every one of them by the draw's own texel steps
-// (MappedSpansFit): each row is found, trimmed and started as ConvexRows and
+// (SpansTakeBatchLoops): each row is found, trimmed and started as ConvexRows and
 // TexturedSpan find, trim and start it, and the spans go to the loops a batch
 // at a time (their constants set up once a batch).
 struct MappedRows {
@@ -440,12 +440,9 @@ struct MappedRows {
   }
 };
 
-// Whether every span of a DrawMapped draw with the texel steps (du, dv) goes
-// to the clamped one-pass loops by these steps (where the margin for the
-// 16.16 coordinates does not hold them back), with one filter, as
-// TexturedSpan picks for them; and there are batch loops of them (without
-// AVX-512 the spans are drawn one by one as before: measured no faster).
-bool MappedSpansFit(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fdv) {
+}  // namespace
+
+bool SpansTakeBatchLoops(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fdv) {
   if (job.direct || !job.k.onePassBatch || t.store == job.target->store || t.wrap != 0) return false;
   if (fdu == 65536 && fdv == 0) return false;  // may blend straight from the texture's rows
   // Bilinear spans along a row have loops of their own, and spans on texel
@@ -453,8 +450,6 @@ bool MappedSpansFit(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fd
   if (t.bilinear && (fdv == 0 || ((fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0))) return false;
   return true;
 }
-
-}  // namespace
 
 void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1) {
   uint32_t* dst = job.target->Row(y) + x0;
@@ -511,7 +506,7 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
     if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) SetUpSpanTrim(&tex, *e, dsdx, dtdx);
   }
   const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
-  if (MappedSpansFit(job, tex, fdu, fdv)) {
+  if (SpansTakeBatchLoops(job, tex, fdu, fdv)) {
     DrawConvexRuns(job, tex.store, px, py, 4, MappedRows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv});
     return 0;
   }

@@ -296,6 +296,14 @@ inline SpanSteps StartSpan(const TexJob& t, int length, double u, double v, doub
 void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
                   double dv);
 
+// Whether the spans of a draw with the texel steps (fdu, fdv) across go to
+// the clamped one-pass loops by these steps, with one filter, as TexturedSpan
+// picks for them (each span whose steps StartSpan does not hold back; a
+// draw whose spans skip their clear ends trims each first); and there are
+// batch loops of them (without AVX-512 the spans are drawn one by one as
+// before: measured no faster).
+bool SpansTakeBatchLoops(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fdv);
+
 // Draws a span of one colour (already opaque; blended with the state in force).
 void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1);
 

@@ -23,6 +23,39 @@ constexpr size_t TriRunTrianglesAt(int count) {
   return (TriRunRowsAt() + sizeof(int) * 2 * static_cast<size_t>(count) + 7) & ~size_t{7};
 }
 
+// Draws the rows ya..yb-1 of a set-up triangle (s its shape): as ConvexRows
+// and TexturedSpan draw them, the spans given to the batch loops together
+// where they take them.
+void DrawTriangleRows(const DrawJob& job, const TexJob& tex, const TriangleSteps& st, const ConvexSetUp& s, int ya,
+                      int yb) {
+  const int32_t fdu = ToFixed(st.dudx), fdv = ToFixed(st.dvdx);
+  if (!SpansTakeBatchLoops(job, tex, fdu, fdv)) {  // (a triangle's spans skip no clear ends)
+    ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb,
+               [&](int y, int xs, int xe) { DrawTriangleSpan(job, tex, st, y, xs, xe); });
+    return;
+  }
+  constexpr int kBatch = 32;
+  BatchSpan batch[kBatch];
+  int m = 0;
+  const SpanBatchFn loop = job.k.onePassBatch[tex.bilinear ? 1 : 0];
+  ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, [&](int y, int xs, int xe) {
+    const double dx = xs + 0.5 - st.x0, dy = y + 0.5 - st.y0;
+    const double u = st.u0 + st.dudx * dx + st.dudy * dy, v = st.v0 + st.dvdx * dx + st.dvdy * dy;
+    const SpanSteps span = StartSpan(tex, xe - xs, u, v, st.dudx, st.dvdx);
+    if (span.fdu != fdu || span.fdv != fdv) {
+      // Steps held back for this span: drawn as TexturedSpan draws it.
+      TexturedSpan(job, tex, y, xs, xe, u, v, st.dudx, st.dvdx);
+      return;
+    }
+    batch[m++] = BatchSpan{job.target->Row(y) + xs, span.fu, span.fv, xe - xs};
+    if (m == kBatch) {
+      loop(batch, m, tex.tex, fdu, fdv, job.k);
+      m = 0;
+    }
+  });
+  if (m > 0) loop(batch, m, tex.tex, fdu, fdv, job.k);
+}
+
 // Draws the rows ya..yb-1 of a kept run: each triangle the rows meet is set
 // up here and drawn on those of its rows, in the run's order.
 void DrawKeptRunRows(const void* record, const ConvexEdge*, int, int, int, int ya, int yb) {
@@ -37,10 +70,7 @@ void DrawKeptRunRows(const void* record, const ConvexEdge*, int, int, int, int y
     if (!SetUpTriangleSteps(t.px, t.py, t.tu, t.tv, &st)) continue;
     ConvexSetUp s;
     if (!SetUpConvex(t.px, t.py, 3, run.job.clip, &s)) continue;
-    const DrawJob& job = run.job;
-    const TexJob& tex = run.tex;
-    ConvexRows(s.edges, s.count, s.x1, s.x2, std::max(ya, s.yStart), std::min(yb, s.yEnd),
-               [&](int y, int xs, int xe) { DrawTriangleSpan(job, tex, st, y, xs, xe); });
+    DrawTriangleRows(run.job, run.tex, st, s, std::max(ya, s.yStart), std::min(yb, s.yEnd));
   }
 }
 
@@ -50,13 +80,18 @@ void TriangleRun::Start(const DrawJob* job, const TexJob* tex) {
   job_ = job;
   tex_ = tex;
   count_ = 0;
-  // A texture cut from the target's own pixels is drawn at once (DrawConvex).
+  // A texture cut from the target's own pixels is drawn at once (as
+  // DrawConvex draws it), and so is every triangle on one thread.
   gather_ = KeepingDraws() && tex->store != job->target->store;
+  if (!gather_) FlushDraws();
 }
 
 void TriangleRun::Add(const double* px, const double* py, const double* tu, const double* tv) {
   if (!gather_) {
-    TexturedTriangle(*job_, *tex_, px, py, tu, tv);
+    TriangleSteps st;
+    if (!SetUpTriangleSteps(px, py, tu, tv, &st)) return;
+    ConvexSetUp s;
+    if (SetUpConvex(px, py, 3, job_->clip, &s)) DrawTriangleRows(*job_, *tex_, st, s, s.yStart, s.yEnd);
     return;
   }
   // Its rows and work as SetUpConvex finds them; one that covers no row is
@@ -102,7 +137,7 @@ void TriangleRun::End() {
   shape.pixels = pixels_;
   const size_t bytes = TriRunTrianglesAt(count) + sizeof(Triangle) * static_cast<size_t>(count);
   auto* room = static_cast<unsigned char*>(KeepDraw(job_->target, shape, bytes, DrawKeptRunRows));
-  if (!room) {
+  if (!room) {  // too large for the list (it never is): drawn as DrawConvex would
     for (int i = 0; i < count; ++i) {
       const Triangle& t = triangles_[i];
       TexturedTriangle(*job_, *tex_, t.px, t.py, t.tu, t.tv);

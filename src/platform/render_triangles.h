@@ -57,9 +57,12 @@ void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, c
 // several drawing threads are set, up to kRunTriangles of them are kept as
 // one draw whose triangles are set up by the threads that draw it, each on
 // its own rows (a row sees the run's triangles in order, as if each were
-// kept on its own); otherwise each is drawn at once by TexturedTriangle.
-// Start it after BeginDraw and SetUpTexture, end it before the job or the
-// texture change (or the call returns).
+// kept on its own); otherwise each is drawn at once. Either way a triangle's
+// rows are drawn as DrawConvex and TexturedSpan draw them, except that the
+// spans the clamped one-pass loops take go to their batch loops together
+// (the loops' constants set up once a triangle). Start it after BeginDraw
+// and SetUpTexture, end it before the job or the texture change (or the call
+// returns).
 class TriangleRun {
  public:
   static constexpr int kRunTriangles = 32;
