@@ -574,7 +574,7 @@ TEST_F(Render, ClipsAndDownScalesOfRandomPicturesFollowTheirRules) {
                                        << c.threshold << " fill " << c.fillFlag << " alpha " << srcAlpha << dstAlpha;
           DeleteImage(dst);
         }
-        for (const int factor : {1, 2, 3, 8}) {
+        for (const int factor : {1, 2, 3, 5, 8, 16, 17}) {
           const Handle dst = picture((size.w + factor - 1) / factor, (size.h + factor - 1) / factor, dstAlpha);
           std::vector<uint32_t> want = pixels(dst);
           const int dw = (size.w + factor - 1) / factor;
@@ -1561,6 +1561,53 @@ std::vector<uint32_t> LevelScene() {
     }
   }
   return out;
+}
+
+// Blurs of random pictures (alpha images and opaque targets, odd and even
+// sizes, one pixel across or down), in place and into another image: their
+// pixels, one picture after another.
+std::vector<uint32_t> BlurScene() {
+  DeleteAllImages(0);
+  uint32_t seed = 99;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<uint32_t> out;
+  struct Blur {
+    int width, strength;
+  };
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1, 1}, Size{2, 5}, Size{17, 1}, Size{16, 30}, Size{53, 21}}) {
+    for (const int alpha : {0, 1}) {
+      for (const Blur b : {Blur{8, 100}, Blur{16, 200}, Blur{16, 400}, Blur{3, 900}}) {
+        SetCreateWithAlphaFlag(alpha);
+        const Handle img = CreateRenderTarget(size.w, size.h);
+        const Handle into = CreateRenderTarget(size.w, size.h);
+        SetCreateWithAlphaFlag(0);
+        int pw, ph, pitch;
+        uint32_t* p = LockImagePixels(img, &pw, &ph, &pitch);
+        for (int y = 0; y < ph; ++y)
+          for (int x = 0; x < pw; ++x) p[y * pitch + x] = (next() ^ (next() >> 16)) | (alpha ? 0u : 0xFF000000u);
+        FilterImageInto(img, into, FILTER_GAUSS, b.width, b.strength);
+        FilterImage(img, FILTER_GAUSS, b.width, b.strength);
+        for (const Handle h : {img, into}) {
+          p = LockImagePixels(h, &pw, &ph, &pitch);
+          for (int y = 0; y < ph; ++y) out.insert(out.end(), p + y * pitch, p + y * pitch + pw);
+          DeleteImage(h);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Blurs give the same pixels two rows or columns at a time and one at a time
+// (GAME_RENDER_NO_AVX2).
+TEST(RenderLoops, BlursAreTheSameOnEveryLoop) {
+  const std::vector<uint32_t> here = BlurScene();
+  if (WroteSceneForParent(here)) return;
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", "RenderLoops.BlursAreTheSameOnEveryLoop", here.size()),
+                   "SSE2");
 }
 
 // Levels give the same pixels with whole-register byte lookups and with the

@@ -153,6 +153,69 @@ void BoxRow(const uint32_t* in, uint32_t* out, int n, int r) {
   }
 }
 
+// The same with AVX2 for two pixels at once, one in each half of a register:
+// the same operations on the same values, lane by lane.
+AVX2_CODE inline __m256i Widen2(uint32_t a, uint32_t b) {
+  return _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))));
+}
+AVX2_CODE inline __m256i WidenPair(const uint32_t* p) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+AVX2_CODE inline void Narrow2(__m256i sum, __m256 inv, uint32_t* a, uint32_t* b) {
+  const __m256i v = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), inv));
+  const __m256i p16 = _mm256_packs_epi32(v, v);
+  const __m256i p8 = _mm256_packus_epi16(p16, p16);
+  *a = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(p8)));
+  *b = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(p8, 1)));
+}
+
+// BoxRow on two rows at once (inA to outA, inB to outB).
+AVX2_CODE void BoxRowPair(const uint32_t* inA, uint32_t* outA, const uint32_t* inB, uint32_t* outB, int n, int r) {
+  const __m256 inv = _mm256_set1_ps(1.0f / (2 * r + 1));
+  __m256i sum = _mm256_setzero_si256();
+  for (int k = -r; k <= r; ++k) {
+    const int at = std::clamp(k, 0, n - 1);
+    sum = _mm256_add_epi32(sum, Widen2(inA[at], inB[at]));
+  }
+  for (int x = 0; x < n; ++x) {
+    Narrow2(sum, inv, outA + x, outB + x);
+    const int add = std::min(x + r + 1, n - 1), sub = std::max(x - r, 0);
+    sum = _mm256_sub_epi32(_mm256_add_epi32(sum, Widen2(inA[add], inB[add])), Widen2(inA[sub], inB[sub]));
+  }
+}
+
+// The columns of BoxColumns two at a time (a pair's sums side by side in
+// acc), the last odd one as there.
+AVX2_CODE void BoxColumnsAvx2(uint32_t* img, int pitch, int w, int h, int r, const uint32_t* copy, ColumnSums* acc) {
+  auto row = [&](int y) AVX2_CODE { return copy + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
+  auto pair = [&](int x) AVX2_CODE { return reinterpret_cast<__m256i*>(&acc[x]); };
+  const int even = w & ~1;
+  for (int x = 0; x < even; x += 2) _mm256_storeu_si256(pair(x), _mm256_setzero_si256());
+  if (even < w) acc[even].v = _mm_setzero_si128();
+  for (int k = -r; k <= r; ++k) {
+    const uint32_t* s = row(k);
+    for (int x = 0; x < even; x += 2)
+      _mm256_storeu_si256(pair(x), _mm256_add_epi32(_mm256_loadu_si256(pair(x)), WidenPair(s + x)));
+    if (even < w) acc[even].v = _mm_add_epi32(acc[even].v, Widen(s[even]));
+  }
+  const __m256 inv2 = _mm256_set1_ps(1.0f / (2 * r + 1));
+  const __m128 inv = _mm_set1_ps(1.0f / (2 * r + 1));
+  for (int y = 0; y < h; ++y) {
+    uint32_t* d = img + static_cast<intptr_t>(y) * pitch;
+    const uint32_t* add = row(y + r + 1);
+    const uint32_t* sub = row(y - r);
+    for (int x = 0; x < even; x += 2) {
+      const __m256i v = _mm256_loadu_si256(pair(x));
+      Narrow2(v, inv2, d + x, d + x + 1);
+      _mm256_storeu_si256(pair(x), _mm256_sub_epi32(_mm256_add_epi32(v, WidenPair(add + x)), WidenPair(sub + x)));
+    }
+    if (even < w) {
+      d[even] = Narrow(acc[even].v, inv);
+      acc[even].v = _mm_sub_epi32(_mm_add_epi32(acc[even].v, Widen(add[even])), Widen(sub[even]));
+    }
+  }
+}
+
 // Box blur of the columns of an image (w x h, rows at img with pitch), in place
 // through a scratch copy of the rows.
 void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint32_t>& copy,
@@ -162,6 +225,10 @@ void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint3
   for (int y = 0; y < h; ++y) std::memcpy(copy.data() + static_cast<size_t>(y) * w, img + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(w) * 4);
   if (acc.size() < static_cast<size_t>(w)) acc.resize(static_cast<size_t>(w));
   auto row = [&](int y) { return copy.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
+  if (UseAvx2()) {
+    BoxColumnsAvx2(img, pitch, w, h, r, copy.data(), acc.data());
+    return;
+  }
   for (int x = 0; x < w; ++x) acc[x].v = _mm_setzero_si128();
   for (int k = -r; k <= r; ++k) {
     const uint32_t* s = row(k);
@@ -193,8 +260,24 @@ void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
   // reads and writes only its own pixels.
   ForBands(0, h, pixels, 2, [&](int y0, int y1) {
     std::vector<uint32_t>& tmp = Scratch().rows;
-    if (tmp.size() < static_cast<size_t>(w) * 2) tmp.resize(static_cast<size_t>(w) * 2);
-    for (int y = y0; y < y1; ++y) {
+    if (tmp.size() < static_cast<size_t>(w) * 4) tmp.resize(static_cast<size_t>(w) * 4);
+    int y = y0;
+    if (UseAvx2()) {
+      for (; y + 2 <= y1; y += 2) {
+        uint32_t* rowA = dst->Row(y);
+        uint32_t* rowB = dst->Row(y + 1);
+        uint32_t* a = tmp.data();
+        uint32_t* b = a + w;
+        uint32_t* c = b + w;
+        uint32_t* e = c + w;
+        std::memcpy(a, rowA, static_cast<size_t>(w) * 4);
+        std::memcpy(c, rowB, static_cast<size_t>(w) * 4);
+        BoxRowPair(a, b, c, e, w, radii[0]);
+        BoxRowPair(b, a, e, c, w, radii[1]);
+        BoxRowPair(a, rowA, c, rowB, w, radii[2]);
+      }
+    }
+    for (; y < y1; ++y) {
       uint32_t* row = dst->Row(y);
       uint32_t* a = tmp.data();
       uint32_t* b = tmp.data() + w;
