@@ -859,6 +859,7 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
   constexpr int kRepeat = TEXTURE_WRAP_REPEAT, kClamp = TEXTURE_WRAP_CLAMP;
   const PieceCase cases[] = {
       {"add, shaded", BLEND_ADD, 192, kLinear, kRepeat, kClamp, false, true, false, 1, 255},
+      {"add, shaded, odd amount and scale", BLEND_ADD, 193, kLinear, kRepeat, kClamp, false, true, false, 1, 101},
       {"add, one colour", BLEND_ADD, 48, kLinear, kRepeat, kClamp, false, false, false, 1, 255},
       {"add, orthographic, shaded", BLEND_ADD, 224, kLinear, kRepeat, kClamp, true, true, false, 1, 255},
       {"alpha, shaded, alpha target", BLEND_ALPHA, 255, kLinear, kClamp, kClamp, false, true, true, 1, 255},

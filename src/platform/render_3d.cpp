@@ -132,6 +132,9 @@ constexpr int kRowRun = 256;
 class ClearTiles {
  public:
   bool Built() const { return built_; }
+  // Per row of tiles, bit tx: tile tx has alpha; tiles are 1 << Shift() texels a side.
+  const uint64_t* RowBits() const { return rowBits_; }
+  int Shift() const { return shift_; }
 
   void Build(const Texture& t) {
     built_ = true;
@@ -376,6 +379,17 @@ const ClearTiles* ClearTilesOfImage(ImageRec* img) {
   return &t.tiles;
 }
 
+// The pieces of a stretch of a shaded row sorted by PieceStepsAvx512<true>:
+// those drawn by the AVX-512 loop of pieces (list, count), and the others,
+// which are asked and drawn one by one (slow: their indices).
+struct PieceListing {
+  ShadedPieceList* list = nullptr;
+  int count = 0;
+  int slow[kRowRun / 8];
+  int slowCount = 0;
+  bool anyScaled = false, allFull = true;
+};
+
 // The rows of one perspective triangle: copies of everything they read but
 // the pixels of the texture, the target and the clear-tile table, so the
 // triangle may be kept and drawn later (render_bins.h) like any other draw.
@@ -566,8 +580,9 @@ struct WorldSpan {
   // on the same values in the same order, as PieceStepsAvx2 has them (the
   // zero-masked forms under a full mask are the plain instructions; GCC 12
   // warns of the plain forms' undefined pass-through).
+  template <bool kListed>
   AVX512_CODE void PieceStepsAvx512(double dy, int first, int last, int count, double* u0, double* v0,
-                                    SpanSteps* steps, uint32_t* colours) const {
+                                    SpanSteps* steps, uint32_t* colours, PieceListing* listing = nullptr) const {
     const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0), tiny = _mm512_set1_pd(1e-12);
     const __m512d x0 = _mm512_set1_pd(px0), w0 = _mm512_set1_pd(iw0), wdx = _mm512_set1_pd(wx),
                   wdy = _mm512_set1_pd(wy * dy);
@@ -624,7 +639,7 @@ struct WorldSpan {
       const __m256i fv = FixedAvx512(vs, fixedOne, fixedMin, fixedMax);
       const __m256i fdu = FixedAvx512(du, fixedOne, fixedMin, fixedMax);
       const __m256i fdv = FixedAvx512(dv, fixedOne, fixedMin, fixedMax);
-      for (int h = 0; h < 2; ++h) {
+      for (int h = 0; h < 2 && !kListed; ++h) {
         const __m128i hu = h == 0 ? _mm256_castsi256_si128(fu) : _mm256_extracti128_si256(fu, 1);
         const __m128i hv = h == 0 ? _mm256_castsi256_si128(fv) : _mm256_extracti128_si256(fv, 1);
         const __m128i hdu = h == 0 ? _mm256_castsi256_si128(fdu) : _mm256_extracti128_si256(fdu, 1);
@@ -639,7 +654,7 @@ struct WorldSpan {
           st.sample = tex.bilinear && _mm_testz_si128(each[j], fraction) ? tex.nearest : tex.sample;
         }
       }
-      if (held) {
+      if (held && !kListed) {
         alignas(64) double uA[8], vA[8], duA[8], dvA[8];
         _mm512_store_pd(uA, ua);
         _mm512_store_pd(vA, va);
@@ -695,6 +710,116 @@ struct WorldSpan {
         for (int j = 0; j < inHand; ++j)
           colours[i + j] = PieceColour(values[0][j], values[1][j], values[2][j], values[3][j]);
       }
+      if constexpr (kListed)
+        ListPieces(listing, i, inHand, held, first, last, xs, lengths, fu, fv, fdu, fdv, ua, va, du, dv, steps,
+                   colours);
+    }
+  }
+
+  // Sorts eight pieces (inHand of them) of PieceStepsAvx512<true> from
+  // piece i on: a piece whose texel pairs all lie inside the texture (so
+  // wrapping and holding change nothing) and whose steps were not held is
+  // skipped when it can only read clear texels (the bits of one or two rows
+  // of tiles, as ClearTiles::SpanIsClear asks them) or its amount comes out
+  // 0, and listed otherwise, with the colour scale and amount
+  // PickModulatedBlend gives its colour; the others get their SpanSteps and
+  // are left to be asked one by one.
+  AVX512_CODE void ListPieces(PieceListing* out, int i, int inHand, int held, int first, int last, __m256i xs,
+                              __m256i lengths, __m256i fu, __m256i fv, __m256i fdu, __m256i fdv, __m512d ua,
+                              __m512d va, __m512d du, __m512d dv, SpanSteps* steps, const uint32_t* colours) const {
+    const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
+    // Each piece's first and last texel positions, 64 bits a lane.
+    const __m512i lastStep = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_sub_epi32(lengths, _mm256_set1_epi32(1)));
+    const __m512i u0 = _mm512_maskz_cvtepi32_epi64(0xFF, fu), v0 = _mm512_maskz_cvtepi32_epi64(0xFF, fv);
+    const __m512i u1 =
+        _mm512_add_epi64(u0, _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, fdu), lastStep));
+    const __m512i v1 =
+        _mm512_add_epi64(v0, _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, fdv), lastStep));
+    const __m512i x0 = _mm512_maskz_srai_epi64(0xFF, u0, 16), x1 = _mm512_maskz_srai_epi64(0xFF, u1, 16);
+    const __m512i y0 = _mm512_maskz_srai_epi64(0xFF, v0, 16), y1 = _mm512_maskz_srai_epi64(0xFF, v1, 16);
+    const __m512i pairsX = _mm512_set1_epi64(tex.tex.width - 1), pairsY = _mm512_set1_epi64(tex.tex.height - 1);
+    const __mmask8 inside = static_cast<__mmask8>(
+        _mm512_cmplt_epu64_mask(x0, pairsX) & _mm512_cmplt_epu64_mask(x1, pairsX) &
+        _mm512_cmplt_epu64_mask(y0, pairsY) & _mm512_cmplt_epu64_mask(y1, pairsY) & wanted & ~held);
+    __mmask8 slow = static_cast<__mmask8>(wanted & ~inside), take = inside;
+    if (clear) {
+      const __m128i shift = _mm_cvtsi32_si128(clear->Shift());
+      const __m512i one = _mm512_set1_epi64(1);
+      const auto tiles = [&](__m512i texel) AVX512_CODE { return _mm512_maskz_sra_epi64(0xFF, texel, shift); };
+      const __m512i tx0 = tiles(_mm512_maskz_min_epi64(0xFF, x0, x1));
+      const __m512i tx1 = tiles(_mm512_add_epi64(_mm512_maskz_max_epi64(0xFF, x0, x1), one));
+      const __m512i ty0 = tiles(_mm512_maskz_min_epi64(0xFF, y0, y1));
+      const __m512i ty1 = tiles(_mm512_add_epi64(_mm512_maskz_max_epi64(0xFF, y0, y1), one));
+      // Pieces over three or more rows of tiles are asked one by one.
+      const __mmask8 tall = _mm512_mask_cmpge_epi64_mask(inside, _mm512_sub_epi64(ty1, ty0), _mm512_set1_epi64(2));
+      const __mmask8 asked = static_cast<__mmask8>(inside & ~tall);
+      const auto* bits = reinterpret_cast<const long long*>(clear->RowBits());
+      const __m512i rows = _mm512_or_si512(_mm512_mask_i64gather_epi64(_mm512_setzero_si512(), asked, ty0, bits, 8),
+                                           _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), asked, ty1, bits, 8));
+      const __m512i all = _mm512_set1_epi64(-1);
+      const __m512i columns =
+          _mm512_and_si512(_mm512_maskz_srlv_epi64(0xFF, all, _mm512_sub_epi64(_mm512_set1_epi64(63), tx1)),
+                           _mm512_maskz_sllv_epi64(0xFF, all, tx0));
+      take = static_cast<__mmask8>(asked & ~_mm512_mask_testn_epi64_mask(asked, rows, columns));
+      slow = static_cast<__mmask8>(slow | tall);
+    }
+    // PickModulatedBlend's colour scale and amount: [(value * channel + 127) / 255],
+    // the division as a product and shift (exact for every pair of 0..255).
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const auto scaleBy = [&](int value, __m256i channel) AVX512_CODE {
+      const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(value), channel), _mm256_set1_epi32(127));
+      return _mm256_srli_epi32(_mm256_mullo_epi32(n, _mm256_set1_epi32(32897)), 23);
+    };
+    const __m256i amount = scaleBy(state.amount, _mm256_srli_epi32(c, 24));
+    const __m256i sr = scaleBy(state.scaleR, _mm256_and_si256(_mm256_srli_epi32(c, 16), low));
+    const __m256i sg = scaleBy(state.scaleG, _mm256_and_si256(_mm256_srli_epi32(c, 8), low));
+    const __m256i sb = scaleBy(state.scaleB, _mm256_and_si256(c, low));
+    if (state.blendMode != BLEND_NONE) take = static_cast<__mmask8>(take & _mm256_test_epi32_mask(amount, amount));
+    if (take) {
+      out->anyScaled = out->anyScaled || (_mm256_mask_cmpneq_epi32_mask(take, sr, low) |
+                                          _mm256_mask_cmpneq_epi32_mask(take, sg, low) |
+                                          _mm256_mask_cmpneq_epi32_mask(take, sb, low)) != 0;
+      out->allFull = out->allFull && _mm256_mask_cmpneq_epi32_mask(take, amount, low) == 0;
+      ShadedPieceList& l = *out->list;
+      const int n = out->count;
+      const auto put = [&](int32_t* field, __m256i v) AVX512_CODE {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(field + n), _mm256_maskz_compress_epi32(take, v));
+      };
+      put(l.x, xs);
+      put(l.length, lengths);
+      put(l.fu, fu);
+      put(l.fv, fv);
+      put(l.fdu, fdu);
+      put(l.fdv, fdv);
+      put(reinterpret_cast<int32_t*>(l.scaleRb), _mm256_or_si256(sb, _mm256_slli_epi32(sr, 16)));
+      put(reinterpret_cast<int32_t*>(l.scaleAg), _mm256_or_si256(sg, _mm256_set1_epi32(0xFF0000)));
+      put(reinterpret_cast<int32_t*>(l.amount), _mm256_or_si256(amount, _mm256_slli_epi32(amount, 16)));
+      out->count = n + __builtin_popcount(take);
+    }
+    if (!slow) return;
+    alignas(32) int32_t fuA[8], fvA[8], fduA[8], fdvA[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), fu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), fv);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fduA), fdu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fdvA), fdv);
+    alignas(64) double uA[8], vA[8], duA[8], dvA[8];
+    if (held) {
+      _mm512_store_pd(uA, ua);
+      _mm512_store_pd(vA, va);
+      _mm512_store_pd(duA, du);
+      _mm512_store_pd(dvA, dv);
+    }
+    for (unsigned m = slow; m != 0; m &= m - 1) {
+      const int j = __builtin_ctz(m);
+      SpanSteps& st = steps[i + j];
+      if (held >> j & 1) {
+        st = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j], vA[j], duA[j], dvA[j]);
+      } else {
+        st = SpanSteps{fuA[j], fvA[j], fduA[j], fdvA[j], tex.sample};
+        if (tex.bilinear && ((fuA[j] | fvA[j] | fduA[j] | fdvA[j]) & 0xFFFF) == 0) st.sample = tex.nearest;
+      }
+      out->slow[out->slowCount++] = i + j;
     }
   }
 
@@ -717,18 +842,6 @@ struct WorldSpan {
     return _mm512_maskz_cvtpd_epi32(0xFF, _mm512_maskz_max_pd(0xFF, fixedMin, held));
   }
 
-  // Whether every texel pair a piece of len pixels reads (bilinear: the
-  // texel at each position and those right of and below it) lies inside
-  // the texture: u and v move linearly, so its first and last pixels bound
-  // the others. Wrapping and holding then change nothing.
-  bool InsideTexture(const SpanSteps& st, int len) const {
-    auto inside = [](int64_t first, int64_t last, int size) {
-      return (first >> 16) >= 0 && (first >> 16) < size - 1 && (last >> 16) >= 0 && (last >> 16) < size - 1;
-    };
-    return inside(st.fu, st.fu + static_cast<int64_t>(st.fdu) * (len - 1), tex.tex.width) &&
-           inside(st.fv, st.fv + static_cast<int64_t>(st.fdv) * (len - 1), tex.tex.height);
-  }
-
   void operator()(int y, int xs, int xe) const {
     const double dy = y + 0.5 - py0;
     uint32_t* row = job.target->Row(y);
@@ -741,17 +854,21 @@ struct WorldSpan {
     // same groups of pixels as it would piece by piece.
     alignas(32) uint32_t buf[kRowRun];
     SpanSteps steps[kRowRun / 8];
-    uint32_t colours[kRowRun / 8];
+    uint32_t colours[kRowRun / 8 + 8];  // PieceStepsAvx512<true> reads eight from any piece on
     const bool direct = job.direct && !shaded;  // sampled straight into the row
-    // Shaded bilinear pieces whose texel pairs lie inside the texture are
-    // put aside and drawn two at a time by the AVX-512 loop of pieces, each
-    // with its own blend constants (pieces never share a pixel, so the order
-    // they are drawn in does not matter).
-    const bool pieceLoop = shaded && piece == 8 && tex.bilinear && tex.store != job.target->store &&
-                           tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512();
-    ShadedPiece aside[kRowRun / 8];
-    int asideCount = 0, asideFlags = -1;
-    ShadedPiecesFn asideLoop = nullptr;
+    // Shaded bilinear pieces with AVX-512 (and the one-pass loops in use)
+    // are sorted eight at a time: those whose texel pairs lie inside the
+    // texture are listed and drawn two at a time by the AVX-512 loop of
+    // pieces, each with its own blend constants, whether they are neighbours
+    // or not (pieces never share a pixel, so the order they are drawn in does
+    // not matter); the rest are asked and drawn one by one.
+    const bool listed = shaded && piece == 8 && tex.bilinear && tex.store != job.target->store &&
+                        tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() && job.k.onePass;
+    const bool dstOpaque = !job.target->hasAlpha;
+    ShadedPieceList list;
+    ShadedPieceListFn listLoops[8] = {};
+    if (listed)
+      for (int f = 0; f < 8; ++f) listLoops[f] = avx512::PickShadedPieceListAvx512(state.blendMode, f);
     BlendSpanFn runBlend = shaded || direct ? nullptr : job.blend;
     BlendConsts runK = job.k;
     uint32_t runColour = 0;
@@ -762,8 +879,32 @@ struct WorldSpan {
     for (int first = xs; first < xe; first += kRowRun) {
       const int last = std::min(first + kRowRun, xe);
       const int count = (last - first + piece - 1) / piece;
+      if (listed) {
+        PieceListing listing;
+        listing.list = &list;
+        PieceStepsAvx512<true>(dy, first, last, count, &u0, &v0, steps, colours, &listing);
+        for (int q = 0; q < listing.slowCount; ++q) {
+          const int i = listing.slow[q], x = first + i * piece, len = std::min(piece, last - x);
+          const SpanSteps& st = steps[i];
+          if (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) continue;
+          BlendConsts k;
+          const BlendSpanFn blend = PickPieceBlend(state, colours[i], job.k.ignoreAlpha, dstOpaque, &k);
+          if (!blend) continue;
+          st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf);
+          blend(row + x, buf, len, k);
+        }
+        if (listing.count > 0) {
+          // The loop of any of the listed pieces' flags draws them all alike
+          // (an amount or scale of 255 comes out the same either way), so
+          // one call takes them all.
+          const int flags = (listing.anyScaled ? kScaled : 0) | (listing.allFull ? kFullAmount : 0) |
+                            (dstOpaque ? kDstOpaque : 0);
+          listLoops[flags](row, tex.tex, list, listing.count, job.k.ignoreAlpha);
+        }
+        continue;
+      }
       if (avx512)
-        PieceStepsAvx512(dy, first, last, count, &u0, &v0, steps, colours);
+        PieceStepsAvx512<false>(dy, first, last, count, &u0, &v0, steps, colours);
       else if (avx2)
         PieceStepsAvx2(dy, first, last, count, &u0, &v0, steps, colours);
       else
@@ -805,32 +946,12 @@ struct WorldSpan {
           flush(x);
           runColoured = true;
           runColour = colours[i];
-          runBlend = PickPieceBlend(state, runColour, job.k.ignoreAlpha, !job.target->hasAlpha, &runK);
+          runBlend = PickPieceBlend(state, runColour, job.k.ignoreAlpha, dstOpaque, &runK);
         }
         if (!runBlend) continue;
-        if (pieceLoop && runK.onePass && InsideTexture(st, len)) {
-          const int flags =
-              BlendLoopFlags(runK.amount, runK.scaleR, runK.scaleG, runK.scaleB, !job.target->hasAlpha);
-          if (flags != asideFlags) {
-            if (asideCount > 0) asideLoop(row, tex.tex, aside, asideCount, job.k.ignoreAlpha);
-            asideCount = 0;
-            asideFlags = flags;
-            asideLoop = avx512::PickShadedPiecesAvx512(state.blendMode, flags);
-          }
-          if (asideLoop) {
-            flush(x);
-            const uint32_t scaleRb = static_cast<uint32_t>(runK.scaleB) | static_cast<uint32_t>(runK.scaleR) << 16;
-            const uint32_t scaleAg = static_cast<uint32_t>(runK.scaleG) | 255u << 16;
-            aside[asideCount++] = ShadedPiece{x, len, st.fu, st.fv, st.fdu, st.fdv, scaleRb, scaleAg, runK.amount};
-            runStart = x + len;
-            continue;
-          }
-        }
         st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf + (x - first));
       }
       flush(last);
-      if (asideCount > 0) asideLoop(row, tex.tex, aside, asideCount, job.k.ignoreAlpha);
-      asideCount = 0;
     }
   }
 };

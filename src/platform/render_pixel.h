@@ -144,26 +144,25 @@ const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags);
 const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags);
 }
 
-// A piece of a shaded 3-D span (render_3d.cpp): the pixels row + x ..
-// x + length - 1 (length 1..8) from (fu, fv) by (fdu, fdv) (16.16, half
-// texel taken off), each reading its bilinear texel pairs inside the texture,
-// blended with the piece's own colour scale and amount (as BlendConsts:
-// blue | red << 16, green | 255 << 16, amount).
-struct ShadedPiece {
-  int x, length;
-  int32_t fu, fv, fdu, fdv;
-  uint32_t scaleRb, scaleAg;
-  int amount;
+// Pieces of a row of a shaded 3-D span (render_3d.cpp), a field per array
+// (they are listed eight at a time): piece k covers the pixels row + x[k] ..
+// x[k] + length[k] - 1 (length 1..8) from (fu, fv) by (fdu, fdv) (16.16, half
+// texel taken off), each reading its bilinear texel pairs inside the
+// texture, blended with its own colour scale and amount (as BlendConsts:
+// blue | red << 16, green | 255 << 16, and the amount in both 16-bit halves).
+struct ShadedPieceList {
+  static constexpr int kMost = 48;
+  alignas(32) int32_t x[kMost], length[kMost], fu[kMost], fv[kMost], fdu[kMost], fdv[kMost];
+  alignas(32) uint32_t scaleRb[kMost], scaleAg[kMost], amount[kMost];
 };
-
-// Samples and blends count pieces (in order of x, none overlapping) of a
-// row of the target, of one blend mode and flags: two neighbouring pieces per
-// step (a whole one and the next). ignoreAlpha as BlendConsts::ignoreAlpha.
-using ShadedPiecesFn = void (*)(uint32_t* row, const Texture& t, const ShadedPiece* pieces, int count,
-                                bool ignoreAlpha);
+// Samples and blends count pieces (none overlapping, in any order) of a row
+// of the target, of one blend mode and flags: two pieces per step.
+// ignoreAlpha as BlendConsts::ignoreAlpha.
+using ShadedPieceListFn = void (*)(uint32_t* row, const Texture& t, const ShadedPieceList& pieces, int count,
+                                   bool ignoreAlpha);
 namespace avx512 {
 // The loop of a blend mode and flags; nullptr for an unknown mode.
-ShadedPiecesFn PickShadedPiecesAvx512(int mode, int flags);
+ShadedPieceListFn PickShadedPieceListAvx512(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.

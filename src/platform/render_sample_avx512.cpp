@@ -500,6 +500,6 @@ const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags) {
   }
 }
 
-ShadedPiecesFn PickShadedPiecesAvx512(int mode, int flags) { return PickShadedPiecesLoop(mode, flags); }
+ShadedPieceListFn PickShadedPieceListAvx512(int mode, int flags) { return PickPieceListLoop(mode, flags); }
 
 }  // namespace render::avx512
