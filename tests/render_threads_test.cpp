@@ -356,6 +356,24 @@ const FlushCase kFlushCases[] = {
        FilterImage(u, FILTER_HSB, 0, 0, 0, 0);  // neutral
        return PictureHash(t) * 31 + PictureHash(u);
      }},
+    {"a filter kept on another target than the draws', then 3-D squares of it",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle u = MakeTarget(true);  // clear but for one glow
+       SetDrawTarget(u);
+       SetBlendMode(BLEND_ALPHA, 255);
+       DrawImageRotatedFloat(100, 60, 1.0, 0.0, MakeGlow(48, 0x102030), 1, 0);
+       SetDrawTarget(t);
+       LookAtTarget();
+       Square3D(u, 100, 60, 70, 0.3f, 0xFFFFFFFFu, 1.0f);  // the round's clear tiles of u
+       // Every dark pixel of u (its clear field) becomes opaque.
+       FilterImage(u, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 100, 1, 0x3060C0, 255);
+       Square3D(u, 90, 55, 75, -0.4f, 0xFFFFFFFFu, 1.0f);
+       FilterImage(u, FILTER_INVERT);
+       FilterImage(u, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_GREATER, 20, 1, 0xC03010, 0);  // clear again
+       Square3D(u, 110, 65, 65, 0.8f, 0xFFFFFFFFu, 1.0f);
+       return PictureHash(t);
+     }},
     {"draw, then filter the target into another image",
      [] {
        const Handle t = MakeTarget(false);

@@ -9,7 +9,7 @@
 // same as one thread's, draw for draw.
 //
 // A clear of the target is kept too (render_core.cpp), as a light draw, and
-// so is a filter of each pixel alone in place on a draw target
+// so is a filter of each pixel alone in place on the draw target
 // (render_filter.cpp). The list is drawn (FlushDraws) before: a change of
 // draw target, any other filter or image blend, a draw that writes the target
 // some other way, any reading of pixels (LockImagePixels, copies, saves, the

@@ -626,9 +626,12 @@ void KeptPointFilterRows(const void* p, const ConvexEdge*, int, int, int, int ya
 }
 
 // Keeps the filter of each pixel alone `job` on the draw target img, in
-// place, after the draws kept so far; false when it must be run now.
+// place, after the draws kept so far; false when it must be run now. Only on
+// the current draw target: the pixels of every other target must be final
+// while draws are kept, as draws read them when they are set up (the 3-D
+// draws' clear-tile tables of a texture, shared through the round).
 bool KeepPointFilter(ImageRec* img, const PointJob& job) {
-  if (!KeepingDraws() || !img->isTarget || img->height <= 0) return false;
+  if (!KeepingDraws() || img != CurrentTarget() || img->height <= 0) return false;
   ConvexSetUp s;  // no edges: the rows are whole
   s.yStart = 0;
   s.yEnd = img->height;
