@@ -49,6 +49,20 @@ inline double CeilOf(double x) {
   return t < x ? t + 1.0 : t;
 }
 
+// The rows yStart..yEnd-1 of a shape spanning xmin..xmax across and
+// ymin..ymax down clipped to c (pixel centres inside), and its work in the
+// measure of ConvexSetUp::pixels; false when it covers no row.
+inline bool ConvexRowsOf(double xmin, double xmax, double ymin, double ymax, const ClipRect& c, int* yStart,
+                         int* yEnd, int64_t* pixels) {
+  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return false;
+  *yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
+  *yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
+  if (*yStart >= *yEnd) return false;
+  const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
+  *pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (*yEnd - *yStart) : 0;  // NaN: 0
+  return true;
+}
+
 // Sets up the convex polygon px, py (n corners) clipped to c for its rows:
 // false when it covers no row.
 inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRect& c, ConvexSetUp* out) {
@@ -66,17 +80,10 @@ inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRec
     const double x1 = down ? px[j] : px[i], y1 = down ? py[j] : py[i];
     out->edges[count++] = ConvexEdge{y0, y1, x0, (x1 - x0) / (y1 - y0)};
   }
-  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return false;
-  const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
-  const int yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
-  if (yStart >= yEnd) return false;
+  if (!ConvexRowsOf(xmin, xmax, ymin, ymax, c, &out->yStart, &out->yEnd, &out->pixels)) return false;
   out->count = count;
   out->x1 = c.x1;
   out->x2 = c.x2;
-  out->yStart = yStart;
-  out->yEnd = yEnd;
-  const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
-  out->pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
   return true;
 }
 

@@ -96,15 +96,11 @@ void TriangleRun::Add(const double* px, const double* py, const double* tu, cons
   }
   // Its rows and work as SetUpConvex finds them; one that covers no row is
   // left out (it draws nothing).
-  const double ymin = std::min({py[0], py[1], py[2]}), ymax = std::max({py[0], py[1], py[2]});
-  if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return;
-  const ClipRect& c = job_->clip;
-  const int yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
-  const int yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
-  if (yStart >= yEnd) return;
-  const double xmin = std::min({px[0], px[1], px[2]}), xmax = std::max({px[0], px[1], px[2]});
-  const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
-  const int64_t pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (yEnd - yStart) : 0;  // NaN: 0
+  int yStart, yEnd;
+  int64_t pixels;
+  if (!ConvexRowsOf(std::min({px[0], px[1], px[2]}), std::max({px[0], px[1], px[2]}), std::min({py[0], py[1], py[2]}),
+                    std::max({py[0], py[1], py[2]}), job_->clip, &yStart, &yEnd, &pixels))
+    return;
   if (count_ == 0) {
     yStart_ = yStart;
     yEnd_ = yEnd;
