@@ -872,17 +872,25 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
       {"inverse destination, shaded", BLEND_INV_DEST, 255, kLinear, kRepeat, kClamp, false, true, true, 1, 255},
       {"inverse source, orthographic", BLEND_INV_SRC, 140, kLinear, kRepeat, kRepeat, true, false, false, 1, 255},
   };
-  // 64x48: clear left quarter and border, a half-clear ring, opaque middle.
-  std::vector<uint32_t> px(64 * 48);
+  // 64x48: clear left quarter and border, a half-clear ring, opaque middle;
+  // and the same clear left quarter and top row with every other texel
+  // showing, up to the right and bottom edges (which wrapping and holding
+  // reach).
+  std::vector<uint32_t> px(64 * 48), edgePx(64 * 48);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) {
       const int dx = x - 38, dy = y - 24, r2 = dx * dx + dy * dy;
       const int a = x < 16 || y == 0 || y == 47 || r2 > 20 * 20 ? 0 : r2 > 12 * 12 ? 96 + (x * 7) % 64 : 255;
       px[y * 64 + x] = Rgb((x * 4) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF, a);
+      const int edgeA = x < 16 || y == 0 ? 0 : 64 + (x * 11 + y * 7) % 192;
+      edgePx[y * 64 + x] = Rgb((x * 9) & 0xFF, (y * 13) & 0xFF, (x + 3 * y) & 0xFF, edgeA);
     }
-  const Handle img = Image(64, 48, px);
-  for (const PieceCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  const Handle images[2] = {Image(64, 48, px), Image(64, 48, edgePx)};
+  // Every case over each texture in turn.
+  for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+    const PieceCase& c = cases[run / 2];
+    const Handle img = images[run % 2];
+    SCOPED_TRACE(std::string(c.name) + (run % 2 == 0 ? ", ring texture" : ", edge texture"));
     const Handle t = Target(400, 300, kBlack, c.alphaTarget);
     uint64_t hashes[2] = {};
     for (int plain = 0; plain < 2; ++plain) {
@@ -905,22 +913,29 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
       // Squares about (400, 225): turned far about y (depths -250..250), one
       // reaching behind the eye, one whose texture repeats three times from
       // a scrolled start, one small and far, one seen nearly edge-on whose
-      // texture repeats 250 times (steps of thousands of texels a pixel, held).
+      // texture repeats 250 times (steps of thousands of texels a pixel, held),
+      // and a narrow, tall one with its texture on its side (a piece's texels
+      // span three or more rows of tiles).
       struct Square {
         float x, y, half, turn, u0, u1;
+        bool onItsSide = false;  // v runs across the screen, u down
+        float v0 = -0.25f, v1 = 1.1f;
+        float tallness = 1;
       };
       const Square squares[] = {{400, 225, 300, 1.3f, 0, 1},      {330, 200, 520, 1.45f, 0, 1},
                                 {470, 260, 120, 0.4f, 10.25f, 13.25f}, {420, 180, 40, -0.9f, -0.5f, 1.5f},
-                                {380, 240, 300, 1.5675f, 0, 250}};
+                                {380, 240, 300, 1.5675f, 0, 250},   {300, 220, 10, 0.3f, 0.1f, 0.9f, true, 0.02f, 0.98f, 8}};
       for (const Square& q : squares) {
         Vertex3D v[4] = {};
         for (int k = 0; k < 4; ++k) {
           const float sx = k % 2 == 0 ? -q.half : q.half, sy = k / 2 == 0 ? -q.half : q.half;
-          v[k].position = {q.x + sx * std::cos(q.turn), q.y + sy * 0.8f + sx * 0.1f, sx * std::sin(q.turn)};
+          v[k].position = {q.x + sx * std::cos(q.turn), q.y + sy * 0.8f * q.tallness + sx * 0.1f,
+                           sx * std::sin(q.turn)};
           const uint32_t fade = c.shaded ? static_cast<uint32_t>(255 - 70 * k) : 230u;
           v[k].diffuse = fade << 24 | (c.shaded ? static_cast<uint32_t>(0xFFC0A0 - 0x102030 * k) : 0xE0F0FFu);
-          v[k].u = k % 2 == 0 ? q.u0 : q.u1;
-          v[k].v = k / 2 == 0 ? -0.25f : 1.1f;
+          const int across = q.onItsSide ? k / 2 : k % 2, down = q.onItsSide ? k % 2 : k / 2;
+          v[k].u = across == 0 ? q.u0 : q.u1;
+          v[k].v = down == 0 ? q.v0 : q.v1;
         }
         const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
         ASSERT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, c.transp), 0);

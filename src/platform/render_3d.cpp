@@ -134,6 +134,9 @@ class ClearTiles {
   bool Built() const { return built_; }
   // Per row of tiles, bit tx: tile tx has alpha; tiles are 1 << Shift() texels a side.
   const uint64_t* RowBits() const { return rowBits_; }
+  // The counts, (kTiles + 1) a row (TilesWithAlpha).
+  const uint16_t* Sums() const { return &sums_[0][0]; }
+  static constexpr int kSumsPitch = 65;
   int Shift() const { return shift_; }
 
   void Build(const Texture& t) {
@@ -206,6 +209,7 @@ class ClearTiles {
 
  private:
   static constexpr int kTiles = 64;
+  static_assert(kSumsPitch == kTiles + 1);
 
   // The texels a..b (a <= b) of one axis as one or two ranges of indices
   // inside 0..size-1 (first, last pairs in out); returns 2 or 4.
@@ -240,7 +244,9 @@ class ClearTiles {
   bool built_ = false;
   int width_ = 0, height_ = 0, shift_ = 3, tilesX_ = 0, tilesY_ = 0;
   uint16_t sums_[kTiles + 1][kTiles + 1];
-  uint64_t rowBits_[kTiles];  // per row of tiles, bit tx: tile tx has alpha
+  // Per row of tiles, bit tx: tile tx has alpha. (It also lets the last
+  // count above be read as 32 bits.)
+  uint64_t rowBits_[kTiles];
 };
 
 // A shaded piece's colour channel: value rounded half away from zero and held
@@ -379,12 +385,15 @@ const ClearTiles* ClearTilesOfImage(ImageRec* img) {
   return &t.tiles;
 }
 
-// The pieces of a stretch of a shaded row sorted by PieceStepsAvx512<true>:
-// those drawn by the AVX-512 loop of pieces (list, count), and the others,
-// which are asked and drawn one by one (slow: their indices).
+// The pieces of a stretch of a row sorted by PieceStepsAvx512<true>: those
+// drawn by the AVX-512 loops of pieces (list, count; shaded pieces reaching
+// past the texture's edges in edges, edgeCount), and the others, which are
+// asked and drawn one by one (slow: their indices).
 struct PieceListing {
   ShadedPieceList* list = nullptr;
   int count = 0;
+  ShadedPieceList* edges = nullptr;  // pieces reaching past the texture's edges, not clear
+  int edgeCount = 0;
   int slow[kRowRun / 8];
   int slowCount = 0;
   bool anyScaled = false, allFull = true;
@@ -674,7 +683,12 @@ struct WorldSpan {
         *u0 = _mm512_cvtsd_f64(uTurned);
         *v0 = _mm512_cvtsd_f64(vTurned);
       }
-      if (!shaded) continue;
+      if (!shaded) {
+        if constexpr (kListed)
+          ListPieces(listing, i, inHand, held, first, last, xs, lengths, fu, fv, fdu, fdv, ua, va, du, dv, steps,
+                     colours);
+        continue;
+      }
       // The colours at the pieces' centres.
       const __m512d mid = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, xs),
                                         _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, lengths), half));
@@ -720,10 +734,13 @@ struct WorldSpan {
   // piece i on: a piece whose texel pairs all lie inside the texture (so
   // wrapping and holding change nothing) and whose steps were not held is
   // skipped when it can only read clear texels (the bits of one or two rows
-  // of tiles, as ClearTiles::SpanIsClear asks them) or its amount comes out
-  // 0, and listed otherwise, with the colour scale and amount
-  // PickModulatedBlend gives its colour; the others get their SpanSteps and
-  // are left to be asked one by one.
+  // of tiles, or the counts of three or more, as ClearTiles::SpanIsClear
+  // asks them) or its amount comes out 0, and listed otherwise, with the
+  // colour scale and amount PickModulatedBlend gives its colour (a triangle
+  // of one colour: the draw's). A shaded piece whose texels reach past the
+  // texture's edges (its steps not held) is asked by SpanIsClear and listed
+  // among the edges. The others get their SpanSteps and are left to be
+  // asked one by one.
   AVX512_CODE void ListPieces(PieceListing* out, int i, int inHand, int held, int first, int last, __m256i xs,
                               __m256i lengths, __m256i fu, __m256i fv, __m256i fdu, __m256i fdv, __m512d ua,
                               __m512d va, __m512d du, __m512d dv, SpanSteps* steps, const uint32_t* colours) const {
@@ -741,7 +758,8 @@ struct WorldSpan {
     const __mmask8 inside = static_cast<__mmask8>(
         _mm512_cmplt_epu64_mask(x0, pairsX) & _mm512_cmplt_epu64_mask(x1, pairsX) &
         _mm512_cmplt_epu64_mask(y0, pairsY) & _mm512_cmplt_epu64_mask(y1, pairsY) & wanted & ~held);
-    __mmask8 slow = static_cast<__mmask8>(wanted & ~inside), take = inside;
+    const __mmask8 edge = shaded ? static_cast<__mmask8>(wanted & ~inside & ~held) : 0;
+    __mmask8 slow = static_cast<__mmask8>(wanted & ~inside & ~edge), take = inside;
     if (clear) {
       const __m128i shift = _mm_cvtsi32_si128(clear->Shift());
       const __m512i one = _mm512_set1_epi64(1);
@@ -750,9 +768,27 @@ struct WorldSpan {
       const __m512i tx1 = tiles(_mm512_add_epi64(_mm512_maskz_max_epi64(0xFF, x0, x1), one));
       const __m512i ty0 = tiles(_mm512_maskz_min_epi64(0xFF, y0, y1));
       const __m512i ty1 = tiles(_mm512_add_epi64(_mm512_maskz_max_epi64(0xFF, y0, y1), one));
-      // Pieces over three or more rows of tiles are asked one by one.
+      // Pieces over three or more rows of tiles ask the counts.
       const __mmask8 tall = _mm512_mask_cmpge_epi64_mask(inside, _mm512_sub_epi64(ty1, ty0), _mm512_set1_epi64(2));
       const __mmask8 asked = static_cast<__mmask8>(inside & ~tall);
+      __mmask8 tallClear = 0;
+      if (tall) {
+        // TilesWithAlpha: four counts, each read as the low half of 32 bits.
+        const __m512i pitch = _mm512_set1_epi64(ClearTiles::kSumsPitch);
+        const __m512i top = _mm512_maskz_mul_epi32(0xFF, ty0, pitch);
+        const __m512i below = _mm512_maskz_mul_epi32(0xFF, _mm512_add_epi64(ty1, one), pitch);
+        const __m512i right = _mm512_add_epi64(tx1, one);
+        const auto* sums = clear->Sums();
+        const auto count = [&](__m512i at) AVX512_CODE {
+          return _mm256_and_si256(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), tall, at, sums, 2),
+                                  _mm256_set1_epi32(0xFFFF));
+        };
+        const __m256i outer = _mm256_sub_epi32(count(_mm512_add_epi64(below, right)),
+                                               count(_mm512_add_epi64(top, right)));
+        const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(outer, count(_mm512_add_epi64(below, tx0))),
+                                           count(_mm512_add_epi64(top, tx0)));
+        tallClear = _mm256_mask_testn_epi32_mask(tall, n, n);
+      }
       const auto* bits = reinterpret_cast<const long long*>(clear->RowBits());
       const __m512i rows = _mm512_or_si512(_mm512_mask_i64gather_epi64(_mm512_setzero_si512(), asked, ty0, bits, 8),
                                            _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), asked, ty1, bits, 8));
@@ -760,31 +796,54 @@ struct WorldSpan {
       const __m512i columns =
           _mm512_and_si512(_mm512_maskz_srlv_epi64(0xFF, all, _mm512_sub_epi64(_mm512_set1_epi64(63), tx1)),
                            _mm512_maskz_sllv_epi64(0xFF, all, tx0));
-      take = static_cast<__mmask8>(asked & ~_mm512_mask_testn_epi64_mask(asked, rows, columns));
-      slow = static_cast<__mmask8>(slow | tall);
+      take = static_cast<__mmask8>((asked & ~_mm512_mask_testn_epi64_mask(asked, rows, columns)) |
+                                   (tall & ~tallClear));
     }
     // PickModulatedBlend's colour scale and amount: [(value * channel + 127) / 255],
     // the division as a product and shift (exact for every pair of 0..255).
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
+    // A triangle of one colour: the draw's.
     const __m256i low = _mm256_set1_epi32(0xFF);
-    const auto scaleBy = [&](int value, __m256i channel) AVX512_CODE {
-      const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(value), channel), _mm256_set1_epi32(127));
-      return _mm256_srli_epi32(_mm256_mullo_epi32(n, _mm256_set1_epi32(32897)), 23);
-    };
-    const __m256i amount = scaleBy(state.amount, _mm256_srli_epi32(c, 24));
-    const __m256i sr = scaleBy(state.scaleR, _mm256_and_si256(_mm256_srli_epi32(c, 16), low));
-    const __m256i sg = scaleBy(state.scaleG, _mm256_and_si256(_mm256_srli_epi32(c, 8), low));
-    const __m256i sb = scaleBy(state.scaleB, _mm256_and_si256(c, low));
-    if (state.blendMode != BLEND_NONE) take = static_cast<__mmask8>(take & _mm256_test_epi32_mask(amount, amount));
-    if (take) {
-      out->anyScaled = out->anyScaled || (_mm256_mask_cmpneq_epi32_mask(take, sr, low) |
-                                          _mm256_mask_cmpneq_epi32_mask(take, sg, low) |
-                                          _mm256_mask_cmpneq_epi32_mask(take, sb, low)) != 0;
-      out->allFull = out->allFull && _mm256_mask_cmpneq_epi32_mask(take, amount, low) == 0;
-      ShadedPieceList& l = *out->list;
-      const int n = out->count;
+    __m256i amount = _mm256_set1_epi32(job.k.amount), sr = _mm256_set1_epi32(job.k.scaleR),
+            sg = _mm256_set1_epi32(job.k.scaleG), sb = _mm256_set1_epi32(job.k.scaleB);
+    if (shaded) {
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
+      const auto scaleBy = [&](int value, __m256i channel) AVX512_CODE {
+        const __m256i n =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(value), channel), _mm256_set1_epi32(127));
+        return _mm256_srli_epi32(_mm256_mullo_epi32(n, _mm256_set1_epi32(32897)), 23);
+      };
+      amount = scaleBy(state.amount, _mm256_srli_epi32(c, 24));
+      sr = scaleBy(state.scaleR, _mm256_and_si256(_mm256_srli_epi32(c, 16), low));
+      sg = scaleBy(state.scaleG, _mm256_and_si256(_mm256_srli_epi32(c, 8), low));
+      sb = scaleBy(state.scaleB, _mm256_and_si256(c, low));
+    }
+    const __mmask8 drawn = state.blendMode != BLEND_NONE ? _mm256_test_epi32_mask(amount, amount) : 0xFF;
+    take = static_cast<__mmask8>(take & drawn);
+    alignas(32) int32_t fuA[8], fvA[8], fduA[8], fdvA[8];
+    if (slow | edge) {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), fu);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), fv);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fduA), fdu);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fdvA), fdv);
+    }
+    __mmask8 edgeTake = static_cast<__mmask8>(edge & drawn);
+    if (clear)
+      for (unsigned m = edgeTake; m != 0; m &= m - 1) {
+        const int j = __builtin_ctz(m);
+        if (clear->SpanIsClear(fuA[j], fvA[j], fduA[j], fdvA[j], std::min(piece, last - (first + (i + j) * piece)),
+                               repeatU, repeatV))
+          edgeTake = static_cast<__mmask8>(edgeTake & ~(1u << j));
+      }
+    const __mmask8 listedNow = static_cast<__mmask8>(take | edgeTake);
+    if (listedNow) {
+      out->anyScaled = out->anyScaled || (_mm256_mask_cmpneq_epi32_mask(listedNow, sr, low) |
+                                          _mm256_mask_cmpneq_epi32_mask(listedNow, sg, low) |
+                                          _mm256_mask_cmpneq_epi32_mask(listedNow, sb, low)) != 0;
+      out->allFull = out->allFull && _mm256_mask_cmpneq_epi32_mask(listedNow, amount, low) == 0;
+    }
+    const auto putAll = [&](ShadedPieceList& l, int n, __mmask8 which) AVX512_CODE {
       const auto put = [&](int32_t* field, __m256i v) AVX512_CODE {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(field + n), _mm256_maskz_compress_epi32(take, v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(field + n), _mm256_maskz_compress_epi32(which, v));
       };
       put(l.x, xs);
       put(l.length, lengths);
@@ -795,14 +854,11 @@ struct WorldSpan {
       put(reinterpret_cast<int32_t*>(l.scaleRb), _mm256_or_si256(sb, _mm256_slli_epi32(sr, 16)));
       put(reinterpret_cast<int32_t*>(l.scaleAg), _mm256_or_si256(sg, _mm256_set1_epi32(0xFF0000)));
       put(reinterpret_cast<int32_t*>(l.amount), _mm256_or_si256(amount, _mm256_slli_epi32(amount, 16)));
-      out->count = n + __builtin_popcount(take);
-    }
+      return n + __builtin_popcount(which);
+    };
+    if (edgeTake) out->edgeCount = putAll(*out->edges, out->edgeCount, edgeTake);
+    if (take) out->count = putAll(*out->list, out->count, take);
     if (!slow) return;
-    alignas(32) int32_t fuA[8], fvA[8], fduA[8], fdvA[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), fu);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), fv);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(fduA), fdu);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(fdvA), fdv);
     alignas(64) double uA[8], vA[8], duA[8], dvA[8];
     if (held) {
       _mm512_store_pd(uA, ua);
@@ -856,19 +912,26 @@ struct WorldSpan {
     SpanSteps steps[kRowRun / 8];
     uint32_t colours[kRowRun / 8 + 8];  // PieceStepsAvx512<true> reads eight from any piece on
     const bool direct = job.direct && !shaded;  // sampled straight into the row
-    // Shaded bilinear pieces with AVX-512 (and the one-pass loops in use)
-    // are sorted eight at a time: those whose texel pairs lie inside the
-    // texture are listed and drawn two at a time by the AVX-512 loop of
-    // pieces, each with its own blend constants, whether they are neighbours
-    // or not (pieces never share a pixel, so the order they are drawn in does
-    // not matter); the rest are asked and drawn one by one.
-    const bool listed = shaded && piece == 8 && tex.bilinear && tex.store != job.target->store &&
-                        tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() && job.k.onePass;
+    // Bilinear pieces with AVX-512 (and the one-pass loops in use), shaded
+    // or blended, are sorted eight at a time (ListPieces): shaded ones are
+    // listed and drawn two at a time by the AVX-512 loops of pieces, each
+    // with its own blend constants, whether they are neighbours or not
+    // (pieces never share a pixel, so the order they are drawn in does not
+    // matter); pieces of one colour, up to sixteen pixels, one at a time;
+    // the rest are asked and drawn one by one.
+    const bool listed = (shaded ? piece == 8 : !direct) && tex.bilinear &&
+                        tex.store != job.target->store && tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() &&
+                        job.k.onePass;
     const bool dstOpaque = !job.target->hasAlpha;
-    ShadedPieceList list;
+    ShadedPieceList list, edges;
     ShadedPieceListFn listLoops[8] = {};
+    ShadedEdgeListFn edgeLoops[8] = {};
     if (listed)
-      for (int f = 0; f < 8; ++f) listLoops[f] = avx512::PickShadedPieceListAvx512(state.blendMode, f);
+      for (int f = 0; f < 8; ++f) {
+        listLoops[f] = shaded ? avx512::PickShadedPieceListAvx512(state.blendMode, f)
+                              : avx512::PickWidePieceListAvx512(state.blendMode, f);
+        edgeLoops[f] = avx512::PickShadedEdgeListAvx512(state.blendMode, f);
+      }
     BlendSpanFn runBlend = shaded || direct ? nullptr : job.blend;
     BlendConsts runK = job.k;
     uint32_t runColour = 0;
@@ -882,25 +945,27 @@ struct WorldSpan {
       if (listed) {
         PieceListing listing;
         listing.list = &list;
+        listing.edges = &edges;
         PieceStepsAvx512<true>(dy, first, last, count, &u0, &v0, steps, colours, &listing);
         for (int q = 0; q < listing.slowCount; ++q) {
           const int i = listing.slow[q], x = first + i * piece, len = std::min(piece, last - x);
           const SpanSteps& st = steps[i];
           if (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) continue;
-          BlendConsts k;
-          const BlendSpanFn blend = PickPieceBlend(state, colours[i], job.k.ignoreAlpha, dstOpaque, &k);
+          BlendConsts k = job.k;
+          const BlendSpanFn blend =
+              shaded ? PickPieceBlend(state, colours[i], job.k.ignoreAlpha, dstOpaque, &k) : job.blend;
           if (!blend) continue;
           st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf);
           blend(row + x, buf, len, k);
         }
-        if (listing.count > 0) {
-          // The loop of any of the listed pieces' flags draws them all alike
-          // (an amount or scale of 255 comes out the same either way), so
-          // one call takes them all.
-          const int flags = (listing.anyScaled ? kScaled : 0) | (listing.allFull ? kFullAmount : 0) |
-                            (dstOpaque ? kDstOpaque : 0);
-          listLoops[flags](row, tex.tex, list, listing.count, job.k.ignoreAlpha);
-        }
+        // The loop of any of the listed pieces' flags draws them all alike
+        // (an amount or scale of 255 comes out the same either way), so one
+        // call takes them all.
+        const int flags = (listing.anyScaled ? kScaled : 0) | (listing.allFull ? kFullAmount : 0) |
+                          (dstOpaque ? kDstOpaque : 0);
+        if (listing.count > 0) listLoops[flags](row, tex.tex, list, listing.count, job.k.ignoreAlpha);
+        if (listing.edgeCount > 0)
+          edgeLoops[flags](row, tex.tex, edges, listing.edgeCount, job.k.ignoreAlpha, repeatU, repeatV);
         continue;
       }
       if (avx512)

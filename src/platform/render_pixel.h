@@ -163,6 +163,15 @@ using ShadedPieceListFn = void (*)(uint32_t* row, const Texture& t, const Shaded
 namespace avx512 {
 // The loop of a blend mode and flags; nullptr for an unknown mode.
 ShadedPieceListFn PickShadedPieceListAvx512(int mode, int flags);
+// The loop of pieces of up to sixteen pixels of one colour.
+ShadedPieceListFn PickWidePieceListAvx512(int mode, int flags);
+}
+// The same for pieces whose texels reach past the texture's edges, wrapped
+// (repeatU, repeatV) or held there.
+using ShadedEdgeListFn = void (*)(uint32_t* row, const Texture& t, const ShadedPieceList& pieces, int count,
+                                  bool ignoreAlpha, bool repeatU, bool repeatV);
+namespace avx512 {
+ShadedEdgeListFn PickShadedEdgeListAvx512(int mode, int flags);
 }
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.

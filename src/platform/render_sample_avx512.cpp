@@ -501,5 +501,7 @@ const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags) {
 }
 
 ShadedPieceListFn PickShadedPieceListAvx512(int mode, int flags) { return PickPieceListLoop(mode, flags); }
+ShadedPieceListFn PickWidePieceListAvx512(int mode, int flags) { return PickWideListLoop(mode, flags); }
+ShadedEdgeListFn PickShadedEdgeListAvx512(int mode, int flags) { return PickEdgeListLoop(mode, flags); }
 
 }  // namespace render::avx512
