@@ -254,6 +254,18 @@ void UseFramedTexels(TexJob* t, ImageRec* img) {
   return *first < *end;
 }
 
+// The span x0..x1-1 from (fu, fv) trimmed by TrimSpan, its start texel moved
+// with its first pixel; false when nothing of it is left to draw.
+inline bool TrimSpanEnds(const SpanTrim& t, int32_t fdu, int32_t fdv, int32_t* fu, int32_t* fv, int* x0, int* x1) {
+  int first, end;
+  if (!TrimSpan(t, *fu, *fv, fdu, fdv, *x1 - *x0, &first, &end)) return false;
+  *fu += fdu * first;
+  *fv += fdv * first;
+  *x1 = *x0 + end;
+  *x0 += first;
+  return true;
+}
+
 }  // namespace
 
 void SetUpSpanTrim(TexJob* t, const OpaqueExtent& e, double du, double dv) {
@@ -302,14 +314,7 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   const SampleFn sample = steps.sample;
   int32_t fu = steps.fu, fv = steps.fv;
   const int32_t fdu = steps.fdu, fdv = steps.fdv;
-  if (t.trim.on) {
-    int first, end;
-    if (!TrimSpan(t.trim, fu, fv, fdu, fdv, x1 - x0, &first, &end)) return;
-    fu += fdu * first;
-    fv += fdv * first;
-    x1 = x0 + end;
-    x0 += first;
-  }
+  if (t.trim.on && !TrimSpanEnds(t.trim, fdu, fdv, &fu, &fv, &x0, &x1)) return;
   const bool centres = ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0;
   uint32_t* dst = job.target->Row(y) + x0;
   if (!job.direct) {
@@ -477,14 +482,7 @@ struct MappedRows {
         const int j = __builtin_ctz(left8);
         int32_t fu = fuA[j], fv = fvA[j];
         int x0s = xsA[j], x1s = xeA[j];
-        if (tex.trim.on) {
-          int first, end;
-          if (!TrimSpan(tex.trim, fu, fv, fdu, fdv, x1s - x0s, &first, &end)) continue;
-          fu += fdu * first;
-          fv += fdv * first;
-          x1s = x0s + end;
-          x0s += first;
-        }
+        if (tex.trim.on && !TrimSpanEnds(tex.trim, fdu, fdv, &fu, &fv, &x0s, &x1s)) continue;
         batch[m++] = BatchSpan{job.target->Row(y8 + j) + x0s, fu, fv, x1s - x0s};
         if (m == kBatch) {
           batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
