@@ -140,6 +140,7 @@ struct GrowingList {
   alignas(64) std::atomic<int> sleepers{0};
   std::mutex lock;
   std::condition_variable wake;  // more was given out, or closed
+  bool waking = false;           // a wake is under way (under the lock): the woken helper passes it on
   GrowingBand band[kMaxGrowingBands];
   // Fixed while the list is drawn this way (written before the helpers start).
   const BinList* list = nullptr;
@@ -201,18 +202,41 @@ void GrowingListHelper(void* p, int helper) {
     if (spin < kGrowingSpins) continue;
     std::unique_lock<std::mutex> hold(st.lock);
     st.sleepers.fetch_add(1, std::memory_order_seq_cst);
-    st.wake.wait(hold, [&] {
+    const auto more = [&] {
       return st.closed.load(std::memory_order_seq_cst) || st.published.load(std::memory_order_seq_cst) != seen;
-    });
+    };
+    bool wakeNext = false;
+    while (!more()) {
+      st.wake.wait(hold);
+      // The drawing thread wakes one sleeper; a woken helper with work
+      // wakes the next.
+      st.waking = false;
+      wakeNext = more() && st.sleepers.load(std::memory_order_relaxed) > 1;
+    }
     st.sleepers.fetch_sub(1, std::memory_order_relaxed);
+    if (wakeNext) st.waking = true;
+    hold.unlock();
+    if (wakeNext) st.wake.notify_one();
   }
 }
 
-// Wakes the helpers that sleep until more is given out or the list closes.
-void WakeGrowingListHelpers(GrowingList& st) {
+// Wakes the helpers that sleep until more is given out or the list closes:
+// one, which wakes the next (GrowingListHelper), so that this thread pays for
+// one wake, and none while a wake is under way; all: every sleeper at once
+// (the list closes).
+void WakeGrowingListHelpers(GrowingList& st, bool all = false) {
   if (st.sleepers.load(std::memory_order_seq_cst) > 0) {
-    std::lock_guard<std::mutex> hold(st.lock);
-    st.wake.notify_all();
+    bool wake = all;
+    {
+      // A helper counts itself as a sleeper and waits under the lock: one
+      // counted here is waiting, and the wake reaches it.
+      std::lock_guard<std::mutex> hold(st.lock);
+      if (!st.waking && st.sleepers.load(std::memory_order_relaxed) > 0) wake = st.waking = true;
+    }
+    if (all)
+      st.wake.notify_all();
+    else if (wake)
+      st.wake.notify_one();
   }
 }
 
@@ -247,7 +271,7 @@ void FinishGrowingList() {
   const int count = g_keptDraws;
   st.published.store(count, std::memory_order_seq_cst);
   st.closed.store(true, std::memory_order_seq_cst);
-  WakeGrowingListHelpers(st);
+  WakeGrowingListHelpers(st, true);
   for (;;) {
     DrawWaitingGrowingBands(st, 0);
     bool all = true;

@@ -23,7 +23,9 @@ namespace {
 // The helpers wait for a job, take bands from a shared counter until none is
 // left, and wait again. A job's description changes only while no helper is
 // inside one (busy == 0), so a helper never takes a band of one job with the
-// routine of another.
+// routine of another. A wake costs the waker a system call and more for
+// each thread it wakes: the drawing thread wakes one sleeping helper for a
+// job, and that helper wakes the others.
 struct Workers {
   std::mutex lock;
   std::condition_variable wake;  // a job was posted, or stop
@@ -36,6 +38,8 @@ struct Workers {
   // Jobs posted: changed under the lock, read without it by the helpers' spin.
   std::atomic<uint64_t> generation{0};
   int busy = 0;                     // helpers inside the current job (under the lock)
+  int sleepers = 0;                 // helpers waiting for a job (under the lock)
+  bool wokeOthers = false;          // a woken helper has woken the others for this job (under the lock)
   bool stop = false;
   std::atomic<int> next{0};       // the next band to take
   std::atomic<int> remaining{0};  // bands not done yet
@@ -80,16 +84,28 @@ struct Workers {
       BandFn f;
       void* c;
       int n;
+      bool wakeOthers = false;
       {
         std::unique_lock<std::mutex> hold(lock);
-        wake.wait(hold, [&] { return stop || generation.load(std::memory_order_relaxed) != seen; });
+        bool slept = false;
+        while (!stop && generation.load(std::memory_order_relaxed) == seen) {
+          ++sleepers;
+          wake.wait(hold);
+          --sleepers;
+          slept = true;
+        }
         if (stop) return;
         seen = generation.load(std::memory_order_relaxed);
         f = fn;
         c = ctx;
         n = bands;
         ++busy;
+        // The first woken for this job wakes the others still asleep, when
+        // there are bands enough for them.
+        wakeOthers = slept && !wokeOthers && sleepers > 0 && n > 2;
+        wokeOthers = wokeOthers || wakeOthers;
       }
+      if (wakeOthers) wake.notify_all();
       Work(f, c, n);
       {
         std::lock_guard<std::mutex> hold(lock);
@@ -107,6 +123,7 @@ struct Workers {
 
   // Posts a job for the helpers and returns at once.
   void Post(int n, BandFn f, void* c) {
+    bool asleep = false;
     {
       std::unique_lock<std::mutex> hold(lock);
       idle.wait(hold, [&] { return busy == 0; });
@@ -116,8 +133,10 @@ struct Workers {
       next.store(0, std::memory_order_relaxed);
       remaining.store(n, std::memory_order_relaxed);
       generation.fetch_add(1, std::memory_order_relaxed);
+      wokeOthers = false;
+      asleep = sleepers > 0;
     }
-    wake.notify_all();
+    if (asleep) wake.notify_one();  // it wakes the others (HelperMain)
   }
 
   // Takes what no helper took of the posted job and returns when all of it is done.
