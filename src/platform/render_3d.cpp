@@ -924,14 +924,10 @@ struct WorldSpan {
                         job.k.onePass;
     const bool dstOpaque = !job.target->hasAlpha;
     ShadedPieceList list, edges;
-    ShadedPieceListFn listLoops[8] = {};
-    ShadedEdgeListFn edgeLoops[8] = {};
-    if (listed)
-      for (int f = 0; f < 8; ++f) {
-        listLoops[f] = shaded ? avx512::PickShadedPieceListAvx512(state.blendMode, f)
-                              : avx512::PickWidePieceListAvx512(state.blendMode, f);
-        edgeLoops[f] = avx512::PickShadedEdgeListAvx512(state.blendMode, f);
-      }
+    // The loops of the flags last asked for (picked when first needed).
+    int listFlags = -1, edgeFlags = -1;
+    ShadedPieceListFn listLoop = nullptr;
+    ShadedEdgeListFn edgeLoop = nullptr;
     BlendSpanFn runBlend = shaded || direct ? nullptr : job.blend;
     BlendConsts runK = job.k;
     uint32_t runColour = 0;
@@ -963,9 +959,21 @@ struct WorldSpan {
         // call takes them all.
         const int flags = (listing.anyScaled ? kScaled : 0) | (listing.allFull ? kFullAmount : 0) |
                           (dstOpaque ? kDstOpaque : 0);
-        if (listing.count > 0) listLoops[flags](row, tex.tex, list, listing.count, job.k.ignoreAlpha);
-        if (listing.edgeCount > 0)
-          edgeLoops[flags](row, tex.tex, edges, listing.edgeCount, job.k.ignoreAlpha, repeatU, repeatV);
+        if (listing.count > 0) {
+          if (flags != listFlags) {
+            listFlags = flags;
+            listLoop = shaded ? avx512::PickShadedPieceListAvx512(state.blendMode, flags)
+                              : avx512::PickWidePieceListAvx512(state.blendMode, flags);
+          }
+          listLoop(row, tex.tex, list, listing.count, job.k.ignoreAlpha);
+        }
+        if (listing.edgeCount > 0) {
+          if (flags != edgeFlags) {
+            edgeFlags = flags;
+            edgeLoop = avx512::PickShadedEdgeListAvx512(state.blendMode, flags);
+          }
+          edgeLoop(row, tex.tex, edges, listing.edgeCount, job.k.ignoreAlpha, repeatU, repeatV);
+        }
         continue;
       }
       if (avx512)
