@@ -873,10 +873,11 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
       {"inverse source, orthographic", BLEND_INV_SRC, 140, kLinear, kRepeat, kRepeat, true, false, false, 1, 255},
   };
   // 64x48: clear left quarter and border, a half-clear ring, opaque middle;
-  // and the same clear left quarter and top row with every other texel
+  // the same clear left quarter and top row with every other texel
   // showing, up to the right and bottom edges (which wrapping and holding
-  // reach).
-  std::vector<uint32_t> px(64 * 48), edgePx(64 * 48);
+  // reach); and lone texels showing among clear ones (a piece that reads
+  // one texel too few or too many finds its texels clear or not).
+  std::vector<uint32_t> px(64 * 48), edgePx(64 * 48), dotPx(64 * 48);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) {
       const int dx = x - 38, dy = y - 24, r2 = dx * dx + dy * dy;
@@ -884,13 +885,15 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
       px[y * 64 + x] = Rgb((x * 4) & 0xFF, (y * 5) & 0xFF, (x * y) & 0xFF, a);
       const int edgeA = x < 16 || y == 0 ? 0 : 64 + (x * 11 + y * 7) % 192;
       edgePx[y * 64 + x] = Rgb((x * 9) & 0xFF, (y * 13) & 0xFF, (x + 3 * y) & 0xFF, edgeA);
+      dotPx[y * 64 + x] = x % 9 == 4 && y % 7 == 3 ? Rgb(250, (x * 4) & 0xFF, (y * 5) & 0xFF, 255) : 0u;
     }
-  const Handle images[2] = {Image(64, 48, px), Image(64, 48, edgePx)};
+  const Handle images[3] = {Image(64, 48, px), Image(64, 48, edgePx), Image(64, 48, dotPx)};
+  const char* const imageNames[3] = {", ring texture", ", edge texture", ", dot texture"};
   // Every case over each texture in turn.
-  for (size_t run = 0; run < 2 * std::size(cases); ++run) {
-    const PieceCase& c = cases[run / 2];
-    const Handle img = images[run % 2];
-    SCOPED_TRACE(std::string(c.name) + (run % 2 == 0 ? ", ring texture" : ", edge texture"));
+  for (size_t run = 0; run < 3 * std::size(cases); ++run) {
+    const PieceCase& c = cases[run / 3];
+    const Handle img = images[run % 3];
+    SCOPED_TRACE(std::string(c.name) + imageNames[run % 3]);
     const Handle t = Target(400, 300, kBlack, c.alphaTarget);
     uint64_t hashes[2] = {};
     for (int plain = 0; plain < 2; ++plain) {

@@ -134,6 +134,8 @@ class ClearTiles {
   bool Built() const { return built_; }
   // Per row of tiles, bit tx: tile tx has alpha; tiles are 1 << Shift() texels a side.
   const uint64_t* RowBits() const { return rowBits_; }
+  // At 2 ty, RowBits of row ty; at 2 ty + 1, of rows ty and ty + 1 together.
+  const uint64_t* RowPairBits() const { return rowPairBits_; }
   // The counts, (kTiles + 1) a row (TilesWithAlpha).
   const uint16_t* Sums() const { return &sums_[0][0]; }
   static constexpr int kSumsPitch = 65;
@@ -174,6 +176,10 @@ class ClearTiles {
     for (int ty = 0; ty < tilesY_; ++ty) {
       rowBits_[ty] = 0;
       for (int tx = 0; tx < tilesX_; ++tx) rowBits_[ty] |= static_cast<uint64_t>(seen[ty][tx]) << tx;
+    }
+    for (int ty = 0; ty < tilesY_; ++ty) {
+      rowPairBits_[2 * ty] = rowBits_[ty];
+      rowPairBits_[2 * ty + 1] = rowBits_[ty] | (ty + 1 < tilesY_ ? rowBits_[ty + 1] : 0);
     }
   }
 
@@ -247,6 +253,7 @@ class ClearTiles {
   // Per row of tiles, bit tx: tile tx has alpha. (It also lets the last
   // count above be read as 32 bits.)
   uint64_t rowBits_[kTiles];
+  uint64_t rowPairBits_[2 * kTiles];
 };
 
 // A shaded piece's colour channel: value rounded half away from zero and held
@@ -385,16 +392,24 @@ const ClearTiles* ClearTilesOfImage(ImageRec* img) {
   return &t.tiles;
 }
 
-// The pieces of a stretch of a row sorted by PieceStepsAvx512<true>: those
-// drawn by the AVX-512 loops of pieces (list, count; shaded pieces reaching
-// past the texture's edges in edges, edgeCount), and the others, which are
-// asked and drawn one by one (slow: their indices).
+// A piece left to be asked and drawn one by one: where it starts, its
+// length, steps and colour.
+struct SlowPiece {
+  int x, length;
+  SpanSteps steps;
+  uint32_t colour;
+};
+
+// The pieces of a stretch of a row sorted by ListPiecesAvx512: those drawn by
+// the AVX-512 loops of pieces (list, count; shaded pieces reaching past the
+// texture's edges in edges, edgeCount), and the others, which are asked and
+// drawn one by one (slow).
 struct PieceListing {
   ShadedPieceList* list = nullptr;
   int count = 0;
   ShadedPieceList* edges = nullptr;  // pieces reaching past the texture's edges, not clear
   int edgeCount = 0;
-  int slow[kRowRun / 8];
+  SlowPiece slow[kRowRun / 8];
   int slowCount = 0;
   bool anyScaled = false, allFull = true;
 };
@@ -585,23 +600,128 @@ struct WorldSpan {
     }
   }
 
-  // The same, eight pieces at a time with AVX-512: the very same operations
-  // on the same values in the same order, as PieceStepsAvx2 has them (the
-  // zero-masked forms under a full mask are the plain instructions; GCC 12
-  // warns of the plain forms' undefined pass-through).
-  template <bool kListed>
-  AVX512_CODE void PieceStepsAvx512(double dy, int first, int last, int count, double* u0, double* v0,
-                                    SpanSteps* steps, uint32_t* colours, PieceListing* listing = nullptr) const {
-    const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0), tiny = _mm512_set1_pd(1e-12);
-    const __m512d x0 = _mm512_set1_pd(px0), w0 = _mm512_set1_pd(iw0), wdx = _mm512_set1_pd(wx),
-                  wdy = _mm512_set1_pd(wy * dy);
-    const __m512d u0s = _mm512_set1_pd(uw0), udx = _mm512_set1_pd(ux), udy = _mm512_set1_pd(uy * dy);
-    const __m512d v0s = _mm512_set1_pd(vw0), vdx = _mm512_set1_pd(vx), vdy = _mm512_set1_pd(vy * dy);
+  // The planes of a row dy below corner 0 in AVX-512 lanes, and the constants
+  // of the piece arithmetic (PieceStepsAvx512).
+  struct RowPlanesAvx512 {
+    __m512d x0, w0, wdx, wdy, u0s, udx, udy, v0s, vdx, vdy;
+  };
+
+  AVX512_CODE RowPlanesAvx512 PlanesAvx512(double dy) const {
+    return RowPlanesAvx512{_mm512_set1_pd(px0), _mm512_set1_pd(iw0), _mm512_set1_pd(wx), _mm512_set1_pd(wy * dy),
+                           _mm512_set1_pd(uw0), _mm512_set1_pd(ux), _mm512_set1_pd(uy * dy), _mm512_set1_pd(vw0),
+                           _mm512_set1_pd(vx), _mm512_set1_pd(vy * dy)};
+  }
+
+  // Inverse depth at x (pixel centres) on a row, 0 where the plane is not in
+  // front.
+  AVX512_CODE static __m512d InverseWAvx512(const RowPlanesAvx512& r, __m512d x) {
+    const __m512d w = _mm512_add_pd(_mm512_add_pd(r.w0, _mm512_mul_pd(r.wdx, _mm512_sub_pd(x, r.x0))), r.wdy);
+    return _mm512_maskz_div_pd(_mm512_cmp_pd_mask(w, _mm512_set1_pd(1e-12), _CMP_GT_OQ), _mm512_set1_pd(1.0), w);
+  }
+
+  // The texel positions at the pixel centres x + 0.5 of the pieces' ends.
+  AVX512_CODE static void EndsAvx512(const RowPlanesAvx512& r, __m256i ends, __m512d* u1, __m512d* v1) {
+    const __m512d e = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, ends), _mm512_set1_pd(0.5));
+    const __m512d dx = _mm512_sub_pd(e, r.x0), inv = InverseWAvx512(r, e);
+    *u1 = _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(r.u0s, _mm512_mul_pd(r.udx, dx)), r.udy), inv);
+    *v1 = _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(r.v0s, _mm512_mul_pd(r.vdx, dx)), r.vdy), inv);
+  }
+
+  // A piece's texel steps and 16.16 values from its ends (ua, va) .. (u1,
+  // v1) and length, StartSpan's arithmetic: the half texel, the 16.16 values
+  // and the pieces whose steps StartSpan would hold back (returned; their
+  // steps are left to StartSpan itself). whole: every piece in hand is a
+  // whole piece long.
+  struct StepsAvx512 {
+    __m512d du, dv;
+    __m256i fu, fv, fdu, fdv;
+    __mmask8 held;
+  };
+
+  AVX512_CODE StepsAvx512 PieceFixedAvx512(__m512d ua, __m512d va, __m512d u1, __m512d v1, __m256i lengths,
+                                           bool whole, __mmask8 wanted) const {
     const __m512i signless = _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF);
     const __m512d texelHalf = _mm512_set1_pd(tex.bilinear ? 0.5 : 0.0);
     const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9),
                   fixedMin = _mm512_set1_pd(-2.0e9);
-    const __m512d inverseLength = _mm512_set1_pd(1.0 / piece);
+    StepsAvx512 s;
+    s.du = _mm512_sub_pd(u1, ua);
+    s.dv = _mm512_sub_pd(v1, va);
+    if (whole) {
+      // A division by a whole piece's length (8 or 16) is the product with
+      // its inverse, exactly.
+      const __m512d inverseLength = _mm512_set1_pd(1.0 / piece);
+      s.du = _mm512_mul_pd(s.du, inverseLength);
+      s.dv = _mm512_mul_pd(s.dv, inverseLength);
+    } else {
+      const __m512d lengthsD = _mm512_maskz_cvtepi32_pd(0xFF, lengths);
+      s.du = _mm512_div_pd(s.du, lengthsD);
+      s.dv = _mm512_div_pd(s.dv, lengthsD);
+    }
+    const __m512d us = _mm512_sub_pd(ua, texelHalf), vs = _mm512_sub_pd(va, texelHalf);
+    const __m512d margin = _mm512_sub_pd(
+        _mm512_set1_pd(32000.0), _mm512_maskz_max_pd(0xFF, SignlessAvx512(vs, signless), SignlessAvx512(us, signless)));
+    const __m512d room = _mm512_maskz_cvtepi32_pd(0xFF, _mm256_add_epi32(lengths, _mm256_set1_epi32(4)));
+    const __m512d reach = _mm512_mul_pd(
+        _mm512_maskz_max_pd(0xFF, SignlessAvx512(s.dv, signless), SignlessAvx512(s.du, signless)), room);
+    s.held = static_cast<__mmask8>(
+        ~_mm512_cmp_pd_mask(reach, _mm512_mul_pd(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ) & wanted);
+    s.fu = FixedAvx512(us, fixedOne, fixedMin, fixedMax);
+    s.fv = FixedAvx512(vs, fixedOne, fixedMin, fixedMax);
+    s.fdu = FixedAvx512(s.du, fixedOne, fixedMin, fixedMax);
+    s.fdv = FixedAvx512(s.dv, fixedOne, fixedMin, fixedMax);
+    return s;
+  }
+
+  // The colours of a shaded triangle's pieces at their centres (PieceColour
+  // each), the pieces in hand (wanted) exact.
+  AVX512_CODE __m256i PieceColoursAvx512(const RowPlanesAvx512& r, double dy, __m256i xs, __m256i lengths,
+                                         __mmask8 wanted) const {
+    const __m512d half = _mm512_set1_pd(0.5);
+    const __m512d mid = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, xs),
+                                      _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, lengths), half));
+    const __m512d dxm = _mm512_sub_pd(mid, r.x0), invm = InverseWAvx512(r, mid);
+    __m512d channel[4];
+    __mmask8 inRange = 0xFF;
+    for (int k = 0; k < 4; ++k) {
+      channel[k] =
+          _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(cw0[k]), _mm512_mul_pd(_mm512_set1_pd(cx[k]), dxm)),
+                                      _mm512_set1_pd(cy[k] * dy)),
+                        invm);
+      inRange &= _mm512_cmp_pd_mask(channel[k], _mm512_setzero_pd(), _CMP_GE_OQ) &
+                 _mm512_cmp_pd_mask(channel[k], _mm512_set1_pd(256.0), _CMP_LT_OQ);
+    }
+    if ((inRange & wanted) == wanted) {
+      // ColourChannel on values in 0..255.x: the whole part, one more from a
+      // half up, at most 255.
+      __m256i packed = _mm256_setzero_si256();
+      for (int k = 0; k < 4; ++k) {
+        const __m256i whole = _mm512_maskz_cvttpd_epi32(0xFF, channel[k]);
+        const __mmask8 up =
+            _mm512_cmp_pd_mask(_mm512_sub_pd(channel[k], _mm512_maskz_cvtepi32_pd(0xFF, whole)), half, _CMP_GE_OQ);
+        const __m256i value =
+            _mm256_min_epi32(_mm256_mask_add_epi32(whole, up, whole, _mm256_set1_epi32(1)), _mm256_set1_epi32(255));
+        packed = _mm256_or_si256(packed, _mm256_slli_epi32(value, 24 - 8 * k));
+      }
+      return packed;
+    }
+    alignas(64) double values[4][8];
+    for (int k = 0; k < 4; ++k) _mm512_store_pd(values[k], channel[k]);
+    alignas(32) uint32_t eight[8] = {};
+    for (unsigned m = wanted; m != 0; m &= m - 1) {
+      const int j = __builtin_ctz(m);
+      eight[j] = PieceColour(values[0][j], values[1][j], values[2][j], values[3][j]);
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(eight));
+  }
+
+  // The same, eight pieces at a time with AVX-512: the very same operations
+  // on the same values in the same order, as PieceStepsAvx2 has them (the
+  // zero-masked forms under a full mask are the plain instructions; GCC 12
+  // warns of the plain forms' undefined pass-through).
+  AVX512_CODE void PieceStepsAvx512(double dy, int first, int last, int count, double* u0, double* v0,
+                                    SpanSteps* steps, uint32_t* colours) const {
+    const RowPlanesAvx512 r = PlanesAvx512(dy);
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i lastX = _mm256_set1_epi32(last);
     const __m128i fraction = _mm_set1_epi32(0xFFFF);
@@ -612,10 +732,8 @@ struct WorldSpan {
       const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
       const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
       const __m256i lengths = _mm256_sub_epi32(ends, xs);
-      const __m512d e = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, ends), half), dx = _mm512_sub_pd(e, x0);
-      const __m512d inv = InverseWAvx512(e, x0, w0, wdx, wdy, one, tiny);
-      const __m512d u1 = _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(u0s, _mm512_mul_pd(udx, dx)), udy), inv);
-      const __m512d v1 = _mm512_mul_pd(_mm512_add_pd(_mm512_add_pd(v0s, _mm512_mul_pd(vdx, dx)), vdy), inv);
+      __m512d u1, v1;
+      EndsAvx512(r, ends, &u1, &v1);
       // Each piece starts where the one before it ends.
       const __m512d uTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, u1);
       const __m512d vTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, v1);
@@ -623,36 +741,14 @@ struct WorldSpan {
       uCarry = uTurned;
       vCarry = vTurned;
       const int inHand = std::min(8, count - i);
-      __m512d du = _mm512_sub_pd(u1, ua), dv = _mm512_sub_pd(v1, va);
-      if (inHand == 8 && _mm256_extract_epi32(lengths, 7) == piece) {
-        du = _mm512_mul_pd(du, inverseLength);
-        dv = _mm512_mul_pd(dv, inverseLength);
-      } else {
-        const __m512d lengthsD = _mm512_maskz_cvtepi32_pd(0xFF, lengths);
-        du = _mm512_div_pd(du, lengthsD);
-        dv = _mm512_div_pd(dv, lengthsD);
-      }
-      // StartSpan's arithmetic, as in PieceStepsAvx2.
-      const __m512d us = _mm512_sub_pd(ua, texelHalf), vs = _mm512_sub_pd(va, texelHalf);
-      const __m512d margin = _mm512_sub_pd(_mm512_set1_pd(32000.0),
-                                           _mm512_maskz_max_pd(0xFF, SignlessAvx512(vs, signless),
-                                                               SignlessAvx512(us, signless)));
-      const __m512d room = _mm512_maskz_cvtepi32_pd(0xFF, _mm256_add_epi32(lengths, _mm256_set1_epi32(4)));
-      const __m512d reach =
-          _mm512_mul_pd(_mm512_maskz_max_pd(0xFF, SignlessAvx512(dv, signless), SignlessAvx512(du, signless)), room);
-      const int wanted = (1 << inHand) - 1;
-      const int held =
-          ~static_cast<int>(_mm512_cmp_pd_mask(reach, _mm512_mul_pd(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ)) &
-          wanted;
-      const __m256i fu = FixedAvx512(us, fixedOne, fixedMin, fixedMax);
-      const __m256i fv = FixedAvx512(vs, fixedOne, fixedMin, fixedMax);
-      const __m256i fdu = FixedAvx512(du, fixedOne, fixedMin, fixedMax);
-      const __m256i fdv = FixedAvx512(dv, fixedOne, fixedMin, fixedMax);
-      for (int h = 0; h < 2 && !kListed; ++h) {
-        const __m128i hu = h == 0 ? _mm256_castsi256_si128(fu) : _mm256_extracti128_si256(fu, 1);
-        const __m128i hv = h == 0 ? _mm256_castsi256_si128(fv) : _mm256_extracti128_si256(fv, 1);
-        const __m128i hdu = h == 0 ? _mm256_castsi256_si128(fdu) : _mm256_extracti128_si256(fdu, 1);
-        const __m128i hdv = h == 0 ? _mm256_castsi256_si128(fdv) : _mm256_extracti128_si256(fdv, 1);
+      const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
+      const StepsAvx512 s =
+          PieceFixedAvx512(ua, va, u1, v1, lengths, inHand == 8 && _mm256_extract_epi32(lengths, 7) == piece, wanted);
+      for (int h = 0; h < 2; ++h) {
+        const __m128i hu = h == 0 ? _mm256_castsi256_si128(s.fu) : _mm256_extracti128_si256(s.fu, 1);
+        const __m128i hv = h == 0 ? _mm256_castsi256_si128(s.fv) : _mm256_extracti128_si256(s.fv, 1);
+        const __m128i hdu = h == 0 ? _mm256_castsi256_si128(s.fdu) : _mm256_extracti128_si256(s.fdu, 1);
+        const __m128i hdv = h == 0 ? _mm256_castsi256_si128(s.fdv) : _mm256_extracti128_si256(s.fdv, 1);
         const __m128i a = _mm_unpacklo_epi32(hu, hv), b = _mm_unpacklo_epi32(hdu, hdv);
         const __m128i c = _mm_unpackhi_epi32(hu, hv), d = _mm_unpackhi_epi32(hdu, hdv);
         const __m128i each[4] = {_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), _mm_unpacklo_epi64(c, d),
@@ -663,15 +759,15 @@ struct WorldSpan {
           st.sample = tex.bilinear && _mm_testz_si128(each[j], fraction) ? tex.nearest : tex.sample;
         }
       }
-      if (held && !kListed) {
+      if (s.held) {
         alignas(64) double uA[8], vA[8], duA[8], dvA[8];
         _mm512_store_pd(uA, ua);
         _mm512_store_pd(vA, va);
-        _mm512_store_pd(duA, du);
-        _mm512_store_pd(dvA, dv);
+        _mm512_store_pd(duA, s.du);
+        _mm512_store_pd(dvA, s.dv);
         for (int j = 0; j < inHand; ++j)
-          if (held >> j & 1) steps[i + j] = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j],
-                                                      vA[j], duA[j], dvA[j]);
+          if (s.held >> j & 1) steps[i + j] = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j],
+                                                        vA[j], duA[j], dvA[j]);
       }
       if (inHand < 8) {
         alignas(64) double uA[8], vA[8];
@@ -683,122 +779,172 @@ struct WorldSpan {
         *u0 = _mm512_cvtsd_f64(uTurned);
         *v0 = _mm512_cvtsd_f64(vTurned);
       }
-      if (!shaded) {
-        if constexpr (kListed)
-          ListPieces(listing, i, inHand, held, first, last, xs, lengths, fu, fv, fdu, fdv, ua, va, du, dv, steps,
-                     colours);
-        continue;
-      }
-      // The colours at the pieces' centres.
-      const __m512d mid = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, xs),
-                                        _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, lengths), half));
-      const __m512d dxm = _mm512_sub_pd(mid, x0), invm = InverseWAvx512(mid, x0, w0, wdx, wdy, one, tiny);
-      __m512d channel[4];
-      __mmask8 inRange = 0xFF;
-      for (int k = 0; k < 4; ++k) {
-        channel[k] = _mm512_mul_pd(
-            _mm512_add_pd(_mm512_add_pd(_mm512_set1_pd(cw0[k]), _mm512_mul_pd(_mm512_set1_pd(cx[k]), dxm)),
-                          _mm512_set1_pd(cy[k] * dy)),
-            invm);
-        inRange &= _mm512_cmp_pd_mask(channel[k], _mm512_setzero_pd(), _CMP_GE_OQ) &
-                   _mm512_cmp_pd_mask(channel[k], _mm512_set1_pd(256.0), _CMP_LT_OQ);
-      }
-      if ((inRange & wanted) == wanted) {
-        // ColourChannel on values in 0..255.x: the whole part, one more
-        // from a half up, at most 255.
-        __m256i packed = _mm256_setzero_si256();
-        for (int k = 0; k < 4; ++k) {
-          const __m256i whole = _mm512_maskz_cvttpd_epi32(0xFF, channel[k]);
-          const __mmask8 up =
-              _mm512_cmp_pd_mask(_mm512_sub_pd(channel[k], _mm512_maskz_cvtepi32_pd(0xFF, whole)), half, _CMP_GE_OQ);
-          const __m256i value =
-              _mm256_min_epi32(_mm256_mask_add_epi32(whole, up, whole, _mm256_set1_epi32(1)), _mm256_set1_epi32(255));
-          packed = _mm256_or_si256(packed, _mm256_slli_epi32(value, 24 - 8 * k));
-        }
-        alignas(32) uint32_t eight[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(eight), packed);
-        for (int j = 0; j < inHand; ++j) colours[i + j] = eight[j];
-      } else {
-        alignas(64) double values[4][8];
-        for (int k = 0; k < 4; ++k) _mm512_store_pd(values[k], channel[k]);
-        for (int j = 0; j < inHand; ++j)
-          colours[i + j] = PieceColour(values[0][j], values[1][j], values[2][j], values[3][j]);
-      }
-      if constexpr (kListed)
-        ListPieces(listing, i, inHand, held, first, last, xs, lengths, fu, fv, fdu, fdv, ua, va, du, dv, steps,
-                   colours);
+      if (!shaded) continue;
+      alignas(32) uint32_t eight[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(eight), PieceColoursAvx512(r, dy, xs, lengths, wanted));
+      for (int j = 0; j < inHand; ++j) colours[i + j] = eight[j];
     }
   }
 
-  // Sorts eight pieces (inHand of them) of PieceStepsAvx512<true> from
-  // piece i on: a piece whose texel pairs all lie inside the texture (so
-  // wrapping and holding change nothing) and whose steps were not held is
-  // skipped when it can only read clear texels (the bits of one or two rows
-  // of tiles, or the counts of three or more, as ClearTiles::SpanIsClear
-  // asks them) or its amount comes out 0, and listed otherwise, with the
-  // colour scale and amount PickModulatedBlend gives its colour (a triangle
-  // of one colour: the draw's). A shaded piece whose texels reach past the
+  // Which of eight pieces (in wanted) from (ua, va) to (u1, v1) (their
+  // ends' texel positions) can only read clear texels, as far as the table
+  // tells: asked of each piece whose texel pairs, taken about the chord
+  // between its ends with a margin that covers the 16.16 rounding of its
+  // position and steps (held steps only shorten it), all lie inside the
+  // texture, so wrapping and holding change nothing. Its rows of tiles are
+  // asked through their bits (one or two rows, a table of pairs), or through
+  // the counts for three or more. Pieces it does not find clear are drawn,
+  // which changes no pixel of one that is.
+  AVX512_CODE __mmask8 ClearPiecesAvx512(__m512d ua, __m512d va, __m512d u1, __m512d v1, __mmask8 wanted) const {
+    const __m512d half = _mm512_set1_pd(tex.bilinear ? 0.5 : 0.0), margin = _mm512_set1_pd(1.0 / 1024);
+    constexpr int kDown = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const auto low = [&](__m512d a, __m512d b) AVX512_CODE {
+      return _mm512_maskz_cvt_roundpd_epi32(
+          0xFF, _mm512_sub_pd(_mm512_sub_pd(_mm512_maskz_min_pd(0xFF, a, b), half), margin), kDown);
+    };
+    const auto high = [&](__m512d a, __m512d b) AVX512_CODE {
+      return _mm512_maskz_cvt_roundpd_epi32(
+          0xFF, _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_max_pd(0xFF, a, b), half), margin), kDown);
+    };
+    // The first texel of the pairs at the two ends of each axis (NaN and
+    // values past 32 bits come out 0x80000000, outside).
+    const __m256i x0 = low(ua, u1), x1 = high(ua, u1), y0 = low(va, v1), y1 = high(va, v1);
+    const __m256i pairsX = _mm256_set1_epi32(tex.tex.width - 1), pairsY = _mm256_set1_epi32(tex.tex.height - 1);
+    const __mmask8 inside = static_cast<__mmask8>(
+        _mm256_mask_cmplt_epu32_mask(wanted, x0, pairsX) & _mm256_cmplt_epu32_mask(x1, pairsX) &
+        _mm256_cmplt_epu32_mask(y0, pairsY) & _mm256_cmplt_epu32_mask(y1, pairsY));
+    if (!inside) return 0;
+    const __m128i shift = _mm_cvtsi32_si128(clear->Shift());
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i tx0 = _mm256_sra_epi32(x0, shift), tx1 = _mm256_sra_epi32(_mm256_add_epi32(x1, one), shift);
+    const __m256i ty0 = _mm256_sra_epi32(y0, shift), ty1 = _mm256_sra_epi32(_mm256_add_epi32(y1, one), shift);
+    const __m256i rowsDown = _mm256_sub_epi32(ty1, ty0);
+    const __mmask8 tall = _mm256_mask_cmpgt_epi32_mask(inside, rowsDown, one);
+    const __mmask8 asked = static_cast<__mmask8>(inside & ~tall);
+    __mmask8 clearTall = 0;
+    if (tall) {
+      // TilesWithAlpha: four counts, each read as the low half of 32 bits.
+      const __m256i pitch = _mm256_set1_epi32(ClearTiles::kSumsPitch);
+      const __m256i top = _mm256_mullo_epi32(ty0, pitch);
+      const __m256i below = _mm256_mullo_epi32(_mm256_add_epi32(ty1, one), pitch);
+      const __m256i right = _mm256_add_epi32(tx1, one);
+      const auto* sums = reinterpret_cast<const int*>(clear->Sums());
+      const auto count = [&](__m256i at) AVX512_CODE {
+        return _mm256_and_si256(_mm256_mmask_i32gather_epi32(_mm256_setzero_si256(), tall, at, sums, 2),
+                                _mm256_set1_epi32(0xFFFF));
+      };
+      const __m256i outer =
+          _mm256_sub_epi32(count(_mm256_add_epi32(below, right)), count(_mm256_add_epi32(top, right)));
+      const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(outer, count(_mm256_add_epi32(below, tx0))),
+                                         count(_mm256_add_epi32(top, tx0)));
+      clearTall = _mm256_mask_testn_epi32_mask(tall, n, n);
+    }
+    // The bits of the piece's one or two rows of tiles, and of its columns.
+    const auto* pairs = reinterpret_cast<const long long*>(clear->RowPairBits());
+    const __m512i rows = _mm512_mask_i32gather_epi64(
+        _mm512_setzero_si512(), asked, _mm256_add_epi32(_mm256_add_epi32(ty0, ty0), rowsDown), pairs, 8);
+    const __m512i all = _mm512_set1_epi64(-1);
+    const __m512i rightOf = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_sub_epi32(_mm256_set1_epi32(63), tx1));
+    const __m512i leftOf = _mm512_maskz_cvtepi32_epi64(0xFF, tx0);
+    const __m512i columns =
+        _mm512_and_si512(_mm512_maskz_srlv_epi64(0xFF, all, rightOf), _mm512_maskz_sllv_epi64(0xFF, all, leftOf));
+    return static_cast<__mmask8>(_mm512_mask_testn_epi64_mask(asked, rows, columns) | clearTall);
+  }
+
+  // Sorts the pieces of a stretch from x = first to last on the row dy below
+  // corner 0 (count of them, as PieceStepsAvx512 has them; u0, v0 as
+  // there) for the AVX-512 loops of pieces, in two passes. First each
+  // piece's ends, eight at a time (their divisions overlap), and the pieces
+  // that can only read clear texels (ClearPiecesAvx512) are dropped: these
+  // skip the rest, which is most of the work. Then eight of the others at a
+  // time get the steps and colours PieceStepsAvx512 gives them (the same
+  // operations on the same values lane by lane), and are sorted: a piece
+  // whose texel pairs all lie inside the texture and whose steps were not
+  // held is listed, with the colour scale and amount PickModulatedBlend
+  // gives its colour (a triangle of one colour: the draw's), unless its
+  // amount comes out 0; a shaded piece whose texels reach past the
   // texture's edges (its steps not held) is asked by SpanIsClear and listed
-  // among the edges. The others get their SpanSteps and are left to be
+  // among the edges; the others get their SpanSteps and are left to be
   // asked one by one.
-  AVX512_CODE void ListPieces(PieceListing* out, int i, int inHand, int held, int first, int last, __m256i xs,
-                              __m256i lengths, __m256i fu, __m256i fv, __m256i fdu, __m256i fdv, __m512d ua,
-                              __m512d va, __m512d du, __m512d dv, SpanSteps* steps, const uint32_t* colours) const {
-    const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
+  AVX512_CODE void ListPiecesAvx512(double dy, int first, int last, int count, double* u0, double* v0,
+                                    PieceListing* out) const {
+    const RowPlanesAvx512 r = PlanesAvx512(dy);
+    const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i lastX = _mm256_set1_epi32(last);
+    const __m512i turn = _mm512_setr_epi64(7, 0, 1, 2, 3, 4, 5, 6);
+    constexpr int kMost = kRowRun / 8 + 8;  // every piece of a stretch, and the last eight lanes stored
+    alignas(64) double ua[kMost], va[kMost], ub[kMost], vb[kMost];
+    alignas(32) int32_t xa[kMost], lengthA[kMost];
+    int n = 0;
+    __m512d uCarry = _mm512_set1_pd(*u0), vCarry = _mm512_set1_pd(*v0);
+    for (int i = 0; i < count; i += 8) {
+      const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
+      const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
+      __m512d u1, v1;
+      EndsAvx512(r, ends, &u1, &v1);
+      const __m512d uTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, u1);
+      const __m512d vTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, v1);
+      const __m512d uStart = _mm512_mask_blend_pd(1, uTurned, uCarry);
+      const __m512d vStart = _mm512_mask_blend_pd(1, vTurned, vCarry);
+      uCarry = uTurned;
+      vCarry = vTurned;
+      const int inHand = std::min(8, count - i);
+      const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
+      if (inHand < 8) {
+        alignas(64) double uA[8], vA[8];
+        _mm512_store_pd(uA, u1);
+        _mm512_store_pd(vA, v1);
+        *u0 = uA[inHand - 1];
+        *v0 = vA[inHand - 1];
+      } else if (i + 8 >= count) {
+        *u0 = _mm512_cvtsd_f64(uTurned);
+        *v0 = _mm512_cvtsd_f64(vTurned);
+      }
+      const __mmask8 kept = clear ? static_cast<__mmask8>(wanted & ~ClearPiecesAvx512(uStart, vStart, u1, v1, wanted))
+                                  : wanted;
+      if (!kept) continue;
+      _mm512_storeu_pd(ua + n, _mm512_maskz_compress_pd(kept, uStart));
+      _mm512_storeu_pd(va + n, _mm512_maskz_compress_pd(kept, vStart));
+      _mm512_storeu_pd(ub + n, _mm512_maskz_compress_pd(kept, u1));
+      _mm512_storeu_pd(vb + n, _mm512_maskz_compress_pd(kept, v1));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(xa + n), _mm256_maskz_compress_epi32(kept, xs));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lengthA + n),
+                          _mm256_maskz_compress_epi32(kept, _mm256_sub_epi32(ends, xs)));
+      n += __builtin_popcount(kept);
+    }
+    const __m256i pieceLength = _mm256_set1_epi32(piece);
+    for (int i = 0; i < n; i += 8) {
+      const __mmask8 wanted = static_cast<__mmask8>((1 << std::min(8, n - i)) - 1);
+      const __m256i xs = _mm256_maskz_loadu_epi32(wanted, xa + i);
+      const __m256i lengths = _mm256_maskz_loadu_epi32(wanted, lengthA + i);
+      const __m512d uStart = _mm512_maskz_loadu_pd(wanted, ua + i), vStart = _mm512_maskz_loadu_pd(wanted, va + i);
+      const StepsAvx512 s = PieceFixedAvx512(uStart, vStart, _mm512_maskz_loadu_pd(wanted, ub + i),
+                                             _mm512_maskz_loadu_pd(wanted, vb + i), lengths,
+                                             _mm256_cmpeq_epi32_mask(lengths, pieceLength) == 0xFF, wanted);
+      const __m256i colours = shaded ? PieceColoursAvx512(r, dy, xs, lengths, wanted) : _mm256_setzero_si256();
+      SortPieces(out, wanted, xs, lengths, s, uStart, vStart, colours);
+    }
+  }
+
+  // Sorts eight pieces (in wanted) of ListPiecesAvx512 with their steps s
+  // and colours.
+  AVX512_CODE void SortPieces(PieceListing* out, __mmask8 wanted, __m256i xs, __m256i lengths, const StepsAvx512& s,
+                              __m512d ua, __m512d va, __m256i colours) const {
     // Each piece's first and last texel positions, 64 bits a lane.
     const __m512i lastStep = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_sub_epi32(lengths, _mm256_set1_epi32(1)));
-    const __m512i u0 = _mm512_maskz_cvtepi32_epi64(0xFF, fu), v0 = _mm512_maskz_cvtepi32_epi64(0xFF, fv);
+    const __m512i u0 = _mm512_maskz_cvtepi32_epi64(0xFF, s.fu), v0 = _mm512_maskz_cvtepi32_epi64(0xFF, s.fv);
     const __m512i u1 =
-        _mm512_add_epi64(u0, _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, fdu), lastStep));
+        _mm512_add_epi64(u0, _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, s.fdu), lastStep));
     const __m512i v1 =
-        _mm512_add_epi64(v0, _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, fdv), lastStep));
+        _mm512_add_epi64(v0, _mm512_maskz_mul_epi32(0xFF, _mm512_maskz_cvtepi32_epi64(0xFF, s.fdv), lastStep));
     const __m512i x0 = _mm512_maskz_srai_epi64(0xFF, u0, 16), x1 = _mm512_maskz_srai_epi64(0xFF, u1, 16);
     const __m512i y0 = _mm512_maskz_srai_epi64(0xFF, v0, 16), y1 = _mm512_maskz_srai_epi64(0xFF, v1, 16);
     const __m512i pairsX = _mm512_set1_epi64(tex.tex.width - 1), pairsY = _mm512_set1_epi64(tex.tex.height - 1);
     const __mmask8 inside = static_cast<__mmask8>(
         _mm512_cmplt_epu64_mask(x0, pairsX) & _mm512_cmplt_epu64_mask(x1, pairsX) &
-        _mm512_cmplt_epu64_mask(y0, pairsY) & _mm512_cmplt_epu64_mask(y1, pairsY) & wanted & ~held);
-    const __mmask8 edge = shaded ? static_cast<__mmask8>(wanted & ~inside & ~held) : 0;
-    __mmask8 slow = static_cast<__mmask8>(wanted & ~inside & ~edge), take = inside;
-    if (clear) {
-      const __m128i shift = _mm_cvtsi32_si128(clear->Shift());
-      const __m512i one = _mm512_set1_epi64(1);
-      const auto tiles = [&](__m512i texel) AVX512_CODE { return _mm512_maskz_sra_epi64(0xFF, texel, shift); };
-      const __m512i tx0 = tiles(_mm512_maskz_min_epi64(0xFF, x0, x1));
-      const __m512i tx1 = tiles(_mm512_add_epi64(_mm512_maskz_max_epi64(0xFF, x0, x1), one));
-      const __m512i ty0 = tiles(_mm512_maskz_min_epi64(0xFF, y0, y1));
-      const __m512i ty1 = tiles(_mm512_add_epi64(_mm512_maskz_max_epi64(0xFF, y0, y1), one));
-      // Pieces over three or more rows of tiles ask the counts.
-      const __mmask8 tall = _mm512_mask_cmpge_epi64_mask(inside, _mm512_sub_epi64(ty1, ty0), _mm512_set1_epi64(2));
-      const __mmask8 asked = static_cast<__mmask8>(inside & ~tall);
-      __mmask8 tallClear = 0;
-      if (tall) {
-        // TilesWithAlpha: four counts, each read as the low half of 32 bits.
-        const __m512i pitch = _mm512_set1_epi64(ClearTiles::kSumsPitch);
-        const __m512i top = _mm512_maskz_mul_epi32(0xFF, ty0, pitch);
-        const __m512i below = _mm512_maskz_mul_epi32(0xFF, _mm512_add_epi64(ty1, one), pitch);
-        const __m512i right = _mm512_add_epi64(tx1, one);
-        const auto* sums = clear->Sums();
-        const auto count = [&](__m512i at) AVX512_CODE {
-          return _mm256_and_si256(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), tall, at, sums, 2),
-                                  _mm256_set1_epi32(0xFFFF));
-        };
-        const __m256i outer = _mm256_sub_epi32(count(_mm512_add_epi64(below, right)),
-                                               count(_mm512_add_epi64(top, right)));
-        const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(outer, count(_mm512_add_epi64(below, tx0))),
-                                           count(_mm512_add_epi64(top, tx0)));
-        tallClear = _mm256_mask_testn_epi32_mask(tall, n, n);
-      }
-      const auto* bits = reinterpret_cast<const long long*>(clear->RowBits());
-      const __m512i rows = _mm512_or_si512(_mm512_mask_i64gather_epi64(_mm512_setzero_si512(), asked, ty0, bits, 8),
-                                           _mm512_mask_i64gather_epi64(_mm512_setzero_si512(), asked, ty1, bits, 8));
-      const __m512i all = _mm512_set1_epi64(-1);
-      const __m512i columns =
-          _mm512_and_si512(_mm512_maskz_srlv_epi64(0xFF, all, _mm512_sub_epi64(_mm512_set1_epi64(63), tx1)),
-                           _mm512_maskz_sllv_epi64(0xFF, all, tx0));
-      take = static_cast<__mmask8>((asked & ~_mm512_mask_testn_epi64_mask(asked, rows, columns)) |
-                                   (tall & ~tallClear));
-    }
+        _mm512_cmplt_epu64_mask(y0, pairsY) & _mm512_cmplt_epu64_mask(y1, pairsY) & wanted & ~s.held);
+    const __mmask8 edge = shaded ? static_cast<__mmask8>(wanted & ~inside & ~s.held) : 0;
+    const __mmask8 slow = static_cast<__mmask8>(wanted & ~inside & ~edge);
     // PickModulatedBlend's colour scale and amount: [(value * channel + 127) / 255],
     // the division as a product and shift (exact for every pair of 0..255).
     // A triangle of one colour: the draw's.
@@ -806,32 +952,33 @@ struct WorldSpan {
     __m256i amount = _mm256_set1_epi32(job.k.amount), sr = _mm256_set1_epi32(job.k.scaleR),
             sg = _mm256_set1_epi32(job.k.scaleG), sb = _mm256_set1_epi32(job.k.scaleB);
     if (shaded) {
-      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
       const auto scaleBy = [&](int value, __m256i channel) AVX512_CODE {
         const __m256i n =
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(value), channel), _mm256_set1_epi32(127));
         return _mm256_srli_epi32(_mm256_mullo_epi32(n, _mm256_set1_epi32(32897)), 23);
       };
-      amount = scaleBy(state.amount, _mm256_srli_epi32(c, 24));
-      sr = scaleBy(state.scaleR, _mm256_and_si256(_mm256_srli_epi32(c, 16), low));
-      sg = scaleBy(state.scaleG, _mm256_and_si256(_mm256_srli_epi32(c, 8), low));
-      sb = scaleBy(state.scaleB, _mm256_and_si256(c, low));
+      amount = scaleBy(state.amount, _mm256_srli_epi32(colours, 24));
+      sr = scaleBy(state.scaleR, _mm256_and_si256(_mm256_srli_epi32(colours, 16), low));
+      sg = scaleBy(state.scaleG, _mm256_and_si256(_mm256_srli_epi32(colours, 8), low));
+      sb = scaleBy(state.scaleB, _mm256_and_si256(colours, low));
     }
     const __mmask8 drawn = state.blendMode != BLEND_NONE ? _mm256_test_epi32_mask(amount, amount) : 0xFF;
-    take = static_cast<__mmask8>(take & drawn);
-    alignas(32) int32_t fuA[8], fvA[8], fduA[8], fdvA[8];
+    const __mmask8 take = static_cast<__mmask8>(inside & drawn);
+    alignas(32) int32_t xA[8], lengthA[8], fuA[8], fvA[8], fduA[8], fdvA[8];
+    alignas(32) uint32_t colourA[8];
     if (slow | edge) {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), fu);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), fv);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(fduA), fdu);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(fdvA), fdv);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(xA), xs);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lengthA), lengths);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), s.fu);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), s.fv);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fduA), s.fdu);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(fdvA), s.fdv);
     }
     __mmask8 edgeTake = static_cast<__mmask8>(edge & drawn);
     if (clear)
       for (unsigned m = edgeTake; m != 0; m &= m - 1) {
         const int j = __builtin_ctz(m);
-        if (clear->SpanIsClear(fuA[j], fvA[j], fduA[j], fdvA[j], std::min(piece, last - (first + (i + j) * piece)),
-                               repeatU, repeatV))
+        if (clear->SpanIsClear(fuA[j], fvA[j], fduA[j], fdvA[j], lengthA[j], repeatU, repeatV))
           edgeTake = static_cast<__mmask8>(edgeTake & ~(1u << j));
       }
     const __mmask8 listedNow = static_cast<__mmask8>(take | edgeTake);
@@ -847,10 +994,10 @@ struct WorldSpan {
       };
       put(l.x, xs);
       put(l.length, lengths);
-      put(l.fu, fu);
-      put(l.fv, fv);
-      put(l.fdu, fdu);
-      put(l.fdv, fdv);
+      put(l.fu, s.fu);
+      put(l.fv, s.fv);
+      put(l.fdu, s.fdu);
+      put(l.fdv, s.fdv);
       put(reinterpret_cast<int32_t*>(l.scaleRb), _mm256_or_si256(sb, _mm256_slli_epi32(sr, 16)));
       put(reinterpret_cast<int32_t*>(l.scaleAg), _mm256_or_si256(sg, _mm256_set1_epi32(0xFF0000)));
       put(reinterpret_cast<int32_t*>(l.amount), _mm256_or_si256(amount, _mm256_slli_epi32(amount, 16)));
@@ -859,32 +1006,28 @@ struct WorldSpan {
     if (edgeTake) out->edgeCount = putAll(*out->edges, out->edgeCount, edgeTake);
     if (take) out->count = putAll(*out->list, out->count, take);
     if (!slow) return;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(colourA), colours);
     alignas(64) double uA[8], vA[8], duA[8], dvA[8];
-    if (held) {
+    if (s.held) {
       _mm512_store_pd(uA, ua);
       _mm512_store_pd(vA, va);
-      _mm512_store_pd(duA, du);
-      _mm512_store_pd(dvA, dv);
+      _mm512_store_pd(duA, s.du);
+      _mm512_store_pd(dvA, s.dv);
     }
     for (unsigned m = slow; m != 0; m &= m - 1) {
       const int j = __builtin_ctz(m);
-      SpanSteps& st = steps[i + j];
-      if (held >> j & 1) {
-        st = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j], vA[j], duA[j], dvA[j]);
+      SlowPiece& p = out->slow[out->slowCount++];
+      p.x = xA[j];
+      p.length = lengthA[j];
+      p.colour = colourA[j];
+      SpanSteps& st = p.steps;
+      if (s.held >> j & 1) {
+        st = StartSpan(tex, lengthA[j], uA[j], vA[j], duA[j], dvA[j]);
       } else {
         st = SpanSteps{fuA[j], fvA[j], fduA[j], fdvA[j], tex.sample};
         if (tex.bilinear && ((fuA[j] | fvA[j] | fduA[j] | fdvA[j]) & 0xFFFF) == 0) st.sample = tex.nearest;
       }
-      out->slow[out->slowCount++] = i + j;
     }
-  }
-
-  // Inverse depth at x (pixel centres) on a row, 0 where the plane is not in
-  // front (PieceStepsAvx512).
-  AVX512_CODE static __m512d InverseWAvx512(__m512d x, __m512d x0, __m512d w0, __m512d wdx, __m512d wdy, __m512d one,
-                                            __m512d tiny) {
-    const __m512d w = _mm512_add_pd(_mm512_add_pd(w0, _mm512_mul_pd(wdx, _mm512_sub_pd(x, x0))), wdy);
-    return _mm512_maskz_div_pd(_mm512_cmp_pd_mask(w, tiny, _CMP_GT_OQ), one, w);
   }
 
   // The values without their sign bits (the and of AVX-512 F).
@@ -910,7 +1053,7 @@ struct WorldSpan {
     // same groups of pixels as it would piece by piece.
     alignas(32) uint32_t buf[kRowRun];
     SpanSteps steps[kRowRun / 8];
-    uint32_t colours[kRowRun / 8 + 8];  // PieceStepsAvx512<true> reads eight from any piece on
+    uint32_t colours[kRowRun / 8];
     const bool direct = job.direct && !shaded;  // sampled straight into the row
     // Bilinear pieces with AVX-512 (and the one-pass loops in use), shaded
     // or blended, are sorted eight at a time (ListPieces): shaded ones are
@@ -942,17 +1085,17 @@ struct WorldSpan {
         PieceListing listing;
         listing.list = &list;
         listing.edges = &edges;
-        PieceStepsAvx512<true>(dy, first, last, count, &u0, &v0, steps, colours, &listing);
+        ListPiecesAvx512(dy, first, last, count, &u0, &v0, &listing);
         for (int q = 0; q < listing.slowCount; ++q) {
-          const int i = listing.slow[q], x = first + i * piece, len = std::min(piece, last - x);
-          const SpanSteps& st = steps[i];
-          if (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) continue;
+          const SlowPiece& p = listing.slow[q];
+          const SpanSteps& st = p.steps;
+          if (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, p.length, repeatU, repeatV)) continue;
           BlendConsts k = job.k;
           const BlendSpanFn blend =
-              shaded ? PickPieceBlend(state, colours[i], job.k.ignoreAlpha, dstOpaque, &k) : job.blend;
+              shaded ? PickPieceBlend(state, p.colour, job.k.ignoreAlpha, dstOpaque, &k) : job.blend;
           if (!blend) continue;
-          st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, len, buf);
-          blend(row + x, buf, len, k);
+          st.sample(tex.tex, st.fu, st.fv, st.fdu, st.fdv, p.length, buf);
+          blend(row + p.x, buf, p.length, k);
         }
         // The loop of any of the listed pieces' flags draws them all alike
         // (an amount or scale of 255 comes out the same either way), so one
@@ -977,7 +1120,7 @@ struct WorldSpan {
         continue;
       }
       if (avx512)
-        PieceStepsAvx512<false>(dy, first, last, count, &u0, &v0, steps, colours);
+        PieceStepsAvx512(dy, first, last, count, &u0, &v0, steps, colours);
       else if (avx2)
         PieceStepsAvx2(dy, first, last, count, &u0, &v0, steps, colours);
       else
