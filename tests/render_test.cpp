@@ -524,8 +524,8 @@ TEST_F(Render, FiltersOnSmallKnownImages) {
 }
 
 // Bright clips and down-scales of random pictures (alpha images and opaque
-// targets, widths that leave every tail of a group of pixels, blocks cut by
-// the edges) against their rules written per pixel.
+// targets, widths that leave every tail of a group of pixels, of four and of
+// sixteen, blocks cut by the edges) against their rules written per pixel.
 TEST_F(Render, ClipsAndDownScalesOfRandomPicturesFollowTheirRules) {
   uint32_t seed = 777;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -547,7 +547,7 @@ TEST_F(Render, ClipsAndDownScalesOfRandomPicturesFollowTheirRules) {
   struct Size {
     int w, h;
   };
-  for (const Size size : {Size{1, 1}, Size{3, 5}, Size{17, 4}, Size{37, 19}}) {
+  for (const Size size : {Size{1, 1}, Size{3, 5}, Size{17, 4}, Size{37, 19}, Size{45, 17}, Size{80, 9}}) {
     for (const bool srcAlpha : {true, false}) {
       for (const bool dstAlpha : {true, false}) {
         const Handle src = picture(size.w, size.h, srcAlpha);
@@ -1620,13 +1620,14 @@ std::vector<uint32_t> BlurScene() {
   return out;
 }
 
-// Blurs give the same pixels two rows or columns at a time and one at a time
-// (GAME_RENDER_NO_AVX2).
+// Blurs give the same pixels sixteen columns at a time, two rows or columns
+// at a time (GAME_RENDER_NO_AVX512) and one at a time (GAME_RENDER_NO_AVX2).
 TEST(RenderLoops, BlursAreTheSameOnEveryLoop) {
   const std::vector<uint32_t> here = BlurScene();
   if (WroteSceneForParent(here)) return;
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", "RenderLoops.BlursAreTheSameOnEveryLoop", here.size()),
-                   "SSE2");
+  const char* name = "RenderLoops.BlursAreTheSameOnEveryLoop";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
 }
 
 // Levels give the same pixels with whole-register byte lookups and with the

@@ -36,11 +36,17 @@ struct BlurScratch {
   std::vector<uint32_t> columns;
   std::vector<ColumnSums> sums;
   std::vector<uint16_t> blockSums;  // the down-scale's column sums, four channels each
+  std::vector<uint32_t> turnedA, turnedB;  // a band or strip blurred between two copies
 };
 BlurScratch& Scratch() {
   thread_local BlurScratch s;
   return s;
 }
+
+// All lanes: the AVX-512 loops use the zero-masking forms of the
+// operations, whose plain forms some compilers warn about.
+constexpr __mmask16 kAll16 = 0xFFFF;
+constexpr __mmask32 kAll32 = 0xFFFFFFFFu;
 
 // Whether the rows of dst may be filtered in bands on several threads: each
 // band then reads only its own rows of src, so src must be dst itself or lie
@@ -216,6 +222,51 @@ AVX2_CODE void BoxColumnsAvx2(uint32_t* img, int pitch, int w, int h, int r, con
   }
 }
 
+// The columns of BoxColumns sixteen at a time with AVX-512, their sums kept
+// in registers down the rows (four pixels of four channels a register): the
+// same operations on the same values, lane by lane; the narrowing to bytes
+// saturates as the packs do.
+AVX512_CODE inline __m512i NarrowSixteen(const __m512i acc[4], __m512 inv) {
+  __m128i px[4];
+  for (int q = 0; q < 4; ++q) {
+    const __m512i v = _mm512_maskz_cvtps_epi32(kAll16, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(kAll16, acc[q]), inv));
+    px[q] = _mm512_maskz_cvtusepi32_epi8(kAll16, _mm512_maskz_max_epi32(kAll16, v, _mm512_setzero_si512()));
+  }
+  const __m256i lo = _mm256_inserti128_si256(_mm256_castsi128_si256(px[0]), px[1], 1);
+  const __m256i hi = _mm256_inserti128_si256(_mm256_castsi128_si256(px[2]), px[3], 1);
+  return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
+}
+
+AVX512_CODE void BoxColumnsAvx512(uint32_t* img, int pitch, int w, int h, int r, const uint32_t* copy) {
+  auto row = [&](int y) AVX512_CODE { return copy + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
+  const __m512 inv = _mm512_set1_ps(1.0f / (2 * r + 1));
+  for (int x = 0; x < w; x += 16) {
+    const __mmask16 m = w - x >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (w - x)) - 1);
+    __m512i acc[4];
+    for (__m512i& a : acc) a = _mm512_setzero_si512();
+    for (int k = -r; k <= r; ++k) {
+      const __m512i p = _mm512_maskz_loadu_epi32(m, row(k) + x);
+      acc[0] = _mm512_add_epi32(acc[0], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 0)));
+      acc[1] = _mm512_add_epi32(acc[1], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 1)));
+      acc[2] = _mm512_add_epi32(acc[2], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 2)));
+      acc[3] = _mm512_add_epi32(acc[3], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 3)));
+    }
+    for (int y = 0; y < h; ++y) {
+      _mm512_mask_storeu_epi32(img + static_cast<intptr_t>(y) * pitch + x, m, NarrowSixteen(acc, inv));
+      const __m512i add = _mm512_maskz_loadu_epi32(m, row(y + r + 1) + x);
+      const __m512i sub = _mm512_maskz_loadu_epi32(m, row(y - r) + x);
+      acc[0] = _mm512_sub_epi32(_mm512_add_epi32(acc[0], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 0))),
+                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 0)));
+      acc[1] = _mm512_sub_epi32(_mm512_add_epi32(acc[1], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 1))),
+                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 1)));
+      acc[2] = _mm512_sub_epi32(_mm512_add_epi32(acc[2], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 2))),
+                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 2)));
+      acc[3] = _mm512_sub_epi32(_mm512_add_epi32(acc[3], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 3))),
+                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 3)));
+    }
+  }
+}
+
 // Box blur of the columns of an image (w x h, rows at img with pitch), in place
 // through a scratch copy of the rows.
 void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint32_t>& copy,
@@ -246,6 +297,106 @@ void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint3
   }
 }
 
+// The three box blurs of the rows y0..y1-1 of img (their first w pixels),
+// in place, with AVX-512: 32 rows at a time are turned so that they are
+// columns, blurred as columns sixteen rows at a time (a row's sums walk along
+// it as a column's walk down, edges held alike, so every pixel comes out the
+// same), and turned back.
+// Writes the rows x cols pixels at src turned: dst[c * dstPitch + r] =
+// src[r * srcPitch + c]; four by four through registers, the edges one by one.
+void Turn(const uint32_t* src, intptr_t srcPitch, uint32_t* dst, intptr_t dstPitch, int rows, int cols) {
+  const int rows4 = rows & ~3, cols4 = cols & ~3;
+  for (int r = 0; r < rows4; r += 4) {
+    const uint32_t* s = src + r * srcPitch;
+    for (int c = 0; c < cols4; c += 4) {
+      const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c));
+      const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + srcPitch + c));
+      const __m128i p2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * srcPitch + c));
+      const __m128i p3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * srcPitch + c));
+      const __m128i t0 = _mm_unpacklo_epi32(p0, p1), t1 = _mm_unpackhi_epi32(p0, p1);
+      const __m128i t2 = _mm_unpacklo_epi32(p2, p3), t3 = _mm_unpackhi_epi32(p2, p3);
+      uint32_t* d = dst + c * dstPitch + r;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi64(t0, t2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + dstPitch), _mm_unpackhi_epi64(t0, t2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * dstPitch), _mm_unpacklo_epi64(t1, t3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * dstPitch), _mm_unpackhi_epi64(t1, t3));
+    }
+  }
+  for (int r = 0; r < rows; ++r)
+    for (int c = r < rows4 ? cols4 : 0; c < cols; ++c) dst[c * dstPitch + r] = src[r * srcPitch + c];
+}
+
+void BoxRowsTurned(ImageRec* img, int w, int y0, int y1, const int radii[3]) {
+  constexpr int kRows = 32;
+  BlurScratch& scratch = Scratch();
+  const size_t need = static_cast<size_t>(w) * kRows;
+  if (scratch.turnedA.size() < need) scratch.turnedA.resize(need);
+  if (scratch.turnedB.size() < need) scratch.turnedB.resize(need);
+  uint32_t* a = scratch.turnedA.data();
+  uint32_t* b = scratch.turnedB.data();
+  for (int first = y0; first < y1; first += kRows) {
+    const int n = std::min(kRows, y1 - first);  // the turned rows' width
+    Turn(img->Row(first), img->Pitch(), a, n, n, w);
+    BoxColumnsAvx512(b, n, n, w, radii[0], a);
+    BoxColumnsAvx512(a, n, n, w, radii[1], b);
+    BoxColumnsAvx512(b, n, n, w, radii[2], a);
+    Turn(b, n, img->Row(first), img->Pitch(), w, n);
+  }
+}
+
+// The three box blurs of the rows y0..y1-1 of img (their first w pixels), in
+// place, two rows at a time with AVX2.
+void BoxRowsBand(ImageRec* img, int w, int y0, int y1, const int radii[3]) {
+  std::vector<uint32_t>& tmp = Scratch().rows;
+  if (tmp.size() < static_cast<size_t>(w) * 4) tmp.resize(static_cast<size_t>(w) * 4);
+  int y = y0;
+  if (UseAvx2()) {
+    for (; y + 2 <= y1; y += 2) {
+      uint32_t* rowA = img->Row(y);
+      uint32_t* rowB = img->Row(y + 1);
+      uint32_t* a = tmp.data();
+      uint32_t* b = a + w;
+      uint32_t* c = b + w;
+      uint32_t* e = c + w;
+      std::memcpy(a, rowA, static_cast<size_t>(w) * 4);
+      std::memcpy(c, rowB, static_cast<size_t>(w) * 4);
+      BoxRowPair(a, b, c, e, w, radii[0]);
+      BoxRowPair(b, a, e, c, w, radii[1]);
+      BoxRowPair(a, rowA, c, rowB, w, radii[2]);
+    }
+  }
+  for (; y < y1; ++y) {
+    uint32_t* row = img->Row(y);
+    uint32_t* a = tmp.data();
+    uint32_t* b = tmp.data() + w;
+    std::memcpy(a, row, static_cast<size_t>(w) * 4);
+    BoxRow(a, b, w, radii[0]);
+    BoxRow(b, a, w, radii[1]);
+    BoxRow(a, row, w, radii[2]);
+  }
+}
+
+// The three box blurs of the columns x0..x1-1 of img (their first h pixels),
+// in place. With AVX-512 the strip is copied out once and blurred between
+// two scratch copies and back.
+void BoxColumnsStrip(ImageRec* img, int x0, int x1, int h, const int radii[3]) {
+  BlurScratch& scratch = Scratch();
+  const int n = x1 - x0;
+  if (!UseAvx512()) {
+    for (int i = 0; i < 3; ++i) BoxColumns(img->Row(0) + x0, img->Pitch(), n, h, radii[i], scratch.columns, scratch.sums);
+    return;
+  }
+  const size_t need = static_cast<size_t>(n) * h;
+  if (scratch.turnedA.size() < need) scratch.turnedA.resize(need);
+  if (scratch.turnedB.size() < need) scratch.turnedB.resize(need);
+  uint32_t* a = scratch.turnedA.data();
+  uint32_t* b = scratch.turnedB.data();
+  for (int y = 0; y < h; ++y) std::memcpy(a + static_cast<size_t>(y) * n, img->Row(y) + x0, static_cast<size_t>(n) * 4);
+  BoxColumnsAvx512(b, n, n, h, radii[0], a);
+  BoxColumnsAvx512(a, n, n, h, radii[1], b);
+  BoxColumnsAvx512(img->Row(0) + x0, img->Pitch(), n, h, radii[2], a);
+}
+
 void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
   const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
   // Start from a copy of the source in dst.
@@ -257,46 +408,24 @@ void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
   BoxSizes(sigma, radii);
   const int64_t pixels = static_cast<int64_t>(w) * h * 3;
   // Rows in bands of rows, then columns in strips of columns: each piece
-  // reads and writes only its own pixels.
-  ForBands(0, h, pixels, 2, [&](int y0, int y1) {
-    std::vector<uint32_t>& tmp = Scratch().rows;
-    if (tmp.size() < static_cast<size_t>(w) * 4) tmp.resize(static_cast<size_t>(w) * 4);
-    int y = y0;
-    if (UseAvx2()) {
-      for (; y + 2 <= y1; y += 2) {
-        uint32_t* rowA = dst->Row(y);
-        uint32_t* rowB = dst->Row(y + 1);
-        uint32_t* a = tmp.data();
-        uint32_t* b = a + w;
-        uint32_t* c = b + w;
-        uint32_t* e = c + w;
-        std::memcpy(a, rowA, static_cast<size_t>(w) * 4);
-        std::memcpy(c, rowB, static_cast<size_t>(w) * 4);
-        BoxRowPair(a, b, c, e, w, radii[0]);
-        BoxRowPair(b, a, e, c, w, radii[1]);
-        BoxRowPair(a, rowA, c, rowB, w, radii[2]);
-      }
-    }
-    for (; y < y1; ++y) {
-      uint32_t* row = dst->Row(y);
-      uint32_t* a = tmp.data();
-      uint32_t* b = tmp.data() + w;
-      std::memcpy(a, row, static_cast<size_t>(w) * 4);
-      BoxRow(a, b, w, radii[0]);
-      BoxRow(b, a, w, radii[1]);
-      BoxRow(a, row, w, radii[2]);
-    }
+  // reads and writes only its own pixels. Rows turned into columns go in
+  // bands of at least two registers' worth of rows.
+  const bool turned = UseAvx512();
+  ForBands(0, h, pixels, turned ? 32 : 2, [&](int y0, int y1) {
+    if (turned)
+      BoxRowsTurned(dst, w, y0, y1, radii);
+    else
+      BoxRowsBand(dst, w, y0, y1, radii);
   });
   ForBands(0, w, pixels, 16, [&](int x0, int x1) {
-    BlurScratch& scratch = Scratch();
-    for (int i = 0; i < 3; ++i)
-      BoxColumns(dst->Row(0) + x0, dst->Pitch(), x1 - x0, h, radii[i], scratch.columns, scratch.sums);
+    BoxColumnsStrip(dst, x0, x1, h, radii);
+    // An opaque image stays opaque (each strip its own columns).
+    if (!dst->hasAlpha)
+      for (int y = 0; y < h; ++y) {
+        uint32_t* row = dst->Row(y);
+        for (int x = x0; x < x1; ++x) row[x] |= 0xFF000000u;
+      }
   });
-  if (!dst->hasAlpha)
-    for (int y = 0; y < h; ++y) {
-      uint32_t* row = dst->Row(y);
-      for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
-    }
 }
 
 // ---- FILTER_DOWN_SCALE --------------------------------------------------------
@@ -312,6 +441,122 @@ struct BlockDivisor {
   explicit BlockDivisor(uint32_t n) : half(n / 2), m(((uint64_t{1} << 40) + n - 1) / n) {}
   uint32_t operator()(uint32_t sum) const { return static_cast<uint32_t>((uint64_t{sum + half} * m) >> 40); }
 };
+
+// The down-scale's column sums of one row of blocks: sums[4 x + c] is the
+// sum of byte c of the pixels (x, y0..y1-1) of src (alphaOr added), for
+// x < columns. At most 256 rows of 255 fit a 16-bit lane. The wider loops
+// keep a stretch of columns in registers over all the rows and store it once;
+// integer sums, so every loop gives the same.
+AVX512_CODE void BlockColumnSumsAvx512(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns,
+                                       uint16_t* sums) {
+  const __m256i aor = _mm256_set1_epi32(static_cast<int>(alphaOr));
+  for (int x = 0; x < columns; x += 16) {
+    const int left = columns - x;
+    const __mmask8 lo = left >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << left) - 1);
+    const __mmask8 hi = left >= 16 ? __mmask8{0xFF} : left <= 8 ? __mmask8{0} : static_cast<__mmask8>((1u << (left - 8)) - 1);
+    __m512i a = _mm512_setzero_si512(), b = _mm512_setzero_si512();
+    for (int yy = y0; yy < y1; ++yy) {
+      const uint32_t* s = src->Row(yy) + x;
+      a = _mm512_add_epi16(a, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_or_si256(_mm256_maskz_loadu_epi32(lo, s), aor)));
+      b = _mm512_add_epi16(b, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_or_si256(_mm256_maskz_loadu_epi32(hi, s + 8), aor)));
+    }
+    // Lanes of columns past the last hold alphaOr sums: not stored.
+    _mm512_mask_storeu_epi64(sums + 4 * x, lo, a);
+    _mm512_mask_storeu_epi64(sums + 4 * x + 32, hi, b);
+  }
+}
+
+AVX2_CODE void BlockColumnSumsAvx2(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns,
+                                   uint16_t* sums) {
+  const __m128i aor = _mm_set1_epi32(static_cast<int>(alphaOr));
+  int x = 0;
+  for (; x + 8 <= columns; x += 8) {
+    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+    for (int yy = y0; yy < y1; ++yy) {
+      const uint32_t* s = src->Row(yy) + x;
+      a = _mm256_add_epi16(a, _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), aor)));
+      b = _mm256_add_epi16(b, _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)), aor)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x + 16), b);
+  }
+  for (; x < columns; ++x) {
+    uint32_t c[4] = {};
+    for (int yy = y0; yy < y1; ++yy) {
+      const uint32_t p = src->Row(yy)[x] | alphaOr;
+      for (int k = 0; k < 4; ++k) c[k] += (p >> (8 * k)) & 0xFF;
+    }
+    for (int k = 0; k < 4; ++k) sums[4 * x + k] = static_cast<uint16_t>(c[k]);
+  }
+}
+
+void BlockColumnSums(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns, uint16_t* sums) {
+  if (UseAvx512()) {
+    BlockColumnSumsAvx512(src, alphaOr, y0, y1, columns, sums);
+    return;
+  }
+  if (UseAvx2()) {
+    BlockColumnSumsAvx2(src, alphaOr, y0, y1, columns, sums);
+    return;
+  }
+  const __m128i zero = _mm_setzero_si128(), aor = _mm_set1_epi32(static_cast<int>(alphaOr));
+  std::memset(sums, 0, static_cast<size_t>(columns) * 8);
+  for (int yy = y0; yy < y1; ++yy) {
+    const uint32_t* s = src->Row(yy);
+    int xx = 0;
+    for (; xx + 4 <= columns; xx += 4) {
+      const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + xx)), aor);
+      auto* at = reinterpret_cast<__m128i*>(sums + 4 * xx);
+      _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_unpacklo_epi8(p, zero)));
+      _mm_storeu_si128(at + 1, _mm_add_epi16(_mm_loadu_si128(at + 1), _mm_unpackhi_epi8(p, zero)));
+    }
+    for (; xx < columns; ++xx) {
+      const uint32_t p = s[xx] | alphaOr;
+      for (int c = 0; c < 4; ++c) sums[4 * xx + c] = static_cast<uint16_t>(sums[4 * xx + c] + ((p >> (8 * c)) & 0xFF));
+    }
+  }
+}
+
+// The rows yFirst..yLast-1 of a down-scale by 8 apart from the source, with
+// AVX-512: two blocks' columns at a time summed over their rows in 16-bit
+// lanes (64 pixels of 255 fit), then each block's eight pixels added up in
+// the register and divided as the other loops divide.
+AVX512_CODE void DownScaleBy8Avx512(const ImageRec* src, ImageRec* dst, uint32_t alphaOr, uint32_t dstOr,
+                                    int columns, int wide, int yFirst, int yLast) {
+  const __m256i aor = _mm256_set1_epi32(static_cast<int>(alphaOr));
+  for (int y = yFirst; y < yLast; ++y) {
+    const int y0 = y * 8, y1 = std::min(y0 + 8, src->height);
+    uint32_t* d = dst->Row(y);
+    const BlockDivisor whole(static_cast<uint32_t>((y1 - y0) * 8));
+    const auto put = [&](int block, __m512i acc) AVX512_CODE {
+      const __m256i four = _mm256_add_epi16(_mm512_maskz_extracti64x4_epi64(0xFF, acc, 0),
+                                            _mm512_maskz_extracti64x4_epi64(0xFF, acc, 1));
+      const __m128i two = _mm_add_epi16(_mm256_castsi256_si128(four), _mm256_extracti128_si256(four, 1));
+      const __m128i one = _mm_cvtepu16_epi32(_mm_add_epi16(two, _mm_srli_si128(two, 8)));
+      alignas(16) uint32_t sum[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(sum), one);
+      const int n = std::min(8, columns - block * 8);
+      const BlockDivisor div = n == 8 ? whole : BlockDivisor(static_cast<uint32_t>((y1 - y0) * n));
+      d[block] = Pack(div(sum[3]), static_cast<int>(div(sum[2])), static_cast<int>(div(sum[1])),
+                      static_cast<int>(div(sum[0]))) | dstOr;
+    };
+    for (int x = 0; x < columns; x += 16) {
+      const int left = columns - x;
+      const __mmask8 lo = left >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << left) - 1);
+      const __mmask8 hi =
+          left >= 16 ? __mmask8{0xFF} : left <= 8 ? __mmask8{0} : static_cast<__mmask8>((1u << (left - 8)) - 1);
+      __m512i a = _mm512_setzero_si512(), b = _mm512_setzero_si512();
+      for (int yy = y0; yy < y1; ++yy) {
+        const uint32_t* s = src->Row(yy) + x;
+        a = _mm512_add_epi16(a, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(lo, _mm256_maskz_loadu_epi32(lo, s), aor)));
+        b = _mm512_add_epi16(b, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(hi, _mm256_maskz_loadu_epi32(hi, s + 8), aor)));
+      }
+      const int block = x / 8;
+      if (block < wide) put(block, a);
+      if (left > 8 && block + 1 < wide) put(block + 1, b);
+    }
+  }
+}
 
 void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
   if (factor < 1) factor = 1;
@@ -356,28 +601,20 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
   }
   const int columns = std::min(src->width, dst->width * factor);
   const int wide = std::min(dst->width, (columns + factor - 1) / factor);
+  if (factor == 8 && UseAvx512()) {
+    ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, [&](int yFirst, int yLast) {
+      DownScaleBy8Avx512(src, dst, alphaOr, dstOr, columns, wide, yFirst, yLast);
+    });
+    return;
+  }
   ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, [&](int yFirst, int yLast) {
     std::vector<uint16_t>& scratch = Scratch().blockSums;
     if (scratch.size() < static_cast<size_t>(columns) * 4) scratch.resize(static_cast<size_t>(columns) * 4);
     uint16_t* sums = scratch.data();
-    const __m128i zero = _mm_setzero_si128(), aor = _mm_set1_epi32(static_cast<int>(alphaOr));
+    const __m128i zero = _mm_setzero_si128();
     for (int y = yFirst; y < yLast; ++y) {
       const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
-      std::memset(sums, 0, static_cast<size_t>(columns) * 8);
-      for (int yy = y0; yy < y1; ++yy) {
-        const uint32_t* s = src->Row(yy);
-        int xx = 0;
-        for (; xx + 4 <= columns; xx += 4) {
-          const __m128i p = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + xx)), aor);
-          auto* at = reinterpret_cast<__m128i*>(sums + 4 * xx);
-          _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), _mm_unpacklo_epi8(p, zero)));
-          _mm_storeu_si128(at + 1, _mm_add_epi16(_mm_loadu_si128(at + 1), _mm_unpackhi_epi8(p, zero)));
-        }
-        for (; xx < columns; ++xx) {
-          const uint32_t p = s[xx] | alphaOr;
-          for (int c = 0; c < 4; ++c) sums[4 * xx + c] = static_cast<uint16_t>(sums[4 * xx + c] + ((p >> (8 * c)) & 0xFF));
-        }
-      }
+      BlockColumnSums(src, alphaOr, y0, y1, columns, sums);
       uint32_t* d = dst->Row(y);
       const BlockDivisor whole(static_cast<uint32_t>((y1 - y0) * factor));
       for (int x = 0; x < wide; ++x) {
@@ -409,8 +646,34 @@ void SetUpBrightClip(PointJob* j, int comparison, int threshold, int fillFlag, u
 
 // One row of the clip, four pixels at a time (the brightness is the low
 // byte of the larger of p, p >> 8 and p >> 16, compared as a 32-bit number).
-// Pixels that are kept as they were are written back unchanged.
+// Pixels that are kept as they were are written back unchanged; with
+// AVX-512, sixteen at a time, they are not written.
+AVX512_CODE void BrightClipRowAvx512(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
+  const __m512i aor = _mm512_set1_epi32(static_cast<int>(j.alphaOr)), dor = _mm512_set1_epi32(static_cast<int>(j.dstOr));
+  const __m512i thr = _mm512_set1_epi32(j.threshold), low = _mm512_set1_epi32(0xFF);
+  const __m512i fill = _mm512_set1_epi32(static_cast<int>(j.fillPixel));
+  for (int x = 0; x < w; x += 16) {
+    const __mmask16 m = w - x >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (w - x)) - 1);
+    const __m512i p = _mm512_or_si512(_mm512_maskz_loadu_epi32(m, s + x), aor);
+    const __m512i top = _mm512_max_epu8(_mm512_max_epu8(p, _mm512_maskz_srli_epi32(kAll16, p, 8)),
+                                        _mm512_maskz_srli_epi32(kAll16, p, 16));
+    const __m512i bright = _mm512_and_si512(top, low);
+    const __mmask16 clipped = j.less ? _mm512_cmplt_epi32_mask(bright, thr) : _mm512_cmpgt_epi32_mask(bright, thr);
+    const __m512i kept = _mm512_or_si512(p, dor);
+    if (!j.fillFlag)
+      _mm512_mask_storeu_epi32(d + x, m & ~clipped, kept);
+    else if (m == 0xFFFF)
+      _mm512_storeu_si512(d + x, _mm512_mask_blend_epi32(clipped, kept, fill));
+    else
+      _mm512_mask_storeu_epi32(d + x, m, _mm512_mask_blend_epi32(clipped, kept, fill));
+  }
+}
+
 void BrightClipRow(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
+  if (w >= 16 && UseAvx512()) {
+    BrightClipRowAvx512(j, s, d, w);
+    return;
+  }
   const __m128i aor = _mm_set1_epi32(static_cast<int>(j.alphaOr)), dor = _mm_set1_epi32(static_cast<int>(j.dstOr));
   const __m128i thr = _mm_set1_epi32(j.threshold), low = _mm_set1_epi32(0xFF);
   const __m128i fill = _mm_set1_epi32(static_cast<int>(j.fillPixel));
