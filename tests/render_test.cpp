@@ -1671,7 +1671,8 @@ TEST(RenderLoops, TriangleStripsDrawTheSamePixelsOnEveryLoop) {
 // Sprites with clear parts around what they show, drawn large enough that
 // their spans skip their clear ends: round, a lone texel, a diagonal and an
 // anti-diagonal stripe, a blob touching an edge, a last row, thin images,
-// one wholly clear; turned, mirrored, stretched (spans along texture rows),
+// one wholly clear, rings in a frame (clear inside the span: its clear blocks
+// skipped), one over 128 texels across; turned, mirrored, stretched (spans along texture rows),
 // at fractions, every blend mode, amounts, colour scales, both filters,
 // clips, with and without alpha, onto an opaque and an alpha target. Between
 // draws some sprites change (their pixels locked and written, copied from the
@@ -1686,8 +1687,8 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
     int w, h;
     int kind;
   };
-  const Shape shapes[] = {{24, 24, 0}, {31, 17, 0}, {20, 20, 1}, {26, 26, 2}, {26, 19, 3},
-                          {22, 22, 4}, {18, 25, 5}, {1, 30, 6}, {30, 1, 6}, {16, 16, 7}};
+  const Shape shapes[] = {{24, 24, 0}, {31, 17, 0}, {20, 20, 1}, {26, 26, 2}, {26, 19, 3}, {22, 22, 4},
+                          {18, 25, 5}, {1, 30, 6},  {30, 1, 6},  {16, 16, 7}, {40, 36, 8}, {150, 131, 8}};
   constexpr int kSprites = sizeof shapes / sizeof shapes[0];
   Handle sprites[kSprites];
   for (int i = 0; i < kSprites; ++i) {
@@ -1704,6 +1705,11 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
           case 4: shown = x < 6 && y > 5 && y < 15; break;                                        // on the left edge
           case 5: shown = y == h - 1 || (x == w - 1 && y > 20); break;                            // last row, last column
           case 6: shown = (w > 1 ? x : y) % 29 > 10 && (w > 1 ? x : y) % 29 < 19; break;         // thin
+          case 8: {  // a ring in a frame, clear between them and inside
+            const double r = std::hypot(x - w * 0.5, y - h * 0.5) / std::min(w, h);
+            shown = (r > 0.22 && r < 0.3) || x == 0 || y == h - 1;
+            break;
+          }
           default: break;                                                                         // wholly clear
         }
         const uint32_t a = shown ? (in(0, 2) == 0 ? 255u : static_cast<uint32_t>(in(1, 255))) : 0u;

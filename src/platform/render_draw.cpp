@@ -208,6 +208,47 @@ const uint32_t* FramedTexels(ImageRec* img) {
   return img->framed.get() + pitch + 1;
 }
 
+const ClearMap* ClearMapOf(ImageRec* img) {
+  if (img->store->drawnOn) return nullptr;
+  const int w = img->width, h = img->height;
+  if (w > kMaxFramedSide || h > kMaxFramedSide) return nullptr;
+  const uint32_t at = img->store->changes + 1;
+  if (img->clearMapAt != at) {
+    // Tiles of one texel, or of two for an image over 128 texels across or
+    // down: at most 128 x 128 tiles, whose count fits the 16-bit sums.
+    const int shift = std::max(w, h) > 128 ? 1 : 0;
+    const int tilesX = ((w - 1) >> shift) + 1, tilesY = ((h - 1) >> shift) + 1, pitch = tilesX + 1;
+    if (img->clearSums) {
+      FlushDraws();  // no kept draw still reads the counts about to change
+    } else {
+      // (One more count: the loops read each as 32 bits.)
+      img->clearSums.reset(new (std::nothrow) uint16_t[static_cast<size_t>(pitch) * (tilesY + 1) + 1]);
+      if (!img->clearSums) return nullptr;
+    }
+    uint16_t* sums = img->clearSums.get();
+    std::fill_n(sums, pitch, uint16_t{0});
+    sums[static_cast<size_t>(pitch) * (tilesY + 1)] = 0;
+    int clearTiles = 0;
+    for (int ty = 0; ty < tilesY; ++ty) {
+      uint16_t* row = sums + static_cast<intptr_t>(ty + 1) * pitch;
+      row[0] = 0;
+      uint16_t inRow = 0;
+      for (int tx = 0; tx < tilesX; ++tx) {
+        uint32_t any = 0;
+        for (int y = ty << shift; y < std::min(h, (ty + 1) << shift); ++y)
+          for (int x = tx << shift; x < std::min(w, (tx + 1) << shift); ++x) any |= img->Row(y)[x];
+        const bool clear = (any >> 24) == 0;
+        clearTiles += clear ? 1 : 0;
+        inRow = static_cast<uint16_t>(inRow + (clear ? 0 : 1));
+        row[tx + 1] = static_cast<uint16_t>(row[tx + 1 - pitch] + inRow);
+      }
+    }
+    img->clearMap = ClearMap{sums, pitch, shift, w, h, static_cast<float>(clearTiles) / (tilesX * tilesY)};
+    img->clearMapAt = at;
+  }
+  return img->clearMap.clearShare > 0 ? &img->clearMap : nullptr;
+}
+
 namespace {
 
 // A whole image sampled bilinear and clamped reads its framed texels, where
@@ -558,6 +599,8 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
       sw == img->width && sh == img->height) {
     const OpaqueExtent* e = OpaqueExtentOf(img);
     if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) SetUpSpanTrim(&tex, *e, dsdx, dtdx);
+    // The loops skip the blocks of pixels inside a span that read only clear texels.
+    tex.tex.clear = ClearMapOf(img);
   }
   const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
   if (SpansTakeBatchLoops(job, tex, fdu, fdv)) {

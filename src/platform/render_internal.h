@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/render.h"
+#include "platform/render_pixel.h"
 
 namespace render {
 
@@ -44,6 +45,9 @@ struct ImageRec {
   int clearTilesSlot = -1;  // its table of clear tiles for 3-D draws (render_3d.cpp); -1: none
   std::unique_ptr<uint32_t[]> framed;  // its texels in a frame of their edge ones (FramedTexels)
   uint32_t framedAt = 0;                 // store->changes + 1 when framed was made; 0: not yet
+  std::unique_ptr<uint16_t[]> clearSums;  // the counts of its ClearMap (ClearMapOf)
+  ClearMap clearMap;
+  uint32_t clearMapAt = 0;  // store->changes + 1 when clearMap was made; 0: not yet
 
   uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
   int Pitch() const { return store->pitch; }
@@ -88,6 +92,10 @@ const OpaqueExtent* OpaqueExtentOf(ImageRec* img);
 // the last row and column; pitch width + 2. Made again after its pixels
 // changed; nullptr for a part of a draw target and for a large image.
 const uint32_t* FramedTexels(ImageRec* img);
+
+// The image's ClearMap, made again after its pixels changed; nullptr for a
+// part of a draw target, for a large image and for one without a clear texel.
+const ClearMap* ClearMapOf(ImageRec* img);
 
 // Looks up a live image, cell or target (not a mask).
 ImageRec* FindImage(Handle h);

@@ -224,6 +224,16 @@ AVX512_CODE inline V Nearest(const Texture& t, V u, V v) {
 }
 
 
+// Spans of this many pixels or fewer are drawn whole: asking which of their
+// blocks read only clear texels (ClearBlocks) cost more than it saved.
+constexpr int kMinClearSpan = 64;
+
+// Whether every position of a span of n from (u, v) by (du, dv) fits 32 bits.
+inline bool SpanFits(int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
+  const int64_t ue = u + int64_t{du} * (n - 1), ve = v + int64_t{dv} * (n - 1);
+  return ue == static_cast<int32_t>(ue) && ve == static_cast<int32_t>(ve);
+}
+
 // How a span's pixels are sampled.
 enum SpanSampling { kNearestTexels, kBilinearInside, kBilinearHeld, kBilinearThin };
 
@@ -296,10 +306,10 @@ AVX512_CODE inline V LaneSteps(int32_t d) {
   return _mm512_mullo_epi32(Set32(static_cast<uint32_t>(d)), lane);
 }
 
-// One span (n >= 1) of a one-pass loop, its constants and lane steps set up.
+// A run of pixels (n >= 1) of a one-pass loop, its constants and lane steps set up.
 template <int Mode, int Flags, bool Bilinear>
-AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                                const SpanConsts& c, V laneU, V laneV) {
+AVX512_CODE inline void OneRun(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                               const SpanConsts& c, V laneU, V laneV) {
   // Lanes past the end of the span may wrap: they are neither read nor stored.
   const V us = _mm512_add_epi32(Set32(static_cast<uint32_t>(u)), laneU);
   const V vs = _mm512_add_epi32(Set32(static_cast<uint32_t>(v)), laneV);
@@ -320,6 +330,71 @@ AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int3
       SpanBlocks<Mode, Flags, kBilinearHeld>(dst, t, us, vs, du, dv, n, c);
     } else {
       SpanBlocks<Mode, Flags, kBilinearThin>(dst, t, us, vs, du, dv, n, c);
+    }
+  }
+}
+
+// Bit k set: the block of sixteen pixels from pixel i0 + 16k (the span's
+// last ones for the last block) of a span of n from (u, v) by (du, dv), every
+// position of which fits 32 bits, reads only clear texels as the clamped
+// loops sample them (bilinear or nearest): the texels at and right of / below
+// its first and last position and every one between, held inside the
+// texture. For the blocks from i0 up to sixteen of them.
+AVX512_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v, int32_t du, int32_t dv, int i0,
+                                        int n) {
+  const V lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const V first = _mm512_add_epi32(Set32(static_cast<uint32_t>(i0)), Sll32(lane, 4));
+  const __mmask16 live = _mm512_cmpgt_epi32_mask(Set32(static_cast<uint32_t>(n)), first);
+  const V last = Min32(_mm512_add_epi32(first, Set32(kPixels - 1)), Set32(static_cast<uint32_t>(n - 1)));
+  // Exact positions: they fit 32 bits, so the wrapping products and sums do.
+  const V dU = Set32(static_cast<uint32_t>(du)), dV = Set32(static_cast<uint32_t>(dv));
+  const V u0 = Set32(static_cast<uint32_t>(u)), v0 = Set32(static_cast<uint32_t>(v));
+  const V ua = _mm512_add_epi32(u0, _mm512_mullo_epi32(first, dU)), ub = _mm512_add_epi32(u0, _mm512_mullo_epi32(last, dU));
+  const V va = _mm512_add_epi32(v0, _mm512_mullo_epi32(first, dV)), vb = _mm512_add_epi32(v0, _mm512_mullo_epi32(last, dV));
+  const V lastX = Set32(static_cast<uint32_t>(m.width - 1)), lastY = Set32(static_cast<uint32_t>(m.height - 1));
+  const V one = Set32(1);
+  const unsigned shift = static_cast<unsigned>(m.shift);
+  // Each block's tiles: columns xa .. xb - 1, rows ya .. yb - 1.
+  auto tileOf = [&](V c, V lastTexel) AVX512_CODE { return Srl32(ClampLanes(c, lastTexel), shift); };
+  const V xa = tileOf(Sra32(Min32(ua, ub), 16), lastX);
+  const V xb = _mm512_add_epi32(tileOf(_mm512_add_epi32(Sra32(Max32(ua, ub), 16), one), lastX), one);
+  const V ya = tileOf(Sra32(Min32(va, vb), 16), lastY);
+  const V yb = _mm512_add_epi32(tileOf(_mm512_add_epi32(Sra32(Max32(va, vb), 16), one), lastY), one);
+  const V pitch = Set32(static_cast<uint32_t>(m.pitch));
+  const V top = _mm512_mullo_epi32(ya, pitch), bottom = _mm512_mullo_epi32(yb, pitch);
+  // The counts read as 32 bits (the table has a count more past the last),
+  // the sum of the tiles in the low 16 bits.
+  const int* sums = reinterpret_cast<const int*>(m.sums);
+  auto at = [&](V row, V column) AVX512_CODE {
+    return _mm512_mask_i32gather_epi32(Zero(), live, _mm512_add_epi32(row, column), sums, 2);
+  };
+  const V count = _mm512_sub_epi32(_mm512_sub_epi32(at(bottom, xb), at(bottom, xa)),
+                                   _mm512_sub_epi32(at(top, xb), at(top, xa)));
+  return _mm512_mask_testn_epi32_mask(live, count, Set32(0xFFFFu));
+}
+
+// One span (n >= 1) of a one-pass loop. Where the texture has a clear map,
+// a long span is drawn as the runs of its blocks of sixteen pixels between
+// the blocks that read only clear texels (a pixel's lanes hold the same
+// positions wherever its run starts: u + k * du, wrapping alike).
+template <int Mode, int Flags, bool Bilinear>
+AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                const SpanConsts& c, V laneU, V laneV) {
+  if (t.clear == nullptr || n <= kMinClearSpan || !SpanFits(u, v, du, dv, n)) {
+    OneRun<Mode, Flags, Bilinear>(dst, t, u, v, du, dv, n, c, laneU, laneV);
+    return;
+  }
+  for (int i0 = 0; i0 < n; i0 += 16 * kPixels) {
+    const int end0 = n - i0 < 16 * kPixels ? n : i0 + 16 * kPixels;
+    const int blocks = (end0 - i0 + kPixels - 1) / kPixels;
+    uint32_t drawn = ((1u << blocks) - 1) & ~ClearBlocks(*t.clear, u, v, du, dv, i0, n);
+    while (drawn != 0) {
+      // The run of blocks a .. b - 1.
+      const int a = __builtin_ctz(drawn), b = a + __builtin_ctz(~(drawn >> a));
+      const int i = i0 + a * kPixels, end = b == blocks ? end0 : i0 + b * kPixels;
+      OneRun<Mode, Flags, Bilinear>(dst + i, t, StepBy(u, du, i), StepBy(v, dv, i), du, dv, end - i, c, laneU,
+                                    laneV);
+      drawn &= ~0u << b;
     }
   }
 }
