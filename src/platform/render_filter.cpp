@@ -222,10 +222,16 @@ AVX2_CODE void BoxColumnsAvx2(uint32_t* img, int pitch, int w, int h, int r, con
   }
 }
 
-// The columns of BoxColumns sixteen at a time with AVX-512, their sums kept
-// in registers down the rows (four pixels of four channels a register): the
-// same operations on the same values, lane by lane; the narrowing to bytes
-// saturates as the packs do.
+// Sixteen pixels' bytes widened to 32 bits, four pixels to each of out.
+AVX512_CODE inline void WidenSixteen(__m512i p, __m512i out[4]) {
+  out[0] = _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 0));
+  out[1] = _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 1));
+  out[2] = _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 2));
+  out[3] = _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 3));
+}
+
+// Sixteen pixels from their sums (WidenSixteen's order) times inv, as Narrow
+// has each: the narrowing to bytes saturates as the packs do.
 AVX512_CODE inline __m512i NarrowSixteen(const __m512i acc[4], __m512 inv) {
   __m128i px[4];
   for (int q = 0; q < 4; ++q) {
@@ -237,6 +243,9 @@ AVX512_CODE inline __m512i NarrowSixteen(const __m512i acc[4], __m512 inv) {
   return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
 }
 
+// The columns of BoxColumns sixteen at a time with AVX-512, their sums kept
+// in registers down the rows (four pixels of four channels a register): the
+// same operations on the same values, lane by lane.
 AVX512_CODE void BoxColumnsAvx512(uint32_t* img, int pitch, int w, int h, int r, const uint32_t* copy) {
   auto row = [&](int y) AVX512_CODE { return copy + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
   const __m512 inv = _mm512_set1_ps(1.0f / (2 * r + 1));
@@ -245,24 +254,16 @@ AVX512_CODE void BoxColumnsAvx512(uint32_t* img, int pitch, int w, int h, int r,
     __m512i acc[4];
     for (__m512i& a : acc) a = _mm512_setzero_si512();
     for (int k = -r; k <= r; ++k) {
-      const __m512i p = _mm512_maskz_loadu_epi32(m, row(k) + x);
-      acc[0] = _mm512_add_epi32(acc[0], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 0)));
-      acc[1] = _mm512_add_epi32(acc[1], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 1)));
-      acc[2] = _mm512_add_epi32(acc[2], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 2)));
-      acc[3] = _mm512_add_epi32(acc[3], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, p, 3)));
+      __m512i p[4];
+      WidenSixteen(_mm512_maskz_loadu_epi32(m, row(k) + x), p);
+      for (int q = 0; q < 4; ++q) acc[q] = _mm512_add_epi32(acc[q], p[q]);
     }
     for (int y = 0; y < h; ++y) {
       _mm512_mask_storeu_epi32(img + static_cast<intptr_t>(y) * pitch + x, m, NarrowSixteen(acc, inv));
-      const __m512i add = _mm512_maskz_loadu_epi32(m, row(y + r + 1) + x);
-      const __m512i sub = _mm512_maskz_loadu_epi32(m, row(y - r) + x);
-      acc[0] = _mm512_sub_epi32(_mm512_add_epi32(acc[0], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 0))),
-                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 0)));
-      acc[1] = _mm512_sub_epi32(_mm512_add_epi32(acc[1], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 1))),
-                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 1)));
-      acc[2] = _mm512_sub_epi32(_mm512_add_epi32(acc[2], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 2))),
-                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 2)));
-      acc[3] = _mm512_sub_epi32(_mm512_add_epi32(acc[3], _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, add, 3))),
-                                _mm512_maskz_cvtepu8_epi32(kAll16, _mm512_maskz_extracti32x4_epi32(0xF, sub, 3)));
+      __m512i add[4], sub[4];
+      WidenSixteen(_mm512_maskz_loadu_epi32(m, row(y + r + 1) + x), add);
+      WidenSixteen(_mm512_maskz_loadu_epi32(m, row(y - r) + x), sub);
+      for (int q = 0; q < 4; ++q) acc[q] = _mm512_sub_epi32(_mm512_add_epi32(acc[q], add[q]), sub[q]);
     }
   }
 }
@@ -297,11 +298,6 @@ void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint3
   }
 }
 
-// The three box blurs of the rows y0..y1-1 of img (their first w pixels),
-// in place, with AVX-512: 32 rows at a time are turned so that they are
-// columns, blurred as columns sixteen rows at a time (a row's sums walk along
-// it as a column's walk down, edges held alike, so every pixel comes out the
-// same), and turned back.
 // Writes the rows x cols pixels at src turned: dst[c * dstPitch + r] =
 // src[r * srcPitch + c]; four by four through registers, the edges one by one.
 void Turn(const uint32_t* src, intptr_t srcPitch, uint32_t* dst, intptr_t dstPitch, int rows, int cols) {
@@ -326,6 +322,11 @@ void Turn(const uint32_t* src, intptr_t srcPitch, uint32_t* dst, intptr_t dstPit
     for (int c = r < rows4 ? cols4 : 0; c < cols; ++c) dst[c * dstPitch + r] = src[r * srcPitch + c];
 }
 
+// The three box blurs of the rows y0..y1-1 of img (their first w pixels),
+// in place, with AVX-512: 32 rows at a time are turned so that they are
+// columns, blurred as columns sixteen rows at a time (a row's sums walk along
+// it as a column's walk down, edges held alike, so every pixel comes out the
+// same), and turned back.
 void BoxRowsTurned(ImageRec* img, int w, int y0, int y1, const int radii[3]) {
   constexpr int kRows = 32;
   BlurScratch& scratch = Scratch();
@@ -447,20 +448,33 @@ struct BlockDivisor {
 // x < columns. At most 256 rows of 255 fit a 16-bit lane. The wider loops
 // keep a stretch of columns in registers over all the rows and store it once;
 // integer sums, so every loop gives the same.
+// The lanes of the first n of eight columns (none for n <= 0).
+inline __mmask8 FirstOfEight(int n) {
+  return n >= 8 ? __mmask8{0xFF} : n <= 0 ? __mmask8{0} : static_cast<__mmask8>((1u << n) - 1);
+}
+
+// The sums of the columns x..x+15 of src (alphaOr added) over the rows
+// y0..y1-1, four 16-bit channels a column: first eight in a (columns in lo),
+// next eight in b (in hi); the lanes of other columns stay 0.
+AVX512_CODE inline void SixteenColumnSumsAvx512(const ImageRec* src, __m256i aor, int y0, int y1, int x, __mmask8 lo,
+                                                __mmask8 hi, __m512i* a, __m512i* b) {
+  __m512i sa = _mm512_setzero_si512(), sb = _mm512_setzero_si512();
+  for (int yy = y0; yy < y1; ++yy) {
+    const uint32_t* s = src->Row(yy) + x;
+    sa = _mm512_add_epi16(sa, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(lo, _mm256_maskz_loadu_epi32(lo, s), aor)));
+    sb = _mm512_add_epi16(sb, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(hi, _mm256_maskz_loadu_epi32(hi, s + 8), aor)));
+  }
+  *a = sa;
+  *b = sb;
+}
+
 AVX512_CODE void BlockColumnSumsAvx512(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns,
                                        uint16_t* sums) {
   const __m256i aor = _mm256_set1_epi32(static_cast<int>(alphaOr));
   for (int x = 0; x < columns; x += 16) {
-    const int left = columns - x;
-    const __mmask8 lo = left >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << left) - 1);
-    const __mmask8 hi = left >= 16 ? __mmask8{0xFF} : left <= 8 ? __mmask8{0} : static_cast<__mmask8>((1u << (left - 8)) - 1);
-    __m512i a = _mm512_setzero_si512(), b = _mm512_setzero_si512();
-    for (int yy = y0; yy < y1; ++yy) {
-      const uint32_t* s = src->Row(yy) + x;
-      a = _mm512_add_epi16(a, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_or_si256(_mm256_maskz_loadu_epi32(lo, s), aor)));
-      b = _mm512_add_epi16(b, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_or_si256(_mm256_maskz_loadu_epi32(hi, s + 8), aor)));
-    }
-    // Lanes of columns past the last hold alphaOr sums: not stored.
+    const __mmask8 lo = FirstOfEight(columns - x), hi = FirstOfEight(columns - x - 8);
+    __m512i a, b;
+    SixteenColumnSumsAvx512(src, aor, y0, y1, x, lo, hi, &a, &b);
     _mm512_mask_storeu_epi64(sums + 4 * x, lo, a);
     _mm512_mask_storeu_epi64(sums + 4 * x + 32, hi, b);
   }
@@ -541,19 +555,11 @@ AVX512_CODE void DownScaleBy8Avx512(const ImageRec* src, ImageRec* dst, uint32_t
                       static_cast<int>(div(sum[0]))) | dstOr;
     };
     for (int x = 0; x < columns; x += 16) {
-      const int left = columns - x;
-      const __mmask8 lo = left >= 8 ? __mmask8{0xFF} : static_cast<__mmask8>((1u << left) - 1);
-      const __mmask8 hi =
-          left >= 16 ? __mmask8{0xFF} : left <= 8 ? __mmask8{0} : static_cast<__mmask8>((1u << (left - 8)) - 1);
-      __m512i a = _mm512_setzero_si512(), b = _mm512_setzero_si512();
-      for (int yy = y0; yy < y1; ++yy) {
-        const uint32_t* s = src->Row(yy) + x;
-        a = _mm512_add_epi16(a, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(lo, _mm256_maskz_loadu_epi32(lo, s), aor)));
-        b = _mm512_add_epi16(b, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(hi, _mm256_maskz_loadu_epi32(hi, s + 8), aor)));
-      }
+      __m512i a, b;
+      SixteenColumnSumsAvx512(src, aor, y0, y1, x, FirstOfEight(columns - x), FirstOfEight(columns - x - 8), &a, &b);
       const int block = x / 8;
       if (block < wide) put(block, a);
-      if (left > 8 && block + 1 < wide) put(block + 1, b);
+      if (columns - x > 8 && block + 1 < wide) put(block + 1, b);
     }
   }
 }
