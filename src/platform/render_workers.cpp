@@ -39,6 +39,7 @@ struct Workers {
   std::atomic<uint64_t> generation{0};
   int busy = 0;                     // helpers inside the current job (under the lock)
   int sleepers = 0;                 // helpers waiting for a job (under the lock)
+  int helperBands = 0;              // bands the posting thread leaves to the helpers at first (under the lock)
   bool wokeOthers = false;          // a woken helper has woken the others for this job (under the lock)
   bool stop = false;
   std::atomic<int> next{0};       // the next band to take
@@ -102,7 +103,7 @@ struct Workers {
         ++busy;
         // The first woken for this job wakes the others still asleep, when
         // there are bands enough for them.
-        wakeOthers = slept && !wokeOthers && sleepers > 0 && n > 2;
+        wakeOthers = slept && !wokeOthers && sleepers > 0 && helperBands > 1;
         wokeOthers = wokeOthers || wakeOthers;
       }
       if (wakeOthers) wake.notify_all();
@@ -121,8 +122,10 @@ struct Workers {
     for (int i = 1; i < count; ++i) helpers.emplace_back([this] { HelperMain(); });
   }
 
-  // Posts a job for the helpers and returns at once.
-  void Post(int n, BandFn f, void* c) {
+  // Posts a job for the helpers and returns at once. helperShare: the bands
+  // left to them while the posting thread does other work first (n when it
+  // takes none until Finish, n - 1 when it goes straight to Finish).
+  void Post(int n, BandFn f, void* c, int helperShare) {
     bool asleep = false;
     {
       std::unique_lock<std::mutex> hold(lock);
@@ -134,6 +137,7 @@ struct Workers {
       remaining.store(n, std::memory_order_relaxed);
       generation.fetch_add(1, std::memory_order_relaxed);
       wokeOthers = false;
+      helperBands = helperShare;
       asleep = sleepers > 0;
     }
     if (asleep) wake.notify_one();  // it wakes the others (HelperMain)
@@ -184,11 +188,11 @@ void RunBands(int bands, BandFn fn, void* ctx) {
     return;
   }
   if (KeptDrawsUnderway()) FlushDraws();  // the threads are the list's until it is drawn
-  W().Post(bands, fn, ctx);
+  W().Post(bands, fn, ctx, bands - 1);
   W().Finish();
 }
 
-void StartHelperJob(int jobs, BandFn fn, void* ctx) { W().Post(jobs, fn, ctx); }
+void StartHelperJob(int jobs, BandFn fn, void* ctx) { W().Post(jobs, fn, ctx, jobs); }
 
 void FinishHelperJob() { W().Finish(); }
 
