@@ -1583,8 +1583,9 @@ std::vector<uint32_t> LevelScene() {
 }
 
 // Blurs of random pictures (alpha images and opaque targets, odd and even
-// sizes, one pixel across or down, more rows than a band of turned rows), in
-// place and into another image: their pixels, one picture after another.
+// sizes, one pixel across or down, more rows than a band of turned rows,
+// wider than 64 columns), in place and into another image: their pixels, one
+// picture after another.
 std::vector<uint32_t> BlurScene() {
   DeleteAllImages(0);
   uint32_t seed = 99;
@@ -1596,7 +1597,8 @@ std::vector<uint32_t> BlurScene() {
   struct Size {
     int w, h;
   };
-  for (const Size size : {Size{1, 1}, Size{2, 5}, Size{17, 1}, Size{16, 30}, Size{53, 21}, Size{37, 70}}) {
+  for (const Size size :
+       {Size{1, 1}, Size{2, 5}, Size{17, 1}, Size{16, 30}, Size{53, 21}, Size{37, 70}, Size{131, 9}}) {
     for (const int alpha : {0, 1}) {
       for (const Blur b : {Blur{8, 100}, Blur{16, 200}, Blur{16, 400}, Blur{3, 900}}) {
         SetCreateWithAlphaFlag(alpha);

@@ -378,24 +378,29 @@ void BoxRowsBand(ImageRec* img, int w, int y0, int y1, const int radii[3]) {
 }
 
 // The three box blurs of the columns x0..x1-1 of img (their first h pixels),
-// in place. With AVX-512 the strip is copied out once and blurred between
-// two scratch copies and back.
+// in place. With AVX-512, 64 columns at a time are copied out once and
+// blurred between two scratch copies and back.
 void BoxColumnsStrip(ImageRec* img, int x0, int x1, int h, const int radii[3]) {
   BlurScratch& scratch = Scratch();
-  const int n = x1 - x0;
   if (!UseAvx512()) {
-    for (int i = 0; i < 3; ++i) BoxColumns(img->Row(0) + x0, img->Pitch(), n, h, radii[i], scratch.columns, scratch.sums);
+    for (int i = 0; i < 3; ++i)
+      BoxColumns(img->Row(0) + x0, img->Pitch(), x1 - x0, h, radii[i], scratch.columns, scratch.sums);
     return;
   }
-  const size_t need = static_cast<size_t>(n) * h;
+  constexpr int kColumns = 64;
+  const size_t need = static_cast<size_t>(kColumns) * h;
   if (scratch.turnedA.size() < need) scratch.turnedA.resize(need);
   if (scratch.turnedB.size() < need) scratch.turnedB.resize(need);
   uint32_t* a = scratch.turnedA.data();
   uint32_t* b = scratch.turnedB.data();
-  for (int y = 0; y < h; ++y) std::memcpy(a + static_cast<size_t>(y) * n, img->Row(y) + x0, static_cast<size_t>(n) * 4);
-  BoxColumnsAvx512(b, n, n, h, radii[0], a);
-  BoxColumnsAvx512(a, n, n, h, radii[1], b);
-  BoxColumnsAvx512(img->Row(0) + x0, img->Pitch(), n, h, radii[2], a);
+  for (int first = x0; first < x1; first += kColumns) {
+    const int n = std::min(kColumns, x1 - first);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(a + static_cast<size_t>(y) * n, img->Row(y) + first, static_cast<size_t>(n) * 4);
+    BoxColumnsAvx512(b, n, n, h, radii[0], a);
+    BoxColumnsAvx512(a, n, n, h, radii[1], b);
+    BoxColumnsAvx512(img->Row(0) + first, img->Pitch(), n, h, radii[2], a);
+  }
 }
 
 void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
