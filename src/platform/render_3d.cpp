@@ -806,12 +806,16 @@ struct WorldSpan {
       return _mm512_maskz_cvt_roundpd_epi32(
           0xFF, _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_max_pd(0xFF, a, b), half), margin), kDown);
     };
-    // The first texel of the pairs at the two ends of each axis (NaN and
-    // values past 32 bits come out 0x80000000, outside).
+    // The first texel of the pairs at the two ends of each axis (values past
+    // 32 bits come out 0x80000000, outside).
     const __m256i x0 = low(ua, u1), x1 = high(ua, u1), y0 = low(va, v1), y1 = high(va, v1);
     const __m256i pairsX = _mm256_set1_epi32(tex.tex.width - 1), pairsY = _mm256_set1_epi32(tex.tex.height - 1);
+    // A piece with a NaN end is outside too (min and max would give its
+    // other end).
+    const __mmask8 ordered = static_cast<__mmask8>(_mm512_mask_cmp_pd_mask(wanted, ua, u1, _CMP_ORD_Q) &
+                                                   _mm512_cmp_pd_mask(va, v1, _CMP_ORD_Q));
     const __mmask8 inside = static_cast<__mmask8>(
-        _mm256_mask_cmplt_epu32_mask(wanted, x0, pairsX) & _mm256_cmplt_epu32_mask(x1, pairsX) &
+        _mm256_mask_cmplt_epu32_mask(ordered, x0, pairsX) & _mm256_cmplt_epu32_mask(x1, pairsX) &
         _mm256_cmplt_epu32_mask(y0, pairsY) & _mm256_cmplt_epu32_mask(y1, pairsY));
     if (!inside) return 0;
     const __m128i shift = _mm_cvtsi32_si128(clear->Shift());
