@@ -1,6 +1,7 @@
 // The list of kept draws (render_bins.h) and its drawing in bands.
 #include "platform/render_bins.h"
 
+#include <cpuid.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ struct BinList {
   int yFirst = INT_MAX, yLast = INT_MIN;
   int64_t pixels = 0;
   bool heavy = false;  // holds a draw that is not light
+  size_t warmed = 0;   // the bytes before this are asked for (WarmListAhead)
 };
 
 BinList& Bins() {
@@ -286,9 +288,37 @@ void FinishGrowingList() {
   st.open = false;
 }
 
+bool CanFetchForWriting() {
+  unsigned a, b, c, d;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & bit_PRFCHW) != 0;
+}
+
+// How far past the record being written the list's lines are asked for.
+constexpr size_t kWarmAhead = 2048;
+
+// The drawing threads read the list's lines the last time round, so each
+// line this thread writes must first be taken back from their caches, and a
+// thread that waits for each in turn stalls on its stores. The lines from
+// `from` on, the next few records', are asked for ahead (each once a list),
+// to be held for writing where the processor can, so that those round trips
+// overlap the recording.
+__attribute__((target("prfchw"))) void WarmListAhead(BinList& list, size_t from) {
+  static const bool forWriting = CanFetchForWriting();
+  const size_t end = std::min(kBinBytes, from + kWarmAhead);
+  for (size_t at = std::max(list.warmed, from & ~size_t{63}); at < end; at += 64) {
+    if (forWriting) {
+      __builtin_prefetch(list.bytes + at, 1, 3);
+    } else {
+      __builtin_prefetch(list.bytes + at, 0, 3);
+    }
+  }
+  list.warmed = std::max(list.warmed, end);
+}
+
 void EmptyKeptList(BinList& list) {
   g_keptDraws = 0;
   list.used = 0;
+  list.warmed = 0;
   list.target = nullptr;
   list.yFirst = INT_MAX;
   list.yLast = INT_MIN;
@@ -349,6 +379,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   } else if (list.heavy && list.pixels >= g_minBandedPixels && DrawThreads() > 1) {
     StartGrowingList(list);
   }
+  WarmListAhead(list, list.used);
   unsigned char* at = list.bytes + list.used;
   new (at) KeptHeader{rows, static_cast<uint32_t>(spanOffset), shape.count, shape.x1, shape.x2};
   std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
