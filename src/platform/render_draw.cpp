@@ -1,6 +1,7 @@
 // Image draws and shapes: every draw is a convex polygon on the target whose
 // spans are inverse-mapped into the texture, sampled and blended.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,60 @@ namespace render {
 // Picking the specialised loops
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The loops PickBlend hands out for one blend mode and loop flags.
+struct BlendLoops {
+  BlendSpanFn blend = nullptr;
+  const SampleBlendFn* onePass = nullptr;
+  const SampleBlendFn* onePassRepeat = nullptr;
+  const SampleBlendFn* onePassRows = nullptr;
+  const SampleBlendFn* onePassStretch = nullptr;
+  const SpanBatchFn* onePassBatch = nullptr;
+};
+
+BlendLoops FindBlendLoops(int mode, int flags) {
+  BlendLoops l;
+  static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
+  if (!UseAvx2()) {
+    if (onePass) {
+      l.onePass = sse2::PickOnePassSse2(mode, flags);
+      l.onePassRepeat = l.onePass ? l.onePass + 2 : nullptr;
+    }
+    l.blend = sse2::PickBlendSse2(mode, flags);
+    return l;
+  }
+  if (onePass) {
+    l.onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
+    l.onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
+    l.onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
+    if (UseAvx512()) {
+      l.onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
+      l.onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
+    }
+  }
+  l.blend = avx2::PickBlendAvx2(mode, flags);
+  return l;
+}
+
+// The modes 0..kTabledModes-1 (every mode there is) by their flags: found
+// once, as the instruction sets and the switches for tests stay as they are
+// for the whole run.
+constexpr int kTabledModes = BLEND_MUL_ALPHA + 1;
+constexpr int kLoopFlags = 8;
+
+const BlendLoops& TabledBlendLoops(int mode, int flags) {
+  static const auto table = [] {
+    std::array<BlendLoops, kTabledModes * kLoopFlags> t{};
+    for (int m = 0; m < kTabledModes; ++m)
+      for (int f = 0; f < kLoopFlags; ++f) t[static_cast<size_t>(m * kLoopFlags + f)] = FindBlendLoops(m, f);
+    return t;
+  }();
+  return table[static_cast<size_t>(mode * kLoopFlags + flags)];
+}
+
+}  // namespace
+
 BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha, bool dstOpaque,
                       BlendConsts* k) {
   k->scaleR = scaleR;
@@ -34,24 +89,13 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->onePassBatch = nullptr;
   if (mode != BLEND_NONE && amount == 0) return nullptr;
   const int flags = BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque);
-  static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
-  if (!UseAvx2()) {
-    if (onePass) {
-      k->onePass = sse2::PickOnePassSse2(mode, flags);
-      k->onePassRepeat = k->onePass ? k->onePass + 2 : nullptr;
-    }
-    return sse2::PickBlendSse2(mode, flags);
-  }
-  if (onePass) {
-    k->onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
-    k->onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
-    k->onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
-    if (UseAvx512()) {
-      k->onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
-      k->onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
-    }
-  }
-  return avx2::PickBlendAvx2(mode, flags);
+  const BlendLoops l = mode >= 0 && mode < kTabledModes ? TabledBlendLoops(mode, flags) : FindBlendLoops(mode, flags);
+  k->onePass = l.onePass;
+  k->onePassRepeat = l.onePassRepeat;
+  k->onePassRows = l.onePassRows;
+  k->onePassStretch = l.onePassStretch;
+  k->onePassBatch = l.onePassBatch;
+  return l.blend;
 }
 
 bool UseAvx2() {
@@ -684,7 +728,9 @@ int DrawRotatedImpl(double x, double y, double pivotX, double pivotY, double sca
   ImageRec* img = FindImage(image);
   if (!img) return -1;
   if (!(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
-  const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+  double sine, cosine;
+  ::sincos(angle, &sine, &cosine);  // the very values of std::sin and std::cos, found together
+  const double c = cosine * scale, s = sine * scale;
   const double w = img->width, h = img->height;
   auto map = [&](double qx, double qy, double* ox, double* oy) {
     const double dx = qx - pivotX, dy = qy - pivotY;
