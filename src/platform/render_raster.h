@@ -55,8 +55,8 @@ inline double CeilOf(double x) {
 inline bool ConvexRowsOf(double xmin, double xmax, double ymin, double ymax, const ClipRect& c, int* yStart,
                          int* yEnd, int64_t* pixels) {
   if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return false;
-  *yStart = std::max(c.y1, static_cast<int>(std::max(std::ceil(ymin - 0.5), -1e9)));
-  *yEnd = std::min(c.y2, static_cast<int>(std::min(std::ceil(ymax - 0.5), 1e9)));
+  *yStart = std::max(c.y1, static_cast<int>(std::max(CeilOf(ymin - 0.5), -1e9)));
+  *yEnd = std::min(c.y2, static_cast<int>(std::min(CeilOf(ymax - 0.5), 1e9)));
   if (*yStart >= *yEnd) return false;
   const double width = std::min(xmax, static_cast<double>(c.x2)) - std::max(xmin, static_cast<double>(c.x1));
   *pixels = width > 0 ? static_cast<int64_t>(width * 0.75) * (*yEnd - *yStart) : 0;  // NaN: 0
