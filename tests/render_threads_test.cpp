@@ -614,6 +614,21 @@ const FlushCase kFlushCases[] = {
        SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
        return PictureHash(t);
      }},
+    {"glows, turned, stretched and nearest, whose spans skip their clear ends",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle large = MakeGlow(48, 0x102030), small = MakeGlow(20, 0x300000);
+       SetDrawTarget(t);
+       for (int i = 0; i < 40; ++i) {
+         SetBlendMode(i % 3 == 0 ? BLEND_ALPHA : BLEND_ADD, 150 + 2 * i);
+         SetTextureFilter(i % 5 == 0 ? TEXTURE_FILTER_NEAREST : TEXTURE_FILTER_BILINEAR);
+         const float x = static_cast<float>((i * 41) % 200), y = static_cast<float>((i * 23) % 120);
+         DrawImageRotatedFloat(x, y, 1.0 + (i % 4) * 0.6, i * 0.45, i % 2 ? large : small, 1, i % 3 == 1);
+         DrawImageStretchedFloat(x - 30, y - 10, x + 40 + static_cast<float>(i), y + 25, large, 1);
+       }
+       SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+       return PictureHash(t);
+     }},
     {"3-D squares, their texture's pixels changed between them",
      [] {
        const Handle t = MakeTarget(true);

@@ -353,15 +353,14 @@ inline bool TrimSpanEnds(const SpanTrim& t, int32_t fdu, int32_t fdv, int32_t* f
 
 }  // namespace
 
-void SetUpSpanTrim(TexJob* t, const OpaqueExtent& e, double du, double dv) {
-  SpanTrim& s = t->trim;
+void SetUpSpanTrim(SpanTrim* trim, const Texture& tex, const OpaqueExtent& e, double du, double dv) {
+  SpanTrim& s = *trim;
   s = SpanTrim{};
-  s.on = true;
   s.clear = e.none;
   if (e.none) return;
   s.fdu = ToFixed(du);
   s.fdv = ToFixed(dv);
-  const int w = t->tex.width, h = t->tex.height;
+  const int w = tex.width, h = tex.height;
   constexpr double kOne = 65536, kFar = 1e15;
   s.uEnd = int64_t{w} * 65536;
   s.vEnd = int64_t{h} * 65536;
@@ -394,12 +393,12 @@ constexpr double kTrimPixels = 12;  // see DrawMapped
 }  // namespace
 
 void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
-                  double dv) {
+                  double dv, const SpanTrim* trim) {
   const SpanSteps steps = StartSpan(t, x1 - x0, u, v, du, dv);
   const SampleFn sample = steps.sample;
   int32_t fu = steps.fu, fv = steps.fv;
   const int32_t fdu = steps.fdu, fdv = steps.fdv;
-  if (t.trim.on && !TrimSpanEnds(t.trim, fdu, fdv, &fu, &fv, &x0, &x1)) return;
+  if (trim && !TrimSpanEnds(*trim, fdu, fdv, &fu, &fv, &x0, &x1)) return;
   const bool centres = ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0;
   uint32_t* dst = job.target->Row(y) + x0;
   if (!job.direct) {
@@ -466,11 +465,12 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
 
 namespace {
 
-// The spans of a turned or scaled image (DrawMapped) that the clamped
-// one-pass loops draw, every one of them by the draw's own texel steps
-// (SpansTakeBatchLoops): each row is found, trimmed and started as ConvexRows and
+// The spans of a turned or scaled image (DrawMapped). Where the clamped
+// one-pass loops draw every one of them by the draw's own texel steps
+// (SpansTakeBatchLoops), each row is found, trimmed and started as ConvexRows and
 // TexturedSpan find, trim and start it, and the spans go to the loops a batch
-// at a time (their constants set up once a batch).
+// at a time (their constants set up once a batch); otherwise each span is
+// drawn on its own (Span).
 struct MappedRows {
   DrawJob job;
   TexJob tex;
@@ -478,7 +478,16 @@ struct MappedRows {
   int32_t fdu, fdv;
 
   void operator()(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) const {
-    Rows8(edges, count, x1, x2, ya, yb);
+    Rows8(edges, count, x1, x2, ya, yb, nullptr);
+  }
+
+  // The span xs..xe-1 of row y drawn on its own, by TexturedSpan (for draws
+  // whose spans the batch loops do not take).
+  void Span(int y, int xs, int xe, const SpanTrim* trim) const {
+    const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
+    const double s = dsdx * dx + dsdy * dy;
+    const double t = dtdx * dx + dtdy * dy;
+    TexturedSpan(job, tex, y, xs, xe, s, t, dsdx, dtdx, trim);
   }
 
   // Operations on eight doubles in their zero-masked forms under a full mask
@@ -501,8 +510,10 @@ struct MappedRows {
   // row in each lane (NaNs and equal values come out of each minimum and
   // maximum as they do there, and a ceiling that differs only in the sign of
   // a zero gives the same whole pixel). Spans whose steps are held back go
-  // to TexturedSpan; trimming is done a span at a time.
-  AVX512_CODE void Rows8(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) const {
+  // to TexturedSpan; trimming (by trim, where given) is done a span at a
+  // time.
+  AVX512_CODE void Rows8(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb,
+                         const SpanTrim* trim) const {
     constexpr int kBatch = 32;
     BatchSpan batch[kBatch];
     int m = 0;
@@ -560,14 +571,14 @@ struct MappedRows {
         _mm512_store_pd(sA, s);
         _mm512_store_pd(tA, t);
         for (int j = 0; j < 8; ++j)
-          if (held >> j & 1) TexturedSpan(job, tex, y8 + j, xsA[j], xeA[j], sA[j], tA[j], dsdx, dtdx);
+          if (held >> j & 1) TexturedSpan(job, tex, y8 + j, xsA[j], xeA[j], sA[j], tA[j], dsdx, dtdx, trim);
         drawn &= static_cast<__mmask8>(~held);
       }
       for (unsigned left8 = drawn; left8 != 0; left8 &= left8 - 1) {
         const int j = __builtin_ctz(left8);
         int32_t fu = fuA[j], fv = fvA[j];
         int x0s = xsA[j], x1s = xeA[j];
-        if (tex.trim.on && !TrimSpanEnds(tex.trim, fdu, fdv, &fu, &fv, &x0s, &x1s)) continue;
+        if (trim && !TrimSpanEnds(*trim, fdu, fdv, &fu, &fv, &x0s, &x1s)) continue;
         batch[m++] = BatchSpan{job.target->Row(y8 + j) + x0s, fu, fv, x1s - x0s};
         if (m == kBatch) {
           batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
@@ -576,6 +587,17 @@ struct MappedRows {
       }
     }
     if (m > 0) batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
+  }
+};
+
+// MappedRows of a draw whose spans skip their clear ends (kept apart, so
+// that the draws that skip none are kept without the trim's bytes).
+struct TrimmedMappedRows {
+  MappedRows rows;
+  SpanTrim trim;
+
+  void operator()(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) const {
+    rows.Rows8(edges, count, x1, x2, ya, yb, &trim);
   }
 };
 
@@ -639,24 +661,33 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   // ends of their spans where that saves more than it costs: about a dozen
   // pixels a span (a source sharing the target's pixels is read as it is
   // drawn, and is drawn whole).
+  SpanTrim trim;
+  bool trimmed = false;
   if (job.k.onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 && sy == 0 &&
       sw == img->width && sh == img->height) {
     const OpaqueExtent* e = OpaqueExtentOf(img);
-    if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) SetUpSpanTrim(&tex, *e, dsdx, dtdx);
+    if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) {
+      SetUpSpanTrim(&trim, tex.tex, *e, dsdx, dtdx);
+      trimmed = true;
+    }
     // The loops skip the blocks of pixels inside a span that read only clear texels.
     tex.tex.clear = ClearMapOf(img);
   }
   const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
+  const MappedRows rows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv};
   if (SpansTakeBatchLoops(job, tex, fdu, fdv)) {
-    DrawConvexRuns(job, tex.store, px, py, 4, MappedRows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv});
+    if (trimmed) {
+      DrawConvexRuns(job, tex.store, px, py, 4, TrimmedMappedRows{rows, trim});
+    } else {
+      DrawConvexRuns(job, tex.store, px, py, 4, rows);
+    }
     return 0;
   }
-  DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) {
-    const double dx = xs + 0.5 - x0, dy = y + 0.5 - y0;
-    const double s = dsdx * dx + dsdy * dy;
-    const double t = dtdx * dx + dtdy * dy;
-    TexturedSpan(job, tex, y, xs, xe, s, t, dsdx, dtdx);
-  });
+  if (trimmed) {
+    DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { rows.Span(y, xs, xe, &trim); });
+  } else {
+    DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { rows.Span(y, xs, xe, nullptr); });
+  }
   return 0;
 }
 

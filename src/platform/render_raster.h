@@ -226,7 +226,6 @@ void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd
 // [X, X + 1] x [Y, Y + 1], which bounds U + V and U - V as well. Each bound
 // keeps a run of a span's pixels (U and V move linearly along it).
 struct SpanTrim {
-  bool on = false;
   bool clear = false;          // every texel is clear
   int32_t fdu = 0, fdv = 0;     // the steps it was set up for
   int64_t uEnd = 0, vEnd = 0;  // where clamping starts past the last column and row (16.16)
@@ -237,10 +236,9 @@ struct SpanTrim {
   double first[4] = {}, last[4] = {}, inv[4] = {};
 };
 
-// Sets up t->trim for a whole image drawn with steps (du, dv) per pixel (in
-// texels), from the extent of its texels that are not clear.
-struct TexJob;
-void SetUpSpanTrim(TexJob* t, const OpaqueExtent& e, double du, double dv);
+// Sets up *s for a whole image, the texture t, drawn with steps (du, dv) per
+// pixel (in texels), from the extent of its texels that are not clear.
+void SetUpSpanTrim(SpanTrim* s, const Texture& t, const OpaqueExtent& e, double du, double dv);
 
 // A texture and its sampler for one draw.
 struct TexJob {
@@ -250,9 +248,6 @@ struct TexJob {
   bool bilinear = false;
   int wrap = 0;  // 1: repeats across, 2: down, 3: both; 0: clamped
   const PixelStore* store = nullptr;  // the pixels the texture is cut from
-  // Spans skip the pixels at their ends that can only read clear texels
-  // (which change nothing in any blend); see SetUpSpanTrim.
-  SpanTrim trim{};
 };
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
@@ -299,9 +294,11 @@ inline SpanSteps StartSpan(const TexJob& t, int length, double u, double v, doub
 }
 
 // Draws the pixels x0..x1-1 of row y; (u, v) is the texel position (in texel
-// units) at the centre of pixel x0 and (du, dv) its step per pixel.
+// units) at the centre of pixel x0 and (du, dv) its step per pixel. With a
+// trim (set up for these steps) the span skips the pixels at its ends that
+// can only read clear texels, which change nothing in any blend.
 void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
-                  double dv);
+                  double dv, const SpanTrim* trim = nullptr);
 
 // Whether the spans of a draw with the texel steps (fdu, fdv) across go to
 // the clamped one-pass loops by these steps, with one filter, as TexturedSpan
