@@ -752,6 +752,90 @@ const FlushCase kFlushCases[] = {
        for (int k = 0; k < 3; ++k) DrawTexturedTriangles2D(list, kCount, s, 1, 0);
        return before ^ PictureHash(t) * 3;
      }},
+    {"a chain of targets of one size, each a copy of the one before with draws over it, read in every way",
+     [] {
+       const Handle a = MakeTarget(false), b = MakeTarget(true), c = MakeTarget(false), d = MakeTarget(true);
+       const Handle s = MakeSprite(24, 0), g = MakeSprite(16, 0xFF00);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ALPHA, 220);
+       Scatter(s, 40);
+       // Whole copies at their place (each row reads the same row of the
+       // target before), copied and blended, on both filters.
+       SetDrawTarget(b);
+       SetBlendMode(BLEND_NONE, 255);
+       DrawImageRotated(100, 60, 1.0, 0.0, a, 0, 0);
+       SetBlendMode(BLEND_ADD, 150);
+       Scatter(g, 41);
+       SetDrawTarget(c);
+       SetBlendMode(BLEND_ALPHA, 180);
+       SetTextureFilter(TEXTURE_FILTER_NEAREST);
+       DrawImage(0, 0, b, 1);
+       SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+       DrawImageStretched(0, 0, 200, 120, b, 1);
+       DrawImagePart(30, 20, 30, 20, 90, 50, a, 1, 0);  // a part at its place
+       Scatter(s, 42);
+       // The first target drawn onto again after copies read it.
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_SUB, 90);
+       Scatter(g, 43);
+       // Reads of more than the same rows: moved down, scaled, turned, in
+       // 3-D and as triangles (each waits for the draws onto its source).
+       SetDrawTarget(d);
+       SetBlendMode(BLEND_ALPHA, 200);
+       DrawImage(3, 0, c, 1);  // across only: the same rows
+       DrawImage(0, 2, a, 1);
+       DrawImageRotatedFloat(100, 60, 0.8, 0.2, c, 1, 0);
+       LookAtTarget();
+       Square3D(b, 100, 60, 70, 0.4f, 0xFFFFFFFFu, 1.0f);
+       const PolyVertex2D tri[3] = {{10, 10, 0, 0, 0xFFFFFFFFu}, {180, 30, 1, 0.2f, 0xC0FF80FFu},
+                                    {40, 110, 0.1f, 1, 0xC0FF80FFu}};
+       DrawTexturedTriangles2D(tri, 1, a, 1, 0);
+       const Handle part = CreateSubImage(b, 20, 10, 60, 40);
+       DrawImage(20, 10, part, 1);  // a part of a target at its place
+       DrawImage(20, 12, part, 1);
+       // Targets read beyond their rows drawn onto again.
+       SetDrawTarget(c);
+       Scatter(s, 44);
+       SetDrawTarget(b);
+       SetBlendMode(BLEND_NONE, 255);
+       DrawImageRotated(100, 60, 1.0, 0.0, d, 0, 0);
+       // A target of another size between them.
+       const Handle small = CreateRenderTarget(100, 60);
+       SetDrawTarget(small);
+       DrawImageRotated(50, 30, 1.0, 0.0, b, 0, 0);
+       SetDrawTarget(a);
+       DrawImageRotated(100, 60, 1.0, 0.0, c, 0, 0);
+       DrawImage(0, 0, small, 1);
+       return ((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(c)) * 31 + PictureHash(d);
+     }},
+    {"3-D squares of a target, then draws onto it drawn while the list fills, then squares of it again",
+     [] {
+       const Handle t = MakeTarget(false);
+       const Handle u = MakeTarget(false);
+       const Handle r = MakeTarget(true);  // clear but for one glow
+       SetDrawTarget(r);
+       SetBlendMode(BLEND_ALPHA, 255);
+       DrawImageRotatedFloat(100, 60, 1.0, 0.0, MakeGlow(48, 0x102030), 1, 0);
+       SetDrawTarget(t);
+       LookAtTarget();
+       Square3D(r, 100, 60, 80, 0.3f, 0xFFFFFFFFu, 1.0f);  // the round's clear tiles of r
+       // Opaque squares in r's clear field, then enough draws onto another
+       // target that the list fills and is drawn with them.
+       SetDrawTarget(r);
+       SetBlendMode(BLEND_NONE, 255);
+       for (int i = 0; i < 40; ++i)
+         DrawRectangle((i * 37) % 180, (i * 23) % 100, (i * 37) % 180 + 12, (i * 23) % 100 + 12,
+                       MakeColor(200, i * 6, 90), 1);
+       SetDrawTarget(u);
+       SetBlendMode(BLEND_ADD, 3);
+       for (int i = 0; i < 16400; ++i)
+         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
+                       MakeColor(i % 256, 90, 30), 1);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ADD, 200);
+       Square3D(r, 90, 55, 85, -0.4f, 0xFFFFFFFFu, 1.0f);
+       return PictureHash(t) * 31 + PictureHash(u);
+     }},
 };
 
 std::vector<uint64_t> FlushCaseHashes() {

@@ -26,6 +26,8 @@ namespace {
 // full list is simply drawn and started again.
 constexpr size_t kBinBytes = 4u << 20;
 constexpr int kBinDraws = 16384;
+// The targets one list may write (the screen's chain has five).
+constexpr int kListTargets = 8;
 
 // A kept draw in the list's bytes: this header, its edges, then its span routine.
 struct KeptHeader {
@@ -44,7 +46,10 @@ struct BinList {
   alignas(64) unsigned char bytes[kBinBytes];
   KeptDraw draws[kBinDraws];
   size_t used = 0;
-  const ImageRec* target = nullptr;
+  // The targets its draws write, all of one size.
+  const PixelStore* targets[kListTargets] = {};
+  int targetCount = 0;
+  int width = 0, height = 0;
   int yFirst = INT_MAX, yLast = INT_MIN;
   int64_t pixels = 0;
   bool heavy = false;  // holds a draw that is not light
@@ -54,6 +59,59 @@ struct BinList {
 BinList& Bins() {
   static BinList list;  // one, for the life of the program: nothing is allocated per frame
   return list;
+}
+
+bool Writes(const BinList& list, const PixelStore* store) {
+  for (int i = 0; i < list.targetCount; ++i)
+    if (list.targets[i] == store) return true;
+  return false;
+}
+
+// Whether a draw onto target may join the list: it writes target already, or
+// target has the size of its targets and there is room for one more.
+bool Joins(const BinList& list, const ImageRec* target) {
+  if (Writes(list, target->store)) return true;
+  return target->width == list.width && target->height == list.height && list.targetCount < kListTargets;
+}
+
+// The draw targets' pixels that kept draws of this round (g_keptRound) read
+// beyond the rows they write: a target among them is not drawn onto by kept
+// draws again within the round, since what a kept draw worked out from its
+// pixels (the 3-D draws' clear-tile tables) would no longer hold for them.
+constexpr int kRoundReads = 16;
+struct RoundReads {
+  uint64_t round = ~uint64_t{0};
+  const PixelStore* stores[kRoundReads] = {};
+  int count = 0;
+  bool overflow = false;  // more than kRoundReads: taken as every target
+};
+
+RoundReads& TheRoundReads() {
+  static RoundReads reads;
+  if (reads.round != g_keptRound) {
+    reads.round = g_keptRound;
+    reads.count = 0;
+    reads.overflow = false;
+  }
+  return reads;
+}
+
+void NoteRoundRead(const PixelStore* store) {
+  RoundReads& r = TheRoundReads();
+  for (int i = 0; i < r.count; ++i)
+    if (r.stores[i] == store) return;
+  if (r.count < kRoundReads)
+    r.stores[r.count++] = store;
+  else
+    r.overflow = true;
+}
+
+bool ReadThisRound(const PixelStore* store) {
+  RoundReads& r = TheRoundReads();
+  if (r.overflow) return true;
+  for (int i = 0; i < r.count; ++i)
+    if (r.stores[i] == store) return true;
+  return false;
 }
 
 // A band asks for the records of its draws this many draws ahead, the first
@@ -257,7 +315,7 @@ void StartGrowingList(const BinList& list) {
   (void)finishedAtExit;
   GrowingList& st = TheGrowingList();
   st.list = &list;
-  st.rows = list.target->height;
+  st.rows = list.height;
   st.bands = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
   st.helpers = DrawThreads() - 1;
   st.open = true;
@@ -319,7 +377,7 @@ void EmptyKeptList(BinList& list) {
   g_keptDraws = 0;
   list.used = 0;
   list.warmed = 0;
-  list.target = nullptr;
+  list.targetCount = 0;
   list.yFirst = INT_MAX;
   list.yLast = INT_MIN;
   list.pixels = 0;
@@ -352,6 +410,13 @@ void DrawList(bool here) {
 
 bool KeepingDraws() { return DrawThreads() > 1; }
 
+bool KeptDrawsWrite(const PixelStore* store) { return g_keptDraws > 0 && Writes(Bins(), store); }
+
+bool KeptDrawsMayJoin(const ImageRec* target) {
+  if (!target || !target->isTarget || !KeepingDraws() || ReadThisRound(target->store)) return false;
+  return g_keptDraws == 0 || Joins(Bins(), target);
+}
+
 bool KeptDrawsUnderway() { return TheGrowingList().open; }
 
 void DrawKeptDraws() { DrawList(false); }
@@ -364,13 +429,17 @@ bool DrawLightDrawsHere() {
   return true;
 }
 
-void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows, bool light) {
+void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows, bool light,
+               const PixelStore* source, bool sameRows) {
   BinList& list = Bins();
   const size_t spanOffset = RoundUp16(sizeof(KeptHeader) + sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
   const size_t size = spanOffset + RoundUp16(spanBytes);
   if (size > kBinBytes) return nullptr;
-  if (g_keptDraws > 0 && (list.target != target || list.used + size > kBinBytes || g_keptDraws >= kBinDraws))
+  const bool readsMore = source && !sameRows;  // than the rows it writes
+  if (g_keptDraws > 0 && (list.used + size > kBinBytes || g_keptDraws >= kBinDraws || !Joins(list, target) ||
+                          (readsMore && Writes(list, source))))
     DrawKeptDraws();
+  if (readsMore && source->drawnOn) NoteRoundRead(source);
   GrowingList& st = TheGrowingList();
   if (st.open) {
     // The draws before this one are whole now.
@@ -386,7 +455,11 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   list.draws[g_keptDraws] = KeptDraw{static_cast<uint32_t>(list.used), shape.yStart, shape.yEnd};
   ++g_keptDraws;
   list.used += size;
-  list.target = target;
+  if (!Writes(list, target->store)) {
+    list.targets[list.targetCount++] = target->store;
+    list.width = target->width;
+    list.height = target->height;
+  }
   list.yFirst = std::min(list.yFirst, shape.yStart);
   list.yLast = std::max(list.yLast, shape.yEnd);
   list.pixels += shape.pixels;

@@ -1,21 +1,30 @@
 // Binned drawing: while more than one drawing thread is set, the polygon draws
-// onto the current target are not drawn at once but kept, in their order, in a
-// list of fixed size. The list is drawn before anything could see or change
-// what its draws use: the drawing threads take bands of the target's rows and
-// each draws every kept draw, in order, on its own rows only. Once a list holds
-// work worth them, the other drawing threads start on its bands while it still
-// grows (render_bins.cpp); FlushDraws then draws the rest with them. A row is
+// onto draw targets are not drawn at once but kept, in their order, in a list
+// of fixed size. The list is drawn before anything could see or change what
+// its draws use: the drawing threads take bands of rows and each draws every
+// kept draw, in order, on its own rows only. Once a list holds work worth
+// them, the other drawing threads start on its bands while it still grows
+// (render_bins.cpp); FlushDraws then draws the rest with them. A row is
 // computed exactly as a draw made at once computes it, so the picture is the
 // same as one thread's, draw for draw.
 //
+// One list holds draws onto several targets of one size (the screen's chain
+// of targets, each starting as a copy of the one before), so a change of
+// target between them does not wait for the list. Its draws on row y of one
+// target may read row y of another (such a copy: the band draws both, in
+// order) but nothing else of a target the list writes: a draw that reads more
+// of one (a source passed to KeepDraw, the pixels a draw set-up reads) has the
+// list drawn first, and so has a draw onto a target that kept draws read.
+//
 // A clear of the target is kept too (render_core.cpp), as a light draw, and
 // so is a filter of each pixel alone in place on the draw target
-// (render_filter.cpp). The list is drawn (FlushDraws) before: a change of
-// draw target, any other filter or image blend, a draw that writes the target
-// some other way, any reading of pixels (LockImagePixels, copies, saves, the
-// present), the deletion of any image, target or mask, a change of the thread
-// setting, and when it is full. Kept draws copy everything they read of the drawing state; they still
-// read the pixels of their source image and target when the list is drawn.
+// (render_filter.cpp). The list is drawn (FlushDraws) before: a change to a
+// draw target of another size, any other filter or image blend, a draw that
+// writes a target some other way, any reading of pixels (LockImagePixels,
+// copies, saves, the present), the deletion of any image, target or mask, a
+// change of the thread setting, and when it is full. Kept draws copy
+// everything they read of the drawing state; they still read the pixels of
+// their source image and target when the list is drawn.
 #pragma once
 
 #include <cstddef>
@@ -49,10 +58,11 @@ extern int g_keptDraws;
 void DrawKeptDraws();
 
 // Counts the calls of FlushDraws. Within one count, every pixel store but the
-// current target's stays as it is (whatever changes one, a change of target
-// included, asks for the list first), so what kept draws read of such a
-// source may be worked out once per count and shared by them until the list
-// is drawn.
+// current target's and those kept draws write stays as it is (whatever
+// changes one asks for the list first, and a draw set-up that reads one of
+// them has it drawn first: FlushDrawsOnto), so what kept draws read of such
+// a source may be worked out once per count and shared by them until the
+// list is drawn.
 extern uint64_t g_keptRound;
 
 // Draws every kept draw; returns when the target's pixels are final.
@@ -64,17 +74,35 @@ inline void FlushDraws() {
 // Whether draws are kept for the drawing threads (more than one is set).
 bool KeepingDraws();
 
+// Whether kept draws write the pixels of store (not drawn yet).
+bool KeptDrawsWrite(const PixelStore* store);
+
+// Draws the list when kept draws write store: its pixels are final then. For
+// a draw that reads them as it is set up, or that reads more of them than the
+// rows it writes.
+inline void FlushDrawsOnto(const PixelStore* store) {
+  if (g_keptDraws > 0 && KeptDrawsWrite(store)) FlushDraws();
+}
+
+// Whether a draw onto target may be kept after the draws kept so far without
+// drawing them first: the list is empty or its targets have target's size.
+bool KeptDrawsMayJoin(const ImageRec* target);
+
 // Whether the other drawing threads are drawing the list while it grows
 // (then no other work may be given to them before FlushDraws).
 bool KeptDrawsUnderway();
 
 // Room for one draw onto target: the shape is copied in and the returned room
 // (16-byte aligned, spanBytes long) takes the span routine. nullptr when the
-// draw does not fit even an empty list (it is then drawn at once). The list
-// is drawn first when it is full or holds draws onto another target. light:
+// draw does not fit even an empty list (it is then drawn at once). light:
 // the draw alone is not worth handing to the drawing threads (a clear).
+// source: the pixels the draw samples (nullptr: none but the target's own
+// rows); sameRows: it reads only row y of source's pixels for row y of the
+// target. The list is drawn first when it is full, holds draws onto targets
+// of another size, holds draws onto source (unless sameRows) or draws that
+// read the target's pixels.
 void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows,
-               bool light = false);
+               bool light = false, const PixelStore* source = nullptr, bool sameRows = false);
 
 // For a draw too small to be worth handing over: when the list holds only
 // light draws, draws them here, on this thread alone (as one thread would

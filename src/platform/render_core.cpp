@@ -278,7 +278,14 @@ uint32_t* LockImagePixels(Handle image, int* w, int* h, int* pitchPixels) {
 
 int SetDrawTarget(Handle target) {
   TRACE_CALL("SetDrawTarget", "%d", target);
-  if (target != G().current) FlushDraws();
+  if (target != G().current) {
+    // Draws onto targets of one size share the list of kept draws
+    // (render_bins.h): the screen's chain goes on without waiting for it.
+    const ImageRec* next = target == BACK_BUFFER
+                               ? G().backBuffer
+                               : static_cast<const ImageRec*>(LookupHandle(target, HandleKind::RenderTarget));
+    if (!KeptDrawsMayJoin(next)) FlushDraws();
+  }
   // A target that is not live is still selected, so what follows draws nowhere
   // rather than onto the previous target.
   G().current = target;

@@ -151,7 +151,11 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
   return true;
 }
 
-void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV) {
+void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV,
+                  bool sameRows) {
+  // What a draw set-up reads of the pixels (the 3-D draws' clear tiles) and
+  // what its rows read must be final.
+  if (!sameRows) FlushDrawsOnto(img->store);
   t->tex = Texture{img->Row(sy) + sx, img->Pitch(), sw, sh};
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
@@ -654,8 +658,13 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   if (!(std::fabs(dsdx) + std::fabs(dsdy) + std::fabs(dtdx) + std::fabs(dtdy) < kMaxStep)) return 0;
   const double px[4] = {x0, x1, x1 + x3 - x0, x3};
   const double py[4] = {y0, y1, y1 + y3 - y0, y3};
+  // Upright and unscaled at whole pixels, with the source's rows at the
+  // target's: each span samples texel centres of the one row of the source
+  // at its own row.
+  job.sameRows = dsdx == 1 && dsdy == 0 && dtdx == 0 && dtdy == 1 && x0 == std::floor(x0) &&
+                 y0 == static_cast<double>(img->y + sy - job.target->y);
   TexJob tex;
-  SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP);
+  SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, job.sameRows);
   if (sx == 0 && sy == 0 && sw == img->width && sh == img->height) UseFramedTexels(&tex, img);
   // Whole images drawn with their alpha by the one-pass loops skip the clear
   // ends of their spans where that saves more than it costs: about a dozen
@@ -707,6 +716,7 @@ int DrawUpright(ImageRec* img, int x, int y, int transp) {
   const int64_t pixels = static_cast<int64_t>(n * 0.75) * (y2 - y1);  // as RasterConvex bands it
   const ImageRec* source = img;
   const bool overlaps = img->store == job.target->store;
+  job.sameRows = img->y - y == job.target->y;  // row r of the target copies or blends row r of the pixels
   DrawRows(job, img->store, y1, y2, pixels, [=](int ya, int yb) {
     for (int row = ya; row < yb; ++row) {
       uint32_t* dst = job.target->Row(row) + x1;

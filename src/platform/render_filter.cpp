@@ -901,9 +901,10 @@ void KeptPointFilterRows(const void* p, const ConvexEdge*, int, int, int, int ya
 
 // Keeps the filter of each pixel alone `job` on the draw target img, in
 // place, after the draws kept so far; false when it must be run now. Only on
-// the current draw target: the pixels of every other target must be final
-// while draws are kept, as draws read them when they are set up (the 3-D
-// draws' clear-tile tables of a texture, shared through the round).
+// the current draw target: kept draws may have read another target's pixels
+// as they stood when they were set up (the 3-D draws' clear-tile tables of a
+// texture, shared through the round), so another is filtered once they are
+// drawn.
 bool KeepPointFilter(ImageRec* img, const PointJob& job) {
   if (!KeepingDraws() || img != CurrentTarget() || img->height <= 0) return false;
   ConvexSetUp s;  // no edges: the rows are whole

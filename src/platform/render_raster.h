@@ -22,6 +22,9 @@ struct DrawJob {
   BlendSpanFn blend = nullptr;
   BlendConsts k{};
   bool direct = false;  // the sampled pixels are the result: no blending needed
+  // Row y of the target reads only row y of the source's pixels (an upright
+  // copy at whole pixels): it may be kept after kept draws onto the source.
+  bool sameRows = false;
   uint32_t alphaOr = 0;  // direct copies that must land opaque set the alpha here
 };
 
@@ -147,7 +150,7 @@ void KeepOrDrawRows(const DrawJob& job, const PixelStore* source, const ConvexSe
       ForBands(s.yStart, s.yEnd, s.pixels, 4, now);  // as on one thread
       return;
     }
-    if (void* room = KeepDraw(job.target, s, sizeof(F), kept)) {
+    if (void* room = KeepDraw(job.target, s, sizeof(F), kept, false, source, job.sameRows)) {
       new (room) F(f);
       return;
     }
@@ -250,7 +253,10 @@ struct TexJob {
   const PixelStore* store = nullptr;  // the pixels the texture is cut from
 };
 
-void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV);
+// Kept draws onto img's pixels are drawn first, unless the draw reads only the
+// rows it writes (sameRows: see DrawJob).
+void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV,
+                  bool sameRows = false);
 
 // A span's texel position and step in 16.16 and the sampler that draws it:
 // what TexturedSpan samples for `length` pixels from (u, v) (in texel units,

@@ -132,7 +132,7 @@ void TriangleRun::End() {
   shape.yEnd = yEnd_;
   shape.pixels = pixels_;
   const size_t bytes = TriRunTrianglesAt(count) + sizeof(Triangle) * static_cast<size_t>(count);
-  auto* room = static_cast<unsigned char*>(KeepDraw(job_->target, shape, bytes, DrawKeptRunRows));
+  auto* room = static_cast<unsigned char*>(KeepDraw(job_->target, shape, bytes, DrawKeptRunRows, false, tex_->store));
   if (!room) {  // too large for the list (it never is): drawn as DrawConvex would
     for (int i = 0; i < count; ++i) {
       const Triangle& t = triangles_[i];
