@@ -16,6 +16,7 @@
 #include "platform/model.h"
 #include "platform/render.h"
 #include "platform/render_3d.h"
+#include "platform/render_internal.h"
 #include "platform/render_pixel.h"
 #include "platform/trace.h"
 
@@ -521,6 +522,21 @@ TEST_F(Render, FiltersOnSmallKnownImages) {
   EXPECT_EQ(Pixel(h, 0, 0), kBlue);
   FilterImage(h, FILTER_HSB, 0, 0, -255, 0);  // no saturation: grey of the brightness
   EXPECT_EQ(Pixel(h, 0, 0), kWhite);
+}
+
+// A source without rows (a record over a store, not one an image is made as)
+// down-scaled by any factor leaves the destination as it was.
+TEST_F(Render, DownScaleOfASourceWithoutRowsLeavesTheDestination) {
+  render::ImageRec* empty = render::NewImageRecord(24, 1, true, 0xFFFFFFFFu);
+  ASSERT_NE(empty, nullptr);
+  empty->height = 0;
+  const Handle src = render::RegisterImage(empty, HandleKind::Image);
+  const Handle dst = Image(4, 2, std::vector<uint32_t>(8, kRed));
+  for (const int factor : {1, 2, 8, 300}) {
+    EXPECT_EQ(FilterImageInto(src, dst, FILTER_DOWN_SCALE, factor), 0) << factor;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(dst, x, y), kRed) << factor << " at " << x << "," << y;
+  }
 }
 
 // Bright clips and down-scales of random pictures (alpha images and opaque

@@ -574,7 +574,9 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
   if (src == dst && factor != 1) return;
   const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
   const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-  const int rows = std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
+  // A source of no rows has no block to average (each would count 0 pixels).
+  const int rows =
+      src->height <= 0 ? 0 : std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
   auto band = [&](int yFirst, int yLast) {
     for (int y = yFirst; y < yLast; ++y) {
       const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
