@@ -808,6 +808,33 @@ const FlushCase kFlushCases[] = {
        DrawImage(0, 0, small, 1);
        return ((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(c)) * 31 + PictureHash(d);
      }},
+    {"filters of each pixel alone from one target into another between draws, and into a target read before",
+     [] {
+       const Handle t = MakeTarget(false), u = MakeTarget(true), v = MakeTarget(false);
+       const Handle s = MakeSprite(24, 0), g = MakeSprite(16, 0xFF00);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ALPHA, 230);
+       Scatter(s, 50);
+       FilterImageInto(t, u, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 120, 1, 0x102030, 40);  // u not drawn onto
+       Scatter(g, 51);
+       FilterImageInto(t, v, FILTER_LEVEL, 16, 220, 140, 10, 250);
+       SetDrawTarget(u);
+       SetBlendMode(BLEND_ADD, 160);
+       Scatter(g, 52);
+       FilterImageInto(u, v, FILTER_MONO, -20, 40);
+       FilterImage(v, FILTER_HSB, 0, 90, 20, -10);  // in place, not the draws' target
+       FilterImageInto(CreateSubImage(u, 0, 7, 200, 100), t, FILTER_INVERT);  // other rows
+       FilterImageInto(s, v, FILTER_INVERT);  // an image into a corner
+       Scatter(s, 53);
+       // A target read by a 3-D square, then filtered into.
+       SetDrawTarget(t);
+       LookAtTarget();
+       SetBlendMode(BLEND_ALPHA, 255);
+       Square3D(u, 100, 60, 70, 0.3f, 0xFFFFFFFFu, 1.0f);
+       FilterImageInto(v, u, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_GREATER, 60, 1, 0x80FF40, 0);
+       Square3D(u, 90, 50, 70, -0.3f, 0xFFFFFFFFu, 1.0f);
+       return (PictureHash(t) * 31 + PictureHash(u)) * 31 + PictureHash(v);
+     }},
     {"3-D squares of a target, then draws onto it drawn while the list fills, then squares of it again",
      [] {
        const Handle t = MakeTarget(false);

@@ -889,33 +889,38 @@ void PointJobRows(const PointJob& j, const ImageRec* src, ImageRec* dst, int y0,
   }
 }
 
-// A filter of each pixel alone kept in place on a draw target, in the list
-// of binned draws.
+// A filter of each pixel alone kept in the list of binned draws: row y of
+// dst from row y of src (dst itself when in place).
 struct KeptPointFilter {
-  ImageRec* image;
+  const ImageRec* src;
+  ImageRec* dst;
   PointJob job;
 };
 
 void KeptPointFilterRows(const void* p, const ConvexEdge*, int, int, int, int ya, int yb) {
   const KeptPointFilter& k = *static_cast<const KeptPointFilter*>(p);
-  PointJobRows(k.job, k.image, k.image, ya, yb);
+  PointJobRows(k.job, k.src, k.dst, ya, yb);
 }
 
-// Keeps the filter of each pixel alone `job` on the draw target img, in
-// place, after the draws kept so far; false when it must be run now. Only on
-// the current draw target: kept draws may have read another target's pixels
-// as they stood when they were set up (the 3-D draws' clear-tile tables of a
-// texture, shared through the round), so another is filtered once they are
-// drawn.
-bool KeepPointFilter(ImageRec* img, const PointJob& job) {
-  if (!KeepingDraws() || img != CurrentTarget() || img->height <= 0) return false;
+// Keeps the filter of each pixel alone `job` from src into the draw target
+// dst (in place when src is dst) after the draws kept so far; false when it
+// must be run now. dst is the current target or one a draw could be kept
+// onto (KeptDrawsMayJoin: kept draws may have read a target's pixels as they
+// stood when they were set up, the 3-D draws' clear-tile tables of a texture
+// shared through the round, and such a target is filtered once they are
+// drawn). Two cells of one sheet are filtered pixel by pixel, at once.
+bool KeepPointFilter(const ImageRec* src, ImageRec* dst, const PointJob& job) {
+  if (!KeepingDraws() || !job.wide || (dst != CurrentTarget() && !KeptDrawsMayJoin(dst))) return false;
+  const int rows = std::min(src->height, dst->height);
+  if (rows <= 0) return false;
   ConvexSetUp s;  // no edges: the rows are whole
   s.yStart = 0;
-  s.yEnd = img->height;
-  s.pixels = static_cast<int64_t>(job.w) * img->height;
-  void* room = KeepDraw(img, s, sizeof(KeptPointFilter), KeptPointFilterRows);
+  s.yEnd = rows;
+  s.pixels = static_cast<int64_t>(job.w) * rows;
+  void* room = KeepDraw(dst, s, sizeof(KeptPointFilter), KeptPointFilterRows, false, src == dst ? nullptr : src->store,
+                        src->y == dst->y);
   if (!room) return false;
-  new (room) KeptPointFilter{img, job};
+  new (room) KeptPointFilter{src, dst, job};
   return true;
 }
 
@@ -946,7 +951,7 @@ int FilterImage(Handle image, int kind, int p0, int p1, int p2, int p3, int p4) 
     // A filter of each pixel alone on a draw target waits in the list of
     // binned draws, in order, instead of drawing the list now.
     PointJob job;
-    if (SetUpPointJob(img, img, kind, p0, p1, p2, p3, p4, &job) && KeepPointFilter(img, job)) {
+    if (SetUpPointJob(img, img, kind, p0, p1, p2, p3, p4, &job) && KeepPointFilter(img, img, job)) {
       ++img->store->changes;
       return 0;
     }
@@ -958,9 +963,17 @@ int FilterImage(Handle image, int kind, int p0, int p1, int p2, int p3, int p4) 
 
 int FilterImageInto(Handle src, Handle dst, int kind, int p0, int p1, int p2, int p3, int p4) {
   TRACE_CALL("FilterImageInto", "%d,%d,%d,%d,%d,%d,%d,%d", src, dst, kind, p0, p1, p2, p3, p4);
-  FlushDraws();
   ImageRec* s = FindImage(src);
   ImageRec* d = FindImage(dst);
+  if (s && d) {
+    // Into a draw target, as in place.
+    PointJob job;
+    if (SetUpPointJob(s, d, kind, p0, p1, p2, p3, p4, &job) && KeepPointFilter(s, d, job)) {
+      ++d->store->changes;
+      return 0;
+    }
+  }
+  FlushDraws();
   if (!s || !d) return -1;
   return RunFilter(s, d, kind, p0, p1, p2, p3, p4);
 }
