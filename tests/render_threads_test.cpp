@@ -826,6 +826,8 @@ const FlushCase kFlushCases[] = {
        FilterImageInto(CreateSubImage(u, 0, 7, 200, 100), t, FILTER_INVERT);  // other rows
        FilterImageInto(s, v, FILTER_INVERT);  // an image into a corner
        Scatter(s, 53);
+       FilterImageInto(CreateSubImage(u, 0, 9, 200, 100), v, FILTER_INVERT);  // other rows of the current target
+       Scatter(g, 54);
        // A target read by a 3-D square, then filtered into.
        SetDrawTarget(t);
        LookAtTarget();

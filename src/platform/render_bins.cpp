@@ -436,6 +436,12 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   const size_t size = spanOffset + RoundUp16(spanBytes);
   if (size > kBinBytes) return nullptr;
   const bool readsMore = source && !sameRows;  // than the rows it writes
+  // Kept draws onto the current target follow without asking KeptDrawsMayJoin
+  // again, so none may read more of it.
+  if (readsMore && source->drawnOn) {
+    const ImageRec* current = CurrentTarget();
+    if (current && current->store == source) return nullptr;
+  }
   if (g_keptDraws > 0 && (list.used + size > kBinBytes || g_keptDraws >= kBinDraws || !Joins(list, target) ||
                           (readsMore && Writes(list, source))))
     DrawKeptDraws();

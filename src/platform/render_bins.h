@@ -81,11 +81,15 @@ bool KeptDrawsWrite(const PixelStore* store);
 // a draw that reads them as it is set up, or that reads more of them than the
 // rows it writes.
 inline void FlushDrawsOnto(const PixelStore* store) {
-  if (g_keptDraws > 0 && KeptDrawsWrite(store)) FlushDraws();
+  if (store->drawnOn && g_keptDraws > 0 && KeptDrawsWrite(store)) FlushDraws();
 }
 
-// Whether a draw onto target may be kept after the draws kept so far without
-// drawing them first: the list is empty or its targets have target's size.
+// Whether draws onto target may be kept after the draws kept so far without
+// drawing them first: target is a draw target, the list is empty or its
+// targets have target's size, and no kept draw of this round (g_keptRound)
+// read target's pixels beyond the rows it writes. Asked when a target is
+// selected (and for a filter into another): draws are then kept onto the
+// current target without asking again.
 bool KeptDrawsMayJoin(const ImageRec* target);
 
 // Whether the other drawing threads are drawing the list while it grows
@@ -98,9 +102,10 @@ bool KeptDrawsUnderway();
 // the draw alone is not worth handing to the drawing threads (a clear).
 // source: the pixels the draw samples (nullptr: none but the target's own
 // rows); sameRows: it reads only row y of source's pixels for row y of the
-// target. The list is drawn first when it is full, holds draws onto targets
-// of another size, holds draws onto source (unless sameRows) or draws that
-// read the target's pixels.
+// target. target is the current target or one KeptDrawsMayJoin allowed. The
+// list is drawn first when it is full, holds draws onto targets of another
+// size or holds draws onto source (unless sameRows); nullptr too for a draw
+// that reads more of the current target's pixels than the rows it writes.
 void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows,
                bool light = false, const PixelStore* source = nullptr, bool sameRows = false);
 
