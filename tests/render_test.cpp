@@ -1945,6 +1945,100 @@ TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
 }
 
+// Additive draws onto a target with white patches, where whole blocks of
+// pixels stay as they are whatever is added: turned sprites (long spans, and a
+// ring with clear blocks inside), stretched ones (spans along texture rows),
+// repeating quads, upright ones; amounts, colour scales, both filters; a few
+// other blends between them. The patches hold near-white pixels (one channel
+// or, on the alpha target, alpha at 254 or 0), which an addition may still
+// change, and are painted again now and then.
+std::vector<uint32_t> WhitePatchScene() {
+  DeleteAllImages(0);
+  SceneRandom random{1999u};
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  Handle sprites[5] = {RandomTexelImage(8, 8, random), RandomTexelImage(32, 32, random),
+                       RandomTexelImage(64, 40, random), RandomTexelImage(3, 90, random), 0};
+  {
+    constexpr int kRing = 120;
+    std::vector<uint32_t> px(static_cast<size_t>(kRing) * kRing);
+    for (int y = 0; y < kRing; ++y)
+      for (int x = 0; x < kRing; ++x) {
+        const double r = std::hypot(x - kRing * 0.5, y - kRing * 0.5) / kRing;
+        px[static_cast<size_t>(y) * kRing + x] = r > 0.3 && r < 0.4 ? 0xFF000000u | random.Next() : 0u;
+      }
+    sprites[4] = CreateImageFromPixels(px.data(), kRing, kRing, kRing);
+  }
+  static const uint32_t kNearWhite[2][3] = {{0xFFFFFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu},
+                                            {0xFEFFFFFFu, 0x00FFFFFFu, 0xFFFFFEFFu}};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(240, 160, alphaTarget, random);
+    SetClipRect(0, 0, 240, 160);
+    for (int i = 0; i < 900; ++i) {
+      if (i % 60 == 0) {
+        int w, h, pitch;
+        uint32_t* t = LockImagePixels(target, &w, &h, &pitch);
+        for (int patch = 0; patch < 4; ++patch) {
+          const int x0 = in(-20, 220), y0 = in(-20, 140), x1 = x0 + in(4, 120), y1 = y0 + in(2, 60);
+          for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x)
+              t[y * pitch + x] = in(0, 40) == 0 ? kNearWhite[alphaTarget][in(0, 2)] : kWhite;
+        }
+      }
+      RandomBlendState(random);
+      if (in(0, 4) != 0) {
+        const int amounts[] = {255, 255, 128, 9, in(1, 254)};
+        SetBlendMode(BLEND_ADD, amounts[in(0, 4)]);
+      }
+      const Handle sprite = sprites[in(0, 4)];
+      const float x = static_cast<float>(in(-400, 10000)) / 40.0f, y = static_cast<float>(in(-400, 6800)) / 40.0f;
+      const int transp = in(0, 6) != 0 ? 1 : 0;
+      switch (in(0, 4)) {
+        case 0:
+        case 1:
+          DrawImageRotatedFloat(x, y, in(50, 800) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1));
+          break;
+        case 2:
+          DrawImageStretchedFloat(x, y, x + static_cast<float>(in(-200, 200)), y + static_cast<float>(in(1, 60)),
+                                  sprite, transp);
+          break;
+        case 3: {
+          SetTextureWrap(TEXTURE_WRAP_REPEAT, in(0, 1) ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, -1);
+          const float qw = static_cast<float>(in(8, 200)), qh = static_cast<float>(in(4, 60));
+          const float u1 = static_cast<float>(in(-4000, 4000)) / 1000.0f;
+          PolyVertex2D v[6];
+          v[0] = {x, y, 0.0f, 0.0f, kWhite};
+          v[1] = {x + qw, y + static_cast<float>(in(-20, 20)), u1, 0.0f, kWhite};
+          v[2] = {x, y + qh, 0.0f, 1.0f, kWhite};
+          v[3] = {v[1].x, v[1].y + qh, u1, 1.0f, kWhite};
+          v[4] = v[2];
+          v[5] = v[1];
+          DrawTexturedTriangles2D(v, 2, sprite, transp, 0);
+          SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, -1);
+          break;
+        }
+        default: DrawImage(static_cast<int>(x), static_cast<int>(y), sprite, transp); break;
+      }
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
+// Additive draws onto white patches (WhitePatchScene), which the one-pass
+// loops leave alone without sampling, draw the pixels of sampling into a
+// buffer and blending it, on the AVX-512, AVX2 and SSE2 loops.
+TEST(RenderLoops, AdditiveDrawsOntoWhiteDrawTheSamePixelsOnEveryLoop) {
+  const std::vector<uint32_t> here = WhitePatchScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.AdditiveDrawsOntoWhiteDrawTheSamePixelsOnEveryLoop";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
+                   "AVX2 sample then blend");
+  ExpectSameOnTheOtherLoops(here, name);
+}
+
 // A piece of the target drawn back onto the target a few pixels along, so
 // each row reads pixels the same draw writes: upright, at a fraction,
 // stretched and turned, with both filters and several blends. Each stretch

@@ -76,6 +76,20 @@ AVX2_CODE inline void StoreFirst(uint32_t* p, int n, V v) {
 #include "platform/render_blend.inc"
 #undef BLEND_CODE
 
+// Whether the first n (1..8) destination pixels of d are ones that no source
+// pixel changes under the blend Mode, so that sampling for them can be
+// skipped: white under BLEND_ADD (see the AVX-512 loops' Settled).
+template <int Mode>
+AVX2_CODE inline bool Settled(V d, int n) {
+  if constexpr (Mode == BLEND_ADD) {
+    const unsigned white = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(d, Set32(0xFFFFFFFFu))));
+    const unsigned lanes = n >= kPixels ? 0xFFFFFFFFu : (1u << (4 * n)) - 1;
+    return (white & lanes) == lanes;
+  } else {
+    return false;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // One pass: eight pixels are sampled and blended in registers, with no span
 // buffer between. The texels are those SampleNearest and BilinearPixel pick,
@@ -314,6 +328,11 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
     } else {
       if (overlap && i + 8 == whole) dLast = Load(dst + n - 8);
       d = Load(dst + i);
+    }
+    if (Settled<Mode>(d, full ? 8 : n - i)) {
+      us = _mm256_add_epi32(us, stepU);
+      vs = _mm256_add_epi32(vs, stepV);
+      continue;
     }
     Split s;
     if constexpr (Bilinear) {

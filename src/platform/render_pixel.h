@@ -38,7 +38,8 @@ namespace render {
 // lay the source over it, da' = a + [da * (255 - a) / 255]; SUB, MUL,
 // MUL_ALPHA and INV_DEST keep it. (Opaque targets thus stay at 255.)
 // The colour scale multiplies each source colour channel: s = [s * scale / 255].
-// With a = 0 every mode leaves the destination as it was.
+// With a = 0 every mode leaves the destination as it was, and ADD leaves a
+// white destination (0xFFFFFFFF) white whatever the source.
 
 struct Texture;
 struct BlendConsts;

@@ -234,6 +234,19 @@ inline bool SpanFits(int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
   return ue == static_cast<int32_t>(ue) && ve == static_cast<int32_t>(ve);
 }
 
+// Whether the destination pixels of `keep` are ones that no source pixel
+// changes under the blend Mode, so that sampling for them can be skipped:
+// white under BLEND_ADD (each colour channel stays at 255 under an addition,
+// and alpha at 255 under any source laid over it, on an opaque target too).
+template <int Mode>
+AVX512_CODE inline bool Settled(V d, __mmask16 keep) {
+  if constexpr (Mode == BLEND_ADD) {
+    return _mm512_mask_cmpneq_epi32_mask(keep, d, Set32(0xFFFFFFFFu)) == 0;
+  } else {
+    return false;
+  }
+}
+
 // How a span's pixels are sampled.
 enum SpanSampling { kNearestTexels, kBilinearInside, kBilinearHeld, kBilinearThin };
 
@@ -257,6 +270,11 @@ AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, 
     const bool full = n - i >= kPixels;
     const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
     const V d = full ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
+    if (Settled<Mode>(d, keep)) {
+      us = _mm512_add_epi32(us, stepU);
+      vs = _mm512_add_epi32(vs, stepV);
+      continue;
+    }
     Split s;
     if constexpr (Sampling == kNearestTexels) {
       s = SplitPixels(Or(Nearest(t, us, vs), c.alphaOr));
@@ -489,6 +507,11 @@ AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int3
       const bool full = m - i >= kPixels;
       const int count = full ? kPixels : m - i;
       const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << count) - 1);
+      const V d = full ? Load(out + i) : _mm512_maskz_loadu_epi32(keep, out + i);
+      if (Settled<Mode>(d, keep)) {
+        us = _mm512_add_epi32(us, stepBlock);
+        continue;
+      }
       // The block's first texel: its first pixel's, or its last one's when
       // the span runs right to left.
       const int base = StepBy(ua, du, du >= 0 ? i : i + count - 1) >> 16;
@@ -499,7 +522,6 @@ AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int3
       const V fx = DoubledFractionBytes(us);
       Split s{LerpHalves(And(left, low), And(right, low), fx), LerpHalves(Srl16(left, 8), Srl16(right, 8), fx)};
       s.ag = Or(s.ag, alphaOrAg);
-      const V d = full ? Load(out + i) : _mm512_maskz_loadu_epi32(keep, out + i);
       const V r = BlendSplit<Mode, Flags>(s, d, scaleRb, scaleAg, amount);
       if (full) {
         Store(out + i, r);
