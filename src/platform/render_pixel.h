@@ -184,7 +184,20 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
 // Sampling
 // ---------------------------------------------------------------------------
 
-struct ClearMap;
+// Which texels of a texture are clear (alpha 0), in square tiles of
+// 1 << shift texels: the counts of tiles holding a texel that is not clear,
+// summed from the top-left corner ((tiles across + 1) a row, a first row and
+// column of zeros; one count more past the last, 0), so a rectangle of texels
+// is asked about at once. Pixels that read only clear texels come out with
+// alpha 0, which every blend leaves alone (colour and alpha: an opaque
+// target's pixels have alpha 255 already), so the loops may skip them.
+struct ClearMap {
+  const uint16_t* sums = nullptr;
+  int pitch = 0;  // tiles across + 1
+  int shift = 0;
+  int width = 0, height = 0;  // the texture's, in texels
+  float clearShare = 0;       // the share of its tiles that are clear
+};
 
 struct Texture {
   const uint32_t* pixels;
@@ -199,21 +212,6 @@ struct Texture {
   // Where the texels are clear, for loops that skip blocks of pixels reading
   // only clear texels; nullptr: none are skipped.
   const ClearMap* clear = nullptr;
-};
-
-// Which texels of a texture are clear (alpha 0), in square tiles of
-// 1 << shift texels: the counts of tiles holding a texel that is not clear,
-// summed from the top-left corner ((tiles across + 1) a row, a first row and
-// column of zeros; one count more past the last, 0), so a rectangle of texels
-// is asked about at once. Pixels that read only clear texels come out with
-// alpha 0, which every blend leaves alone (colour and alpha: an opaque
-// target's pixels have alpha 255 already), so the loops may skip them.
-struct ClearMap {
-  const uint16_t* sums = nullptr;
-  int pitch = 0;  // tiles across + 1
-  int shift = 0;
-  int width = 0, height = 0;  // the texture's, in texels
-  float clearShare = 0;       // the share of its tiles that are clear
 };
 
 // Whether bilinear pixels at whole texels c0 and c1 (and every one between)
