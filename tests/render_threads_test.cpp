@@ -205,6 +205,16 @@ Handle MakeGlow(int n, uint32_t tint) {
   return CreateImageFromPixels(px.data(), n, n, n);
 }
 
+// A target with alpha, clear but for one glow at its middle (the current
+// target afterwards): a texture whose 3-D squares skip most of their pieces.
+Handle MakeGlowTarget() {
+  const Handle t = MakeTarget(true);
+  SetDrawTarget(t);
+  SetBlendMode(BLEND_ALPHA, 255);
+  DrawImageRotatedFloat(100, 60, 1.0, 0.0, MakeGlow(48, 0x102030), 1, 0);
+  return t;
+}
+
 // The camera the 3-D cases look through: straight at a 200 x 120 target.
 void LookAtTarget() {
   SetPerspectiveCamera(1.0f);
@@ -359,10 +369,7 @@ const FlushCase kFlushCases[] = {
     {"a filter kept on another target than the draws', then 3-D squares of it",
      [] {
        const Handle t = MakeTarget(false);
-       const Handle u = MakeTarget(true);  // clear but for one glow
-       SetDrawTarget(u);
-       SetBlendMode(BLEND_ALPHA, 255);
-       DrawImageRotatedFloat(100, 60, 1.0, 0.0, MakeGlow(48, 0x102030), 1, 0);
+       const Handle u = MakeGlowTarget();
        SetDrawTarget(t);
        LookAtTarget();
        Square3D(u, 100, 60, 70, 0.3f, 0xFFFFFFFFu, 1.0f);  // the round's clear tiles of u
@@ -841,10 +848,7 @@ const FlushCase kFlushCases[] = {
      [] {
        const Handle t = MakeTarget(false);
        const Handle u = MakeTarget(false);
-       const Handle r = MakeTarget(true);  // clear but for one glow
-       SetDrawTarget(r);
-       SetBlendMode(BLEND_ALPHA, 255);
-       DrawImageRotatedFloat(100, 60, 1.0, 0.0, MakeGlow(48, 0x102030), 1, 0);
+       const Handle r = MakeGlowTarget();
        SetDrawTarget(t);
        LookAtTarget();
        Square3D(r, 100, 60, 80, 0.3f, 0xFFFFFFFFu, 1.0f);  // the round's clear tiles of r
