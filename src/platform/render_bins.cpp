@@ -356,13 +356,14 @@ constexpr size_t kWarmAhead = 2048;
 
 // The drawing threads read the list's lines the last time round, so each
 // line this thread writes must first be taken back from their caches, and a
-// thread that waits for each in turn stalls on its stores. The lines from
-// `from` on, the next few records', are asked for ahead (each once a list),
-// to be held for writing where the processor can, so that those round trips
-// overlap the recording.
-__attribute__((target("prfchw"))) void WarmListAhead(BinList& list, size_t from) {
+// thread that waits for each in turn stalls on its stores. Before a record
+// of `size` bytes is written at `from`, its lines and those of the next few
+// records are asked for (each once a list), to be held for writing where the
+// processor can, so that those round trips overlap each other and the
+// recording.
+__attribute__((target("prfchw"))) void WarmListAhead(BinList& list, size_t from, size_t size) {
   static const bool forWriting = CanFetchForWriting();
-  const size_t end = std::min(kBinBytes, from + kWarmAhead);
+  const size_t end = std::min(kBinBytes, from + size + kWarmAhead);
   for (size_t at = std::max(list.warmed, from & ~size_t{63}); at < end; at += 64) {
     if (forWriting) {
       __builtin_prefetch(list.bytes + at, 1, 3);
@@ -454,7 +455,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   } else if (list.heavy && list.pixels >= g_minBandedPixels && DrawThreads() > 1) {
     StartGrowingList(list);
   }
-  WarmListAhead(list, list.used);
+  WarmListAhead(list, list.used, size);
   unsigned char* at = list.bytes + list.used;
   new (at) KeptHeader{rows, static_cast<uint32_t>(spanOffset), shape.count, shape.x1, shape.x2};
   std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
