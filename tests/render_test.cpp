@@ -684,6 +684,40 @@ TEST_F(Render, TransitionMaskDissolvesDarkMaskPixelsFirst) {
   std::remove(path.c_str());
 }
 
+// A mask smaller than the image repeats across and down it, from the image's
+// own corner, wherever the clip starts the drawn part.
+TEST_F(Render, TransitionMaskRepeatsAcrossAndDownTheImage) {
+  static const int kGreys[2][3] = {{0, 100, 200}, {255, 50, 150}};
+  const Handle m = Target(3, 2);
+  const Handle grey = Image(3, 2, {Rgb(0, 0, 0), Rgb(100, 100, 100), Rgb(200, 200, 200), Rgb(255, 255, 255),
+                                   Rgb(50, 50, 50), Rgb(150, 150, 150)});
+  DrawImage(0, 0, grey, 0);
+  const std::string path = std::string(::testing::TempDir()) + "render_mask_tiles.png";
+  ASSERT_EQ(SaveDrawTargetAsPng(path.c_str(), 0, 0, 3, 2), 0);
+  const Handle mask = LoadTransitionMask(path.c_str());
+  ASSERT_GT(mask, 0);
+  const Handle img = Image(8, 5, std::vector<uint32_t>(40, kWhite));
+  struct {
+    int clipLeft, drawX;
+  } cases[] = {{0, 1}, {3, 1}, {5, -2}};
+  for (auto c : cases) {
+    const Handle t = Target(10, 6);
+    SetClipRect(c.clipLeft, 0, 10, 6);
+    SetBlendMode(BLEND_ALPHA, 255);
+    // Range 1 at border 120: greys of 120 and more show the image whole, the rest not at all.
+    DrawImageWithTransitionMask(c.drawX, 0, img, 1, mask, 120, 1);
+    SetClipRect(0, 0, 4096, 4096);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const int ix = x - c.drawX;
+        const bool shown = x >= c.clipLeft && ix >= 0 && ix < 8 && y < 5 && kGreys[y % 2][ix % 3] >= 120;
+        EXPECT_EQ(Pixel(t, x, y), shown ? kWhite : kBlack) << x << "," << y << " clip " << c.clipLeft;
+      }
+  }
+  DeleteImage(m);
+  std::remove(path.c_str());
+}
+
 // ---- Loading ----------------------------------------------------------------------
 
 TEST_F(Render, GridCellsShareTheSheetAndTheColourKeyIsTransparent) {

@@ -1013,18 +1013,25 @@ int DrawImageWithTransitionMask(int x, int y, Handle image, int transp, Handle m
   for (int g = 0; g < 256; ++g) lut[g] = std::clamp((g + range - threshold) * 255 / range, 0, 255);
   const int x1 = std::max(x, job.clip.x1), x2 = std::min(x + img->width, job.clip.x2);
   const int y1 = std::max(y, job.clip.y1), y2 = std::min(y + img->height, job.clip.y2);
+  if (x1 >= x2) return 0;
+  const bool opaque = transp == 0 || !img->hasAlpha;  // every pixel counts as opaque
+  const int maskWidth = m->width;
   alignas(16) uint32_t buf[1024];
   for (int row = y1; row < y2; ++row) {
     const uint32_t* src = img->Row(row - y);
     const uint32_t* mrow = m->Row((row - y) % m->height);
     uint32_t* dst = job.target->Row(row);
+    // The mask repeats across the image: image column ix reads mask column
+    // ix mod its width, counted along the row.
+    int mx = (x1 - x) % maskWidth;
     for (int cx = x1; cx < x2; cx += 1024) {
       const int n = std::min(1024, x2 - cx);
+      const uint32_t* s = src + (cx - x);
       for (int i = 0; i < n; ++i) {
-        const int ix = cx + i - x;
-        uint32_t p = src[ix];
-        const uint32_t sa = (transp == 0 || !img->hasAlpha) ? 255u : (p >> 24);
-        const uint32_t f = static_cast<uint32_t>(lut[mrow[ix % m->width] & 0xFF]);
+        const uint32_t p = s[i];
+        const uint32_t sa = opaque ? 255u : (p >> 24);
+        const uint32_t f = static_cast<uint32_t>(lut[mrow[mx] & 0xFF]);
+        mx = mx + 1 == maskWidth ? 0 : mx + 1;
         const uint32_t na = (sa * f + 127) / 255;
         buf[i] = (p & 0x00FFFFFFu) | (na << 24);
       }
