@@ -448,11 +448,6 @@ struct BlockDivisor {
   uint32_t operator()(uint32_t sum) const { return static_cast<uint32_t>((uint64_t{sum + half} * m) >> 40); }
 };
 
-// The down-scale's column sums of one row of blocks: sums[4 x + c] is the
-// sum of byte c of the pixels (x, y0..y1-1) of src (alphaOr added), for
-// x < columns. At most 256 rows of 255 fit a 16-bit lane. The wider loops
-// keep a stretch of columns in registers over all the rows and store it once;
-// integer sums, so every loop gives the same.
 // The lanes of the first n of eight columns (none for n <= 0).
 inline __mmask8 FirstOfEight(int n) {
   return n >= 8 ? __mmask8{0xFF} : n <= 0 ? __mmask8{0} : static_cast<__mmask8>((1u << n) - 1);
@@ -473,6 +468,11 @@ AVX512_CODE inline void SixteenColumnSumsAvx512(const ImageRec* src, __m256i aor
   *b = sb;
 }
 
+// The down-scale's column sums of one row of blocks: sums[4 x + c] is the
+// sum of byte c of the pixels (x, y0..y1-1) of src (alphaOr added), for
+// x < columns. At most 256 rows of 255 fit a 16-bit lane. The wider loops
+// keep a stretch of columns in registers over all the rows and store it once;
+// integer sums, so every loop gives the same.
 AVX512_CODE void BlockColumnSumsAvx512(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns,
                                        uint16_t* sums) {
   const __m256i aor = _mm256_set1_epi32(static_cast<int>(alphaOr));
