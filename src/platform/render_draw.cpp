@@ -2,6 +2,7 @@
 // spans are inverse-mapped into the texture, sampled and blended.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -82,20 +83,21 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->scaleB = scaleB;
   k->amount = amount;
   k->ignoreAlpha = ignoreAlpha;
-  k->onePass = nullptr;
-  k->onePassRepeat = nullptr;
-  k->onePassRows = nullptr;
-  k->onePassStretch = nullptr;
-  k->onePassBatch = nullptr;
-  if (mode != BLEND_NONE && amount == 0) return nullptr;
+  const auto take = [k](const BlendLoops& l) {
+    k->onePass = l.onePass;
+    k->onePassRepeat = l.onePassRepeat;
+    k->onePassRows = l.onePassRows;
+    k->onePassStretch = l.onePassStretch;
+    k->onePassBatch = l.onePassBatch;
+    return l.blend;
+  };
+  if (mode != BLEND_NONE && amount == 0) return take(BlendLoops{});
   const int flags = BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque);
-  const BlendLoops l = mode >= 0 && mode < kTabledModes ? TabledBlendLoops(mode, flags) : FindBlendLoops(mode, flags);
-  k->onePass = l.onePass;
-  k->onePassRepeat = l.onePassRepeat;
-  k->onePassRows = l.onePassRows;
-  k->onePassStretch = l.onePassStretch;
-  k->onePassBatch = l.onePassBatch;
-  return l.blend;
+  // The tabled loops are copied from the table itself: a copy of the entry
+  // on the stack, read back in other pieces than it was written in, made
+  // every draw wait for its stores to land.
+  if (mode >= 0 && mode < kTabledModes) return take(TabledBlendLoops(mode, flags));
+  return take(FindBlendLoops(mode, flags));
 }
 
 bool UseAvx2() {
@@ -769,8 +771,16 @@ int DrawRotatedImpl(double x, double y, double pivotX, double pivotY, double sca
   ImageRec* img = FindImage(image);
   if (!img) return -1;
   if (!(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
-  double sine, cosine;
-  ::sincos(angle, &sine, &cosine);  // the very values of std::sin and std::cos, found together
+  // The very values of std::sin and std::cos, found together; the last
+  // angle's are kept, as draws often come in pairs at one angle.
+  // angle's bits are compared (-0 and +0 have sines of their own signs).
+  static uint64_t lastAngle = 0;  // +0
+  static double lastSine = 0, lastCosine = 1;
+  if (std::bit_cast<uint64_t>(angle) != lastAngle) {
+    ::sincos(angle, &lastSine, &lastCosine);
+    lastAngle = std::bit_cast<uint64_t>(angle);
+  }
+  const double sine = lastSine, cosine = lastCosine;
   const double c = cosine * scale, s = sine * scale;
   const double w = img->width, h = img->height;
   auto map = [&](double qx, double qy, double* ox, double* oy) {
