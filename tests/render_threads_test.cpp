@@ -759,6 +759,66 @@ const FlushCase kFlushCases[] = {
        for (int k = 0; k < 3; ++k) DrawTexturedTriangles2D(list, kCount, s, 1, 0);
        return before ^ PictureHash(t) * 3;
      }},
+    {"long stretches of triangles of one colour: corners on whole and half rows, far off the target, not finite",
+     [] {
+       const Handle t = MakeTarget(true);
+       const Handle s = MakeSprite(32, 0x4020);
+       SetDrawTarget(t);
+       // A ribbon down and across the target in 100 triangles of one colour
+       // (several kept runs), their corners on whole and half rows so that
+       // the first and last rows of many fall at the edges of bands; among
+       // them triangles wholly above or below the target, ones reaching
+       // 1e30 rows down, flat ones, and corners that are not finite.
+       constexpr int kCount = 100;
+       static PolyVertex2D list[3 * kCount];
+       const float nan = std::nanf(""), inf = INFINITY;
+       for (int i = 0; i < kCount; ++i) {
+         const float x = static_cast<float>((i * 19) % 180), y = 0.5f * static_cast<float>((i * 29) % 250) - 3;
+         const float h = 0.5f * static_cast<float>(1 + i % 9), u = 0.07f * static_cast<float>(i % 5);
+         // Flat tops and bottoms too: their first and last rows are whole.
+         float y0 = y, y1 = i % 3 == 0 ? y : y + h, y2 = i % 3 == 1 ? y + h : y + 0.5f * h;
+         switch (i % 17) {
+           case 3: y0 = y1 = y2 = y + 1000; break;           // below the target
+           case 5: y0 -= 500; y1 -= 500; y2 -= 500; break;   // above it
+           case 7: y1 = 1e30f; break;                        // down past every row
+           case 9: y2 = y1 = y0; break;                      // flat
+           case 11: y1 = nan; break;
+           case 13: y2 = -inf; break;
+           default: break;
+         }
+         list[3 * i] = {x, y0, u, 0, 0xFFFFFFFFu};
+         list[3 * i + 1] = {x + 14 + static_cast<float>(i % 4), y1, u + 1.2f, 0.1f, 0xFFFFFFFFu};
+         list[3 * i + 2] = {x + 3, y2, u + 0.4f, 1.05f, 0xFFFFFFFFu};
+       }
+       // A grid of one colour in 70 triangles, one of them with an index past
+       // the end (left out, the stretch going on after it).
+       Vertex2D grid[48];
+       for (int k = 0; k < 48; ++k)
+         grid[k] = {static_cast<float>(k % 8) * 26.5f - 4, static_cast<float>(k / 8) * 22.5f + (k % 3) * 0.5f, 0, 1,
+                    0xE0FFFFFFu, static_cast<float>(k % 8) / 5, static_cast<float>(k / 8) / 3};
+       uint16_t idx[35 * 6];
+       int n = 0;
+       for (int r = 0; r < 5; ++r)
+         for (int c = 0; c < 7; ++c) {
+           const uint16_t a = static_cast<uint16_t>(r * 8 + c);
+           const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 8),
+                                     static_cast<uint16_t>(a + 9), static_cast<uint16_t>(a + 8), static_cast<uint16_t>(a + 1)};
+           for (uint16_t q : quad) idx[n++] = q;
+         }
+       idx[100] = 48;
+       for (int pass = 0; pass < 3; ++pass) {
+         SetBlendMode(pass == 1 ? BLEND_ADD : BLEND_ALPHA, 180 + 30 * pass);
+         SetTextureFilter(pass == 2 ? TEXTURE_FILTER_NEAREST : TEXTURE_FILTER_BILINEAR);
+         // Repeating, the texture places scrolled far along.
+         SetTextureWrap(pass == 0 ? TEXTURE_WRAP_CLAMP : TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, 0);
+         if (pass > 0)
+           for (PolyVertex2D& v : list) v.u += 4096.25f;
+         DrawTexturedTriangles2D(list + 3 * pass, kCount - pass, s, 1, 0);
+         DrawIndexedPrimitive2D(grid, 48, idx, n, TRIANGLE_LIST, s, 1);
+       }
+       SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
+       return PictureHash(t);
+     }},
     {"a chain of targets of one size, each a copy of the one before with draws over it, read in every way",
      [] {
        const Handle a = MakeTarget(false), b = MakeTarget(true), c = MakeTarget(false), d = MakeTarget(true);

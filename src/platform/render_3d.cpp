@@ -106,18 +106,6 @@ int ClipZ(const ViewVertex* in, int n, ViewVertex* out, double limit, bool keepA
   return m;
 }
 
-// Under a repeating wrap, moves the texel positions of one triangle by whole
-// copies of the texture so the smallest lies in the first copy: a texture
-// scrolled far along (a beam's scroll grows with the stage time) samples the
-// same texels and stays within the fixed-point span range.
-void ShiftIntoFirstCopy(double* t, int size, int wrap) {
-  if (wrap != TEXTURE_WRAP_REPEAT || size <= 0) return;
-  const double lowest = std::min({t[0], t[1], t[2]});
-  if (!std::isfinite(lowest)) return;
-  const double shift = std::floor(lowest / size) * size;
-  for (int i = 0; i < 3; ++i) t[i] -= shift;
-}
-
 bool worldPiecesOneByOne = false;
 
 // Pixels blended in one call at most: a whole number of pieces (8 or 16).
@@ -1362,33 +1350,27 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
   ImageRec* img = FindImage(image);
   if (!img || !vertices || triangleCount <= 0) return -1;
   const DrawState& s = State();
-  uint32_t current = 0;
-  bool ready = false, skip = false;
+  const TexelScale scale{img->width, img->height, s.wrapU, s.wrapV};
   DrawJob job;
   TexJob tex;
   TriangleRun run;
-  for (int t = 0; t < triangleCount; ++t) {
+  // Each stretch of triangles whose first corners share a colour is drawn
+  // with that colour.
+  for (int t = 0, end = 0; t < triangleCount; t = end) {
     const PolyVertex2D* v = vertices + 3 * t;
-    if (!ready || v[0].color != current) {
-      current = v[0].color;
-      ready = true;
-      run.End();
-      skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, current);
-      if (!skip && img == job.target) return -1;
-      if (!skip) {
-        SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
-        run.Start(&job, &tex);
+    const uint32_t colour = v[0].color;
+    for (end = t + 1; end < triangleCount && vertices[3 * end].color == colour;) ++end;
+    if (!BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, colour)) continue;
+    if (img == job.target) return -1;
+    SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+    run.Start(&job, &tex, scale);
+    run.Add(end - t, [v](int i, RunCorner* out) {
+      for (int k = 0; k < 3; ++k) {
+        const PolyVertex2D& p = v[3 * i + k];
+        out[k] = RunCorner{p.x, p.y, p.u, p.v};
       }
-    }
-    if (skip) continue;
-    const double px[3] = {v[0].x, v[1].x, v[2].x}, py[3] = {v[0].y, v[1].y, v[2].y};
-    double tu[3] = {v[0].u * img->width, v[1].u * img->width, v[2].u * img->width};
-    double tv[3] = {v[0].v * img->height, v[1].v * img->height, v[2].v * img->height};
-    ShiftIntoFirstCopy(tu, img->width, s.wrapU);
-    ShiftIntoFirstCopy(tv, img->height, s.wrapV);
-    run.Add(px, py, tu, tv);
+    });
   }
-  run.End();
   return 0;
 }
 
@@ -1398,35 +1380,46 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
   ImageRec* img = FindImage(image);
   if (!img || !vertices || !indices || primitive != TRIANGLE_LIST) return -1;
   const DrawState& s = State();
+  const TexelScale scale{img->width, img->height, s.wrapU, s.wrapV};
   uint32_t current = 0;
   bool ready = false, skip = false;
   DrawJob job;
   TexJob tex;
   TriangleRun run;
+  // The triangles whose indices all lie in the list, gathered while their
+  // first corners share a colour (by where their indices start).
+  int gathered[TriangleRun::kRunTriangles];
+  int count = 0;
+  const auto flush = [&] {
+    if (count > 0 && !skip)
+      run.Add(count, [&](int i, RunCorner* out) {
+        for (int k = 0; k < 3; ++k) {
+          const Vertex2D& p = vertices[indices[gathered[i] + k]];
+          out[k] = RunCorner{p.x, p.y, p.u, p.v};
+        }
+      });
+    count = 0;
+  };
   for (int t = 0; t + 3 <= indexCount; t += 3) {
     const int i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
     if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-    const Vertex2D* v[3] = {vertices + i0, vertices + i1, vertices + i2};
-    if (!ready || v[0]->color != current) {
-      current = v[0]->color;
+    const uint32_t colour = vertices[i0].color;
+    if (!ready || colour != current) {
+      flush();
+      current = colour;
       ready = true;
-      run.End();
       skip = !BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, current);
       if (!skip && img == job.target) return -1;
       if (!skip) {
         SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
-        run.Start(&job, &tex);
+        run.Start(&job, &tex, scale);
       }
     }
     if (skip) continue;
-    const double px[3] = {v[0]->x, v[1]->x, v[2]->x}, py[3] = {v[0]->y, v[1]->y, v[2]->y};
-    double tu[3] = {v[0]->u * img->width, v[1]->u * img->width, v[2]->u * img->width};
-    double tv[3] = {v[0]->v * img->height, v[1]->v * img->height, v[2]->v * img->height};
-    ShiftIntoFirstCopy(tu, img->width, s.wrapU);
-    ShiftIntoFirstCopy(tv, img->height, s.wrapV);
-    run.Add(px, py, tu, tv);
+    gathered[count++] = t;
+    if (count == TriangleRun::kRunTriangles) flush();
   }
-  run.End();
+  flush();
   return 0;
 }
 

@@ -2,7 +2,8 @@
 #include "platform/render_triangles.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <new>
 
 #include "platform/render_bins.h"
 
@@ -10,18 +11,16 @@ namespace render {
 
 namespace {
 
-// A kept run in the list: this head, the rows of each triangle (yStart, yEnd),
-// then the triangles.
+// A kept run in the list: this head, then the corners of its triangles, three
+// each, as the call gave them.
 struct KeptRun {
   DrawJob job;
   TexJob tex;
+  TexelScale scale;
   int count;
 };
 
-constexpr size_t TriRunRowsAt() { return (sizeof(KeptRun) + 7) & ~size_t{7}; }
-constexpr size_t TriRunTrianglesAt(int count) {
-  return (TriRunRowsAt() + sizeof(int) * 2 * static_cast<size_t>(count) + 7) & ~size_t{7};
-}
+constexpr size_t kRunCornersAt = (sizeof(KeptRun) + 15) & ~size_t{15};
 
 // Draws the rows ya..yb-1 of a set-up triangle (s its shape): as ConvexRows
 // and TexturedSpan draw them, the spans given to the batch loops together
@@ -56,93 +55,92 @@ void DrawTriangleRows(const DrawJob& job, const TexJob& tex, const TriangleSteps
   if (m > 0) loop(batch, m, tex.tex, fdu, fdv, job.k);
 }
 
+// Sets up the triangle with corners c and draws its rows among ya..yb-1.
+void DrawTriangleOn(const DrawJob& job, const TexJob& tex, const TexelScale& scale, const RunCorner* c, int ya,
+                    int yb) {
+  double px[3], py[3], tu[3], tv[3];
+  CornerTexels(c, scale, px, py, tu, tv);
+  TriangleSteps st;
+  if (!SetUpTriangleSteps(px, py, tu, tv, &st)) return;
+  ConvexSetUp s;
+  if (!SetUpConvex(px, py, 3, job.clip, &s)) return;
+  DrawTriangleRows(job, tex, st, s, std::max(ya, s.yStart), std::min(yb, s.yEnd));
+}
+
 // Draws the rows ya..yb-1 of a kept run: each triangle the rows meet is set
 // up here and drawn on those of its rows, in the run's order.
 void DrawKeptRunRows(const void* record, const ConvexEdge*, int, int, int, int ya, int yb) {
   const auto* bytes = static_cast<const unsigned char*>(record);
   const auto& run = *reinterpret_cast<const KeptRun*>(bytes);
-  const auto* rows = reinterpret_cast<const int*>(bytes + TriRunRowsAt());
-  const auto* triangles = reinterpret_cast<const TriangleRun::Triangle*>(bytes + TriRunTrianglesAt(run.count));
+  const auto* corners = reinterpret_cast<const RunCorner*>(bytes + kRunCornersAt);
   for (int i = 0; i < run.count; ++i) {
-    if (rows[2 * i + 1] <= ya || rows[2 * i] >= yb) continue;
-    const TriangleRun::Triangle& t = triangles[i];
-    TriangleSteps st;
-    if (!SetUpTriangleSteps(t.px, t.py, t.tu, t.tv, &st)) continue;
-    ConvexSetUp s;
-    if (!SetUpConvex(t.px, t.py, 3, run.job.clip, &s)) continue;
-    DrawTriangleRows(run.job, run.tex, st, s, std::max(ya, s.yStart), std::min(yb, s.yEnd));
+    const RunCorner* c = corners + 3 * i;
+    // Its rows, as SetUpConvex finds them, run from the ceiling of
+    // yMin - 0.5 up to that of yMax - 0.5 (clipped): a triangle whose rows
+    // all lie outside ya..yb-1 is passed over.
+    const double yMin = std::min({static_cast<double>(c[0].y), static_cast<double>(c[1].y), static_cast<double>(c[2].y)});
+    const double yMax = std::max({static_cast<double>(c[0].y), static_cast<double>(c[1].y), static_cast<double>(c[2].y)});
+    if (!(yMax - 0.5 > ya) || !(yMin - 0.5 <= yb - 1)) continue;
+    DrawTriangleOn(run.job, run.tex, run.scale, c, ya, yb);
   }
 }
 
 }  // namespace
 
-void TriangleRun::Start(const DrawJob* job, const TexJob* tex) {
+void TriangleRun::Start(const DrawJob* job, const TexJob* tex, const TexelScale& scale) {
   job_ = job;
   tex_ = tex;
-  count_ = 0;
+  scale_ = scale;
   // A texture cut from the target's own pixels is drawn at once (as
   // DrawConvex draws it), and so is every triangle on one thread.
   gather_ = KeepingDraws() && tex->store != job->target->store;
   if (!gather_) FlushDraws();
 }
 
-void TriangleRun::Add(const double* px, const double* py, const double* tu, const double* tv) {
-  if (!gather_) {
-    TriangleSteps st;
-    if (!SetUpTriangleSteps(px, py, tu, tv, &st)) return;
-    ConvexSetUp s;
-    if (SetUpConvex(px, py, 3, job_->clip, &s)) DrawTriangleRows(*job_, *tex_, st, s, s.yStart, s.yEnd);
-    return;
-  }
-  // Its rows and work as SetUpConvex finds them; one that covers no row is
-  // left out (it draws nothing).
-  int yStart, yEnd;
-  int64_t pixels;
-  if (!ConvexRowsOf(std::min({px[0], px[1], px[2]}), std::max({px[0], px[1], px[2]}), std::min({py[0], py[1], py[2]}),
-                    std::max({py[0], py[1], py[2]}), job_->clip, &yStart, &yEnd, &pixels))
-    return;
-  if (count_ == 0) {
-    yStart_ = yStart;
-    yEnd_ = yEnd;
-    pixels_ = 0;
+void TriangleRun::Take(const RunCorner* c, Bounds* b) const {
+  const float yMin = std::min({c[0].y, c[1].y, c[2].y}), yMax = std::max({c[0].y, c[1].y, c[2].y});
+  // A triangle without rows (flat, or a corner not finite) draws nothing.
+  if (!(yMax > yMin) || !std::isfinite(static_cast<double>(c[0].y) + c[1].y + c[2].y)) return;
+  if (!b->any) {
+    b->yMin = yMin;
+    b->yMax = yMax;
+    b->any = true;
   } else {
-    yStart_ = std::min(yStart_, yStart);
-    yEnd_ = std::max(yEnd_, yEnd);
+    b->yMin = std::min(b->yMin, yMin);
+    b->yMax = std::max(b->yMax, yMax);
   }
-  pixels_ += pixels;
-  rows_[count_][0] = yStart;
-  rows_[count_][1] = yEnd;
-  Triangle& t = triangles_[count_];
-  std::memcpy(t.px, px, sizeof t.px);
-  std::memcpy(t.py, py, sizeof t.py);
-  std::memcpy(t.tu, tu, sizeof t.tu);
-  std::memcpy(t.tv, tv, sizeof t.tv);
-  if (++count_ == kRunTriangles) End();
+  // Its work, roughly: the clipped box's area, three quarters of it.
+  const ClipRect& clip = job_->clip;
+  const float across = std::min(std::max({c[0].x, c[1].x, c[2].x}), static_cast<float>(clip.x2)) -
+                       std::max(std::min({c[0].x, c[1].x, c[2].x}), static_cast<float>(clip.x1));
+  const float down = std::min(yMax, static_cast<float>(clip.y2)) - std::max(yMin, static_cast<float>(clip.y1));
+  if (across > 0 && down > 0) b->pixels += static_cast<double>(across) * down * 0.75;
 }
 
-void TriangleRun::End() {
-  if (count_ == 0) return;
-  const int count = count_;
-  count_ = 0;
+RunCorner* TriangleRun::Keep(int count, const Bounds& b, bool* drawNow) {
+  *drawNow = false;
+  // The rows of the triangles together (their rows lie within those of the
+  // highest and lowest corners); none: nothing of them is drawn.
   ConvexSetUp shape;  // no edges: each triangle finds its own
+  int64_t ignored;
+  if (!b.any || !ConvexRowsOf(0, 0, b.yMin, b.yMax, job_->clip, &shape.yStart, &shape.yEnd, &ignored)) return nullptr;
   shape.count = 0;
   shape.x1 = job_->clip.x1;
   shape.x2 = job_->clip.x2;
-  shape.yStart = yStart_;
-  shape.yEnd = yEnd_;
-  shape.pixels = pixels_;
-  const size_t bytes = TriRunTrianglesAt(count) + sizeof(Triangle) * static_cast<size_t>(count);
+  shape.pixels = static_cast<int64_t>(std::min(b.pixels, 1e12));
+  const size_t bytes = kRunCornersAt + sizeof(RunCorner) * 3 * static_cast<size_t>(count);
   auto* room = static_cast<unsigned char*>(KeepDraw(job_->target, shape, bytes, DrawKeptRunRows, false, tex_->store));
-  if (!room) {  // too large for the list (it never is): drawn as DrawConvex would
-    for (int i = 0; i < count; ++i) {
-      const Triangle& t = triangles_[i];
-      TexturedTriangle(*job_, *tex_, t.px, t.py, t.tu, t.tv);
-    }
-    return;
+  if (!room) {  // too large for the list (it never is): drawn at once
+    FlushDraws();
+    *drawNow = true;
+    return nullptr;
   }
-  new (room) KeptRun{*job_, *tex_, count};
-  std::memcpy(room + TriRunRowsAt(), rows_, sizeof(int) * 2 * static_cast<size_t>(count));
-  std::memcpy(room + TriRunTrianglesAt(count), triangles_, sizeof(Triangle) * static_cast<size_t>(count));
+  new (room) KeptRun{*job_, *tex_, scale_, count};
+  return reinterpret_cast<RunCorner*>(room + kRunCornersAt);
+}
+
+void TriangleRun::DrawNow(const RunCorner* c) const {
+  DrawTriangleOn(*job_, *tex_, scale_, c, job_->clip.y1, job_->clip.y2);
 }
 
 }  // namespace render

@@ -2,6 +2,7 @@
 // triangles of one call that share a drawing job and texture.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render_raster.h"
@@ -53,39 +54,108 @@ inline void DrawTriangleSpan(const DrawJob& job, const TexJob& tex, const Triang
 void TexturedTriangle(const DrawJob& job, const TexJob& tex, const double* px, const double* py, const double* tu,
                       const double* tv);
 
+// Under a repeating wrap, moves the texel positions of one triangle by whole
+// copies of the texture so the smallest lies in the first copy: a texture
+// scrolled far along (a beam's scroll grows with the stage time) samples the
+// same texels and stays within the fixed-point span range.
+inline void ShiftIntoFirstCopy(double* t, int size, int wrap) {
+  if (wrap != TEXTURE_WRAP_REPEAT || size <= 0) return;
+  const double lowest = std::min({t[0], t[1], t[2]});
+  if (!std::isfinite(lowest)) return;
+  const double shift = std::floor(lowest / size) * size;
+  for (int i = 0; i < 3; ++i) t[i] -= shift;
+}
+
+// A corner of a 2-D triangle as the calls give it: its screen point and its
+// place in the texture (0..1 across and down).
+struct RunCorner {
+  float x, y, u, v;
+};
+
+// What turns the corners' places into texels: the texture's size and the
+// wraps in force.
+struct TexelScale {
+  int width = 0, height = 0;
+  int wrapU = TEXTURE_WRAP_CLAMP, wrapV = TEXTURE_WRAP_CLAMP;
+};
+
+// The screen points and texel positions of the triangle with corners c: the
+// places scaled in float, then moved into the first copy of a repeating
+// texture.
+inline void CornerTexels(const RunCorner* c, const TexelScale& s, double* px, double* py, double* tu, double* tv) {
+  for (int k = 0; k < 3; ++k) {
+    px[k] = c[k].x;
+    py[k] = c[k].y;
+    tu[k] = c[k].u * s.width;
+    tv[k] = c[k].v * s.height;
+  }
+  ShiftIntoFirstCopy(tu, s.width, s.wrapU);
+  ShiftIntoFirstCopy(tv, s.height, s.wrapV);
+}
+
 // The triangles of one call drawn with one job and texture, in order. While
-// several drawing threads are set, up to kRunTriangles of them are kept as
-// one draw whose triangles are set up by the threads that draw it, each on
-// its own rows (a row sees the run's triangles in order, as if each were
-// kept on its own); otherwise each is drawn at once. Either way a triangle's
-// rows are drawn as DrawConvex and TexturedSpan draw them, except that the
-// spans the clamped one-pass loops take go to their batch loops together
-// (the loops' constants set up once a triangle). Start it after BeginDraw
-// and SetUpTexture, end it before the job or the texture change (or the call
-// returns).
+// several drawing threads are set, up to kRunTriangles of them at a time are
+// kept as one draw: their corners are copied straight into the list as the
+// call gives them, and the threads that draw it set each triangle up on their
+// own rows (a row sees the run's triangles in order, as if each were kept on
+// its own). Otherwise each is drawn at once. Either way a triangle's rows are
+// drawn as DrawConvex and TexturedSpan draw them, except that the spans the
+// clamped one-pass loops take go to their batch loops together (the loops'
+// constants set up once a triangle). Start it after BeginDraw and
+// SetUpTexture; the job and texture must last while Add runs.
 class TriangleRun {
  public:
   static constexpr int kRunTriangles = 32;
 
-  void Start(const DrawJob* job, const TexJob* tex);
-  void Add(const double* px, const double* py, const double* tu, const double* tv);
-  // Keeps the gathered triangles (if any).
-  void End();
-
-  // A gathered triangle: its corners and texel positions.
-  struct Triangle {
-    double px[3], py[3], tu[3], tv[3];
-  };
+  void Start(const DrawJob* job, const TexJob* tex, const TexelScale& scale);
+  // Draws or keeps count triangles, in order: corners(i, out) writes the
+  // three corners of triangle i to out (called once or twice for each).
+  template <class Corners>
+  void Add(int count, const Corners& corners);
 
  private:
+  // The rows a kept run may cover and its work.
+  struct Bounds {
+    float yMin = 0, yMax = 0;
+    bool any = false;
+    double pixels = 0;
+  };
+  void Take(const RunCorner* c, Bounds* b) const;
+  // Room for the corners of count triangles with bounds b (nullptr: nothing
+  // of them is drawn, or they must be drawn at once).
+  RunCorner* Keep(int count, const Bounds& b, bool* drawNow);
+  void DrawNow(const RunCorner* c) const;
+
   const DrawJob* job_ = nullptr;
   const TexJob* tex_ = nullptr;
+  TexelScale scale_;
   bool gather_ = false;
-  int count_ = 0;
-  int yStart_ = 0, yEnd_ = 0;  // the rows of the gathered triangles together
-  int64_t pixels_ = 0;
-  int rows_[kRunTriangles][2];  // each one's rows (yStart, yEnd), as SetUpConvex finds them
-  Triangle triangles_[kRunTriangles];
 };
+
+template <class Corners>
+void TriangleRun::Add(int count, const Corners& corners) {
+  RunCorner c[3];
+  for (int first = 0; first < count; first += gather_ ? kRunTriangles : count) {
+    const int n = std::min(count - first, gather_ ? kRunTriangles : count);
+    bool drawNow = !gather_;
+    RunCorner* room = nullptr;
+    if (gather_) {
+      Bounds b;
+      for (int i = 0; i < n; ++i) {
+        corners(first + i, c);
+        Take(c, &b);
+      }
+      room = Keep(n, b, &drawNow);
+    }
+    if (room) {
+      for (int i = 0; i < n; ++i) corners(first + i, room + 3 * i);
+    } else if (drawNow) {
+      for (int i = 0; i < n; ++i) {
+        corners(first + i, c);
+        DrawNow(c);
+      }
+    }
+  }
+}
 
 }  // namespace render
