@@ -1433,6 +1433,56 @@ std::vector<uint32_t> TriangleStripScene() {
   return out;
 }
 
+// Quads of two triangles squeezed so hard that their spans' steps are held
+// back for the 16.16 coordinates: the widest and the tallest image (8192
+// texels) squeezed across their length into a pixel or so, upright and a
+// little turned, mirrored, so that the spans read texels all along the
+// image; every blend mode, amounts, colour scales and vertex tints, both
+// filters, onto an opaque and an alpha target (the pixels of both in a row).
+std::vector<uint32_t> SqueezedTriangleScene() {
+  DeleteAllImages(0);
+  SceneRandom random{6007u};
+  const Handle images[2] = {RandomTexelImage(8192, 4, random), RandomTexelImage(4, 8192, random)};
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(200, 140, alphaTarget, random);
+    SetClipRect(0, 0, 200, 140);
+    for (int i = 0; i < 300; ++i) {
+      RandomBlendState(random);
+      const int which = random.In(0, 1);
+      // Corners p, p + a, p + a + b, p + b: the image's length along a,
+      // 1.05 to 1.6 pixels, leaning by up to a pixel over 10 to 100 pixels
+      // of breadth along b.
+      const double px = random.In(-200, 2200) / 10.0, py = random.In(-200, 1600) / 10.0;
+      double ax = random.In(105, 160) / 100.0 * (random.In(0, 1) ? 1.0 : -1.0);
+      double ay = random.In(0, 2) == 0 ? 0.0 : random.In(-30, 30) / 100.0;
+      double bx = random.In(-100, 100) / 100.0, by = random.In(10, 100);
+      float u1 = 1.0f, v1 = 1.0f;
+      if (which == 1) {  // the tall image: its length runs down
+        std::swap(ax, ay);
+        std::swap(bx, by);
+        std::swap(ax, bx);
+        std::swap(ay, by);
+      }
+      const uint32_t tint = random.In(0, 3) == 0 ? (random.Next() << 8) | 0xFFu : kWhite;
+      const auto at = [&](double x, double y, float u, float v) {
+        return PolyVertex2D{static_cast<float>(x), static_cast<float>(y), u, v, tint};
+      };
+      // Texel positions: the image's length along a (u for the wide one, v
+      // for the tall one), its breadth along b.
+      const PolyVertex2D p0 = at(px, py, 0, 0);
+      const PolyVertex2D pa = which == 0 ? at(px + ax, py + ay, u1, 0) : at(px + ax, py + ay, 0, v1);
+      const PolyVertex2D pb = which == 0 ? at(px + bx, py + by, 0, v1) : at(px + bx, py + by, u1, 0);
+      const PolyVertex2D pab = at(px + ax + bx, py + ay + by, u1, v1);
+      const PolyVertex2D v[6] = {p0, pa, pb, pab, pb, pa};
+      DrawTexturedTriangles2D(v, 2, images[which], random.In(0, 3) != 0 ? 1 : 0, 0);
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
 // The AVX2 sampler's loop for spans along a texture row (v fixed, the texture
 // clamped across) gives SampleBilinear's pixels: starts left of, inside and
 // right of the texture and at fractions, steps up and down in scale, exact
@@ -1711,10 +1761,13 @@ TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
 }
 
 // Strips of small triangles, their spans given to the one-pass loops
-// together where they take them, give the pixels of sampling into a buffer
-// and blending it, with AVX2 and with SSE2.
+// together where they take them, and squeezed triangles whose spans' steps
+// are held back, give the pixels of sampling into a buffer and blending it,
+// with AVX2 and with SSE2.
 TEST(RenderLoops, TriangleStripsDrawTheSamePixelsOnEveryLoop) {
-  const std::vector<uint32_t> here = TriangleStripScene();
+  std::vector<uint32_t> here = TriangleStripScene();
+  const std::vector<uint32_t> squeezed = SqueezedTriangleScene();
+  here.insert(here.end(), squeezed.begin(), squeezed.end());
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.TriangleStripsDrawTheSamePixelsOnEveryLoop";
   ExpectSameOnTheOtherLoops(here, name);

@@ -496,103 +496,26 @@ struct MappedRows {
     TexturedSpan(job, tex, y, xs, xe, s, t, dsdx, dtdx, trim);
   }
 
-  // Operations on eight doubles in their zero-masked forms under a full mask
-  // (the same instructions): GCC 12 warns of the plain forms' undefined
-  // pass-through, and GCC would fuse plain products and sums into
-  // multiply-adds (rounded once, not twice as in the scalar code).
-  static constexpr __mmask8 kAll = 0xFF;
-  AVX512_CODE static __m512d AddPd(__m512d a, __m512d b) { return _mm512_maskz_add_pd(kAll, a, b); }
-  AVX512_CODE static __m512d SubPd(__m512d a, __m512d b) { return _mm512_maskz_sub_pd(kAll, a, b); }
-  AVX512_CODE static __m512d MulPd(__m512d a, __m512d b) { return _mm512_maskz_mul_pd(kAll, a, b); }
-  AVX512_CODE static __m512d MinPd(__m512d a, __m512d b) { return _mm512_maskz_min_pd(kAll, a, b); }
-  AVX512_CODE static __m512d MaxPd(__m512d a, __m512d b) { return _mm512_maskz_max_pd(kAll, a, b); }
-  AVX512_CODE static __m512d ToDouble(__m256i a) { return _mm512_maskz_cvtepi32_pd(kAll, a); }
-  AVX512_CODE static __m512d CeilPd(__m512d a) {
-    return _mm512_maskz_roundscale_pd(kAll, a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-  }
-
-  // Eight rows at a time: every value goes through the same operations in
-  // the same order as in ConvexRows, DrawMapped's spans and StartSpan, one
-  // row in each lane (NaNs and equal values come out of each minimum and
-  // maximum as they do there, and a ceiling that differs only in the sign of
-  // a zero gives the same whole pixel). Spans whose steps are held back go
-  // to TexturedSpan; trimming (by trim, where given) is done a span at a
-  // time.
+  // Eight rows at a time (rows8::BatchRows8); trimming (by trim, where
+  // given) is done a span at a time.
   AVX512_CODE void Rows8(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb,
                          const SpanTrim* trim) const {
-    constexpr int kBatch = 32;
-    BatchSpan batch[kBatch];
-    int m = 0;
-    const SpanBatchFn batchLoop = job.k.onePassBatch[tex.bilinear ? 1 : 0];
-    const __m512d half = _mm512_set1_pd(0.5), x1d = _mm512_set1_pd(x1), x2d = _mm512_set1_pd(x2);
+    using namespace rows8;
+    const __m512d half = _mm512_set1_pd(0.5);
     const __m512d x0v = _mm512_set1_pd(x0), y0v = _mm512_set1_pd(y0);
     const __m512d sx = _mm512_set1_pd(dsdx), sy = _mm512_set1_pd(dsdy), tx = _mm512_set1_pd(dtdx),
                   ty = _mm512_set1_pd(dtdy);
-    const __m512d texelHalf = _mm512_set1_pd(tex.bilinear ? 0.5 : 0.0);
-    const __m512d stepMax = _mm512_set1_pd(std::max(std::fabs(dsdx), std::fabs(dtdx)));
-    const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9),
-                  fixedMin = _mm512_set1_pd(-2.0e9);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int y8 = ya; y8 < yb; y8 += 8) {
-      const __mmask8 rows = static_cast<__mmask8>(yb - y8 >= 8 ? 0xFF : (1u << (yb - y8)) - 1);
-      const __m512d yc = AddPd(ToDouble(_mm256_add_epi32(_mm256_set1_epi32(y8), lanes)), half);
-      __m512d left = _mm512_set1_pd(1e300), right = _mm512_set1_pd(-1e300);
-      for (int i = 0; i < count; ++i) {
-        const ConvexEdge& e = edges[i];
-        const __m512d yTop = _mm512_set1_pd(e.yTop);
-        const __mmask8 on = _mm512_cmp_pd_mask(yc, yTop, _CMP_NLT_UQ) &
-                            _mm512_cmp_pd_mask(yc, _mm512_set1_pd(e.yBottom), _CMP_NGE_UQ);
-        const __m512d x =
-            AddPd(_mm512_set1_pd(e.xTop), MulPd(SubPd(yc, yTop), _mm512_set1_pd(e.dxdy)));
-        left = _mm512_mask_min_pd(left, on, x, left);     // std::min(left, x)
-        right = _mm512_mask_max_pd(right, on, x, right);  // std::max(right, x)
-      }
-      __mmask8 drawn = rows & _mm512_cmp_pd_mask(right, left, _CMP_GT_OQ);
-      if (!drawn) continue;
-      const __m512d xsd = MaxPd(CeilPd(SubPd(left, half)), x1d);
-      const __m512d xed = MinPd(CeilPd(SubPd(right, half)), x2d);
-      drawn &= _mm512_cmp_pd_mask(xsd, xed, _CMP_LT_OQ);
-      if (!drawn) continue;
-      const __m256i xs = _mm512_maskz_cvttpd_epi32(kAll, xsd), xe = _mm512_maskz_cvttpd_epi32(kAll, xed);
-      const __m512d dx = SubPd(AddPd(ToDouble(xs), half), x0v);
-      const __m512d dy = SubPd(yc, y0v);
-      const __m512d s = AddPd(MulPd(sx, dx), MulPd(sy, dy));
-      const __m512d t = AddPd(MulPd(tx, dx), MulPd(ty, dy));
-      const __m512d u = SubPd(s, texelHalf), v = SubPd(t, texelHalf);
-      const __m512d margin =
-          SubPd(_mm512_set1_pd(32000.0), MaxPd(_mm512_abs_pd(v), _mm512_abs_pd(u)));
-      const __m512d room = ToDouble(_mm256_add_epi32(_mm256_sub_epi32(xe, xs), _mm256_set1_epi32(4)));
-      const __mmask8 held = drawn & ~_mm512_cmp_pd_mask(MulPd(stepMax, room),
-                                                        MulPd(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ);
-      auto fixed = [&](__m512d c) AVX512_CODE {
-        return _mm512_maskz_cvtpd_epi32(kAll, MaxPd(fixedMin, MinPd(fixedMax, MulPd(c, fixedOne))));
-      };
-      alignas(32) int32_t xsA[8], xeA[8], fuA[8], fvA[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(xsA), xs);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(xeA), xe);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), fixed(u));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), fixed(v));
-      if (held) {
-        alignas(64) double sA[8], tA[8];
-        _mm512_store_pd(sA, s);
-        _mm512_store_pd(tA, t);
-        for (int j = 0; j < 8; ++j)
-          if (held >> j & 1) TexturedSpan(job, tex, y8 + j, xsA[j], xeA[j], sA[j], tA[j], dsdx, dtdx, trim);
-        drawn &= static_cast<__mmask8>(~held);
-      }
-      for (unsigned left8 = drawn; left8 != 0; left8 &= left8 - 1) {
-        const int j = __builtin_ctz(left8);
-        int32_t fu = fuA[j], fv = fvA[j];
-        int x0s = xsA[j], x1s = xeA[j];
-        if (trim && !TrimSpanEnds(*trim, fdu, fdv, &fu, &fv, &x0s, &x1s)) continue;
-        batch[m++] = BatchSpan{job.target->Row(y8 + j) + x0s, fu, fv, x1s - x0s};
-        if (m == kBatch) {
-          batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
-          m = 0;
-        }
-      }
-    }
-    if (m > 0) batchLoop(batch, m, tex.tex, fdu, fdv, job.k);
+    BatchRows8(
+        job, tex, edges, count, x1, x2, ya, yb, dsdx, dtdx, fdu, fdv,
+        [&](__m256i xs, __m512d yc, __m512d* s, __m512d* t) AVX512_CODE {
+          const __m512d dx = Sub(Add(ToDouble(xs), half), x0v), dy = Sub(yc, y0v);
+          *s = Add(Mul(sx, dx), Mul(sy, dy));
+          *t = Add(Mul(tx, dx), Mul(ty, dy));
+        },
+        [&](int y, int xs, int xe, double s, double t) { TexturedSpan(job, tex, y, xs, xe, s, t, dsdx, dtdx, trim); },
+        [&](int32_t* fu, int32_t* fv, int* xs, int* xe) {
+          return !trim || TrimSpanEnds(*trim, fdu, fdv, fu, fv, xs, xe);
+        });
   }
 };
 

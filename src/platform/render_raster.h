@@ -3,6 +3,8 @@
 // current target.
 #pragma once
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -313,6 +315,130 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
 // batch loops of them (without AVX-512 the spans are drawn one by one as
 // before: measured no faster).
 bool SpansTakeBatchLoops(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fdv);
+
+// Spans of polygons eight rows at a time (on AVX-512 machines, where the
+// batch loops are): every value goes through the same operations in the
+// same order as in ConvexRows and StartSpan, one row in each lane (NaNs and
+// equal values come out of each minimum and maximum as they do there, and a
+// ceiling that differs only in the sign of a zero gives the same whole
+// pixel). The operations on eight doubles are the zero-masked forms under a
+// full mask (the same instructions): GCC 12 warns of the plain forms'
+// undefined pass-through, and a compiler may fuse plain products and sums
+// into multiply-adds (rounded once, not twice as in the scalar code).
+namespace rows8 {
+
+constexpr __mmask8 kAll = 0xFF;
+AVX512_CODE inline __m512d Add(__m512d a, __m512d b) { return _mm512_maskz_add_pd(kAll, a, b); }
+AVX512_CODE inline __m512d Sub(__m512d a, __m512d b) { return _mm512_maskz_sub_pd(kAll, a, b); }
+AVX512_CODE inline __m512d Mul(__m512d a, __m512d b) { return _mm512_maskz_mul_pd(kAll, a, b); }
+AVX512_CODE inline __m512d Min(__m512d a, __m512d b) { return _mm512_maskz_min_pd(kAll, a, b); }
+AVX512_CODE inline __m512d Max(__m512d a, __m512d b) { return _mm512_maskz_max_pd(kAll, a, b); }
+AVX512_CODE inline __m512d ToDouble(__m256i a) { return _mm512_maskz_cvtepi32_pd(kAll, a); }
+AVX512_CODE inline __m512d Ceil(__m512d a) {
+  return _mm512_maskz_roundscale_pd(kAll, a, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+}
+
+// The rows y8 .. y8 + 7 of a set-up polygon (those of `rows`; x1, x2 its
+// columns) as ConvexRows finds them: the rows' centres in *yc, and the rows
+// that have a span, whose first and end pixels are in *xs and *xe.
+AVX512_CODE inline __mmask8 Spans(const ConvexEdge* edges, int count, int x1, int x2, int y8, __mmask8 rows,
+                                  __m512d* yc, __m256i* xs, __m256i* xe) {
+  const __m512d half = _mm512_set1_pd(0.5);
+  *yc = Add(ToDouble(_mm256_add_epi32(_mm256_set1_epi32(y8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))), half);
+  __m512d left = _mm512_set1_pd(1e300), right = _mm512_set1_pd(-1e300);
+  for (int i = 0; i < count; ++i) {
+    const ConvexEdge& e = edges[i];
+    const __m512d yTop = _mm512_set1_pd(e.yTop);
+    const __mmask8 on = _mm512_cmp_pd_mask(*yc, yTop, _CMP_NLT_UQ) &
+                        _mm512_cmp_pd_mask(*yc, _mm512_set1_pd(e.yBottom), _CMP_NGE_UQ);
+    const __m512d x = Add(_mm512_set1_pd(e.xTop), Mul(Sub(*yc, yTop), _mm512_set1_pd(e.dxdy)));
+    left = _mm512_mask_min_pd(left, on, x, left);     // std::min(left, x)
+    right = _mm512_mask_max_pd(right, on, x, right);  // std::max(right, x)
+  }
+  __mmask8 drawn = rows & _mm512_cmp_pd_mask(right, left, _CMP_GT_OQ);
+  if (!drawn) return 0;
+  const __m512d xsd = Max(Ceil(Sub(left, half)), _mm512_set1_pd(x1));
+  const __m512d xed = Min(Ceil(Sub(right, half)), _mm512_set1_pd(x2));
+  drawn &= _mm512_cmp_pd_mask(xsd, xed, _CMP_LT_OQ);
+  *xs = _mm512_maskz_cvttpd_epi32(kAll, xsd);
+  *xe = _mm512_maskz_cvttpd_epi32(kAll, xed);
+  return drawn;
+}
+
+// The spans xs..xe-1 of `drawn` started as StartSpan starts them from the
+// texel positions u, v (at their first pixels' centres) by (du, dv) a pixel:
+// their 16.16 positions in *fu and *fv. Returns the spans whose steps
+// StartSpan holds back (the others' steps are ToFixed(du), ToFixed(dv)).
+AVX512_CODE inline __mmask8 Start(bool bilinear, __m512d u, __m512d v, double du, double dv, __m256i xs, __m256i xe,
+                                  __mmask8 drawn, __m256i* fu, __m256i* fv) {
+  const __m512d texelHalf = _mm512_set1_pd(bilinear ? 0.5 : 0.0);
+  u = Sub(u, texelHalf);
+  v = Sub(v, texelHalf);
+  const __m512d margin = Sub(_mm512_set1_pd(32000.0), Max(_mm512_abs_pd(v), _mm512_abs_pd(u)));
+  const __m512d room = ToDouble(_mm256_add_epi32(_mm256_sub_epi32(xe, xs), _mm256_set1_epi32(4)));
+  const __m512d stepMax = _mm512_set1_pd(std::max(std::fabs(du), std::fabs(dv)));
+  const __mmask8 held =
+      drawn & ~_mm512_cmp_pd_mask(Mul(stepMax, room), Mul(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ);
+  const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9),
+                fixedMin = _mm512_set1_pd(-2.0e9);
+  *fu = _mm512_maskz_cvtpd_epi32(kAll, Max(fixedMin, Min(fixedMax, Mul(u, fixedOne))));
+  *fv = _mm512_maskz_cvtpd_epi32(kAll, Max(fixedMin, Min(fixedMax, Mul(v, fixedOne))));
+  return held;
+}
+
+// The rows ya..yb-1 of a set-up polygon (edges, count; columns x1..x2-1)
+// whose spans the batch loops take by the steps fdu = ToFixed(du), fdv =
+// ToFixed(dv) (SpansTakeBatchLoops), eight rows at a time: at(xs, yc, &u, &v)
+// gives the texel positions at the centres of the spans' first pixels
+// (xs + 0.5, yc). A span whose steps StartSpan holds back is drawn by
+// held(y, xs, xe, u, v); the others go to the batch loops, a batch at a
+// time, each first given to trim(&fu, &fv, &xs, &xe) (false: nothing of it
+// is drawn). Spans of different rows never meet, so their order is free.
+template <class At, class Held, class Trim>
+AVX512_CODE void BatchRows8(const DrawJob& job, const TexJob& tex, const ConvexEdge* edges, int count, int x1, int x2,
+                            int ya, int yb, double du, double dv, int32_t fdu, int32_t fdv, const At& at,
+                            const Held& held, const Trim& trim) {
+  constexpr int kBatch = 32;
+  BatchSpan batch[kBatch];
+  int m = 0;
+  const SpanBatchFn loop = job.k.onePassBatch[tex.bilinear ? 1 : 0];
+  for (int y8 = ya; y8 < yb; y8 += 8) {
+    const __mmask8 rows = static_cast<__mmask8>(yb - y8 >= 8 ? 0xFF : (1u << (yb - y8)) - 1);
+    __m512d yc, u, v;
+    __m256i xs, xe, fu, fv;
+    __mmask8 drawn = Spans(edges, count, x1, x2, y8, rows, &yc, &xs, &xe);
+    if (!drawn) continue;
+    at(xs, yc, &u, &v);
+    const __mmask8 heldBack = Start(tex.bilinear, u, v, du, dv, xs, xe, drawn, &fu, &fv);
+    alignas(32) int32_t xsA[8], xeA[8], fuA[8], fvA[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(xsA), xs);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(xeA), xe);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fuA), fu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(fvA), fv);
+    if (heldBack) {
+      alignas(64) double uA[8], vA[8];
+      _mm512_store_pd(uA, u);
+      _mm512_store_pd(vA, v);
+      for (int j = 0; j < 8; ++j)
+        if (heldBack >> j & 1) held(y8 + j, xsA[j], xeA[j], uA[j], vA[j]);
+      drawn &= static_cast<__mmask8>(~heldBack);
+    }
+    for (unsigned left8 = drawn; left8 != 0; left8 &= left8 - 1) {
+      const int j = __builtin_ctz(left8);
+      int32_t fuj = fuA[j], fvj = fvA[j];
+      int xsj = xsA[j], xej = xeA[j];
+      if (!trim(&fuj, &fvj, &xsj, &xej)) continue;
+      batch[m++] = BatchSpan{job.target->Row(y8 + j) + xsj, fuj, fvj, xej - xsj};
+      if (m == kBatch) {
+        loop(batch, m, tex.tex, fdu, fdv, job.k);
+        m = 0;
+      }
+    }
+  }
+  if (m > 0) loop(batch, m, tex.tex, fdu, fdv, job.k);
+}
+
+}  // namespace rows8
 
 // Draws a span of one colour (already opaque; blended with the state in force).
 void ColorSpan(const DrawJob& job, uint32_t color, int y, int x0, int x1);

@@ -22,6 +22,28 @@ struct KeptRun {
 
 constexpr size_t kRunCornersAt = (sizeof(KeptRun) + 15) & ~size_t{15};
 
+// DrawTriangleRows for spans the batch loops take (fdu, fdv the steps),
+// eight rows at a time (rows8::BatchRows8): each span started as
+// DrawTriangleSpan starts it.
+AVX512_CODE void TriangleRows8(const DrawJob& job, const TexJob& tex, const TriangleSteps& st, const ConvexSetUp& s,
+                               int ya, int yb, int32_t fdu, int32_t fdv) {
+  using namespace rows8;
+  const __m512d half = _mm512_set1_pd(0.5);
+  const __m512d x0 = _mm512_set1_pd(st.x0), y0 = _mm512_set1_pd(st.y0);
+  const __m512d u0 = _mm512_set1_pd(st.u0), v0 = _mm512_set1_pd(st.v0);
+  const __m512d ux = _mm512_set1_pd(st.dudx), uy = _mm512_set1_pd(st.dudy), vx = _mm512_set1_pd(st.dvdx),
+                vy = _mm512_set1_pd(st.dvdy);
+  BatchRows8(
+      job, tex, s.edges, s.count, s.x1, s.x2, ya, yb, st.dudx, st.dvdx, fdu, fdv,
+      [&](__m256i xs, __m512d yc, __m512d* u, __m512d* v) AVX512_CODE {
+        const __m512d dx = Sub(Add(ToDouble(xs), half), x0), dy = Sub(yc, y0);
+        *u = Add(Add(u0, Mul(ux, dx)), Mul(uy, dy));
+        *v = Add(Add(v0, Mul(vx, dx)), Mul(vy, dy));
+      },
+      [&](int y, int xs, int xe, double u, double v) { TexturedSpan(job, tex, y, xs, xe, u, v, st.dudx, st.dvdx); },
+      [](int32_t*, int32_t*, int*, int*) { return true; });
+}
+
 // Draws the rows ya..yb-1 of a set-up triangle (s its shape): as ConvexRows
 // and TexturedSpan draw them, the spans given to the batch loops together
 // where they take them.
@@ -33,26 +55,7 @@ void DrawTriangleRows(const DrawJob& job, const TexJob& tex, const TriangleSteps
                [&](int y, int xs, int xe) { DrawTriangleSpan(job, tex, st, y, xs, xe); });
     return;
   }
-  constexpr int kBatch = 32;
-  BatchSpan batch[kBatch];
-  int m = 0;
-  const SpanBatchFn loop = job.k.onePassBatch[tex.bilinear ? 1 : 0];
-  ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, [&](int y, int xs, int xe) {
-    const double dx = xs + 0.5 - st.x0, dy = y + 0.5 - st.y0;
-    const double u = st.u0 + st.dudx * dx + st.dudy * dy, v = st.v0 + st.dvdx * dx + st.dvdy * dy;
-    const SpanSteps span = StartSpan(tex, xe - xs, u, v, st.dudx, st.dvdx);
-    if (span.fdu != fdu || span.fdv != fdv) {
-      // Steps held back for this span: drawn as TexturedSpan draws it.
-      TexturedSpan(job, tex, y, xs, xe, u, v, st.dudx, st.dvdx);
-      return;
-    }
-    batch[m++] = BatchSpan{job.target->Row(y) + xs, span.fu, span.fv, xe - xs};
-    if (m == kBatch) {
-      loop(batch, m, tex.tex, fdu, fdv, job.k);
-      m = 0;
-    }
-  });
-  if (m > 0) loop(batch, m, tex.tex, fdu, fdv, job.k);
+  TriangleRows8(job, tex, st, s, ya, yb, fdu, fdv);
 }
 
 // Sets up the triangle with corners c and draws its rows among ya..yb-1.
