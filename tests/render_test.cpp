@@ -2023,12 +2023,13 @@ TEST(RenderLoops, StretchedRowsDrawTheSamePixelsOnEveryLoop) {
 
 // Spans that skip their ends where only clear texels can be read draw the
 // pixels of spans drawn whole (the loops that sample into a buffer first
-// never skip), on AVX2 and on SSE2 machines.
+// never skip), on AVX-512 (where the machine has it), AVX2 and SSE2 loops.
 TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
   const std::vector<uint32_t> here = ClearEdgedSpriteScene();
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.SpansSkippingTheirClearEndsDrawTheSamePixels";
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "drawn whole");
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
 }
 

@@ -282,9 +282,10 @@ AVX2_CODE inline Split BilinearHeldSplit(const uint32_t* p, intptr_t below, V pi
 }
 
 
+// A run of pixels (n >= 1) of a one-pass loop.
 template <int Mode, int Flags, bool Bilinear>
-AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                               const BlendConsts& k) {
+AVX2_CODE inline void SampleBlendRun(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv,
+                                     int n, const BlendConsts& k) {
   const V alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u);
   const V alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
   const V scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
@@ -364,6 +365,83 @@ AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32
     }
     us = _mm256_add_epi32(us, stepU);
     vs = _mm256_add_epi32(vs, stepV);
+  }
+}
+
+// Spans of this many pixels or fewer are drawn whole: asking which of their
+// blocks read only clear texels (ClearBlocks) would cost more than it saves.
+constexpr int kMinClearSpan = 128;
+// The pixels of a block ClearBlocks asks about.
+constexpr int kClearBlock = 16;
+
+// Bit k set: the block of kClearBlock pixels from pixel i0 + 16k (the span's
+// last ones for the last block) of a span of n from (u, v) by (du, dv), every
+// position of which fits 32 bits, reads only clear texels as the clamped
+// loops sample them (bilinear or nearest): the texels at and right of / below
+// its first and last position and every one between, held inside the
+// texture. For the blocks from i0 up to eight of them.
+AVX2_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v, int32_t du, int32_t dv, int i0, int n) {
+  const V lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const V first = _mm256_add_epi32(Set32(static_cast<uint32_t>(i0)), _mm256_slli_epi32(lane, 4));
+  const V live = _mm256_cmpgt_epi32(Set32(static_cast<uint32_t>(n)), first);
+  const V last =
+      _mm256_min_epi32(_mm256_add_epi32(first, Set32(kClearBlock - 1)), Set32(static_cast<uint32_t>(n - 1)));
+  // Exact positions: they fit 32 bits, so the wrapping products and sums do.
+  const V dU = Set32(static_cast<uint32_t>(du)), dV = Set32(static_cast<uint32_t>(dv));
+  const V u0 = Set32(static_cast<uint32_t>(u)), v0 = Set32(static_cast<uint32_t>(v));
+  const V ua = _mm256_add_epi32(u0, _mm256_mullo_epi32(first, dU));
+  const V ub = _mm256_add_epi32(u0, _mm256_mullo_epi32(last, dU));
+  const V va = _mm256_add_epi32(v0, _mm256_mullo_epi32(first, dV));
+  const V vb = _mm256_add_epi32(v0, _mm256_mullo_epi32(last, dV));
+  const V lastX = Set32(static_cast<uint32_t>(m.width - 1)), lastY = Set32(static_cast<uint32_t>(m.height - 1));
+  const V one = Set32(1);
+  const __m128i shift = _mm_cvtsi32_si128(m.shift);
+  // Each block's tiles: columns xa .. xb - 1, rows ya .. yb - 1.
+  auto tileOf = [&](V c, V lastTexel) AVX2_CODE { return _mm256_srl_epi32(ClampLanes(c, lastTexel), shift); };
+  const V xa = tileOf(_mm256_srai_epi32(_mm256_min_epi32(ua, ub), 16), lastX);
+  const V xb = _mm256_add_epi32(tileOf(_mm256_add_epi32(_mm256_srai_epi32(_mm256_max_epi32(ua, ub), 16), one), lastX),
+                                one);
+  const V ya = tileOf(_mm256_srai_epi32(_mm256_min_epi32(va, vb), 16), lastY);
+  const V yb = _mm256_add_epi32(tileOf(_mm256_add_epi32(_mm256_srai_epi32(_mm256_max_epi32(va, vb), 16), one), lastY),
+                                one);
+  const V pitch = Set32(static_cast<uint32_t>(m.pitch));
+  const V top = _mm256_mullo_epi32(ya, pitch), bottom = _mm256_mullo_epi32(yb, pitch);
+  // The counts read as 32 bits (the table has a count more past the last),
+  // the sum of the tiles in the low 16 bits.
+  const int* sums = reinterpret_cast<const int*>(m.sums);
+  auto at = [&](V row, V column) AVX2_CODE {
+    return _mm256_mask_i32gather_epi32(Zero(), sums, _mm256_add_epi32(row, column), live, 2);
+  };
+  const V count = _mm256_sub_epi32(_mm256_sub_epi32(at(bottom, xb), at(bottom, xa)),
+                                   _mm256_sub_epi32(at(top, xb), at(top, xa)));
+  const V clear = And(_mm256_cmpeq_epi32(And(count, Set32(0xFFFFu)), Zero()), live);
+  return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(clear)));
+}
+
+// One span (n >= 1) of a one-pass loop. Where the texture has a clear map,
+// a long span is drawn as the runs of its blocks between the blocks that
+// read only clear texels (a pixel is drawn the same wherever its run starts:
+// its position is u + k * du, wrapping alike, and the texels it reads do
+// not depend on its neighbours).
+template <int Mode, int Flags, bool Bilinear>
+AVX2_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                               const BlendConsts& k) {
+  if (t.clear == nullptr || n <= kMinClearSpan || !SpanFits(u, v, du, dv, n)) {
+    SampleBlendRun<Mode, Flags, Bilinear>(dst, t, u, v, du, dv, n, k);
+    return;
+  }
+  constexpr int kAsked = 8 * kClearBlock;
+  for (int i0 = 0; i0 < n; i0 += kAsked) {
+    const int end0 = n - i0 < kAsked ? n : i0 + kAsked;
+    const int blocks = (end0 - i0 + kClearBlock - 1) / kClearBlock;
+    uint32_t drawn = ((1u << blocks) - 1) & ~ClearBlocks(*t.clear, u, v, du, dv, i0, n);
+    while (drawn != 0) {
+      // The run of blocks a .. b - 1.
+      const int a = __builtin_ctz(drawn), b = a + __builtin_ctz(~(drawn >> a));
+      const int i = i0 + a * kClearBlock, end = b == blocks ? end0 : i0 + b * kClearBlock;
+      SampleBlendRun<Mode, Flags, Bilinear>(dst + i, t, StepBy(u, du, i), StepBy(v, dv, i), du, dv, end - i, k);
+      drawn &= ~0u << b;
+    }
   }
 }
 

@@ -241,6 +241,12 @@ inline int32_t StepBy(int32_t a, int32_t d, int k) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d) * static_cast<uint32_t>(k));
 }
 
+// Whether every position of a span of n from (u, v) by (du, dv) fits 32 bits.
+inline bool SpanFits(int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
+  const int64_t ue = u + int64_t{du} * (n - 1), ve = v + int64_t{dv} * (n - 1);
+  return ue == static_cast<int32_t>(ue) && ve == static_cast<int32_t>(ve);
+}
+
 // A 16.16 coordinate where the texture repeats, moved by whole turns of it
 // (size texels, at most 8192) into 0 .. size << 16: the same texels and
 // fractions. Where it is clamped, the coordinate as it is.

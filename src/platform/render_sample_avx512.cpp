@@ -228,12 +228,6 @@ AVX512_CODE inline V Nearest(const Texture& t, V u, V v) {
 // blocks read only clear texels (ClearBlocks) cost more than it saved.
 constexpr int kMinClearSpan = 64;
 
-// Whether every position of a span of n from (u, v) by (du, dv) fits 32 bits.
-inline bool SpanFits(int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
-  const int64_t ue = u + int64_t{du} * (n - 1), ve = v + int64_t{dv} * (n - 1);
-  return ue == static_cast<int32_t>(ue) && ve == static_cast<int32_t>(ve);
-}
-
 // Whether the destination pixels of `keep` are ones that no source pixel
 // changes under the blend Mode, so that sampling for them can be skipped:
 // white under BLEND_ADD (each colour channel stays at 255 under an addition,
