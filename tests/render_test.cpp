@@ -1880,6 +1880,57 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
   return out;
 }
 
+// Long spans over images that are clear but for lone texels: spans of a few
+// hundred pixels, so that the loops ask of each block of sixteen pixels
+// whether it reads only clear texels. Sprites magnified 3 to 12 times
+// across a wide target, nearly upright, nearly upside down (spans that run
+// back along the texture) or at any angle, mirrored, at fractions of a
+// pixel; an image over 128 texels across (tiles of two texels); both
+// filters, every blend mode, amounts and colour scales, onto an opaque and
+// an alpha target. A block that misses a texel its pixels read (the right
+// or lower texel of a bilinear pair, the last pixel of a block) draws the
+// pixels beside that texel wrong.
+std::vector<uint32_t> LongClearSpanScene() {
+  DeleteAllImages(0);
+  SceneRandom random{977u};
+  struct Sparse {
+    int w, h, dots;
+  };
+  static const Sparse kImages[] = {{64, 16, 10}, {100, 24, 20}, {160, 20, 24}, {37, 9, 4}};
+  constexpr int kImageCount = sizeof kImages / sizeof kImages[0];
+  Handle images[kImageCount];
+  for (int i = 0; i < kImageCount; ++i) {
+    const int w = kImages[i].w, h = kImages[i].h;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0u);
+    for (int d = 0; d < kImages[i].dots; ++d) {
+      const uint32_t a = random.In(0, 1) ? 255u : static_cast<uint32_t>(random.In(1, 254));
+      px[static_cast<size_t>(random.In(0, h - 1)) * w + random.In(0, w - 1)] = (a << 24) | (random.Next() & 0xFFFFFFu);
+    }
+    images[i] = CreateImageFromPixels(px.data(), w, h, w);
+  }
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(720, 40, alphaTarget, random);
+    SetClipRect(0, 0, 720, 40);
+    for (int i = 0; i < 240; ++i) {
+      RandomBlendState(random);
+      const int which = random.In(0, kImageCount - 1);
+      double angle = random.In(-60, 60) / 1000.0;  // nearly upright
+      switch (random.In(0, 3)) {
+        case 0: angle += 3.14159265358979; break;  // nearly upside down
+        case 1: angle = random.In(0, 6283) / 1000.0; break;
+        default: break;
+      }
+      DrawImageRotatedFloat(static_cast<float>(random.In(0, 7200)) / 10.0f, static_cast<float>(random.In(0, 400)) / 10.0f,
+                            random.In(300, 1200) / 100.0, angle, images[which], random.In(0, 5) != 0 ? 1 : 0,
+                            random.In(0, 1));
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
 // Whether this program draws on the AVX-512 loops: the processor has AVX-512
 // (F, BW, VL) and AVX2, and the environment turns neither off.
 bool OnAvx512Loops() {
@@ -1899,6 +1950,8 @@ TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
   std::vector<uint32_t> here = RandomSpriteScene();
   const std::vector<uint32_t> clearEdged = ClearEdgedSpriteScene();
   here.insert(here.end(), clearEdged.begin(), clearEdged.end());
+  const std::vector<uint32_t> longSpans = LongClearSpanScene();
+  here.insert(here.end(), longSpans.begin(), longSpans.end());
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.Avx512DrawsTheSamePixelsAsAvx2";
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
@@ -2021,11 +2074,14 @@ TEST(RenderLoops, StretchedRowsDrawTheSamePixelsOnEveryLoop) {
   ExpectSameOnTheOtherLoops(here, name);
 }
 
-// Spans that skip their ends where only clear texels can be read draw the
-// pixels of spans drawn whole (the loops that sample into a buffer first
-// never skip), on AVX-512 (where the machine has it), AVX2 and SSE2 loops.
+// Spans that skip their ends, and long spans that skip their blocks, where
+// only clear texels can be read draw the pixels of spans drawn whole (the
+// loops that sample into a buffer first never skip), on AVX-512 (where the
+// machine has it), AVX2 and SSE2 loops.
 TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
-  const std::vector<uint32_t> here = ClearEdgedSpriteScene();
+  std::vector<uint32_t> here = ClearEdgedSpriteScene();
+  const std::vector<uint32_t> longSpans = LongClearSpanScene();
+  here.insert(here.end(), longSpans.begin(), longSpans.end());
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.SpansSkippingTheirClearEndsDrawTheSamePixels";
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "drawn whole");
