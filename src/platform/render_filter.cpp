@@ -403,27 +403,42 @@ void BoxColumnsStrip(ImageRec* img, int x0, int x1, int h, const int radii[3]) {
   }
 }
 
-void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
-  const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-  // Start from a copy of the source in dst.
-  if (src != dst)
-    PointFilter(src, dst, [](uint32_t p) { return p; });
-  const double sigma = std::max(0, pixelWidth) * std::clamp(strength, 0, 4000) / 800.0;
-  if (sigma <= 0.0) return;
+// A blur of src into dst (the common area), set up once: its rows, then its
+// columns, are then blurred in any pieces, on any thread (each piece reads
+// and writes only its own pixels).
+struct GaussJob {
+  const ImageRec* src;
+  ImageRec* dst;
+  int w, h;
+  bool blur;    // a blur at all (else a copy)
+  bool turned;  // rows turned into columns (AVX-512)
   int radii[3];
-  BoxSizes(sigma, radii);
-  const int64_t pixels = static_cast<int64_t>(w) * h * 3;
-  // Rows in bands of rows, then columns in strips of columns: each piece
-  // reads and writes only its own pixels. Rows turned into columns go in
-  // bands of at least two registers' worth of rows.
-  const bool turned = UseAvx512();
-  ForBands(0, h, pixels, turned ? 32 : 2, [&](int y0, int y1) {
+  int64_t pixels;  // the work of a pass
+
+  // Rows in bands of at least this many rows: rows turned into columns in
+  // bands of at least two registers' worth.
+  int RowPiece() const { return turned ? 32 : 2; }
+
+  // Copies the rows y0..y1-1 of src into dst (as the copy of each pixel
+  // alone does), when they are apart.
+  void CopyRows(int y0, int y1) const {
+    const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+    const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* s = src->Row(y);
+      uint32_t* d = dst->Row(y);
+      for (int x = 0; x < w; ++x) d[x] = s[x] | alphaOr | dstOr;
+    }
+  }
+
+  void Rows(int y0, int y1) const {
     if (turned)
       BoxRowsTurned(dst, w, y0, y1, radii);
     else
       BoxRowsBand(dst, w, y0, y1, radii);
-  });
-  ForBands(0, w, pixels, 16, [&](int x0, int x1) {
+  }
+
+  void Columns(int x0, int x1) const {
     BoxColumnsStrip(dst, x0, x1, h, radii);
     // An opaque image stays opaque (each strip its own columns).
     if (!dst->hasAlpha)
@@ -431,7 +446,28 @@ void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
         uint32_t* row = dst->Row(y);
         for (int x = x0; x < x1; ++x) row[x] |= 0xFF000000u;
       }
-  });
+  }
+};
+
+GaussJob SetUpGauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
+  GaussJob g{src, dst, std::min(src->width, dst->width), std::min(src->height, dst->height), false, UseAvx512(), {},
+             0};
+  const double sigma = std::max(0, pixelWidth) * std::clamp(strength, 0, 4000) / 800.0;
+  g.blur = sigma > 0.0;
+  if (g.blur) BoxSizes(sigma, g.radii);
+  g.pixels = static_cast<int64_t>(g.w) * g.h * 3;
+  return g;
+}
+
+void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
+  const GaussJob g = SetUpGauss(src, dst, pixelWidth, strength);
+  // Start from a copy of the source in dst.
+  if (src != dst)
+    PointFilter(src, dst, [](uint32_t p) { return p; });
+  if (!g.blur) return;
+  // Rows in bands of rows, then columns in strips of columns.
+  ForBands(0, g.h, g.pixels, g.RowPiece(), [&](int y0, int y1) { g.Rows(y0, y1); });
+  ForBands(0, g.w, g.pixels, 16, [&](int x0, int x1) { g.Columns(x0, x1); });
 }
 
 // ---- FILTER_DOWN_SCALE --------------------------------------------------------
@@ -569,15 +605,20 @@ AVX512_CODE void DownScaleBy8Avx512(const ImageRec* src, ImageRec* dst, uint32_t
   }
 }
 
-void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
-  if (factor < 1) factor = 1;
-  if (src == dst && factor != 1) return;
-  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
-  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-  // A source of no rows has no block to average (each would count 0 pixels).
-  const int rows =
-      src->height <= 0 ? 0 : std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
-  auto band = [&](int yFirst, int yLast) {
+// A down-scale of src into dst by a factor, set up once: its rows are then
+// computed in any pieces, on any thread (each reads only the source and
+// writes only its own rows).
+struct DownScaleJob {
+  const ImageRec* src;
+  ImageRec* dst;
+  int factor;
+  uint32_t alphaOr, dstOr;
+  int rows;     // of dst computed
+  int columns;  // of src read
+  int wide;     // of dst computed (by the loops of column sums)
+  bool plain;   // each block summed pixel by pixel
+
+  void PlainRows(int yFirst, int yLast) const {
     for (int y = yFirst; y < yLast; ++y) {
       const int y0 = y * factor, y1 = std::min(y0 + factor, src->height);
       uint32_t* d = dst->Row(y);
@@ -600,27 +641,12 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
                     static_cast<int>((sb + n / 2) / n)) | dstOr;
       }
     }
-  };
-  if (src->store == dst->store) {
-    if (rows > 0) band(0, rows);
-    return;
   }
+
   // Apart from the source, the same sums in 16-bit lanes: first the columns
   // of a block row (at most 256 rows of 255 fit), then each block's columns
   // in 32-bit lanes.
-  if (factor > 256) {
-    ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, band);
-    return;
-  }
-  const int columns = std::min(src->width, dst->width * factor);
-  const int wide = std::min(dst->width, (columns + factor - 1) / factor);
-  if (factor == 8 && UseAvx512()) {
-    ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, [&](int yFirst, int yLast) {
-      DownScaleBy8Avx512(src, dst, alphaOr, dstOr, columns, wide, yFirst, yLast);
-    });
-    return;
-  }
-  ForBands(0, rows, static_cast<int64_t>(src->width) * src->height, 2, [&](int yFirst, int yLast) {
+  void SummedRows(int yFirst, int yLast) const {
     std::vector<uint16_t>& scratch = Scratch().blockSums;
     if (scratch.size() < static_cast<size_t>(columns) * 4) scratch.resize(static_cast<size_t>(columns) * 4);
     uint16_t* sums = scratch.data();
@@ -642,7 +668,49 @@ void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
                     static_cast<int>(div(sum[0]))) | dstOr;
       }
     }
-  });
+  }
+
+  void Rows(int yFirst, int yLast) const {
+    if (plain) {
+      PlainRows(yFirst, yLast);
+    } else if (factor == 8 && UseAvx512()) {
+      DownScaleBy8Avx512(src, dst, alphaOr, dstOr, columns, wide, yFirst, yLast);
+    } else {
+      SummedRows(yFirst, yLast);
+    }
+  }
+
+  // The work, in source pixels.
+  int64_t Pixels() const { return static_cast<int64_t>(src->width) * src->height; }
+};
+
+// False when there is nothing to do (in place but for factor 1).
+bool SetUpDownScale(const ImageRec* src, ImageRec* dst, int factor, DownScaleJob* j) {
+  if (factor < 1) factor = 1;
+  if (src == dst && factor != 1) return false;
+  j->src = src;
+  j->dst = dst;
+  j->factor = factor;
+  j->alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+  j->dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+  // A source of no rows has no block to average (each would count 0 pixels).
+  j->rows = src->height <= 0 ? 0 : std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
+  j->columns = std::min(src->width, dst->width * factor);
+  j->wide = std::min(dst->width, (j->columns + factor - 1) / factor);
+  // In the source's own pixels each block is read as the rows before it
+  // were written, and blocks over 256 rows do not fit 16-bit lanes.
+  j->plain = src->store == dst->store || factor > 256;
+  return true;
+}
+
+void DownScale(const ImageRec* src, ImageRec* dst, int factor) {
+  DownScaleJob j;
+  if (!SetUpDownScale(src, dst, factor, &j)) return;
+  if (src->store == dst->store) {
+    if (j.rows > 0) j.Rows(0, j.rows);
+    return;
+  }
+  ForBands(0, j.rows, j.Pixels(), 2, [&](int yFirst, int yLast) { j.Rows(yFirst, yLast); });
 }
 
 // ---- FILTER_BRIGHT_CLIP -------------------------------------------------------

@@ -31,26 +31,36 @@ void FinishHelperJob();
 constexpr int64_t kMinBandedPixels = 24 * 1024;
 extern int64_t g_minBandedPixels;
 
-// Calls part(first, last) over pieces of first..last-1 that together cover it
-// once, on several threads when pixels (the work, in pixels) is large enough.
-// Pieces are at least minPiece long. part must only write what its piece owns.
-template <class F>
-void ForBands(int first, int last, int64_t pixels, int minPiece, F&& part) {
-  const int count = last - first;
+// How many pieces ForBands cuts count rows (or columns) of work into: 1
+// when the work (pixels) is not worth the other threads, else a few per
+// thread, each at least minPiece long.
+inline int BandPieces(int count, int64_t pixels, int minPiece) {
   // Small work (most draws) is done at once, without asking for the threads.
   const int threads = count < 2 * minPiece || pixels < g_minBandedPixels ? 1 : DrawThreads();
-  if (threads <= 1) {
-    if (count > 0) part(first, last);
-    return;
-  }
+  if (threads <= 1) return 1;
   // A few pieces per thread, so a thread that the machine holds back is
   // covered by the others.
   int pieces = threads * 3;
   const int64_t byWork = pixels / (kMinBandedPixels / 4);
   if (g_minBandedPixels >= kMinBandedPixels && pieces > byWork) pieces = static_cast<int>(byWork);
   if (pieces > count / minPiece) pieces = count / minPiece;
-  if (pieces < 2) {
-    part(first, last);
+  return pieces < 2 ? 1 : pieces;
+}
+
+// The first row (or column) of piece `piece` of `pieces` over first..first+count-1.
+inline int PieceStart(int first, int count, int piece, int pieces) {
+  return first + static_cast<int>(static_cast<int64_t>(count) * piece / pieces);
+}
+
+// Calls part(first, last) over pieces of first..last-1 that together cover it
+// once, on several threads when pixels (the work, in pixels) is large enough.
+// Pieces are at least minPiece long. part must only write what its piece owns.
+template <class F>
+void ForBands(int first, int last, int64_t pixels, int minPiece, F&& part) {
+  const int count = last - first;
+  const int pieces = BandPieces(count, pixels, minPiece);
+  if (pieces <= 1) {
+    if (count > 0) part(first, last);
     return;
   }
   struct Ctx {
@@ -61,8 +71,8 @@ void ForBands(int first, int last, int64_t pixels, int minPiece, F&& part) {
       pieces,
       [](void* p, int band) {
         const Ctx& c = *static_cast<const Ctx*>(p);
-        const int a = c.first + static_cast<int>(static_cast<int64_t>(c.count) * band / c.pieces);
-        const int b = c.first + static_cast<int>(static_cast<int64_t>(c.count) * (band + 1) / c.pieces);
+        const int a = PieceStart(c.first, c.count, band, c.pieces);
+        const int b = PieceStart(c.first, c.count, band + 1, c.pieces);
         if (a < b) (*c.part)(a, b);
       },
       &ctx);
