@@ -929,6 +929,95 @@ const FlushCase kFlushCases[] = {
        Square3D(r, 90, 55, 85, -0.4f, 0xFFFFFFFFu, 1.0f);
        return PictureHash(t) * 31 + PictureHash(u);
      }},
+    {"down-scales and blurs into targets of other sizes waiting among the draws, and draws that read what they wrote",
+     [] {
+       const Handle a = MakeTarget(false), b = MakeTarget(true), c = MakeTarget(true);
+       const Handle s = MakeSprite(24, 0), g = MakeSprite(16, 0xFF00);
+       const Handle smallA = CreateRenderTarget(25, 15), smallB = CreateRenderTarget(25, 15);
+       SetCreateWithAlphaFlag(1);
+       const Handle third = CreateRenderTarget(67, 41), wide = CreateRenderTarget(300, 100);
+       SetCreateWithAlphaFlag(0);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ALPHA, 220);
+       Scatter(s, 60);
+       // The bloom: a clip, a down-scale of it and a blur of that, added back
+       // stretched, and more draws after it.
+       FilterImageInto(a, b, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 100, 1, 0);
+       FilterImageInto(b, smallA, FILTER_DOWN_SCALE, 8);
+       FilterImageInto(smallA, smallB, FILTER_GAUSS, 16, 200);
+       SetBlendMode(BLEND_ADD, 200);
+       DrawImageStretched(0, 0, 200, 120, smallB, 1);
+       Scatter(g, 61);
+       // Other factors (one past the 16-bit sums, one cut by the edges), a
+       // blur into a target of the list's size that draws then land on, and
+       // a blur that only copies.
+       FilterImageInto(a, third, FILTER_DOWN_SCALE, 3);
+       FilterImageInto(c, smallA, FILTER_DOWN_SCALE, 300);
+       FilterImageInto(a, c, FILTER_GAUSS, 8, 300);
+       FilterImageInto(smallB, wide, FILTER_GAUSS, 16, 0);
+       SetDrawTarget(c);
+       SetBlendMode(BLEND_ALPHA, 160);
+       Scatter(s, 62);
+       // Long draws onto its lower rows, then its lower rows drawn onto the
+       // top of another target: drawn first.
+       const Handle big = MakeSprite(64, 0x30);
+       for (int i = 0; i < 120; ++i) DrawImageRotatedFloat(100, 105, 1.5, 0.1 * i, big, 1, 0);
+       SetDrawTarget(a);
+       DrawImagePartStretched(0, 0, 200, 30, 0, 90, 200, 30, c, 1);
+       DrawImage(0, 0, c, 1);                             // the same rows of what draws wrote after the blur
+       DrawImageRotatedFloat(100, 60, 0.7, 0.4, c, 1, 0);  // other rows of it: drawn first
+       DrawImageRotatedFloat(90, 50, 3.0, 0.3, third, 1, 0);
+       DrawImageStretched(0, 0, 200, 120, wide, 1);
+       DrawImagePartStretched(10, 10, 190, 110, 2, 1, 20, 12, smallA, 1);
+       // What the jobs wrote read by a 3-D square and by triangles.
+       LookAtTarget();
+       Square3D(smallB, 100, 60, 60, 0.3f, 0xFFFFFFFFu, 2.0f);
+       FilterImageInto(b, smallB, FILTER_DOWN_SCALE, 8);
+       const PolyVertex2D tri[3] = {{10, 10, 0, 0, 0xFFFFFFFFu}, {180, 30, 1, 0.2f, 0xC0FF80FFu},
+                                    {40, 110, 0.1f, 1, 0xC0FF80FFu}};
+       DrawTexturedTriangles2D(tri, 1, smallB, 1, 0);
+       // A target read beyond its rows this round, then down-scaled into.
+       DrawImageRotatedFloat(60, 40, 2.0, 0.2, smallA, 1, 0);
+       FilterImageInto(b, smallA, FILTER_DOWN_SCALE, 8);
+       DrawImageStretched(0, 0, 100, 60, smallA, 1);
+       // More jobs than one list holds, and a blur that needs two when there
+       // is room for one.
+       for (int i = 0; i < 7; ++i) {
+         DrawImageRotatedFloat(static_cast<float>(20 * i), 30, 1.0, 0.1 * i, s, 1, 0);
+         FilterImageInto(a, i % 2 ? smallA : third, FILTER_DOWN_SCALE, 2 + i);
+       }
+       FilterImageInto(third, smallB, FILTER_GAUSS, 8, 400);
+       for (int i = 0; i < 3; ++i) {
+         DrawImageStretched(0, 0, 200, 120, i == 1 ? smallB : third, 1);
+         FilterImageInto(a, smallB, FILTER_DOWN_SCALE, 8);
+       }
+       DrawImageStretched(0, 0, 200, 120, smallB, 1);
+       return ((((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(c)) * 31 + PictureHash(smallA)) * 31 +
+               PictureHash(smallB)) * 31 + PictureHash(third) * 7 + PictureHash(wide);
+     }},
+    {"3-D squares of a target, then a blur into it among draws drawn while the list fills, then squares of it again",
+     [] {
+       const Handle t = MakeTarget(false), u = MakeTarget(false), opaque = MakeTarget(false);
+       SetDrawTarget(opaque);
+       SetBlendMode(BLEND_NONE, 255);
+       DrawRectangle(0, 0, 200, 120, MakeColor(200, 150, 90), 1);
+       const Handle r = MakeGlowTarget();
+       SetDrawTarget(t);
+       LookAtTarget();
+       Square3D(r, 100, 60, 80, 0.3f, 0xFFFFFFFFu, 1.0f);  // the round's clear tiles of r
+       // r made opaque everywhere, then enough draws that the list fills and
+       // is drawn with them.
+       FilterImageInto(opaque, r, FILTER_GAUSS, 4, 100);
+       SetDrawTarget(u);
+       SetBlendMode(BLEND_ADD, 3);
+       for (int i = 0; i < 16400; ++i)
+         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
+                       MakeColor(i % 256, 90, 30), 1);
+       SetDrawTarget(t);
+       SetBlendMode(BLEND_ADD, 200);
+       Square3D(r, 90, 55, 85, -0.4f, 0xFFFFFFFFu, 1.0f);
+       return PictureHash(t) * 31 + PictureHash(u);
+     }},
 };
 
 std::vector<uint64_t> FlushCaseHashes() {

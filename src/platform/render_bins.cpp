@@ -28,6 +28,8 @@ constexpr size_t kBinBytes = 4u << 20;
 constexpr int kBinDraws = 16384;
 // The targets one list may write (the screen's chain has five).
 constexpr int kListTargets = 8;
+// The whole jobs one list may hold (the bloom keeps three).
+constexpr int kListJobs = 8;
 
 // A kept draw in the list's bytes: this header, its edges, then its span routine.
 struct KeptHeader {
@@ -42,13 +44,29 @@ struct KeptDraw {
   int yStart, yEnd;
 };
 
+// A whole job (KeepWholeJob): it runs once the `at` kept draws before it are
+// drawn on every row, and the draws after it wait for its last piece.
+struct WholeJob {
+  int at;
+  WholeJobFn run;
+  const void* bytes;
+  int pieces;
+};
+
 struct BinList {
   alignas(64) unsigned char bytes[kBinBytes];
   KeptDraw draws[kBinDraws];
   size_t used = 0;
-  // The targets its draws write, all of one size.
+  // The targets its draws write, all of one size, and the index of the last
+  // kept draw onto each.
   const PixelStore* targets[kListTargets] = {};
+  int lastDraw[kListTargets] = {};
   int targetCount = 0;
+  // Its whole jobs, in order, and the targets they write.
+  WholeJob jobs[kListJobs] = {};
+  int jobCount = 0;
+  const PixelStore* jobTargets[kListJobs] = {};
+  int jobTargetCount = 0;
   int width = 0, height = 0;
   int yFirst = INT_MAX, yLast = INT_MIN;
   int64_t pixels = 0;
@@ -61,16 +79,31 @@ BinList& Bins() {
   return list;
 }
 
-bool Writes(const BinList& list, const PixelStore* store) {
+// Which of the list's draw targets store is (-1: none).
+int TargetIndex(const BinList& list, const PixelStore* store) {
   for (int i = 0; i < list.targetCount; ++i)
-    if (list.targets[i] == store) return true;
+    if (list.targets[i] == store) return i;
+  return -1;
+}
+
+// Whether kept draws or whole jobs write store.
+bool Writes(const BinList& list, const PixelStore* store) {
+  if (TargetIndex(list, store) >= 0) return true;
+  for (int i = 0; i < list.jobTargetCount; ++i)
+    if (list.jobTargets[i] == store) return true;
   return false;
 }
 
-// Whether a draw onto target may join the list: it writes target already, or
-// target has the size of its targets and there is room for one more.
+// Whether kept draws after the list's last whole job write store.
+bool WritesSinceJob(const BinList& list, const PixelStore* store) {
+  const int i = TargetIndex(list, store);
+  return i >= 0 && (list.jobCount == 0 || list.lastDraw[i] >= list.jobs[list.jobCount - 1].at);
+}
+
+// Whether a draw onto target may join the list: it draws onto target already,
+// or target has the size of its targets and there is room for one more.
 bool Joins(const BinList& list, const ImageRec* target) {
-  if (Writes(list, target->store)) return true;
+  if (TargetIndex(list, target->store) >= 0) return true;
   return target->width == list.width && target->height == list.height && list.targetCount < kListTargets;
 }
 
@@ -155,10 +188,10 @@ int BandRow(int yFirst, int rows, int band, int bands) {
   return yFirst + static_cast<int>(static_cast<int64_t>(rows) * band / bands);
 }
 
-// A band's rows a..b-1: every kept draw, in order, on those rows only.
+// A band's rows a..b-1: the kept draws first..last-1, in order, on those rows only.
 struct BandJob {
   const BinList* list;
-  int count;
+  int first, last;
   int yFirst, rows, bands;
 };
 
@@ -166,7 +199,12 @@ void DrawBand(void* p, int band) {
   const BandJob& job = *static_cast<const BandJob*>(p);
   const int a = BandRow(job.yFirst, job.rows, band, job.bands);
   const int b = BandRow(job.yFirst, job.rows, band + 1, job.bands);
-  if (a < b) DrawKeptRows(*job.list, 0, job.count, a, b);
+  if (a < b) DrawKeptRows(*job.list, job.first, job.last, a, b);
+}
+
+void RunWholeJobPiece(void* p, int piece) {
+  const WholeJob& job = *static_cast<const WholeJob*>(p);
+  job.run(job.bytes, piece);
 }
 
 // Drawing while the list grows: once a list holds work worth the drawing
@@ -175,9 +213,11 @@ void DrawBand(void* p, int band) {
 // thread at a time, which takes it, draws the draws given out since the
 // band's last turn, in order, and lets it go, so each row still sees every
 // draw in the list's order. Draws are given out (published) in batches, each
-// once its record is whole. When the list must be drawn (FlushDraws), this
-// thread gives out the rest and draws bands with the others until every band
-// is done.
+// once its record is whole. A band draws no further than the next whole job
+// that has not run: once every band has drawn up to it, the threads that
+// find it so take its pieces, and the last piece done lets the bands go on.
+// When the list must be drawn (FlushDraws), this thread gives out the rest
+// and draws bands (and pieces) with the others until every band is done.
 constexpr int kMaxGrowingBands = 64;
 // A band is at least this many rows high.
 constexpr int kMinGrowingBandRows = 4;
@@ -194,14 +234,23 @@ struct alignas(64) GrowingBand {
   std::atomic<int> done{0};   // the draws drawn on it (changed by the thread that took it)
 };
 
+struct alignas(64) GrowingJob {
+  std::atomic<int> next{0};  // the next piece to take
+  std::atomic<int> done{0};  // the pieces run to the end
+};
+
 struct GrowingList {
   alignas(64) std::atomic<int> published{0};  // the draws given out
+  std::atomic<int> jobsGiven{0};              // the whole jobs given out
   std::atomic<bool> closed{false};            // every draw is given out: leave once nothing is left to take
+  alignas(64) std::atomic<int> jobsReady{0};  // whole jobs whose draws before are drawn on every band
+  std::atomic<int> jobsDone{0};               // whole jobs run to the end
   alignas(64) std::atomic<int> sleepers{0};
   std::mutex lock;
-  std::condition_variable wake;  // more was given out, or closed
+  std::condition_variable wake;  // more was given out, a job may run or is done, or closed
   bool waking = false;           // a wake is under way (under the lock): the woken helper passes it on
   GrowingBand band[kMaxGrowingBands];
+  GrowingJob job[kListJobs];
   // Fixed while the list is drawn this way (written before the helpers start).
   const BinList* list = nullptr;
   int bands = 0, helpers = 0;
@@ -218,6 +267,27 @@ GrowingList& TheGrowingList() {
 
 int GrowingBandRow(const GrowingList& st, int band) { return BandRow(0, st.rows, band, st.bands); }
 
+// The draws a band may draw up to: those given out, short of the first whole
+// job not run yet. A job is given out before any draw after it (and both
+// before the draws given out with them), so this never falls.
+int BandLimit(const GrowingList& st) {
+  const int ready = st.published.load(std::memory_order_acquire);
+  const int given = st.jobsGiven.load(std::memory_order_acquire);
+  const int done = st.jobsDone.load(std::memory_order_acquire);
+  return done < given ? std::min(ready, st.list->jobs[done].at) : ready;
+}
+
+// What a thread that found nothing to do waits to see change.
+struct GrowingStamp {
+  int published, jobsGiven, jobsReady, jobsDone;
+  bool operator==(const GrowingStamp&) const = default;
+};
+
+GrowingStamp StampOf(const GrowingList& st, std::memory_order order) {
+  return GrowingStamp{st.published.load(order), st.jobsGiven.load(order), st.jobsReady.load(order),
+                      st.jobsDone.load(order)};
+}
+
 // Takes the bands that have draws waiting, from band start on, and draws
 // them; returns whether it drew any.
 bool DrawWaitingGrowingBands(GrowingList& st, int start) {
@@ -225,12 +295,12 @@ bool DrawWaitingGrowingBands(GrowingList& st, int start) {
   for (int k = 0; k < st.bands; ++k) {
     const int band = start + k < st.bands ? start + k : start + k - st.bands;
     GrowingBand& b = st.band[band];
-    const int ready = st.published.load(std::memory_order_acquire);
+    const int ready = BandLimit(st);
     if (b.done.load(std::memory_order_relaxed) >= ready || b.taken.load(std::memory_order_relaxed) != 0 ||
         b.taken.exchange(1, std::memory_order_acquire) != 0)
       continue;
     const int from = b.done.load(std::memory_order_relaxed);
-    const int to = st.published.load(std::memory_order_acquire);
+    const int to = BandLimit(st);
     if (from < to) {
       DrawKeptRows(*st.list, from, to, GrowingBandRow(st, band), GrowingBandRow(st, band + 1));
       b.done.store(to, std::memory_order_release);
@@ -241,21 +311,62 @@ bool DrawWaitingGrowingBands(GrowingList& st, int start) {
   return drew;
 }
 
-// A helper's part: draws bands as draws are given out, until the list is
-// closed and nothing is left to take.
+void WakeGrowingListHelpers(GrowingList& st, bool all = false);
+
+// Runs pieces of the first whole job not run yet once every band has drawn
+// the draws before it; returns whether it ran any. The thread that runs its
+// last piece lets the bands go on.
+bool RunWholeJobPieces(GrowingList& st) {
+  const int k = st.jobsDone.load(std::memory_order_acquire);
+  if (k >= st.jobsGiven.load(std::memory_order_acquire)) return false;
+  const WholeJob& job = st.list->jobs[k];
+  if (st.jobsReady.load(std::memory_order_acquire) <= k) {
+    for (int band = 0; band < st.bands; ++band)
+      if (st.band[band].done.load(std::memory_order_acquire) < job.at) return false;
+    // The others may take pieces too.
+    if (job.pieces > 1) {
+      st.jobsReady.store(k + 1, std::memory_order_release);
+      WakeGrowingListHelpers(st);
+    }
+  }
+  GrowingJob& pieces = st.job[k];
+  bool ran = false;
+  for (;;) {
+    const int piece = pieces.next.fetch_add(1, std::memory_order_relaxed);
+    if (piece >= job.pieces) return ran;
+    job.run(job.bytes, piece);
+    ran = true;
+    if (pieces.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.pieces) {
+      st.jobsDone.store(k + 1, std::memory_order_release);
+      WakeGrowingListHelpers(st);
+      return true;
+    }
+  }
+}
+
+// Whether a helper leaves the list: it is closed and no whole job waits to
+// run (one that does brings more after it). What others still draw is
+// theirs; the drawing thread waits for it.
+bool HelperLeaves(const GrowingList& st, std::memory_order order) {
+  return st.closed.load(order) && st.jobsDone.load(order) >= st.jobsGiven.load(order);
+}
+
+// A helper's part: draws bands as draws are given out (and whole jobs' pieces
+// when they may run), until the list is closed and nothing is left to take.
 void GrowingListHelper(void* p, int helper) {
   GrowingList& st = *static_cast<GrowingList*>(p);
   const int start = helper * st.bands / st.helpers;
   for (;;) {
     const bool closed = st.closed.load(std::memory_order_acquire);
-    const int seen = st.published.load(std::memory_order_acquire);
-    if (DrawWaitingGrowingBands(st, start)) continue;
-    if (closed) return;  // what others still draw is theirs; the drawing thread waits for it
+    const GrowingStamp seen = StampOf(st, std::memory_order_acquire);
+    if (DrawWaitingGrowingBands(st, start) || RunWholeJobPieces(st)) continue;
+    if (closed && HelperLeaves(st, std::memory_order_acquire)) return;
     // Nothing to take: a band others hold is drawn on by them up to what
-    // was given out, so only more given out (or the close) brings work.
+    // was given out, so only more given out, a job that may run or is done
+    // (or the close) brings work.
     int spin = 0;
-    while (spin < kGrowingSpins && st.published.load(std::memory_order_relaxed) == seen &&
-           !st.closed.load(std::memory_order_relaxed)) {
+    while (spin < kGrowingSpins && StampOf(st, std::memory_order_relaxed) == seen &&
+           !HelperLeaves(st, std::memory_order_relaxed)) {
       _mm_pause();
       ++spin;
     }
@@ -263,7 +374,7 @@ void GrowingListHelper(void* p, int helper) {
     std::unique_lock<std::mutex> hold(st.lock);
     st.sleepers.fetch_add(1, std::memory_order_seq_cst);
     const auto more = [&] {
-      return st.closed.load(std::memory_order_seq_cst) || st.published.load(std::memory_order_seq_cst) != seen;
+      return HelperLeaves(st, std::memory_order_seq_cst) || !(StampOf(st, std::memory_order_seq_cst) == seen);
     };
     bool wakeNext = false;
     while (!more()) {
@@ -284,7 +395,7 @@ void GrowingListHelper(void* p, int helper) {
 // one, which wakes the next (GrowingListHelper), so that this thread pays for
 // one wake, and none while a wake is under way; all: every sleeper at once
 // (the list closes).
-void WakeGrowingListHelpers(GrowingList& st, bool all = false) {
+void WakeGrowingListHelpers(GrowingList& st, bool all) {
   if (st.sleepers.load(std::memory_order_seq_cst) > 0) {
     bool wake = all;
     {
@@ -300,8 +411,9 @@ void WakeGrowingListHelpers(GrowingList& st, bool all = false) {
   }
 }
 
-// Gives out every draw kept so far (their records are whole).
-void GiveOutKeptDraws(GrowingList& st) {
+// Gives out every draw and whole job kept so far (their records are whole).
+void GiveOutKeptDraws(GrowingList& st, const BinList& list) {
+  st.jobsGiven.store(list.jobCount, std::memory_order_release);
   st.published.store(g_keptDraws, std::memory_order_seq_cst);
   st.waitingPixels = 0;
   WakeGrowingListHelpers(st);
@@ -319,29 +431,39 @@ void StartGrowingList(const BinList& list) {
   st.bands = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
   st.helpers = DrawThreads() - 1;
   st.open = true;
+  st.jobsGiven.store(list.jobCount, std::memory_order_relaxed);
   st.published.store(g_keptDraws, std::memory_order_relaxed);
   st.waitingPixels = 0;
   StartHelperJob(st.helpers, GrowingListHelper, &st);
 }
 
 // Gives out the rest, draws with the helpers until every band is done and
-// returns once they have left.
-void FinishGrowingList() {
+// every whole job has run, and returns once they have left.
+void FinishGrowingList(const BinList& list) {
   GrowingList& st = TheGrowingList();
   const int count = g_keptDraws;
+  st.jobsGiven.store(list.jobCount, std::memory_order_release);
   st.published.store(count, std::memory_order_seq_cst);
   st.closed.store(true, std::memory_order_seq_cst);
   WakeGrowingListHelpers(st, true);
   for (;;) {
-    DrawWaitingGrowingBands(st, 0);
-    bool all = true;
+    const bool drew = DrawWaitingGrowingBands(st, 0);
+    const bool ran = RunWholeJobPieces(st);
+    bool all = st.jobsDone.load(std::memory_order_acquire) == list.jobCount;
     for (int band = 0; band < st.bands && all; ++band) all = st.band[band].done.load(std::memory_order_acquire) == count;
     if (all) break;
-    _mm_pause();  // bands still drawn by helpers
+    if (!drew && !ran) _mm_pause();  // bands or pieces still drawn by helpers
   }
   FinishHelperJob();
   for (int band = 0; band < st.bands; ++band) st.band[band].done.store(0, std::memory_order_relaxed);
+  for (int k = 0; k < list.jobCount; ++k) {
+    st.job[k].next.store(0, std::memory_order_relaxed);
+    st.job[k].done.store(0, std::memory_order_relaxed);
+  }
   st.published.store(0, std::memory_order_relaxed);
+  st.jobsGiven.store(0, std::memory_order_relaxed);
+  st.jobsReady.store(0, std::memory_order_relaxed);
+  st.jobsDone.store(0, std::memory_order_relaxed);
   st.closed.store(false, std::memory_order_relaxed);
   st.open = false;
 }
@@ -379,6 +501,8 @@ void EmptyKeptList(BinList& list) {
   list.used = 0;
   list.warmed = 0;
   list.targetCount = 0;
+  list.jobCount = 0;
+  list.jobTargetCount = 0;
   list.yFirst = INT_MAX;
   list.yLast = INT_MIN;
   list.pixels = 0;
@@ -392,7 +516,7 @@ void DrawList(bool here) {
   const int count = g_keptDraws;
   if (count <= 0) return;
   if (TheGrowingList().open) {
-    FinishGrowingList();
+    FinishGrowingList(list);
     EmptyKeptList(list);
     return;
   }
@@ -402,8 +526,25 @@ void DrawList(bool here) {
   int bands = DrawThreads() * 4;
   if (list.pixels < g_minBandedPixels || here) bands = 1;
   bands = std::clamp(std::min(bands, rows / 2), 1, 64);
-  BandJob job{&list, count, list.yFirst, rows, bands};
-  RunBands(bands, DrawBand, &job);
+  // The draws between whole jobs in bands, each job once those before it
+  // are drawn.
+  int first = 0;
+  for (int k = 0; k <= list.jobCount; ++k) {
+    const int last = k < list.jobCount ? list.jobs[k].at : count;
+    if (first < last) {
+      BandJob job{&list, first, last, list.yFirst, rows, bands};
+      RunBands(bands, DrawBand, &job);
+    }
+    if (k < list.jobCount) {
+      WholeJob& job = list.jobs[k];
+      if (here) {
+        for (int piece = 0; piece < job.pieces; ++piece) job.run(job.bytes, piece);
+      } else {
+        RunBands(job.pieces, RunWholeJobPiece, &job);
+      }
+    }
+    first = last;
+  }
   EmptyKeptList(list);
 }
 
@@ -412,6 +553,8 @@ void DrawList(bool here) {
 bool KeepingDraws() { return DrawThreads() > 1; }
 
 bool KeptDrawsWrite(const PixelStore* store) { return g_keptDraws > 0 && Writes(Bins(), store); }
+
+bool KeptDrawsWriteSinceJob(const PixelStore* store) { return g_keptDraws > 0 && WritesSinceJob(Bins(), store); }
 
 bool KeptDrawsMayJoin(const ImageRec* target) {
   if (!target || !target->isTarget || !KeepingDraws() || ReadThisRound(target->store)) return false;
@@ -443,15 +586,19 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
     const ImageRec* current = CurrentTarget();
     if (current && current->store == source) return nullptr;
   }
+  // What the draws before a whole job write is drawn before the draws after it.
   if (g_keptDraws > 0 && (list.used + size > kBinBytes || g_keptDraws >= kBinDraws || !Joins(list, target) ||
-                          (readsMore && Writes(list, source))))
+                          (readsMore && WritesSinceJob(list, source))))
     DrawKeptDraws();
   if (readsMore && source->drawnOn) NoteRoundRead(source);
   GrowingList& st = TheGrowingList();
   if (st.open) {
-    // The draws before this one are whole now.
-    if (st.waitingPixels >= kPublishPixels || g_keptDraws - st.published.load(std::memory_order_relaxed) >= kPublishDraws)
-      GiveOutKeptDraws(st);
+    // The draws and jobs before this one are whole now; a job is given out
+    // at once, as the bands wait for it.
+    if (st.waitingPixels >= kPublishPixels ||
+        g_keptDraws - st.published.load(std::memory_order_relaxed) >= kPublishDraws ||
+        st.jobsGiven.load(std::memory_order_relaxed) < list.jobCount)
+      GiveOutKeptDraws(st, list);
   } else if (list.heavy && list.pixels >= g_minBandedPixels && DrawThreads() > 1) {
     StartGrowingList(list);
   }
@@ -462,17 +609,49 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   list.draws[g_keptDraws] = KeptDraw{static_cast<uint32_t>(list.used), shape.yStart, shape.yEnd};
   ++g_keptDraws;
   list.used += size;
-  if (!Writes(list, target->store)) {
-    list.targets[list.targetCount++] = target->store;
+  int t = TargetIndex(list, target->store);
+  if (t < 0) {
+    t = list.targetCount++;
+    list.targets[t] = target->store;
     list.width = target->width;
     list.height = target->height;
   }
+  list.lastDraw[t] = g_keptDraws - 1;
   list.yFirst = std::min(list.yFirst, shape.yStart);
   list.yLast = std::max(list.yLast, shape.yEnd);
   list.pixels += shape.pixels;
   list.heavy = list.heavy || !light;
   st.waitingPixels += shape.pixels;
   return at + spanOffset;
+}
+
+void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, size_t jobBytes, WholeJobFn run,
+                   int reserve) {
+  // A job into an empty list runs now, as it would.
+  if (g_keptDraws == 0 || !KeepingDraws() || !dst || !dst->isTarget || pieces < 1 || source == dst->store) return nullptr;
+  // What kept draws worked out from dst's pixels this round would no longer hold.
+  if (ReadThisRound(dst->store)) return nullptr;
+  BinList& list = Bins();
+  const size_t size = RoundUp16(jobBytes);
+  if (list.used + size * static_cast<size_t>(1 + reserve) > kBinBytes || list.jobCount + 1 + reserve > kListJobs ||
+      list.jobTargetCount + 1 + reserve > kListJobs) {
+    DrawKeptDraws();
+    return nullptr;
+  }
+  // Draws kept after it may go on writing source: they wait for it (so it is
+  // not noted as read this round).
+  GrowingList& st = TheGrowingList();
+  // The draws and jobs before this one are whole now.
+  if (st.open && (st.published.load(std::memory_order_relaxed) < g_keptDraws ||
+                  st.jobsGiven.load(std::memory_order_relaxed) < list.jobCount))
+    GiveOutKeptDraws(st, list);
+  WarmListAhead(list, list.used, size);
+  unsigned char* at = list.bytes + list.used;
+  list.jobs[list.jobCount++] = WholeJob{g_keptDraws, run, at, pieces};
+  list.used += size;
+  if (!Writes(list, dst->store)) list.jobTargets[list.jobTargetCount++] = dst->store;
+  list.heavy = true;
+  return at;
 }
 
 }  // namespace render

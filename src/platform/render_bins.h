@@ -18,9 +18,13 @@
 //
 // A clear of the target is kept too (render_core.cpp), as a light draw, and
 // so is a filter of each pixel alone in place on the draw target
-// (render_filter.cpp). The list is drawn (FlushDraws) before: a change to a
-// draw target of another size, any other filter or image blend, a draw that
-// writes a target some other way, any reading of pixels (LockImagePixels,
+// (render_filter.cpp). A down-scale or blur into a draw target of any size
+// (the bloom's) is kept as whole jobs: every band draws the draws before a
+// job, the job then runs in pieces on the drawing threads, and only then do
+// the bands draw the draws after it, which may read all of what the job and
+// the draws before it wrote. The list is drawn (FlushDraws) before: a change
+// to a draw target of another size, any other filter or image blend, a draw
+// that writes a target some other way, any reading of pixels (LockImagePixels,
 // copies, saves, the present), the deletion of any image, target or mask, a
 // change of the thread setting, and when it is full. Kept draws copy
 // everything they read of the drawing state; they still read the pixels of
@@ -108,6 +112,26 @@ bool KeptDrawsUnderway();
 // that reads more of the current target's pixels than the rows it writes.
 void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows,
                bool light = false, const PixelStore* source = nullptr, bool sameRows = false);
+
+// Whether kept draws after the list's last whole job (any kept draw when it
+// holds none) write store. A draw kept now that reads store beyond its own
+// rows has the list drawn first only then (KeepDraw): what the jobs and the
+// draws before the last one write is final for the draws after it.
+bool KeptDrawsWriteSinceJob(const PixelStore* store);
+
+// A whole job: piece `piece` of its pieces, from the bytes kept with it.
+using WholeJobFn = void (*)(const void* job, int piece);
+
+// Room (16-byte aligned, jobBytes long) for a whole job kept after the draws
+// kept so far: it writes the draw target dst (any size) and reads source (any
+// of its rows; nullptr: none but dst's), in `pieces` pieces that may run at
+// once on different threads, each only writing what it owns. `reserve` more
+// jobs will be kept right after it (room is made for them too). nullptr when
+// the job must run now: nothing is kept, draws are not kept, dst or source
+// is not apart from the other's pixels, kept draws read dst beyond their
+// rows this round, or the list was full (it is then drawn).
+void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, size_t jobBytes, WholeJobFn run,
+                   int reserve = 0);
 
 // For a draw too small to be worth handing over: when the list holds only
 // light draws, draws them here, on this thread alone (as one thread would

@@ -154,10 +154,13 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
 }
 
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV,
-                  bool sameRows) {
+                  TextureReads reads) {
   // What a draw set-up reads of the pixels (the 3-D draws' clear tiles) and
   // what its rows read must be final.
-  if (!sameRows) FlushDrawsOnto(img->store);
+  if (reads == TextureReads::kAny)
+    FlushDrawsOnto(img->store);
+  else if (reads == TextureReads::kWhenDrawn && img->store->drawnOn && KeptDrawsWriteSinceJob(img->store))
+    FlushDraws();
   t->tex = Texture{img->Row(sy) + sx, img->Pitch(), sw, sh};
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->sample = PickSampler(t->bilinear, wrapU, wrapV);
@@ -589,7 +592,10 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   job.sameRows = dsdx == 1 && dsdy == 0 && dtdx == 0 && dtdy == 1 && x0 == std::floor(x0) &&
                  y0 == static_cast<double>(img->y + sy - job.target->y);
   TexJob tex;
-  SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, job.sameRows);
+  // Its set-up reads none of a draw target's pixels (OpaqueExtentOf,
+  // FramedTexels and ClearMapOf leave them alone).
+  SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP,
+               job.sameRows ? TextureReads::kSameRows : TextureReads::kWhenDrawn);
   if (sx == 0 && sy == 0 && sw == img->width && sh == img->height) UseFramedTexels(&tex, img);
   // Whole images drawn with their alpha by the one-pass loops skip the clear
   // ends of their spans where that saves more than it costs: about a dozen

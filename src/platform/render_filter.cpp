@@ -992,6 +992,70 @@ bool KeepPointFilter(const ImageRec* src, ImageRec* dst, const PointJob& job) {
   return true;
 }
 
+// A down-scale or blur into a draw target kept in the list of binned draws
+// as whole jobs (render_bins.h), its pieces cut as ForBands would cut them.
+struct KeptDownScale {
+  DownScaleJob job;
+  int pieces;
+};
+
+void KeptDownScalePiece(const void* p, int piece) {
+  const KeptDownScale& k = *static_cast<const KeptDownScale*>(p);
+  k.job.Rows(PieceStart(0, k.job.rows, piece, k.pieces), PieceStart(0, k.job.rows, piece + 1, k.pieces));
+}
+
+struct KeptGauss {
+  GaussJob job;
+  int pieces;
+};
+
+// The copy of the rows and their blur, then (a job of its own) the columns.
+void KeptGaussRowsPiece(const void* p, int piece) {
+  const KeptGauss& k = *static_cast<const KeptGauss*>(p);
+  const int y0 = PieceStart(0, k.job.h, piece, k.pieces), y1 = PieceStart(0, k.job.h, piece + 1, k.pieces);
+  k.job.CopyRows(y0, y1);
+  if (k.job.blur) k.job.Rows(y0, y1);
+}
+
+void KeptGaussColumnsPiece(const void* p, int piece) {
+  const KeptGauss& k = *static_cast<const KeptGauss*>(p);
+  k.job.Columns(PieceStart(0, k.job.w, piece, k.pieces), PieceStart(0, k.job.w, piece + 1, k.pieces));
+}
+
+// Keeps the down-scale or blur of src into the draw target dst (apart from
+// src's pixels) after the draws kept so far; false when it must run now.
+bool KeepWholeFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p1) {
+  if (g_keptDraws == 0 || !KeepingDraws() || src->store == dst->store) return false;
+  if (kind == FILTER_DOWN_SCALE) {
+    DownScaleJob j;
+    if (!SetUpDownScale(src, dst, p0, &j) || j.rows <= 0) return false;
+    const int pieces = BandPieces(j.rows, j.Pixels(), 2);
+    void* room = KeepWholeJob(dst, src->store, pieces, sizeof(KeptDownScale), KeptDownScalePiece);
+    if (!room) return false;
+    new (room) KeptDownScale{j, pieces};
+    return true;
+  }
+  if (kind == FILTER_GAUSS) {
+    const GaussJob g = SetUpGauss(src, dst, p0, p1);
+    if (g.w <= 0 || g.h <= 0) return false;
+    const int rowPieces = BandPieces(g.h, g.pixels, g.RowPiece());
+    void* rows = KeepWholeJob(dst, src->store, rowPieces, sizeof(KeptGauss), KeptGaussRowsPiece, g.blur ? 1 : 0);
+    if (!rows) return false;
+    new (rows) KeptGauss{g, rowPieces};
+    if (g.blur) {
+      // Room was made for it with the rows; were it not kept, the list (with
+      // the rows) would have been drawn.
+      const int columnPieces = BandPieces(g.w, g.pixels, 16);
+      if (void* columns = KeepWholeJob(dst, nullptr, columnPieces, sizeof(KeptGauss), KeptGaussColumnsPiece))
+        new (columns) KeptGauss{g, columnPieces};
+      else
+        ForBands(0, g.w, g.pixels, 16, [&](int x0, int x1) { g.Columns(x0, x1); });
+    }
+    return true;
+  }
+  return false;
+}
+
 int RunFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p1, int p2, int p3, int p4) {
   ++dst->store->changes;
   PointJob job;
@@ -1034,9 +1098,11 @@ int FilterImageInto(Handle src, Handle dst, int kind, int p0, int p1, int p2, in
   ImageRec* s = FindImage(src);
   ImageRec* d = FindImage(dst);
   if (s && d) {
-    // Into a draw target, as in place.
+    // Into a draw target, as in place; a down-scale or blur into a draw
+    // target of any size waits there too, as whole jobs.
     PointJob job;
-    if (SetUpPointJob(s, d, kind, p0, p1, p2, p3, p4, &job) && KeepPointFilter(s, d, job)) {
+    const bool point = SetUpPointJob(s, d, kind, p0, p1, p2, p3, p4, &job);
+    if ((point && KeepPointFilter(s, d, job)) || (!point && KeepWholeFilter(s, d, kind, p0, p1))) {
       ++d->store->changes;
       return 0;
     }

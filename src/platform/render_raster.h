@@ -255,10 +255,19 @@ struct TexJob {
   const PixelStore* store = nullptr;  // the pixels the texture is cut from
 };
 
-// Kept draws onto img's pixels are drawn first, unless the draw reads only the
-// rows it writes (sameRows: see DrawJob).
+// What a draw reads of its texture's pixels, and when.
+enum class TextureReads {
+  kAny,        // any of them, at set-up too (the 3-D draws' clear tiles)
+  kSameRows,   // only the rows it writes, as it draws them (see DrawJob)
+  kWhenDrawn,  // any of them, but only as it draws (nothing of a draw target's at set-up)
+};
+
+// Kept draws onto img's pixels are drawn first when the draw could read them
+// before they are final: unless it reads only the rows it writes, or reads
+// only as it draws and no kept draw after the list's last whole job writes
+// them (KeepDraw then keeps it after those that do).
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV,
-                  bool sameRows = false);
+                  TextureReads reads = TextureReads::kAny);
 
 // A span's texel position and step in 16.16 and the sampler that draws it:
 // what TexturedSpan samples for `length` pixels from (u, v) (in texel units,
