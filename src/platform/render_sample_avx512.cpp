@@ -126,8 +126,9 @@ AVX512_CODE inline void Quarters(V index, __m128i* q) {
 }
 
 // The texel pairs at p + index (texels index and index + 1, and a row
-// below) of the pixels of `keep`; the others read the texture's first pair
-// and are never stored.
+// below) of the pixels of `keep`; the others read the texture's first pair,
+// or nothing where keep holds only the first eight (a short span: half the
+// reads), and are never stored.
 AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __mmask16 keep) {
   __m128i quarters[4];
   Quarters(_mm512_maskz_mov_epi32(keep, index), quarters);
@@ -148,7 +149,12 @@ AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __
         two(row, static_cast<uint64_t>(_mm_extract_epi64(q1, 1))), 1);
     return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
   };
-  const V top0 = eight(0, p), top1 = eight(1, p), bot0 = eight(0, p + below), bot1 = eight(1, p + below);
+  const V top0 = eight(0, p), bot0 = eight(0, p + below);
+  V top1 = Zero(), bot1 = Zero();
+  if ((keep >> 8) != 0) {
+    top1 = eight(1, p);
+    bot1 = eight(1, p + below);
+  }
   // Even dwords are the left texels, odd ones the right, in pixel order.
   const V even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
   const V odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
