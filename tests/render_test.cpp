@@ -1006,6 +1006,94 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
   }
 }
 
+// Additive pieces that land only on white pixels (all 32 bits set) leave
+// them as they are and may be left out; every other pixel comes out as
+// pieces drawn one by one give it. The target is white but for lone pixels
+// one step short of white in a colour (or, on a target with alpha, in alpha)
+// at every place within a piece, row after row, and a band of rows of other
+// colours; the texture is clear on its left and opaque elsewhere, with every
+// channel high enough that a piece not left alone changes each pixel it
+// covers.
+struct SettledCase {
+  const char* name;
+  bool shaded, ortho, alphaTarget;
+  int filter, amount, scale;
+};
+
+TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
+  constexpr int kLinear = TEXTURE_FILTER_BILINEAR, kNearest = TEXTURE_FILTER_NEAREST;
+  const SettledCase cases[] = {
+      {"shaded", true, false, false, kLinear, 255, 255},
+      {"shaded, alpha target, odd amount and scale", true, false, true, kLinear, 201, 181},
+      {"shaded, orthographic", true, true, false, kLinear, 255, 255},
+      {"one colour", false, false, false, kLinear, 255, 255},
+      {"one colour, orthographic, alpha target", false, true, true, kLinear, 255, 255},
+      {"one colour, nearest", false, false, true, kNearest, 230, 255},
+  };
+  std::vector<uint32_t> px(64 * 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      px[y * 64 + x] = x < 16 ? 0u : Rgb(128 + (x * 4) % 128, 128 + (y * 5) % 128, 128 + (x * y) % 128, 255);
+  const Handle img = Image(64, 48, px);
+  const uint32_t nearWhite[5] = {0xFFFFFFFEu, 0xFFFFFEFFu, 0xFFFEFFFFu, 0xFEFFFFFFu, 0x00FFFFFFu};
+  for (const SettledCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Handle t = Target(400, 300, kWhite, c.alphaTarget);
+    uint64_t hashes[2] = {};
+    int changed[2] = {};
+    for (int plain = 0; plain < 2; ++plain) {
+      int w, h, pitch;
+      uint32_t* p = LockImagePixels(t, &w, &h, &pitch);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          p[y * pitch + x] = y >= 120 && y < 136     ? Rgb((x * 3) & 0xFF, (y * 2) & 0xFF, (x + y) & 0xFF)
+                             : (x + 5 * y) % 37 == 0 ? nearWhite[(x + y) % (c.alphaTarget ? 5 : 3)]
+                                                     : kWhite;
+      if (c.ortho)
+        SetOrthographicCamera(300.0f);
+      else
+        SetPerspectiveCamera(1.0472f);
+      SetBlendMode(BLEND_ADD, c.amount);
+      SetColorScale(c.scale, 255, c.scale);
+      SetTextureFilter(c.filter);
+      SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, -1);
+      SetClipRect(13, 7, 390, 291);
+      render::SetWorldPiecesOneByOne(plain == 1);
+      // A large square turned about y, a small one, and one whose texture
+      // repeats across it.
+      struct Square {
+        float x, y, half, turn, u1;
+      };
+      const Square squares[] = {{400, 225, 300, 1.2f, 1}, {330, 190, 60, 0.5f, 1}, {450, 250, 200, -0.7f, 3}};
+      for (const Square& q : squares) {
+        Vertex3D v[4] = {};
+        for (int k = 0; k < 4; ++k) {
+          const float sx = k % 2 == 0 ? -q.half : q.half, sy = k / 2 == 0 ? -q.half : q.half;
+          v[k].position = {q.x + sx * std::cos(q.turn), q.y + sy * 0.8f + sx * 0.1f, sx * std::sin(q.turn)};
+          v[k].diffuse =
+              c.shaded ? static_cast<uint32_t>(255 - 30 * k) << 24 | (0xF0E0D0u - 0x101010u * k) : 0xF0E0F0D0u;
+          v[k].u = k % 2 == 0 ? 0 : q.u1;
+          v[k].v = k / 2 == 0 ? 0 : 1;
+        }
+        const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+        ASSERT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, 1), 0);
+      }
+      render::SetWorldPiecesOneByOne(false);
+      p = LockImagePixels(t, &w, &h, &pitch);
+      uint64_t hash = 14695981039346656037ull;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          hash = (hash ^ p[y * pitch + x]) * 1099511628211ull;
+          changed[plain] += p[y * pitch + x] == kWhite && (y < 120 || y >= 136) && (x + 5 * y) % 37 == 0;
+        }
+      hashes[plain] = hash;
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_GT(changed[1], 500);  // lone pixels that the squares made white
+    DeleteImage(t);
+  }
+}
+
 // 3-D draws keep a table of where an image's texels are clear from draw to
 // draw: it must be made again once the image's pixels change.
 TEST_F(Render3D, ClearTexelsAreFoundAgainWhenAnImageChanges) {

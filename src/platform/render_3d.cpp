@@ -380,6 +380,15 @@ const ClearTiles* ClearTilesOfImage(ImageRec* img) {
   return &t.tiles;
 }
 
+// The last row of additive 3-D pieces drawn on this thread: its triangle,
+// the row, and how many rows are left before one asks again whether pieces
+// land on white (0: the next row asks).
+struct SettleHint {
+  const void* span = nullptr;
+  int y = 0, quiet = 0;
+};
+thread_local SettleHint g_settleHint;
+
 // A piece left to be asked and drawn one by one: where it starts, its
 // length, steps and colour.
 struct SlowPiece {
@@ -857,9 +866,12 @@ struct WorldSpan {
   // amount comes out 0; a shaded piece whose texels reach past the
   // texture's edges (its steps not held) is asked by SpanIsClear and listed
   // among the edges; the others get their SpanSteps and are left to be
-  // asked one by one.
-  AVX512_CODE void ListPiecesAvx512(double dy, int first, int last, int count, double* u0, double* v0,
-                                    PieceListing* out) const {
+  // asked one by one. Given the target's row (under an addition), the
+  // pieces whose pixels there are all white are dropped before the clear
+  // ones (SettledPiecesAvx512), and anySettled is set if any was.
+  AVX512_CODE void ListPiecesAvx512(const uint32_t* row, bool* anySettled, double dy, int first, int last, int count,
+                                    double* u0, double* v0, PieceListing* out) const {
+    const bool settles = row != nullptr;
     const RowPlanesAvx512 r = PlanesAvx512(dy);
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i lastX = _mm256_set1_epi32(last);
@@ -892,8 +904,16 @@ struct WorldSpan {
         *u0 = _mm512_cvtsd_f64(uTurned);
         *v0 = _mm512_cvtsd_f64(vTurned);
       }
-      const __mmask8 kept = clear ? static_cast<__mmask8>(wanted & ~ClearPiecesAvx512(uStart, vStart, u1, v1, wanted))
-                                  : wanted;
+      __mmask8 kept = wanted;
+      if (settles) {
+        const __mmask8 settled = static_cast<__mmask8>(SettledPiecesAvx512(row, first + i * piece, last) & wanted);
+        kept = static_cast<__mmask8>(kept & ~settled);
+        *anySettled = *anySettled || settled != 0;
+        // The next eight pieces' pixels, asked for while these are sorted.
+        const int next = first + (i + 8) * piece, end = std::min(next + 8 * piece, last);
+        for (int x = next; x < end; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+      }
+      if (clear && kept) kept = static_cast<__mmask8>(kept & ~ClearPiecesAvx512(uStart, vStart, u1, v1, kept));
       if (!kept) continue;
       _mm512_storeu_pd(ua + n, _mm512_maskz_compress_pd(kept, uStart));
       _mm512_storeu_pd(va + n, _mm512_maskz_compress_pd(kept, vStart));
@@ -916,6 +936,30 @@ struct WorldSpan {
       const __m256i colours = shaded ? PieceColoursAvx512(r, dy, xs, lengths, wanted) : _mm256_setzero_si256();
       SortPieces(out, wanted, xs, lengths, s, uStart, vStart, colours);
     }
+  }
+
+  // Which of the eight pieces from x on (up to last) have only white
+  // destination pixels (all 32 bits set), which an addition leaves as they
+  // are: each colour stays at 255, and alpha at 255 under any source laid
+  // over it.
+  AVX512_CODE __mmask8 SettledPiecesAvx512(const uint32_t* row, int x, int last) const {
+    const int n = std::min(8 * piece, last - x);
+    const __m512i white = _mm512_set1_epi32(-1);
+    uint64_t notWhite = 0;        // pieces of 8: bit k for pixel x + k, a byte a piece
+    __mmask8 notWhitePieces = 0;  // pieces of 16: a bit a piece
+    for (int k = 0; k < n; k += 16) {
+      const __mmask16 in = static_cast<__mmask16>(n - k >= 16 ? 0xFFFF : (1u << (n - k)) - 1);
+      const __mmask16 m = _mm512_mask_cmpneq_epi32_mask(in, _mm512_maskz_loadu_epi32(in, row + x + k), white);
+      if (piece == 8)
+        notWhite |= static_cast<uint64_t>(m) << k;
+      else
+        notWhitePieces = static_cast<__mmask8>(notWhitePieces | (m != 0 ? 1u : 0u) << (k >> 4));
+    }
+    if (piece == 8) {
+      const __m512i bytes = _mm512_movm_epi8(notWhite);
+      notWhitePieces = _mm512_test_epi64_mask(bytes, bytes);
+    }
+    return static_cast<__mmask8>(~notWhitePieces);
   }
 
   // Sorts eight pieces (in wanted) of ListPiecesAvx512 with their steps s
@@ -1070,6 +1114,15 @@ struct WorldSpan {
     double u0, v0;
     At(xs + 0.5, dy, &u0, &v0);
     const bool avx2 = UseAvx2(), avx512 = UseAvx512();
+    // Under an addition the listed pieces that land on white alone are left
+    // out (SettledPiecesAvx512). Asking costs more than it saves where
+    // nothing is white, so a row asks while the row above it found some,
+    // and else every fourth row (SettleHint).
+    const bool adds = listed && state.blendMode == BLEND_ADD;
+    SettleHint& hint = g_settleHint;
+    const int quiet = hint.span == this && hint.y == y - 1 ? hint.quiet : 0;
+    const bool askSettled = adds && quiet == 0;
+    bool anySettled = false;
     for (int first = xs; first < xe; first += kRowRun) {
       const int last = std::min(first + kRowRun, xe);
       const int count = (last - first + piece - 1) / piece;
@@ -1077,7 +1130,7 @@ struct WorldSpan {
         PieceListing listing;
         listing.list = &list;
         listing.edges = &edges;
-        ListPiecesAvx512(dy, first, last, count, &u0, &v0, &listing);
+        ListPiecesAvx512(askSettled ? row : nullptr, &anySettled, dy, first, last, count, &u0, &v0, &listing);
         for (int q = 0; q < listing.slowCount; ++q) {
           const SlowPiece& p = listing.slow[q];
           const SpanSteps& st = p.steps;
@@ -1161,6 +1214,7 @@ struct WorldSpan {
       }
       flush(last);
     }
+    if (adds) hint = SettleHint{this, y, askSettled ? (anySettled ? 0 : 3) : quiet - 1};
   }
 };
 
