@@ -380,6 +380,14 @@ const ClearTiles* ClearTilesOfImage(ImageRec* img) {
   return &t.tiles;
 }
 
+// Whether the n pixels from p are all white (all 32 bits set), which an
+// addition leaves as they are.
+inline bool PieceIsWhite(const uint32_t* p, int n) {
+  uint32_t all = ~0u;
+  for (int k = 0; k < n; ++k) all &= p[k];
+  return all == ~0u;
+}
+
 // The last row of additive 3-D pieces drawn on this thread: its triangle,
 // the row, and how many rows are left before one asks again whether pieces
 // land on white (0: the next row asks).
@@ -1114,11 +1122,11 @@ struct WorldSpan {
     double u0, v0;
     At(xs + 0.5, dy, &u0, &v0);
     const bool avx2 = UseAvx2(), avx512 = UseAvx512();
-    // Under an addition the listed pieces that land on white alone are left
-    // out (SettledPiecesAvx512). Asking costs more than it saves where
-    // nothing is white, so a row asks while the row above it found some,
-    // and else every fourth row (SettleHint).
-    const bool adds = listed && state.blendMode == BLEND_ADD;
+    // Under an addition the pieces that land on white alone are left out
+    // (SettledPiecesAvx512, PieceIsWhite). Asking costs more than it saves
+    // where nothing is white, so a row asks while the row above it found
+    // some, and else every fourth row (SettleHint).
+    const bool adds = state.blendMode == BLEND_ADD && !direct;
     SettleHint& hint = g_settleHint;
     const int quiet = hint.span == this && hint.y == y - 1 ? hint.quiet : 0;
     const bool askSettled = adds && quiet == 0;
@@ -1192,11 +1200,14 @@ struct WorldSpan {
             for (int k = 0; k < len; ++k) dst[k] |= job.alphaOr;
           continue;
         }
-        if (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV)) {
+        const bool white = askSettled && PieceIsWhite(row + x, len);
+        anySettled = anySettled || white;
+        if (white || (clear && clear->SpanIsClear(st.fu, st.fv, st.fdu, st.fdv, len, repeatU, repeatV))) {
           // Pixels of alpha 0 blend to nothing whatever their colour and
-          // the blending (an opaque target's pixels keep alpha 255), so the
-          // piece is skipped, or joins the run in hand (its own colour is
-          // not needed).
+          // the blending (an opaque target's pixels keep alpha 255), and an
+          // addition leaves white pixels white, so the piece is skipped, or
+          // joins the run in hand as clear pixels (its own colour is not
+          // needed).
           if (runBlend && runStart < x)
             std::fill_n(buf + (x - first), len, 0u);
           else
