@@ -247,6 +247,21 @@ void Scatter(Handle image, int seed) {
   }
 }
 
+// The indices of a grid of 8 by 6 corners (corner k at column k % 8, row
+// k / 8) as two triangles a square: kGridIndices of them, all returned.
+constexpr int kGridIndices = 7 * 5 * 6;
+int GridIndices(uint16_t* idx) {
+  int n = 0;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 7; ++c) {
+      const uint16_t a = static_cast<uint16_t>(r * 8 + c);
+      const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 8),
+                                static_cast<uint16_t>(a + 9), static_cast<uint16_t>(a + 8), static_cast<uint16_t>(a + 1)};
+      for (uint16_t q : quad) idx[n++] = q;
+    }
+  return n;
+}
+
 uint64_t PresentedHash = 0;
 void HashPresented(const uint32_t* argb, int w, int h, int pitch, int /*nearest*/) {
   uint64_t hash = 14695981039346656037ull;
@@ -726,15 +741,8 @@ const FlushCase kFlushCases[] = {
        for (int k = 0; k < 48; ++k)
          grid[k] = {static_cast<float>(k % 8) * 27.0f - 5, static_cast<float>(k / 8) * 23.0f + (k % 3) * 2.0f, 0, 1,
                     k % 5 < 2 ? 0xFFFFFFFFu : 0xC0FFC080u, static_cast<float>(k % 8) / 5, static_cast<float>(k / 8) / 3};
-       uint16_t idx[35 * 6];
-       int n = 0;
-       for (int r = 0; r < 5; ++r)
-         for (int c = 0; c < 7; ++c) {
-           const uint16_t a = static_cast<uint16_t>(r * 8 + c);
-           const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 8),
-                                     static_cast<uint16_t>(a + 9), static_cast<uint16_t>(a + 8), static_cast<uint16_t>(a + 1)};
-           for (uint16_t q : quad) idx[n++] = q;
-         }
+       uint16_t idx[kGridIndices];
+       const int n = GridIndices(idx);
        idx[7] = 60;
        idx[100] = 48;
        for (int pass = 0; pass < 4; ++pass) {
@@ -796,15 +804,8 @@ const FlushCase kFlushCases[] = {
        for (int k = 0; k < 48; ++k)
          grid[k] = {static_cast<float>(k % 8) * 26.5f - 4, static_cast<float>(k / 8) * 22.5f + (k % 3) * 0.5f, 0, 1,
                     0xE0FFFFFFu, static_cast<float>(k % 8) / 5, static_cast<float>(k / 8) / 3};
-       uint16_t idx[35 * 6];
-       int n = 0;
-       for (int r = 0; r < 5; ++r)
-         for (int c = 0; c < 7; ++c) {
-           const uint16_t a = static_cast<uint16_t>(r * 8 + c);
-           const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 8),
-                                     static_cast<uint16_t>(a + 9), static_cast<uint16_t>(a + 8), static_cast<uint16_t>(a + 1)};
-           for (uint16_t q : quad) idx[n++] = q;
-         }
+       uint16_t idx[kGridIndices];
+       const int n = GridIndices(idx);
        idx[100] = 48;
        for (int pass = 0; pass < 3; ++pass) {
          SetBlendMode(pass == 1 ? BLEND_ADD : BLEND_ALPHA, 180 + 30 * pass);
