@@ -355,8 +355,10 @@ AVX2_CODE inline void SampleBlendRun(uint32_t* dst, const Texture& t, int32_t u,
     } else {
       s = SplitPixels(Or(NearestEight(t, us, vs), alphaOr));
     }
-    // Always blended, even where the source is clear or opaque: on sprites
-    // those tests mispredict more than they save.
+    // Any block not settled is blended whatever its source: testing here
+    // for a clear or opaque block mispredicts on sprites more than it saves
+    // (a long span's blocks that read only clear texels are left out
+    // before, by SampleBlendSpan).
     const V r = BlendSplit<Mode, Flags>(s, d, scaleRb, scaleAg, amount);
     if (full) {
       Store(dst + i, r);

@@ -288,8 +288,10 @@ AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, 
       }
       s.ag = Or(s.ag, c.alphaOrAg);
     }
-    // Always blended, even where the source is clear or opaque: on sprites
-    // those tests mispredict more than they save.
+    // Any block not settled is blended whatever its source: testing here
+    // for a clear or opaque block mispredicts on sprites more than it saves
+    // (a long span's blocks that read only clear texels are left out
+    // before, by OneSpan).
     const V r = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
     if (full) {
       Store(dst + i, r);
