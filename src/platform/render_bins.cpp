@@ -323,9 +323,12 @@ bool RunWholeJobPieces(GrowingList& st) {
   if (st.jobsReady.load(std::memory_order_acquire) <= k) {
     for (int band = 0; band < st.bands; ++band)
       if (st.band[band].done.load(std::memory_order_acquire) < job.at) return false;
-    // The others may take pieces too.
+    // The others may take pieces too. (This store and the next, as the
+    // publishing ones, are sequentially consistent, so that it is not still
+    // on its way while WakeGrowingListHelpers finds no sleeper: a helper
+    // counting itself as one would then miss it and sleep on.)
     if (job.pieces > 1) {
-      st.jobsReady.store(k + 1, std::memory_order_release);
+      st.jobsReady.store(k + 1, std::memory_order_seq_cst);
       WakeGrowingListHelpers(st);
     }
   }
@@ -337,7 +340,7 @@ bool RunWholeJobPieces(GrowingList& st) {
     job.run(job.bytes, piece);
     ran = true;
     if (pieces.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.pieces) {
-      st.jobsDone.store(k + 1, std::memory_order_release);
+      st.jobsDone.store(k + 1, std::memory_order_seq_cst);
       WakeGrowingListHelpers(st);
       return true;
     }
