@@ -94,43 +94,27 @@ void TriangleRun::Start(const DrawJob* job, const TexJob* tex, const TexelScale&
   job_ = job;
   tex_ = tex;
   scale_ = scale;
+  clipX1_ = static_cast<float>(job->clip.x1);
+  clipY1_ = static_cast<float>(job->clip.y1);
+  clipX2_ = static_cast<float>(job->clip.x2);
+  clipY2_ = static_cast<float>(job->clip.y2);
   // A texture cut from the target's own pixels is drawn at once (as
   // DrawConvex draws it), and so is every triangle on one thread.
   gather_ = KeepingDraws() && tex->store != job->target->store;
   if (!gather_) FlushDraws();
 }
 
-void TriangleRun::Take(const RunCorner* c, Bounds* b) const {
-  const float yMin = std::min({c[0].y, c[1].y, c[2].y}), yMax = std::max({c[0].y, c[1].y, c[2].y});
-  // A triangle without rows (flat, or a corner not finite) draws nothing.
-  if (!(yMax > yMin) || !std::isfinite(static_cast<double>(c[0].y) + c[1].y + c[2].y)) return;
-  if (!b->any) {
-    b->yMin = yMin;
-    b->yMax = yMax;
-    b->any = true;
-  } else {
-    b->yMin = std::min(b->yMin, yMin);
-    b->yMax = std::max(b->yMax, yMax);
-  }
-  // Its work, roughly: the clipped box's area, three quarters of it.
-  const ClipRect& clip = job_->clip;
-  const float across = std::min(std::max({c[0].x, c[1].x, c[2].x}), static_cast<float>(clip.x2)) -
-                       std::max(std::min({c[0].x, c[1].x, c[2].x}), static_cast<float>(clip.x1));
-  const float down = std::min(yMax, static_cast<float>(clip.y2)) - std::max(yMin, static_cast<float>(clip.y1));
-  if (across > 0 && down > 0) b->pixels += static_cast<double>(across) * down * 0.75;
-}
-
-RunCorner* TriangleRun::Keep(int count, const Bounds& b, bool* drawNow) {
+RunCorner* TriangleRun::Keep(int count, float yMin, float yMax, float work, bool* drawNow) {
   *drawNow = false;
   // The rows of the triangles together (their rows lie within those of the
   // highest and lowest corners); none: nothing of them is drawn.
   ConvexSetUp shape;  // no edges: each triangle finds its own
   int64_t ignored;
-  if (!b.any || !ConvexRowsOf(0, 0, b.yMin, b.yMax, job_->clip, &shape.yStart, &shape.yEnd, &ignored)) return nullptr;
+  if (!ConvexRowsOf(0, 0, yMin, yMax, job_->clip, &shape.yStart, &shape.yEnd, &ignored)) return nullptr;
   shape.count = 0;
   shape.x1 = job_->clip.x1;
   shape.x2 = job_->clip.x2;
-  shape.pixels = static_cast<int64_t>(std::min(b.pixels, 1e12));
+  shape.pixels = static_cast<int64_t>(work);
   const size_t bytes = kRunCornersAt + sizeof(RunCorner) * 3 * static_cast<size_t>(count);
   auto* room = static_cast<unsigned char*>(KeepDraw(job_->target, shape, bytes, DrawKeptRunRows, false, tex_->store));
   if (!room) {  // too large for the list (it never is): drawn at once

@@ -114,21 +114,15 @@ class TriangleRun {
   void Add(int count, const Corners& corners);
 
  private:
-  // The rows a kept run may cover and its work.
-  struct Bounds {
-    float yMin = 0, yMax = 0;
-    bool any = false;
-    double pixels = 0;
-  };
-  void Take(const RunCorner* c, Bounds* b) const;
-  // Room for the corners of count triangles with bounds b (nullptr: nothing
-  // of them is drawn, or they must be drawn at once).
-  RunCorner* Keep(int count, const Bounds& b, bool* drawNow);
+  // Room for the corners of count triangles whose rows lie within yMin..yMax
+  // (nullptr: nothing of them is drawn, or they must be drawn at once).
+  RunCorner* Keep(int count, float yMin, float yMax, float work, bool* drawNow);
   void DrawNow(const RunCorner* c) const;
 
   const DrawJob* job_ = nullptr;
   const TexJob* tex_ = nullptr;
   TexelScale scale_;
+  float clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;  // the job's clip
   bool gather_ = false;
 };
 
@@ -140,12 +134,24 @@ void TriangleRun::Add(int count, const Corners& corners) {
     bool drawNow = !gather_;
     RunCorner* room = nullptr;
     if (gather_) {
-      Bounds b;
+      // The rows the triangles may cover together (none while yMax is not
+      // above yMin), and their work, roughly: three quarters of each one's
+      // box within the clip.
+      float yMin = INFINITY, yMax = -INFINITY, work = 0;
       for (int i = 0; i < n; ++i) {
         corners(first + i, c);
-        Take(c, &b);
+        const float low = std::min({c[0].y, c[1].y, c[2].y}), high = std::max({c[0].y, c[1].y, c[2].y});
+        // A triangle without rows (flat, or a corner not finite: x - x is
+        // then not 0) draws nothing.
+        if (!(high > low) || (c[0].y - c[0].y) + (c[1].y - c[1].y) + (c[2].y - c[2].y) != 0) continue;
+        yMin = std::min(yMin, low);
+        yMax = std::max(yMax, high);
+        const float across = std::min(std::max({c[0].x, c[1].x, c[2].x}), clipX2_) -
+                             std::max(std::min({c[0].x, c[1].x, c[2].x}), clipX1_);
+        const float down = std::min(high, clipY2_) - std::max(low, clipY1_);
+        work += (across > 0 ? across : 0) * (down > 0 ? down : 0);
       }
-      room = Keep(n, b, &drawNow);
+      room = Keep(n, yMin, yMax, work * 0.75f, &drawNow);
     }
     if (room) {
       for (int i = 0; i < n; ++i) corners(first + i, room + 3 * i);
