@@ -256,6 +256,37 @@ TEST(Ribbon, OrbTrailIsSixteenPixelsWideAndWalksEveryFourthEntry) {
   EXPECT_FLOAT_EQ(v[91].y, 301);      // the orb
 }
 
+TEST(Ribbon, OrbTrailSegmentsMeetExactlyAndEachSideLiesEightPixelsFromItsSample) {
+  BuildTrigTables();
+  PowerOrb orb{};
+  for (int i = 0; i < 64; ++i) {
+    orb.historyX[i] = 150.25f + static_cast<float>((i * 13) % 40);
+    orb.historyY[i] = 90.5f - static_cast<float>((i * 7) % 30);
+    orb.historyAngle[i] = static_cast<uint16_t>((i * 97) % 720);
+  }
+  orb.x = 160.75f;
+  orb.y = 70.0f;
+  orb.angle = 455;
+  PolyVertex2D v[RIBBON_VERTICES];
+  ASSERT_EQ(BuildOrbTrail(v, orb, 5), 32);
+  // Segment j runs from entry 63 - 4j on (the last to the orb): a0, a1, b0,
+  // b1, b0, a1. Where two segments meet they share their points exactly.
+  for (int j = 0; j < 16; ++j) {
+    const PolyVertex2D* s = v + 6 * j;
+    const int from = 63 - 4 * j;
+    const float fx = orb.historyX[from], fy = orb.historyY[from] + 5;
+    const float tx = j == 15 ? orb.x : orb.historyX[from - 4], ty = (j == 15 ? orb.y : orb.historyY[from - 4]) + 5;
+    for (int k : {0, 2}) EXPECT_NEAR(std::hypot(s[k].x - fx, s[k].y - fy), 8.0f, 1e-3f) << j << " " << k;
+    for (int k : {1, 3}) EXPECT_NEAR(std::hypot(s[k].x - tx, s[k].y - ty), 8.0f, 1e-3f) << j << " " << k;
+    if (j == 15) continue;
+    const PolyVertex2D* next = s + 6;
+    EXPECT_EQ(s[1].x, next[0].x) << j;
+    EXPECT_EQ(s[1].y, next[0].y) << j;
+    EXPECT_EQ(s[3].x, next[2].x) << j;
+    EXPECT_EQ(s[3].y, next[2].y) << j;
+  }
+}
+
 TEST(Ribbon, TrailRibbonCountScrollAndDegenerateSamples) {
   BuildTrigTables();
   TrailPoints pts{};

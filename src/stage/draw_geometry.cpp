@@ -48,13 +48,19 @@ void PutQuadIndices(uint16_t* out, uint16_t i0, uint16_t i1, uint16_t i2, uint16
   out[5] = i1;
 }
 
+// A ribbon's two edge points at sample P: side A (180 from its heading) and
+// side B (540), each hw away, shifted down by yOffset.
+void SidePoints(const Sample& p, float hw, float yOffset, Corner* a, Corner* b) {
+  *a = Corner{p.x + CosOf(p.angle + 180) * hw, p.y + NegSinOf(p.angle + 180) * hw + yOffset};
+  *b = Corner{p.x + CosOf(p.angle + 540) * hw, p.y + NegSinOf(p.angle + 540) * hw + yOffset};
+}
+
 // One ribbon segment from P to Q.
 void BuildSegment(PolyVertex2D* v, const Sample& p, const Sample& q, float hw, float yOffset, float u0,
                   float u1) {
-  const Corner pa{p.x + CosOf(p.angle + 180) * hw, p.y + NegSinOf(p.angle + 180) * hw + yOffset};
-  const Corner pb{p.x + CosOf(p.angle + 540) * hw, p.y + NegSinOf(p.angle + 540) * hw + yOffset};
-  const Corner qa{q.x + CosOf(q.angle + 180) * hw, q.y + NegSinOf(q.angle + 180) * hw + yOffset};
-  const Corner qb{q.x + CosOf(q.angle + 540) * hw, q.y + NegSinOf(q.angle + 540) * hw + yOffset};
+  Corner pa, pb, qa, qb;
+  SidePoints(p, hw, yOffset, &pa, &pb);
+  SidePoints(q, hw, yOffset, &qa, &qb);
   PutStripQuad(v, pa, qa, pb, qb, u0, u1);
 }
 
@@ -103,17 +109,19 @@ int BuildRibbonFromHistory(PolyVertex2D* out, const AttackObject& object, int yO
 int BuildOrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset) {
   constexpr int N = 16;
   const float yo = static_cast<float>(yOffset);
-  for (int j = 0; j < N; ++j) {
+  // Segment j runs from entry 63 - 4j to the next fourth entry, the last to
+  // the orb itself; each sample's edge points are found once and shared by
+  // the two segments that meet there.
+  Corner a[N + 1], b[N + 1];
+  for (int j = 0; j <= N; ++j) {
     const int pi = 63 - 4 * j;
-    Sample p{orb.historyX[pi], orb.historyY[pi], orb.historyAngle[pi]};
-    Sample q;
-    if (j == N - 1) {
-      q = {orb.x, orb.y, orb.angle};
-    } else {
-      q = {orb.historyX[pi - 4], orb.historyY[pi - 4], orb.historyAngle[pi - 4]};
-    }
-    BuildSegment(out + 6 * j, p, q, 8.0f, yo, static_cast<float>(j) / N, static_cast<float>(j + 1) / N);
+    const Sample p = j == N ? Sample{orb.x, orb.y, orb.angle}
+                            : Sample{orb.historyX[pi], orb.historyY[pi], orb.historyAngle[pi]};
+    SidePoints(p, 8.0f, yo, &a[j], &b[j]);
   }
+  for (int j = 0; j < N; ++j)
+    PutStripQuad(out + 6 * j, a[j], a[j + 1], b[j], b[j + 1], static_cast<float>(j) / N,
+                 static_cast<float>(j + 1) / N);
   return 2 * N;
 }
 
