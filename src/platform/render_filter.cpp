@@ -63,19 +63,24 @@ void FilterRows(const ImageRec* src, const ImageRec* dst, int w, int h, F&& rows
   ForBands(0, h, static_cast<int64_t>(w) * h, 2, rows);
 }
 
+// Applies fn(srcPixel) -> dstPixel over the first w columns of rows y0..y1-1
+// (an opaque image's pixels are read and written opaque).
+template <class F>
+void PointRows(const ImageRec* src, ImageRec* dst, int w, int y0, int y1, F&& fn) {
+  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
+  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* s = src->Row(y);
+    uint32_t* d = dst->Row(y);
+    for (int x = 0; x < w; ++x) d[x] = fn(s[x] | alphaOr) | dstOr;
+  }
+}
+
 // Applies fn(srcPixel) -> dstPixel over the common area of two images.
 template <class F>
 void PointFilter(const ImageRec* src, ImageRec* dst, F&& fn) {
   const int w = std::min(src->width, dst->width), h = std::min(src->height, dst->height);
-  const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
-  const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-  FilterRows(src, dst, w, h, [&](int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      const uint32_t* s = src->Row(y);
-      uint32_t* d = dst->Row(y);
-      for (int x = 0; x < w; ++x) d[x] = fn(s[x] | alphaOr) | dstOr;
-    }
-  });
+  FilterRows(src, dst, w, h, [&](int y0, int y1) { PointRows(src, dst, w, y0, y1, fn); });
 }
 
 // ---- Filters of each pixel alone ------------------------------------------------------
@@ -422,13 +427,7 @@ struct GaussJob {
   // Copies the rows y0..y1-1 of src into dst (as the copy of each pixel
   // alone does), when they are apart.
   void CopyRows(int y0, int y1) const {
-    const uint32_t alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
-    const uint32_t dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
-    for (int y = y0; y < y1; ++y) {
-      const uint32_t* s = src->Row(y);
-      uint32_t* d = dst->Row(y);
-      for (int x = 0; x < w; ++x) d[x] = s[x] | alphaOr | dstOr;
-    }
+    PointRows(src, dst, w, y0, y1, [](uint32_t p) { return p; });
   }
 
   void Rows(int y0, int y1) const {
