@@ -399,6 +399,17 @@ namespace {
 constexpr int kChunk = 256;
 constexpr double kTrimPixels = 12;  // see DrawMapped
 
+// n pixels of a row copied with alphaOr set in each, in one pass: copying
+// first and setting the alpha after read the fresh copy back before its
+// stores had landed, which stalled on every load.
+void CopyRowOr(uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr) {
+  if (alphaOr == 0) {
+    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+    return;
+  }
+  for (int i = 0; i < n; ++i) dst[i] = src[i] | alphaOr;
+}
+
 }  // namespace
 
 void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
@@ -410,15 +421,21 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
   if (trim && !TrimSpanEnds(*trim, fdu, fdv, &fu, &fv, &x0, &x1)) return;
   const bool centres = ((fu | fv) & 0xFFFF) == 0 && (fdu & 0xFFFF) == 0 && (fdv & 0xFFFF) == 0;
   uint32_t* dst = job.target->Row(y) + x0;
-  if (!job.direct) {
-    // An unscaled span on whole texels blends straight from the texture's row.
-    if (fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0) && t.store != job.target->store) {
-      const int tx = fu >> 16, ty = fv >> 16;
-      if (tx >= 0 && ty >= 0 && ty < t.tex.height && tx + (x1 - x0) <= t.tex.width) {
-        job.blend(dst, t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx, x1 - x0, job.k);
-        return;
+  // An unscaled span on whole texels copies or blends straight from the
+  // texture's row (the texels nearest sampling picks).
+  if (fdu == 65536 && fdv == 0 && (!t.bilinear || ((fu | fv) & 0xFFFF) == 0) && t.store != job.target->store) {
+    const int tx = fu >> 16, ty = fv >> 16;
+    if (tx >= 0 && ty >= 0 && ty < t.tex.height && tx + (x1 - x0) <= t.tex.width) {
+      const uint32_t* src = t.tex.pixels + static_cast<intptr_t>(ty) * t.tex.pitch + tx;
+      if (job.direct) {
+        CopyRowOr(dst, src, x1 - x0, job.alphaOr);
+      } else {
+        job.blend(dst, src, x1 - x0, job.k);
       }
+      return;
     }
+  }
+  if (!job.direct) {
     // Sampled and blended in one pass where there is such a loop, except a
     // texture cut from the target's own pixels (the loops below sample a
     // span before they blend it) and, without AVX-512, scaled bilinear spans
@@ -666,9 +683,7 @@ int DrawUpright(ImageRec* img, int x, int y, int transp) {
           }
         }
       } else if (job.direct) {
-        std::memcpy(dst, src, static_cast<size_t>(n) * 4);
-        if (job.alphaOr)
-          for (int i = 0; i < n; ++i) dst[i] |= job.alphaOr;
+        CopyRowOr(dst, src, n, job.alphaOr);
       } else {
         job.blend(dst, src, n, job.k);
       }
