@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -284,6 +286,58 @@ TEST(Ribbon, OrbTrailSegmentsMeetExactlyAndEachSideLiesEightPixelsFromItsSample)
     EXPECT_EQ(s[1].y, next[0].y) << j;
     EXPECT_EQ(s[3].x, next[2].x) << j;
     EXPECT_EQ(s[3].y, next[2].y) << j;
+  }
+}
+
+// The vertices of the last DrawTexturedTriangles2D call, seen through the
+// linker's --wrap (tests/CMakeLists.txt).
+std::vector<PolyVertex2D> drawnTriangleVertices;
+
+}  // namespace
+
+extern "C" {
+int __real__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(const PolyVertex2D*, int, Handle, int, int);
+int __wrap__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(const PolyVertex2D* vertices, int triangleCount,
+                                                          Handle image, int transp, int textureScaling) {
+  drawnTriangleVertices.assign(vertices, vertices + 3 * std::max(triangleCount, 0));
+  return __real__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(vertices, triangleCount, image, transp,
+                                                               textureScaling);
+}
+}  // extern "C"
+
+namespace {
+
+TEST_F(Draw, OrbTrailIsDrawnAtItsBuiltPointsLessTheCameraBitForBit) {
+  PowerOrb orb{};
+  for (int i = 0; i < 64; ++i) {
+    orb.historyX[i] = 1503.3f + static_cast<float>((i * 29) % 50) * 0.37f;
+    orb.historyY[i] = 611.7f - static_cast<float>((i * 11) % 40) * 0.53f;
+    orb.historyAngle[i] = static_cast<uint16_t>((i * 131) % 720);
+  }
+  orb.x = 1511.9f;
+  orb.y = 598.1f;
+  orb.angle = 77;
+  const struct {
+    float cameraX, cameraY;
+    int yOffset;
+  } kCases[] = {{0, 0, 0}, {1234.375f, 401.625f, 3}, {1400.1f, 555.3f, -4}, {-0.7f, 1e6f, 1}, {3e-4f, -2.5e-3f, 0}};
+  const ImageEntry img{kFake, 64, 32};
+  for (const auto& c : kCases) {
+    cameraX = c.cameraX;
+    cameraY = c.cameraY;
+    drawnTriangleVertices.clear();
+    DrawOrbTrail(orb, c.yOffset, img);
+    PolyVertex2D built[RIBBON_VERTICES];
+    ASSERT_EQ(BuildOrbTrail(built, orb, c.yOffset), 32);
+    ASSERT_EQ(drawnTriangleVertices.size(), static_cast<size_t>(RIBBON_VERTICES));
+    for (int i = 0; i < RIBBON_VERTICES; ++i) {
+      const PolyVertex2D& d = drawnTriangleVertices[static_cast<size_t>(i)];
+      EXPECT_EQ(std::bit_cast<uint32_t>(d.x), std::bit_cast<uint32_t>(built[i].x - c.cameraX)) << c.cameraX << " " << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(d.y), std::bit_cast<uint32_t>(built[i].y - c.cameraY)) << c.cameraY << " " << i;
+      EXPECT_EQ(d.u, built[i].u);
+      EXPECT_EQ(d.v, built[i].v);
+      EXPECT_EQ(d.color, built[i].color);
+    }
   }
 }
 

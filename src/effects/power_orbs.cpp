@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
 
 #include "effects/effects.h"
@@ -228,6 +229,11 @@ void DrawPowerOrbs() {
     const ImageEntry& glow = CatalogueImage(kRowOrb, 1);
     const ImageEntry& core = CatalogueImage(kRowOrb, 0);
     for (const PowerOrb& orb : powerOrbs) {
+        // The next record's path is on its way while this orb draws (its
+        // trail reads every fourth entry, all of its lines).
+        if (&orb + 1 < std::end(powerOrbs))
+            for (size_t at = 0; at < sizeof(PowerOrb); at += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(&orb + 1) + at);
         if (orb.active == 0) continue;
         if (orb.age > ORB_BLINK_AGE && (orb.age / 2) % 2 == 0) continue;  // blinking out
         if (orb.kind > ORB_LARGE) continue;

@@ -106,7 +106,12 @@ int BuildRibbonFromHistory(PolyVertex2D* out, const AttackObject& object, int yO
   return 2 * N;
 }
 
-int BuildOrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset) {
+namespace {
+
+// The orb trail (BuildOrbTrail) less (cx, cy): each sample's edge points are
+// moved once, before the segments that meet there share them (the same
+// floats as moving every vertex after).
+int OrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset, float cx, float cy) {
   constexpr int N = 16;
   const float yo = static_cast<float>(yOffset);
   // Segment j runs from entry 63 - 4j to the next fourth entry, the last to
@@ -118,12 +123,18 @@ int BuildOrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset) {
     const Sample p = j == N ? Sample{orb.x, orb.y, orb.angle}
                             : Sample{orb.historyX[pi], orb.historyY[pi], orb.historyAngle[pi]};
     SidePoints(p, 8.0f, yo, &a[j], &b[j]);
+    a[j] = Corner{a[j].x - cx, a[j].y - cy};
+    b[j] = Corner{b[j].x - cx, b[j].y - cy};
   }
   for (int j = 0; j < N; ++j)
     PutStripQuad(out + 6 * j, a[j], a[j + 1], b[j], b[j + 1], static_cast<float>(j) / N,
                  static_cast<float>(j + 1) / N);
   return 2 * N;
 }
+
+}  // namespace
+
+int BuildOrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset) { return OrbTrail(out, orb, yOffset, 0, 0); }
 
 int BuildTrailRibbon(PolyVertex2D* out, const TrailPoints& points, int yOffset, int halfWidth, int triangleCount,
                      int textureScroll) {
@@ -149,8 +160,7 @@ void DrawRibbonFromHistory(const AttackObject& object, int yOffset, int halfWidt
 }
 
 void DrawOrbTrail(const PowerOrb& orb, int yOffset, const ImageEntry& image) {
-  const int triangles = BuildOrbTrail(ribbonStorage, orb, yOffset);
-  SubtractCamera(ribbonStorage, 3 * triangles);
+  const int triangles = OrbTrail(ribbonStorage, orb, yOffset, cameraX, cameraY);
   DrawTexturedTriangles2D(ribbonStorage, triangles, image.handle, 1, 0);
 }
 
