@@ -606,7 +606,7 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   // Upright and unscaled at whole pixels, with the source's rows at the
   // target's: each span samples texel centres of the one row of the source
   // at its own row.
-  job.sameRows = dsdx == 1 && dsdy == 0 && dtdx == 0 && dtdy == 1 && x0 == std::floor(x0) &&
+  job.sameRows = dsdx == 1 && dsdy == 0 && dtdx == 0 && dtdy == 1 && x0 == CeilOf(x0) &&
                  y0 == static_cast<double>(img->y + sy - job.target->y);
   TexJob tex;
   // Its set-up reads none of a draw target's pixels (OpaqueExtentOf,
