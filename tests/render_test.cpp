@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "platform/render_3d.h"
 #include "platform/render_internal.h"
 #include "platform/render_pixel.h"
+#include "platform/render_triangles.h"
 #include "platform/trace.h"
 
 namespace {
@@ -1607,6 +1611,49 @@ TEST(RenderLoops, RowSamplerMatchesTheScalarRowLoop) {
                   << w << "x" << h << " wrapV " << wrapV << " u " << u << " du " << du << " v " << v << " n " << n;
             }
     }
+  }
+}
+
+// A kept run's rows and work found from plain vertices sixteen triangles at a
+// time are the very floats found triangle after triangle (AddRunBounds):
+// corners at and past the clip, on equal rows of opposite zero signs, flat
+// and turned triangles, corners that are not finite (across and down), any
+// count from one triangle past two sixteens.
+TEST(RenderLoops, PlainRunBoundsAreThoseOfTheTrianglesInTurn) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float special[] = {0.0f, -0.0f, 0.5f, -0.5f, 1e-30f, 99.5f, 100.0f, 449.5f, 450.0f, 800.25f, -1e6f, 1e30f,
+                           inf, -inf, nan, 123.456f, 7.0f};
+  const struct {
+    float x1, y1, x2, y2;
+  } clips[] = {{0, 0, 800, 450}, {100, 40, 612, 300}, {0, 0, 1, 1}};
+  SceneRandom random{2024u};
+  const auto coordinate = [&](int specialShare) {
+    if (random.In(0, 99) < specialShare) return special[random.In(0, static_cast<int>(std::size(special)) - 1)];
+    return static_cast<float>(random.In(-200000, 1000000)) / 997.0f;
+  };
+  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int count = 1 + trial % 40, specialShare = trial % 3 == 0 ? 0 : (trial % 3 == 1 ? 10 : 60);
+    std::vector<PolyVertex2D> v(static_cast<size_t>(3 * count));
+    for (PolyVertex2D& p : v) p = {coordinate(specialShare), coordinate(specialShare), 0.25f, 0.75f, 0xFFFFFFFFu};
+    if (trial % 4 == 1) {  // the least and greatest rows met by several triangles, as +0 and -0
+      const float rows[] = {0.0f, -0.0f, trial % 8 == 1 ? 3.5f : -2.0f, nan};
+      for (PolyVertex2D& p : v) p.y = rows[random.In(0, static_cast<int>(std::size(rows)) - 1)];
+    }
+    const auto& c = clips[trial % std::size(clips)];
+    render::RunBounds want;
+    for (int i = 0; i < count; ++i) {
+      render::RunCorner corners[3];
+      for (int k = 0; k < 3; ++k) {
+        const PolyVertex2D& p = v[static_cast<size_t>(3 * i + k)];
+        corners[k] = {p.x, p.y, p.u, p.v};
+      }
+      render::AddRunBounds(corners, c.x1, c.y1, c.x2, c.y2, &want);
+    }
+    const render::RunBounds got = render::PlainRunBounds(v.data(), count, c.x1, c.y1, c.x2, c.y2);
+    ASSERT_EQ(bits(got.yMin), bits(want.yMin)) << trial;
+    ASSERT_EQ(bits(got.yMax), bits(want.yMax)) << trial;
+    ASSERT_EQ(bits(got.work), bits(want.work)) << trial;
   }
 }
 

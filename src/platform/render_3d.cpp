@@ -1429,12 +1429,15 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
     if (img == job.target) return -1;
     SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
     run.Start(&job, &tex, scale);
-    run.Add(end - t, [v](int i, RunCorner* out) {
-      for (int k = 0; k < 3; ++k) {
-        const PolyVertex2D& p = v[3 * i + k];
-        out[k] = RunCorner{p.x, p.y, p.u, p.v};
-      }
-    });
+    run.Add(
+        end - t,
+        [v](int i, RunCorner* out) {
+          for (int k = 0; k < 3; ++k) {
+            const PolyVertex2D& p = v[3 * i + k];
+            out[k] = RunCorner{p.x, p.y, p.u, p.v};
+          }
+        },
+        v);
   }
   return 0;
 }

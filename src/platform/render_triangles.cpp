@@ -88,7 +88,90 @@ void DrawKeptRunRows(const void* record, const ConvexEdge*, int, int, int, int y
   }
 }
 
+// The operations on sixteen floats below are the zero-masked forms under a
+// full mask (the same instructions), as rows8's are: GCC 12 warns of the
+// plain forms' undefined pass-through, and may fuse plain products and sums.
+constexpr __mmask16 kAll16 = 0xFFFF;
+AVX512_CODE inline __m512 Min16(__m512 a, __m512 b) { return _mm512_maskz_min_ps(kAll16, a, b); }
+AVX512_CODE inline __m512 Max16(__m512 a, __m512 b) { return _mm512_maskz_max_ps(kAll16, a, b); }
+AVX512_CODE inline __m512 Add16(__m512 a, __m512 b) { return _mm512_maskz_add_ps(kAll16, a, b); }
+AVX512_CODE inline __m512 Sub16(__m512 a, __m512 b) { return _mm512_maskz_sub_ps(kAll16, a, b); }
+
+// The first of the least of the sixteen lanes of x, as std::min keeps it
+// going through them in order (a later lane only where it is less): taken
+// in neighbouring pairs, then neighbouring pairs of those, the earlier of
+// each pair kept where they are equal (+0 and -0 come out as in order).
+AVX512_CODE float FirstLeast(__m512 x) {
+  const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14);
+  const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
+  for (int step = 0; step < 4; ++step)  // min(b, a): b where b < a, else a
+    x = Min16(_mm512_maskz_permutexvar_ps(kAll16, odd, x), _mm512_maskz_permutexvar_ps(kAll16, even, x));
+  return _mm512_cvtss_f32(x);
+}
+
+// The same for the greatest, as std::max keeps it.
+AVX512_CODE float FirstGreatest(__m512 x) {
+  const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14);
+  const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
+  for (int step = 0; step < 4; ++step)  // max(b, a): b where b > a, else a
+    x = Max16(_mm512_maskz_permutexvar_ps(kAll16, odd, x), _mm512_maskz_permutexvar_ps(kAll16, even, x));
+  return _mm512_cvtss_f32(x);
+}
+
+// PlainRunBounds sixteen triangles at a time: each lane goes through
+// AddRunBounds' operations in its order (std::min(a, b), b < a ? b : a, is
+// min(b, a); std::max(a, b), a < b ? b : a, is max(b, a); the minimum and
+// maximum of three corners keep the first of equals), a triangle left out
+// adds +0 to the work (which is never -0), and the work is summed in the
+// triangles' order.
+AVX512_CODE RunBounds PlainRunBoundsAvx512(const PolyVertex2D* v, int count, float clipX1, float clipY1, float clipX2,
+                                           float clipY2) {
+  static_assert(sizeof(PolyVertex2D) == 20, "five floats a vertex");
+  const float* f = &v->x;
+  const __m512i triangle = _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                              _mm512_set1_epi32(15));
+  const __m512 zero = _mm512_setzero_ps(), x1 = _mm512_set1_ps(clipX1), y1 = _mm512_set1_ps(clipY1),
+               x2 = _mm512_set1_ps(clipX2), y2 = _mm512_set1_ps(clipY2);
+  RunBounds b;
+  for (int t = 0; t < count; t += 16) {
+    const __mmask16 lanes = static_cast<__mmask16>(count - t >= 16 ? 0xFFFF : (1u << (count - t)) - 1);
+    const float* at = f + 15 * t;
+    __m512 corner[6];  // x and y of the three corners
+    for (int k = 0; k < 6; ++k)
+      corner[k] = _mm512_mask_i32gather_ps(zero, lanes, _mm512_add_epi32(triangle, _mm512_set1_epi32(5 * (k / 2) + k % 2)),
+                                           at, 4);
+    const __m512 ax = corner[0], ay = corner[1], bx = corner[2], by = corner[3], cx = corner[4], cy = corner[5];
+    const __m512 low = Min16(cy, Min16(by, ay)), high = Max16(cy, Max16(by, ay));
+    const __m512 finite = Add16(Add16(Sub16(ay, ay), Sub16(by, by)), Sub16(cy, cy));
+    const __mmask16 drawn = lanes & _mm512_cmp_ps_mask(high, low, _CMP_GT_OQ) &
+                            _mm512_cmp_ps_mask(finite, zero, _CMP_EQ_OQ);
+    if (!drawn) continue;
+    b.yMin = std::min(b.yMin, FirstLeast(_mm512_mask_mov_ps(_mm512_set1_ps(INFINITY), drawn, low)));
+    b.yMax = std::max(b.yMax, FirstGreatest(_mm512_mask_mov_ps(_mm512_set1_ps(-INFINITY), drawn, high)));
+    const __m512 right = Max16(cx, Max16(bx, ax)), left = Min16(cx, Min16(bx, ax));
+    const __m512 across = Sub16(Min16(x2, right), Max16(x1, left)), down = Sub16(Min16(y2, high), Max16(y1, low));
+    const __m512 box = _mm512_maskz_mul_ps(drawn, _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(across, zero, _CMP_GT_OQ), across),
+                                           _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(down, zero, _CMP_GT_OQ), down));
+    alignas(64) float boxes[16];
+    _mm512_store_ps(boxes, box);
+    for (int i = 0; i < 16; ++i) b.work += boxes[i];
+  }
+  return b;
+}
+
 }  // namespace
+
+RunBounds PlainRunBounds(const PolyVertex2D* v, int count, float clipX1, float clipY1, float clipX2, float clipY2) {
+  if (UseAvx512()) return PlainRunBoundsAvx512(v, count, clipX1, clipY1, clipX2, clipY2);
+  RunBounds b;
+  for (int i = 0; i < count; ++i) {
+    const RunCorner c[3] = {{v[3 * i].x, v[3 * i].y, v[3 * i].u, v[3 * i].v},
+                            {v[3 * i + 1].x, v[3 * i + 1].y, v[3 * i + 1].u, v[3 * i + 1].v},
+                            {v[3 * i + 2].x, v[3 * i + 2].y, v[3 * i + 2].u, v[3 * i + 2].v}};
+    AddRunBounds(c, clipX1, clipY1, clipX2, clipY2, &b);
+  }
+  return b;
+}
 
 void TriangleRun::Start(const DrawJob* job, const TexJob* tex, const TexelScale& scale) {
   job_ = job;

@@ -93,6 +93,32 @@ inline void CornerTexels(const RunCorner* c, const TexelScale& s, double* px, do
   ShiftIntoFirstCopy(tv, s.height, s.wrapV);
 }
 
+// Where the triangles of a run may draw: the rows of their corners together
+// (none while yMax is not above yMin) and their work, roughly: three quarters
+// of each one's box within the clip (work holds the sum of the boxes).
+struct RunBounds {
+  float yMin = INFINITY, yMax = -INFINITY, work = 0;
+};
+
+// Adds the triangle with corners c to b (clip x1..x2 across, y1..y2 down). A
+// triangle without rows (flat, or a corner not finite: x - x is then not 0)
+// draws nothing and adds nothing.
+inline void AddRunBounds(const RunCorner* c, float clipX1, float clipY1, float clipX2, float clipY2, RunBounds* b) {
+  const float low = std::min({c[0].y, c[1].y, c[2].y}), high = std::max({c[0].y, c[1].y, c[2].y});
+  if (!(high > low) || (c[0].y - c[0].y) + (c[1].y - c[1].y) + (c[2].y - c[2].y) != 0) return;
+  b->yMin = std::min(b->yMin, low);
+  b->yMax = std::max(b->yMax, high);
+  const float across = std::min(std::max({c[0].x, c[1].x, c[2].x}), clipX2) -
+                       std::max(std::min({c[0].x, c[1].x, c[2].x}), clipX1);
+  const float down = std::min(high, clipY2) - std::max(low, clipY1);
+  b->work += (across > 0 ? across : 0) * (down > 0 ? down : 0);
+}
+
+// The bounds of count triangles of plain vertices (triangle i of v[3i],
+// v[3i + 1], v[3i + 2]), sixteen at a time on AVX-512 machines: the very
+// floats AddRunBounds gives, triangle after triangle, from an empty RunBounds.
+RunBounds PlainRunBounds(const PolyVertex2D* v, int count, float clipX1, float clipY1, float clipX2, float clipY2);
+
 // The triangles of one call drawn with one job and texture, in order. While
 // several drawing threads are set, up to kRunTriangles of them at a time are
 // kept as one draw: their corners are copied straight into the list as the
@@ -110,8 +136,10 @@ class TriangleRun {
   void Start(const DrawJob* job, const TexJob* tex, const TexelScale& scale);
   // Draws or keeps count triangles, in order: corners(i, out) writes the
   // three corners of triangle i to out (called once or twice for each).
+  // plain, where given, holds them as plain vertices (triangle i of
+  // plain[3i], plain[3i + 1], plain[3i + 2]), which PlainRunBounds reads.
   template <class Corners>
-  void Add(int count, const Corners& corners);
+  void Add(int count, const Corners& corners, const PolyVertex2D* plain = nullptr);
 
  private:
   // Room for the corners of count triangles whose rows lie within yMin..yMax
@@ -127,31 +155,23 @@ class TriangleRun {
 };
 
 template <class Corners>
-void TriangleRun::Add(int count, const Corners& corners) {
+void TriangleRun::Add(int count, const Corners& corners, const PolyVertex2D* plain) {
   RunCorner c[3];
   for (int first = 0; first < count; first += gather_ ? kRunTriangles : count) {
     const int n = std::min(count - first, gather_ ? kRunTriangles : count);
     bool drawNow = !gather_;
     RunCorner* room = nullptr;
     if (gather_) {
-      // The rows the triangles may cover together (none while yMax is not
-      // above yMin), and their work, roughly: three quarters of each one's
-      // box within the clip.
-      float yMin = INFINITY, yMax = -INFINITY, work = 0;
-      for (int i = 0; i < n; ++i) {
-        corners(first + i, c);
-        const float low = std::min({c[0].y, c[1].y, c[2].y}), high = std::max({c[0].y, c[1].y, c[2].y});
-        // A triangle without rows (flat, or a corner not finite: x - x is
-        // then not 0) draws nothing.
-        if (!(high > low) || (c[0].y - c[0].y) + (c[1].y - c[1].y) + (c[2].y - c[2].y) != 0) continue;
-        yMin = std::min(yMin, low);
-        yMax = std::max(yMax, high);
-        const float across = std::min(std::max({c[0].x, c[1].x, c[2].x}), clipX2_) -
-                             std::max(std::min({c[0].x, c[1].x, c[2].x}), clipX1_);
-        const float down = std::min(high, clipY2_) - std::max(low, clipY1_);
-        work += (across > 0 ? across : 0) * (down > 0 ? down : 0);
+      RunBounds b;
+      if (plain) {
+        b = PlainRunBounds(plain + 3 * first, n, clipX1_, clipY1_, clipX2_, clipY2_);
+      } else {
+        for (int i = 0; i < n; ++i) {
+          corners(first + i, c);
+          AddRunBounds(c, clipX1_, clipY1_, clipX2_, clipY2_, &b);
+        }
       }
-      room = Keep(n, yMin, yMax, work * 0.75f, &drawNow);
+      room = Keep(n, b.yMin, b.yMax, b.work * 0.75f, &drawNow);
     }
     if (room) {
       for (int i = 0; i < n; ++i) corners(first + i, room + 3 * i);
