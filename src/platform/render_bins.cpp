@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/render_workers.h"
 
@@ -226,8 +227,14 @@ constexpr int kMinGrowingBandRows = 4;
 constexpr int64_t kPublishPixels = 4096;
 constexpr int kPublishDraws = 32;
 // A thread finding nothing to draw looks again this many times before it
-// sleeps until more is given out.
+// sleeps until more is given out; once the list is closed, longer: what is
+// left (its last whole jobs and the draws after them) wants every thread at
+// once, and a helper that slept would be woken for each of them in turn.
+// Past the first moment it offers its core to other threads now and then
+// (on a busy machine they may be the ones holding the bands it waits for).
 constexpr int kGrowingSpins = 2000;
+constexpr int kClosedSpins = 8000;
+constexpr int kSpinsPerYield = 64;
 
 struct alignas(64) GrowingBand {
   std::atomic<int> taken{0};  // 1 while a thread draws the band
@@ -326,10 +333,12 @@ bool RunWholeJobPieces(GrowingList& st) {
     // The others may take pieces too. (This store and the next, as the
     // publishing ones, are sequentially consistent, so that it is not still
     // on its way while WakeGrowingListHelpers finds no sleeper: a helper
-    // counting itself as one would then miss it and sleep on.)
+    // counting itself as one would then miss it and sleep on.) Once the list
+    // is closed every sleeper is wanted at once, for this job and for what
+    // follows it.
     if (job.pieces > 1) {
       st.jobsReady.store(k + 1, std::memory_order_seq_cst);
-      WakeGrowingListHelpers(st);
+      WakeGrowingListHelpers(st, st.closed.load(std::memory_order_relaxed));
     }
   }
   GrowingJob& pieces = st.job[k];
@@ -341,7 +350,7 @@ bool RunWholeJobPieces(GrowingList& st) {
     ran = true;
     if (pieces.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.pieces) {
       st.jobsDone.store(k + 1, std::memory_order_seq_cst);
-      WakeGrowingListHelpers(st);
+      WakeGrowingListHelpers(st, st.closed.load(std::memory_order_relaxed));
       return true;
     }
   }
@@ -367,13 +376,14 @@ void GrowingListHelper(void* p, int helper) {
     // Nothing to take: a band others hold is drawn on by them up to what
     // was given out, so only more given out, a job that may run or is done
     // (or the close) brings work.
+    const int spins = closed ? kClosedSpins : kGrowingSpins;
     int spin = 0;
-    while (spin < kGrowingSpins && StampOf(st, std::memory_order_relaxed) == seen &&
+    while (spin < spins && StampOf(st, std::memory_order_relaxed) == seen &&
            !HelperLeaves(st, std::memory_order_relaxed)) {
       _mm_pause();
-      ++spin;
+      if (++spin > kGrowingSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
     }
-    if (spin < kGrowingSpins) continue;
+    if (spin < spins) continue;
     std::unique_lock<std::mutex> hold(st.lock);
     st.sleepers.fetch_add(1, std::memory_order_seq_cst);
     const auto more = [&] {

@@ -26,6 +26,19 @@ namespace {
 // routine of another. A wake costs the waker a system call and more for
 // each thread it wakes: the drawing thread wakes one sleeping helper for a
 // job, and that helper wakes the others.
+//
+// Jobs come in bursts: a helper that finds none looks for the next one for a
+// moment before it sleeps, and for longer while the posting thread still
+// finishes the last one. A helper that ran out of bands early (those left are
+// others') is then still awake for the job that follows at once (the present
+// after a frame), which the posting thread would otherwise wake it for and
+// mostly draw alone meanwhile. While it waits that longer, it offers its core
+// to other threads now and then (on a busy machine they may be the ones
+// finishing the job).
+constexpr int kIdleSpins = 2000;
+constexpr int kHeldSpins = 8000;
+constexpr int kSpinsPerYield = 64;
+
 struct Workers {
   std::mutex lock;
   std::condition_variable wake;  // a job was posted, or stop
@@ -42,6 +55,7 @@ struct Workers {
   int helperBands = 0;              // bands the posting thread leaves to the helpers at first (under the lock)
   bool wokeOthers = false;          // a woken helper has woken the others for this job (under the lock)
   bool stop = false;
+  std::atomic<bool> finishing{false};  // the posting thread has not seen the posted job done yet
   std::atomic<int> next{0};       // the next band to take
   std::atomic<int> remaining{0};  // bands not done yet
   int threads = 0;                // 0 until first asked or set; then 1..kMaxDrawThreads
@@ -79,9 +93,13 @@ struct Workers {
       seen = generation.load(std::memory_order_relaxed);
     }
     for (;;) {
-      // Jobs come in bursts within a frame: look for the next one for a
-      // moment before sleeping.
-      for (int spin = 0; spin < 2000 && generation.load(std::memory_order_relaxed) == seen; ++spin) _mm_pause();
+      for (int spin = 0, held = 0; generation.load(std::memory_order_relaxed) == seen; _mm_pause()) {
+        if (held < kHeldSpins && finishing.load(std::memory_order_relaxed)) {
+          if (++held % kSpinsPerYield == 0) std::this_thread::yield();
+        } else if (++spin >= kIdleSpins) {
+          break;
+        }
+      }
       BandFn f;
       void* c;
       int n;
@@ -136,6 +154,7 @@ struct Workers {
       next.store(0, std::memory_order_relaxed);
       remaining.store(n, std::memory_order_relaxed);
       generation.fetch_add(1, std::memory_order_relaxed);
+      finishing.store(true, std::memory_order_relaxed);
       wokeOthers = false;
       helperBands = helperShare;
       asleep = sleepers > 0;
@@ -151,6 +170,7 @@ struct Workers {
       std::unique_lock<std::mutex> hold(lock);
       idle.wait(hold, [&] { return remaining.load(std::memory_order_acquire) == 0; });
     }
+    finishing.store(false, std::memory_order_relaxed);
   }
 };
 
