@@ -2209,6 +2209,101 @@ TEST(RenderLoops, StretchedRowsDrawTheSamePixelsOnEveryLoop) {
   ExpectSameOnTheOtherLoops(here, name);
 }
 
+// Images and parts of them upright and unscaled, bilinear, at fractions of
+// a pixel (each span steps one texel a pixel along a row of the image) and
+// at whole pixels (their rows blended as they stand): widths around every
+// eight and sixteen texels, the image's left edge at each pixel of a block
+// of sixteen, clip rectangles cutting spans at both ends; and quads of two
+// triangles along the rows of images 1 to 128 texels wide, one texel a
+// pixel, from far left of the image to far right of it, clamped or
+// repeating down. The images hold stretches of clear, opaque and other
+// texels; every blend mode, amounts and colour scales, onto an opaque and
+// an alpha target.
+std::vector<uint32_t> UprightRowScene() {
+  DeleteAllImages(0);
+  SceneRandom random{5150u};
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  const int widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 127, 128, 129, 300};
+  constexpr int kImages = sizeof widths / sizeof widths[0];
+  Handle images[kImages];
+  int heights[kImages];
+  for (int i = 0; i < kImages; ++i) {
+    const int w = widths[i], h = heights[i] = in(1, 6);
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (size_t at = 0; at < px.size();) {
+      const int kind = in(0, 2);
+      for (size_t end = std::min(px.size(), at + static_cast<size_t>(in(1, 40))); at < end; ++at) {
+        const uint32_t a = kind == 0 ? 0u : (kind == 1 ? 255u : static_cast<uint32_t>(in(0, 255)));
+        px[at] = (a << 24) | (random.Next() & 0xFFFFFFu);
+      }
+    }
+    images[i] = CreateImageFromPixels(px.data(), w, h, w);
+  }
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(420, 48, alphaTarget, random);
+    for (int i = 0; i < 1500; ++i) {
+      if (i % 50 == 0) {
+        const int x1 = in(-5, 40), y1 = in(-5, 10);
+        SetClipRect(x1, y1, x1 + in(0, 420), y1 + in(0, 48));
+      }
+      RandomBlendState(random);
+      SetTextureWrap(TEXTURE_WRAP_CLAMP, in(0, 1) ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, -1);
+      const int which = in(0, kImages - 1), w = widths[which], transp = in(0, 3) != 0 ? 1 : 0;
+      const int x = 16 * in(-2, 22) + in(0, 15), y = in(-4, 44);
+      const float fx = static_cast<float>(x) + static_cast<float>(in(0, 15)) / 16.0f;
+      const float fy = static_cast<float>(y) + static_cast<float>(in(0, 3)) / 4.0f;
+      switch (in(0, 3)) {
+        case 0:
+          SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+          DrawImageFloat(fx, fy, images[which], transp);
+          break;
+        case 1: {
+          // A part: the texels either side of it are the image's own.
+          SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+          const int sx = in(0, w - 1), sw = in(1, w - sx), sy = in(0, heights[which] - 1);
+          DrawImagePartFloat(fx, fy, sx, sy, sw, in(1, heights[which] - sy), images[which], transp, 0);
+          break;
+        }
+        case 2:
+          DrawImage(x, y, images[which], transp);
+          break;
+        default: {
+          // Texel positions u * w on whole texels (w is a power of two), so
+          // that the steps are one texel a pixel exactly.
+          if ((w & (w - 1)) != 0) break;
+          SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+          const int length = in(1, 240), first = in(-120, w + 40);
+          const float x0 = static_cast<float>(x) + static_cast<float>(in(0, 7)) / 8.0f;
+          const float x1 = x0 + static_cast<float>(length);
+          const float y0 = static_cast<float>(y), y1 = y0 + static_cast<float>(in(1, 8));
+          const float u0 = static_cast<float>(first) / static_cast<float>(w);
+          const float u1 = static_cast<float>(first + length) / static_cast<float>(w);
+          const float v0 = static_cast<float>(in(-8, 8)) / 4.0f, v1 = static_cast<float>(in(-8, 8)) / 4.0f;
+          const PolyVertex2D v[6] = {{x0, y0, u0, v0, kWhite}, {x1, y0, u1, v0, kWhite}, {x0, y1, u0, v1, kWhite},
+                                     {x1, y1, u1, v1, kWhite}, {x0, y1, u0, v1, kWhite}, {x1, y0, u1, v0, kWhite}};
+          DrawTexturedTriangles2D(v, 2, images[which], transp, 0);
+          break;
+        }
+      }
+    }
+    AppendPixels(target, out);
+  }
+  EndScene();
+  return out;
+}
+
+// Spans one texel a pixel along a row (sampled and blended sixteen pixels a
+// step on AVX-512) and rows blended as they stand draw the same pixels on
+// every loop: AVX-512 against AVX2, sampling then blending, and SSE2.
+TEST(RenderLoops, UprightRowsDrawTheSamePixelsOnEveryLoop) {
+  const std::vector<uint32_t> here = UprightRowScene();
+  if (WroteSceneForParent(here)) return;
+  const char* name = "RenderLoops.UprightRowsDrawTheSamePixelsOnEveryLoop";
+  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSameOnTheOtherLoops(here, name);
+}
+
 // Spans that skip their ends, and long spans that skip their blocks, where
 // only clear texels can be read draw the pixels of spans drawn whole (the
 // loops that sample into a buffer first never skip), on AVX-512 (where the

@@ -48,7 +48,8 @@ BlendLoops FindBlendLoops(int mode, int flags) {
   if (onePass) {
     l.onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
     l.onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
-    l.onePassRows = avx2::PickOnePassRowsAvx2(mode, flags);
+    l.onePassRows =
+        UseAvx512() ? avx512::PickOnePassRowsAvx512(mode, flags) : avx2::PickOnePassRowsAvx2(mode, flags);
     if (UseAvx512()) {
       l.onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
       l.onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);

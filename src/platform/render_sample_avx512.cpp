@@ -535,6 +535,81 @@ AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int3
   }
 }
 
+// Spans along a texture row one texel a pixel (du = 1, dv = 0) of a texture
+// clamped across: the two rows are mixed sixteen columns at a time (columns
+// left and right of the texture held at its first and last one), and each
+// pixel mixes its column with the next one (the next sixteen's first
+// shifted in) by the span's one fraction and is blended, in registers with
+// no line between: the pixels of the AVX2 row loop (RowBlendSpan).
+template <int Mode, int Flags, int WrapV>
+AVX512_CODE void RowBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t, int32_t, int n,
+                              const BlendConsts& k) {
+  const int y0 = v >> 16;
+  const uint32_t* ra = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
+  const uint32_t* rb = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
+  const V fy = Set16(((v >> 8) & 0xFF) * 2), fx = Set16(((u >> 8) & 0xFF) * 2);
+  const V low = Set32(0x00FF00FFu);
+  const V alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
+  const V scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
+  const V scaleAg = Set32(static_cast<uint32_t>(k.scaleG) | (255u << 16));
+  const V amount = Set16(k.amount);
+  const V lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const int w = t.width;
+  // The two rows' texels a and b mixed, split.
+  auto mix = [&](V a, V b) AVX512_CODE {
+    return Split{LerpHalves(And(a, low), And(b, low), fy), LerpHalves(Srl16(a, 8), Srl16(b, 8), fy)};
+  };
+  const Split left = mix(Set32(ra[0]), Set32(rb[0])), right = mix(Set32(ra[w - 1]), Set32(rb[w - 1]));
+  // The mixed columns c .. c + 15, each held inside the texture.
+  auto columns = [&](int c) AVX512_CODE {
+    if (c >= 0 && c <= w - kPixels) return mix(Load(ra + c), Load(rb + c));
+    const V at = _mm512_add_epi32(Set32(static_cast<uint32_t>(c)), lane);
+    const __mmask16 before = _mm512_cmplt_epi32_mask(at, Zero());
+    const __mmask16 inside =
+        _mm512_mask_cmplt_epi32_mask(static_cast<__mmask16>(~before), at, Set32(static_cast<uint32_t>(w)));
+    const Split m = mix(_mm512_maskz_loadu_epi32(inside, ra + c), _mm512_maskz_loadu_epi32(inside, rb + c));
+    return Split{_mm512_mask_mov_epi32(_mm512_mask_mov_epi32(right.rb, before, left.rb), inside, m.rb),
+                 _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(right.ag, before, left.ag), inside, m.ag)};
+  };
+  const int x = u >> 16;
+  Split here = columns(x);
+  for (int i = 0; i < n; i += kPixels) {
+    const Split next = columns(x + i + kPixels);
+    const bool full = n - i >= kPixels;
+    const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
+    const V d = full ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
+    if (!Settled<Mode>(d, keep)) {
+      // Each pixel's column and the one right of it.
+      const V rb1 = _mm512_maskz_alignr_epi32(kAll, next.rb, here.rb, 1);
+      const V ag1 = _mm512_maskz_alignr_epi32(kAll, next.ag, here.ag, 1);
+      const Split s{LerpHalves(here.rb, rb1, fx), Or(LerpHalves(here.ag, ag1, fx), alphaOrAg)};
+      const V r = BlendSplit<Mode, Flags>(s, d, scaleRb, scaleAg, amount);
+      if (full) {
+        Store(dst + i, r);
+      } else {
+        _mm512_mask_storeu_epi32(dst + i, keep, r);
+      }
+    }
+    here = next;
+  }
+}
+
+// [repeats down] for a mode and flags.
+template <int Mode>
+const SampleBlendFn* PickRowFlags(int flags) {
+  static constexpr SampleBlendFn kLoops[8][2] = {
+      {RowBlendSpan<Mode, 0, kClamp>, RowBlendSpan<Mode, 0, kRepeat>},
+      {RowBlendSpan<Mode, 1, kClamp>, RowBlendSpan<Mode, 1, kRepeat>},
+      {RowBlendSpan<Mode, 2, kClamp>, RowBlendSpan<Mode, 2, kRepeat>},
+      {RowBlendSpan<Mode, 3, kClamp>, RowBlendSpan<Mode, 3, kRepeat>},
+      {RowBlendSpan<Mode, 4, kClamp>, RowBlendSpan<Mode, 4, kRepeat>},
+      {RowBlendSpan<Mode, 5, kClamp>, RowBlendSpan<Mode, 5, kRepeat>},
+      {RowBlendSpan<Mode, 6, kClamp>, RowBlendSpan<Mode, 6, kRepeat>},
+      {RowBlendSpan<Mode, 7, kClamp>, RowBlendSpan<Mode, 7, kRepeat>},
+  };
+  return kLoops[flags & 7];
+}
+
 // [repeats down] for a mode and flags.
 template <int Mode>
 const SampleBlendFn* PickStretchFlags(int flags) {
@@ -581,6 +656,20 @@ const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags) {
     case BLEND_MUL_ALPHA: return PickBatchFlags<BLEND_MUL_ALPHA>(flags);
     case BLEND_INV_DEST: return PickBatchFlags<BLEND_INV_DEST>(flags);
     case BLEND_INV_SRC: return PickBatchFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
+
+const SampleBlendFn* PickOnePassRowsAvx512(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickRowFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickRowFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickRowFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickRowFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickRowFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickRowFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickRowFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickRowFlags<BLEND_INV_SRC>(flags);
     default: return nullptr;
   }
 }
