@@ -55,7 +55,7 @@ BlendLoops FindBlendLoops(int mode, int flags) {
       l.onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
     }
   }
-  l.blend = avx2::PickBlendAvx2(mode, flags);
+  l.blend = UseAvx512() ? avx512::PickBlendAvx512(mode, flags) : avx2::PickBlendAvx2(mode, flags);
   return l;
 }
 

@@ -141,6 +141,8 @@ const SampleBlendFn* PickOnePassAvx512(int mode, int flags);
 // down]; nullptr for an unknown mode.
 constexpr int32_t kStretchRowsMaxStep = 2 << 16;  // two texels (16.16)
 const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags);
+// The blend loops, as PickBlendAvx2's.
+BlendSpanFn PickBlendAvx512(int mode, int flags);
 // Those of spans along a row one texel a pixel, as PickOnePassRowsAvx2's.
 const SampleBlendFn* PickOnePassRowsAvx512(int mode, int flags);
 // The batch loops of PickOnePassAvx512's: nearest, bilinear.

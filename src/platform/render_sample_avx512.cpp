@@ -1,6 +1,7 @@
-// The one-pass loops of clamped textures with AVX-512: sixteen pixels are
-// sampled and blended in registers per step, and a span's last pixels are
-// read and written under a mask (no loop for the rest). Chosen at run time when the processor has AVX-512 (F, BW, VL)
+// The one-pass loops of clamped textures with AVX-512, and its blend loops:
+// sixteen pixels are sampled and blended in registers per step, and a
+// span's last pixels are read and written under a mask (no loop for the
+// rest). Chosen at run time when the processor has AVX-512 (F, BW, VL)
 // unless GAME_RENDER_NO_AVX512 is set. The texels, the bilinear arithmetic
 // and the blend are those of the AVX2 loops (render_blend_avx2.cpp), bit for
 // bit:
@@ -594,6 +595,55 @@ AVX512_CODE void RowBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_
   }
 }
 
+// Source pixels blended onto dst sixteen at a time, the last ones under a
+// mask: the pixels of the AVX2 and SSE2 BlendSpan (render_blend.inc), with
+// its tests on long spans for blocks whose source pixels are all clear
+// (left alone) or all opaque under a plain copy (stored as they are).
+template <int Mode, int Flags>
+AVX512_CODE void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const BlendConsts& k) {
+  const V alphaOr = Set32(k.ignoreAlpha ? 0xFF000000u : 0u), alphaMask = Set32(0xFF000000u);
+  const V scaleRb = Set32(static_cast<uint32_t>(k.scaleB) | (static_cast<uint32_t>(k.scaleR) << 16));
+  const V scaleAg = Set32(static_cast<uint32_t>(k.scaleG) | (255u << 16));
+  const V amount = Set16(k.amount);
+  constexpr bool kCopiesOpaque = (Mode == BLEND_NONE || Mode == BLEND_ALPHA) && (Flags & kScaled) == 0 &&
+                                 (Mode == BLEND_NONE || (Flags & kFullAmount) != 0);
+  // Short spans (sprites) blend every block, as render_blend.inc's do.
+  const bool tested = n >= 64;
+  for (int i = 0; i < n; i += kPixels) {
+    const bool full = n - i >= kPixels;
+    const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
+    const V s = Or(full ? Load(src + i) : _mm512_maskz_loadu_epi32(keep, src + i), alphaOr);
+    if (full && tested) {
+      if (_mm512_test_epi32_mask(s, alphaMask) == 0) continue;
+      if (kCopiesOpaque && _mm512_cmpeq_epi32_mask(And(s, alphaMask), alphaMask) == 0xFFFF) {
+        Store(dst + i, s);
+        continue;
+      }
+    }
+    const V d = full ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
+    const V r = BlendSplit<Mode, Flags>(SplitPixels(s), d, scaleRb, scaleAg, amount);
+    if (full) {
+      Store(dst + i, r);
+    } else {
+      _mm512_mask_storeu_epi32(dst + i, keep, r);
+    }
+  }
+}
+
+template <int Mode>
+BlendSpanFn PickBlendFlags(int flags) {
+  switch (flags & 7) {
+    case 0: return BlendSpan<Mode, 0>;
+    case 1: return BlendSpan<Mode, 1>;
+    case 2: return BlendSpan<Mode, 2>;
+    case 3: return BlendSpan<Mode, 3>;
+    case 4: return BlendSpan<Mode, 4>;
+    case 5: return BlendSpan<Mode, 5>;
+    case 6: return BlendSpan<Mode, 6>;
+    default: return BlendSpan<Mode, 7>;
+  }
+}
+
 // [repeats down] for a mode and flags.
 template <int Mode>
 const SampleBlendFn* PickRowFlags(int flags) {
@@ -656,6 +706,20 @@ const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags) {
     case BLEND_MUL_ALPHA: return PickBatchFlags<BLEND_MUL_ALPHA>(flags);
     case BLEND_INV_DEST: return PickBatchFlags<BLEND_INV_DEST>(flags);
     case BLEND_INV_SRC: return PickBatchFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
+
+BlendSpanFn PickBlendAvx512(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickBlendFlags<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickBlendFlags<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickBlendFlags<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickBlendFlags<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickBlendFlags<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickBlendFlags<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickBlendFlags<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickBlendFlags<BLEND_INV_SRC>(flags);
     default: return nullptr;
   }
 }
