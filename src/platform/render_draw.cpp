@@ -47,7 +47,8 @@ BlendLoops FindBlendLoops(int mode, int flags) {
   }
   if (onePass) {
     l.onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
-    l.onePassRepeat = avx2::PickOnePassRepeatAvx2(mode, flags);
+    l.onePassRepeat =
+        UseAvx512() ? avx512::PickOnePassRepeatAvx512(mode, flags) : avx2::PickOnePassRepeatAvx2(mode, flags);
     l.onePassRows =
         UseAvx512() ? avx512::PickOnePassRowsAvx512(mode, flags) : avx2::PickOnePassRowsAvx2(mode, flags);
     if (UseAvx512()) {

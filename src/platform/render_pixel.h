@@ -143,6 +143,8 @@ constexpr int32_t kStretchRowsMaxStep = 2 << 16;  // two texels (16.16)
 const SampleBlendFn* PickStretchRowsAvx512(int mode, int flags);
 // The blend loops, as PickBlendAvx2's.
 BlendSpanFn PickBlendAvx512(int mode, int flags);
+// The one-pass loops of repeating textures, as PickOnePassRepeatAvx2's.
+const SampleBlendFn* PickOnePassRepeatAvx512(int mode, int flags);
 // Those of spans along a row one texel a pixel, as PickOnePassRowsAvx2's.
 const SampleBlendFn* PickOnePassRowsAvx512(int mode, int flags);
 // The batch loops of PickOnePassAvx512's: nearest, bilinear.
@@ -502,9 +504,10 @@ SampleFn PickSampler(bool bilinear, int wrapU, int wrapV);
 // Whether the AVX2 loops are in use (the processor has AVX2 and
 // GAME_RENDER_NO_AVX2 is not set).
 bool UseAvx2();
-// Whether the AVX-512 one-pass loops of clamped textures are in use: the AVX2
+// Whether the AVX-512 loops are in use where there are such loops: the AVX2
 // loops are, the processor has AVX-512 F, BW and VL, and
-// GAME_RENDER_NO_AVX512 is not set (the other loops stay AVX2's).
+// GAME_RENDER_NO_AVX512 is not set (the samplers that fill a span buffer
+// stay AVX2's).
 bool UseAvx512();
 
 namespace avx2 {

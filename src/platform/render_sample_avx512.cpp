@@ -439,6 +439,95 @@ AVX512_CODE void SampleBlendSpans(const BatchSpan* spans, int count, const Textu
   }
 }
 
+// One pass for textures that repeat (across, down or both), sixteen pixels
+// a step, as the AVX2 loop of them (render_repeat_avx2.inc) takes its
+// eight: the coordinates of each block are first moved by whole turns of
+// the texture into its first copy (IntoFirstCopy: the same texels and
+// fractions). A block that then lies inside the texture in every repeating
+// direction is sampled as a clamped texture's (which clamps the other
+// directions); a block across the seam (or a texture one texel wide in a
+// repeating direction) takes its pixels one by one from BilinearPixel or
+// the wrapped texel.
+template <int Mode, int Flags, bool Bilinear, int WrapU, int WrapV>
+AVX512_CODE void SampleBlendRepeatSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du,
+                                       int32_t dv, int n, const BlendConsts& k) {
+  const SpanConsts c = MakeSpanConsts(t, k);
+  const V laneU = LaneSteps(du), laneV = LaneSteps(dv);
+  // Bilinear pixels read a texel pair: its first column lies before the last.
+  const int limitX = Bilinear ? t.width - 1 : t.width, limitY = Bilinear ? t.height - 1 : t.height;
+  const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
+  const intptr_t below = t.pitch;
+  for (int i = 0; i < n; i += kPixels) {
+    const int m = n - i < kPixels ? n - i : kPixels;
+    const __mmask16 keep = m == kPixels ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << m) - 1);
+    const V d = m == kPixels ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
+    if (Settled<Mode>(d, keep)) continue;
+    const int32_t ua = IntoFirstCopy<WrapU>(StepBy(u, du, i), t.width);
+    const int32_t va = IntoFirstCopy<WrapV>(StepBy(v, dv, i), t.height);
+    const int32_t ub = StepBy(ua, du, m - 1), vb = StepBy(va, dv, m - 1);
+    Split s;
+    if (SeamFree<WrapU>(ua, ub, limitX) && SeamFree<WrapV>(va, vb, limitY)) {
+      // Lanes past the span's end may wrap: they are never stored, and the
+      // clamped reads keep them inside the texture.
+      const V us = _mm512_add_epi32(Set32(static_cast<uint32_t>(ua)), laneU);
+      const V vs = _mm512_add_epi32(Set32(static_cast<uint32_t>(va)), laneV);
+      if constexpr (Bilinear) {
+        if (static_cast<unsigned>(ua >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
+            static_cast<unsigned>(va >> 16) < lastY && static_cast<unsigned>(vb >> 16) < lastY) {
+          s = BilinearInside(t.pixels, below, c.pitchPair, us, vs, keep);
+        } else if (t.width > 1 && t.height > 1) {
+          s = BilinearHeld(t.pixels, below, c.pitchPair, c.maxU, c.maxV, c.pairX, c.pairY, us, vs);
+        } else {
+          s = BilinearThin(t, us, vs, keep);
+        }
+        s.ag = Or(s.ag, c.alphaOrAg);
+      } else {
+        s = SplitPixels(Or(Nearest(t, us, vs), c.alphaOr));
+      }
+    } else {
+      alignas(64) uint32_t px[kPixels] = {};
+      for (int j = 0; j < m; ++j) {
+        const int32_t pu = StepBy(u, du, i + j), pv = StepBy(v, dv, i + j);
+        px[j] = Bilinear ? BilinearPixel<WrapU, WrapV>(t, pu, pv) : NearestTexel<WrapU, WrapV>(t, pu, pv);
+      }
+      s = SplitPixels(Or(_mm512_load_si512(px), c.alphaOr));
+    }
+    const V r = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
+    if (m == kPixels) {
+      Store(dst + i, r);
+    } else {
+      _mm512_mask_storeu_epi32(dst + i, keep, r);
+    }
+  }
+}
+
+template <int Mode, int Flags>
+const SampleBlendFn* PickRepeatFlags() {
+  static constexpr SampleBlendFn kLoops[6] = {
+      SampleBlendRepeatSpan<Mode, Flags, false, kRepeat, kClamp>,
+      SampleBlendRepeatSpan<Mode, Flags, true, kRepeat, kClamp>,
+      SampleBlendRepeatSpan<Mode, Flags, false, kClamp, kRepeat>,
+      SampleBlendRepeatSpan<Mode, Flags, true, kClamp, kRepeat>,
+      SampleBlendRepeatSpan<Mode, Flags, false, kRepeat, kRepeat>,
+      SampleBlendRepeatSpan<Mode, Flags, true, kRepeat, kRepeat>,
+  };
+  return kLoops;
+}
+
+template <int Mode>
+const SampleBlendFn* PickRepeatMode(int flags) {
+  switch (flags & 7) {
+    case 0: return PickRepeatFlags<Mode, 0>();
+    case 1: return PickRepeatFlags<Mode, 1>();
+    case 2: return PickRepeatFlags<Mode, 2>();
+    case 3: return PickRepeatFlags<Mode, 3>();
+    case 4: return PickRepeatFlags<Mode, 4>();
+    case 5: return PickRepeatFlags<Mode, 5>();
+    case 6: return PickRepeatFlags<Mode, 6>();
+    default: return PickRepeatFlags<Mode, 7>();
+  }
+}
+
 #include "platform/render_one_pass_pick.inc"
 #include "platform/render_pieces_avx512.inc"
 
@@ -706,6 +795,20 @@ const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags) {
     case BLEND_MUL_ALPHA: return PickBatchFlags<BLEND_MUL_ALPHA>(flags);
     case BLEND_INV_DEST: return PickBatchFlags<BLEND_INV_DEST>(flags);
     case BLEND_INV_SRC: return PickBatchFlags<BLEND_INV_SRC>(flags);
+    default: return nullptr;
+  }
+}
+
+const SampleBlendFn* PickOnePassRepeatAvx512(int mode, int flags) {
+  switch (mode) {
+    case BLEND_NONE: return PickRepeatMode<BLEND_NONE>(flags);
+    case BLEND_ALPHA: return PickRepeatMode<BLEND_ALPHA>(flags);
+    case BLEND_ADD: return PickRepeatMode<BLEND_ADD>(flags);
+    case BLEND_SUB: return PickRepeatMode<BLEND_SUB>(flags);
+    case BLEND_MUL: return PickRepeatMode<BLEND_MUL>(flags);
+    case BLEND_MUL_ALPHA: return PickRepeatMode<BLEND_MUL_ALPHA>(flags);
+    case BLEND_INV_DEST: return PickRepeatMode<BLEND_INV_DEST>(flags);
+    case BLEND_INV_SRC: return PickRepeatMode<BLEND_INV_SRC>(flags);
     default: return nullptr;
   }
 }
