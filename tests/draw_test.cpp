@@ -341,6 +341,38 @@ TEST_F(Draw, OrbTrailIsDrawnAtItsBuiltPointsLessTheCameraBitForBit) {
   }
 }
 
+TEST(Ribbon, OrbTrailSegmentsAreTwoTrianglesOverTheirQuadWithTheirTexturePlaces) {
+  BuildTrigTables();
+  PowerOrb orb{};
+  for (int i = 0; i < 64; ++i) {
+    orb.historyX[i] = 40.5f + static_cast<float>((i * 17) % 23);
+    orb.historyY[i] = 300.25f - static_cast<float>((i * 5) % 19);
+    orb.historyAngle[i] = static_cast<uint16_t>((i * 53) % 720);
+  }
+  orb.x = 44.0f;
+  orb.y = 290.0f;
+  orb.angle = 610;
+  PolyVertex2D v[RIBBON_VERTICES];
+  ASSERT_EQ(BuildOrbTrail(v, orb, 2), 32);
+  const auto same = [](const PolyVertex2D& a, const PolyVertex2D& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) && a.u == b.u && a.v == b.v &&
+           a.color == b.color;
+  };
+  // Segment j: a0, a1, b0 then b1, b0, a1, side a at v 0 and side b at v 1,
+  // from u = j / 16 to (j + 1) / 16, all white.
+  for (int j = 0; j < 16; ++j) {
+    const PolyVertex2D* s = v + 6 * j;
+    EXPECT_TRUE(same(s[4], s[2])) << j;
+    EXPECT_TRUE(same(s[5], s[1])) << j;
+    for (int k : {0, 2}) EXPECT_EQ(s[k].u, static_cast<float>(j) / 16) << j << " " << k;
+    for (int k : {1, 3}) EXPECT_EQ(s[k].u, static_cast<float>(j + 1) / 16) << j << " " << k;
+    for (int k : {0, 1}) EXPECT_EQ(s[k].v, 0.0f) << j << " " << k;
+    for (int k : {2, 3}) EXPECT_EQ(s[k].v, 1.0f) << j << " " << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(s[k].color, 0xFFFFFFFFu) << j << " " << k;
+  }
+}
+
 TEST(Ribbon, TrailRibbonCountScrollAndDegenerateSamples) {
   BuildTrigTables();
   TrailPoints pts{};

@@ -115,20 +115,29 @@ int OrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset, float cx, floa
   constexpr int N = 16;
   const float yo = static_cast<float>(yOffset);
   // Segment j runs from entry 63 - 4j to the next fourth entry, the last to
-  // the orb itself; each sample's edge points are found once and shared by
-  // the two segments that meet there.
-  Corner a[N + 1], b[N + 1];
+  // the orb itself: sample j's edge points are found once and written where
+  // both segments that meet there use them (PutStripQuad's places: a
+  // segment's first corners at 0, 2 and 4, its last at 1, 3 and 5).
   for (int j = 0; j <= N; ++j) {
     const int pi = 63 - 4 * j;
     const Sample p = j == N ? Sample{orb.x, orb.y, orb.angle}
                             : Sample{orb.historyX[pi], orb.historyY[pi], orb.historyAngle[pi]};
-    SidePoints(p, 8.0f, yo, &a[j], &b[j]);
-    a[j] = Corner{a[j].x - cx, a[j].y - cy};
-    b[j] = Corner{b[j].x - cx, b[j].y - cy};
+    Corner a, b;
+    SidePoints(p, 8.0f, yo, &a, &b);
+    const float ax = a.x - cx, ay = a.y - cy, bx = b.x - cx, by = b.y - cy, u = static_cast<float>(j) / N;
+    if (j < N) {
+      PolyVertex2D* v = out + 6 * j;
+      v[0] = {ax, ay, u, 0.0f, WHITE};
+      v[2] = {bx, by, u, 1.0f, WHITE};
+      v[4] = {bx, by, u, 1.0f, WHITE};
+    }
+    if (j > 0) {
+      PolyVertex2D* v = out + 6 * (j - 1);
+      v[1] = {ax, ay, u, 0.0f, WHITE};
+      v[3] = {bx, by, u, 1.0f, WHITE};
+      v[5] = {ax, ay, u, 0.0f, WHITE};
+    }
   }
-  for (int j = 0; j < N; ++j)
-    PutStripQuad(out + 6 * j, a[j], a[j + 1], b[j], b[j + 1], static_cast<float>(j) / N,
-                 static_cast<float>(j + 1) / N);
   return 2 * N;
 }
 
