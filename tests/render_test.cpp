@@ -1908,6 +1908,87 @@ TEST(RenderLoops, TriangleStripsDrawTheSamePixelsOnEveryLoop) {
   ExpectSameOnTheOtherLoops(here, name);
 }
 
+// Triangles over a whole image read it as they read a draw target holding
+// the same texels (a target's pixels are read as they stand): strips of
+// small triangles and larger ones, their texel positions reaching past every
+// edge, over a clamped or repeating texture, as lists and as indexed meshes,
+// every blend mode, amounts, colour scales and tints, both filters, onto an
+// opaque and an alpha target.
+TEST(RenderLoops, TrianglesOverAnImageReadItAsOverATargetOfItsTexels) {
+  SceneRandom random{5151u};
+  const auto in = [&random](int lo, int hi) { return random.In(lo, hi); };
+  const Handle image = RandomTexelImage(13, 9, random);
+  SetCreateWithAlphaFlag(1);
+  const Handle copy = CreateRenderTarget(13, 9);
+  SetCreateWithAlphaFlag(0);
+  {
+    int w, h, pitch, copyPitch;
+    const uint32_t* from = LockImagePixels(image, &w, &h, &pitch);
+    uint32_t* to = LockImagePixels(copy, &w, &h, &copyPitch);
+    for (int y = 0; y < h; ++y) std::copy_n(from + y * pitch, w, to + y * copyPitch);
+  }
+  for (int alphaTarget : {0, 1}) {
+    SCOPED_TRACE(alphaTarget ? "alpha target" : "opaque target");
+    const SceneRandom noise{991u + static_cast<uint32_t>(alphaTarget)};
+    Handle targets[2];
+    for (Handle& t : targets) {
+      SceneRandom same = noise;
+      t = NoisyTarget(120, 90, alphaTarget, same);
+    }
+    for (int i = 0; i < 240; ++i) {
+      RandomBlendState(random);
+      SetTextureWrap(in(0, 3) == 0 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
+                     in(0, 3) == 0 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, -1);
+      const uint32_t tint = in(0, 3) == 0 ? (random.Next() << 8) | 0xFFu : kWhite;
+      const int transp = in(0, 4) != 0 ? 1 : 0;
+      // Eight quads along a path, a few pixels wide (or up to 40 in one
+      // draw in four), each of two triangles.
+      const bool wide = in(0, 3) == 0;
+      const float halfWidth = static_cast<float>(in(4, wide ? 400 : 60)) / 20.0f;
+      float x = static_cast<float>(in(-20, 140)), y = static_cast<float>(in(-20, 110));
+      PolyVertex2D v[6 * 8];
+      for (int q = 0; q < 8; ++q) {
+        const float step = wide ? 6.0f : 1.0f;
+        const float dx = static_cast<float>(in(-40, 40)) / 10.0f * step, dy = static_cast<float>(in(-40, 40)) / 10.0f * step;
+        const float len = std::max(std::sqrt(dx * dx + dy * dy), 0.01f);
+        const float nx = -dy / len * halfWidth, ny = dx / len * halfWidth;
+        const float u0 = static_cast<float>(in(-400, 1400)) / 1000.0f, u1 = static_cast<float>(in(-400, 1400)) / 1000.0f;
+        const float v0 = static_cast<float>(in(-400, 300)) / 1000.0f, v1 = static_cast<float>(in(700, 1400)) / 1000.0f;
+        v[6 * q] = {x + nx, y + ny, u0, v0, tint};
+        v[6 * q + 1] = {x + dx + nx, y + dy + ny, u1, v0, tint};
+        v[6 * q + 2] = {x - nx, y - ny, u0, v1, tint};
+        v[6 * q + 3] = {x + dx - nx, y + dy - ny, u1, v1, tint};
+        v[6 * q + 4] = v[6 * q + 2];
+        v[6 * q + 5] = v[6 * q + 1];
+        x += dx;
+        y += dy;
+      }
+      const bool indexed = in(0, 3) == 0;
+      Vertex2D mesh[6 * 8];
+      uint16_t indices[6 * 8];
+      for (int k = 0; k < 6 * 8; ++k) {
+        mesh[k] = Vertex2D{v[k].x, v[k].y, 0, 1, v[k].color, v[k].u, v[k].v};
+        indices[k] = static_cast<uint16_t>(k);
+      }
+      for (int k = 0; k < 2; ++k) {
+        SetDrawTarget(targets[k]);
+        const Handle texture = k == 0 ? image : copy;
+        if (indexed)
+          DrawIndexedPrimitive2D(mesh, 6 * 8, indices, 6 * 8, TRIANGLE_LIST, texture, transp);
+        else
+          DrawTexturedTriangles2D(v, 16, texture, transp, 0);
+      }
+    }
+    std::vector<uint32_t> pixels[2];
+    for (int k = 0; k < 2; ++k) AppendPixels(targets[k], pixels[k]);
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    int differ = 0;
+    for (size_t p = 0; p < pixels[0].size(); ++p) differ += pixels[0][p] != pixels[1][p];
+    EXPECT_EQ(differ, 0);
+  }
+  EndScene();
+}
+
 // Sprites with clear parts around what they show, drawn large enough that
 // their spans skip their clear ends: round, a lone texel, a diagonal and an
 // anti-diagonal stripe, a blob touching an edge, a last row, thin images,

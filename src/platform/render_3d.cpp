@@ -1428,6 +1428,7 @@ int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Han
     if (!BeginDraw(&job, transp == 0, transp == 0 || !img->hasAlpha, colour)) continue;
     if (img == job.target) return -1;
     SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+    UseFramedTexels(&tex, img);
     run.Start(&job, &tex, scale);
     run.Add(
         end - t,
@@ -1480,6 +1481,7 @@ int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint
       if (!skip && img == job.target) return -1;
       if (!skip) {
         SetUpTexture(&tex, img, 0, 0, img->width, img->height, s.wrapU, s.wrapV);
+        UseFramedTexels(&tex, img);
         run.Start(&job, &tex, scale);
       }
     }

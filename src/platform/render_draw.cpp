@@ -304,15 +304,12 @@ const ClearMap* ClearMapOf(ImageRec* img) {
   return img->clearMap.clearShare > 0 ? &img->clearMap : nullptr;
 }
 
-namespace {
-
-// A whole image sampled bilinear and clamped reads its framed texels, where
-// it has them: its spans then read their texel pairs as they stand up to
-// half a texel past its edges, as every pixel of a drawn image does.
 void UseFramedTexels(TexJob* t, ImageRec* img) {
   if (!t->bilinear || t->wrap != 0) return;
   if (const uint32_t* p = FramedTexels(img)) t->tex = Texture{p, img->width + 2, img->width, img->height, 1};
 }
+
+namespace {
 
 // The pixels first..end-1 of a span of n from (fu, fv) by (fdu, fdv) that may
 // read a texel that is not clear (see SpanTrim); false when none may. Found

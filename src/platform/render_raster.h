@@ -269,6 +269,12 @@ enum class TextureReads {
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV,
                   TextureReads reads = TextureReads::kAny);
 
+// A whole image sampled bilinear and clamped reads its framed texels, where
+// it has them (FramedTexels): its spans then read their texel pairs as they
+// stand up to half a texel past its edges, as every pixel of a drawn image
+// does. Call it after SetUpTexture on the whole image.
+void UseFramedTexels(TexJob* t, ImageRec* img);
+
 // A span's texel position and step in 16.16 and the sampler that draws it:
 // what TexturedSpan samples for `length` pixels from (u, v) (in texel units,
 // at the first pixel's centre) by (du, dv) per pixel.
