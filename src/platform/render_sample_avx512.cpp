@@ -427,16 +427,71 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
   OneSpan<Mode, Flags, Bilinear>(dst, t, u, v, du, dv, n, MakeSpanConsts(t, k), LaneSteps(du), LaneSteps(dv));
 }
 
+// Spans of this many pixels or fewer may share a vector (TwoShortSpans).
+constexpr int kShortSpan = kPixels / 2;
+
+// Whether a bilinear span of n pixels from (u, v) by (du, dv) reads its
+// texel pairs as they stand (OneRun's test).
+AVX512_CODE inline bool SpanPairsInside(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
+  const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
+  const int32_t ub = StepBy(u, du, n - 1), vb = StepBy(v, dv, n - 1);
+  return PairsInside(u >> 16, ub >> 16, lastX, t.frame) && PairsInside(v >> 16, vb >> 16, lastY, t.frame);
+}
+
+// Two bilinear spans of 1..kShortSpan pixels by the same steps, whose texel
+// pairs lie inside, in one vector: a in lanes 0..7, b in 8..15, lane k of
+// each at its first pixel's position plus k steps (laneU, laneV: those
+// steps), each read and written at its own pixels under its own mask. The
+// texels and the arithmetic are OneRun's lane for lane. Settled pixels are
+// left alone only when both spans' are (blending the others changes none of
+// them either).
+template <int Mode, int Flags>
+AVX512_CODE inline void TwoShortSpans(const BatchSpan& a, const BatchSpan& b, const Texture& t, const SpanConsts& c,
+                                      V laneU, V laneV) {
+  const __mmask8 keepA = static_cast<__mmask8>((1u << a.n) - 1), keepB = static_cast<__mmask8>((1u << b.n) - 1);
+  const __mmask16 keep = static_cast<__mmask16>(keepA | keepB << 8);
+  const V d = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(_mm256_maskz_loadu_epi32(keepA, a.dst)),
+                                       _mm256_maskz_loadu_epi32(keepB, b.dst), 1);
+  if (Settled<Mode>(d, keep)) return;
+  const V us = _mm512_add_epi32(
+      _mm512_mask_blend_epi32(0xFF00, Set32(static_cast<uint32_t>(a.u)), Set32(static_cast<uint32_t>(b.u))), laneU);
+  const V vs = _mm512_add_epi32(
+      _mm512_mask_blend_epi32(0xFF00, Set32(static_cast<uint32_t>(a.v)), Set32(static_cast<uint32_t>(b.v))), laneV);
+  Split s = BilinearInside(t.pixels, t.pitch, c.pitchPair, us, vs, keep);
+  s.ag = Or(s.ag, c.alphaOrAg);
+  const V r = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
+  _mm256_mask_storeu_epi32(a.dst, keepA, _mm512_maskz_extracti64x4_epi64(0xF, r, 0));
+  _mm256_mask_storeu_epi32(b.dst, keepB, _mm512_maskz_extracti64x4_epi64(0xF, r, 1));
+}
+
 // The same for a batch of spans by the same steps: the constants set up once.
+// Bilinear spans of kShortSpan pixels or fewer whose texel pairs lie inside
+// (a small triangle's, a turned sprite's first and last rows) go two to a
+// vector (TwoShortSpans): each such span waits for the next one. The spans of
+// a batch never share a pixel, so the order they are drawn in is free.
 template <int Mode, int Flags, bool Bilinear>
 AVX512_CODE void SampleBlendSpans(const BatchSpan* spans, int count, const Texture& t, int32_t du, int32_t dv,
                                   const BlendConsts& k) {
   const SpanConsts c = MakeSpanConsts(t, k);
   const V laneU = LaneSteps(du), laneV = LaneSteps(dv);
+  // The steps of lanes 0..7, again in lanes 8..15.
+  const V halfLaneU = _mm512_maskz_shuffle_i64x2(0xFF, laneU, laneU, _MM_SHUFFLE(1, 0, 1, 0));
+  const V halfLaneV = _mm512_maskz_shuffle_i64x2(0xFF, laneV, laneV, _MM_SHUFFLE(1, 0, 1, 0));
+  const BatchSpan* waiting = nullptr;
   for (int i = 0; i < count; ++i) {
     const BatchSpan& s = spans[i];
+    if (Bilinear && s.n <= kShortSpan && SpanPairsInside(t, s.u, s.v, du, dv, s.n)) {
+      if (waiting) {
+        TwoShortSpans<Mode, Flags>(*waiting, s, t, c, halfLaneU, halfLaneV);
+        waiting = nullptr;
+      } else {
+        waiting = &s;
+      }
+      continue;
+    }
     OneSpan<Mode, Flags, Bilinear>(s.dst, t, s.u, s.v, du, dv, s.n, c, laneU, laneV);
   }
+  if (waiting) OneRun<Mode, Flags, Bilinear>(waiting->dst, t, waiting->u, waiting->v, du, dv, waiting->n, c, laneU, laneV);
 }
 
 // One pass for textures that repeat (across, down or both), sixteen pixels
