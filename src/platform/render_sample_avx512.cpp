@@ -1,8 +1,8 @@
-// The one-pass loops of clamped textures with AVX-512, and its blend loops:
-// sixteen pixels are sampled and blended in registers per step, and a
-// span's last pixels are read and written under a mask (no loop for the
-// rest). Chosen at run time when the processor has AVX-512 (F, BW, VL)
-// unless GAME_RENDER_NO_AVX512 is set. The texels, the bilinear arithmetic
+// The one-pass loops with AVX-512 (clamped and repeating textures, spans
+// along a row), and its blend loops: sixteen pixels are sampled and blended
+// in registers per step, and a span's last pixels are read and written
+// under a mask (no loop for the rest). Chosen at run time when the
+// processor has AVX-512 (F, BW, VL) unless GAME_RENDER_NO_AVX512 is set. The texels, the bilinear arithmetic
 // and the blend are those of the AVX2 loops (render_blend_avx2.cpp), bit for
 // bit:
 //   col = [(top * (256 - fy) + bottom * fy) / 256]      (per texel column)
