@@ -226,15 +226,12 @@ constexpr int kMinGrowingBandRows = 4;
 // wait; fewer, larger batches keep the threads off the list's shared lines.
 constexpr int64_t kPublishPixels = 4096;
 constexpr int kPublishDraws = 32;
-// A thread finding nothing to draw looks again this many times before it
+// A thread finding nothing to draw looks again kHelperSpins times before it
 // sleeps until more is given out; once the list is closed, longer: what is
 // left (its last whole jobs and the draws after them) wants every thread at
 // once, and a helper that slept would be woken for each of them in turn.
 // Past the first moment it offers its core to other threads now and then
 // (on a busy machine they may be the ones holding the bands it waits for).
-constexpr int kGrowingSpins = 2000;
-constexpr int kClosedSpins = 8000;
-constexpr int kSpinsPerYield = 64;
 
 struct alignas(64) GrowingBand {
   std::atomic<int> taken{0};  // 1 while a thread draws the band
@@ -376,12 +373,12 @@ void GrowingListHelper(void* p, int helper) {
     // Nothing to take: a band others hold is drawn on by them up to what
     // was given out, so only more given out, a job that may run or is done
     // (or the close) brings work.
-    const int spins = closed ? kClosedSpins : kGrowingSpins;
+    const int spins = closed ? kHelperHeldSpins : kHelperSpins;
     int spin = 0;
     while (spin < spins && StampOf(st, std::memory_order_relaxed) == seen &&
            !HelperLeaves(st, std::memory_order_relaxed)) {
       _mm_pause();
-      if (++spin > kGrowingSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
+      if (++spin > kHelperSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
     }
     if (spin < spins) continue;
     std::unique_lock<std::mutex> hold(st.lock);

@@ -35,9 +35,6 @@ namespace {
 // mostly draw alone meanwhile. While it waits that longer, it offers its core
 // to other threads now and then (on a busy machine they may be the ones
 // finishing the job).
-constexpr int kIdleSpins = 2000;
-constexpr int kHeldSpins = 8000;
-constexpr int kSpinsPerYield = 64;
 
 struct Workers {
   std::mutex lock;
@@ -94,9 +91,9 @@ struct Workers {
     }
     for (;;) {
       for (int spin = 0, held = 0; generation.load(std::memory_order_relaxed) == seen; _mm_pause()) {
-        if (held < kHeldSpins && finishing.load(std::memory_order_relaxed)) {
+        if (held < kHelperHeldSpins && finishing.load(std::memory_order_relaxed)) {
           if (++held % kSpinsPerYield == 0) std::this_thread::yield();
-        } else if (++spin >= kIdleSpins) {
+        } else if (++spin >= kHelperSpins) {
           break;
         }
       }

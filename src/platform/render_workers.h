@@ -26,6 +26,13 @@ void RunBands(int bands, BandFn fn, void* ctx);
 void StartHelperJob(int jobs, BandFn fn, void* ctx);
 void FinishHelperJob();
 
+// How many pauses a helper with nothing to draw looks for more work before it
+// sleeps: a moment, or longer while the work it came from is still being
+// finished; past the first moment it offers its core every kSpinsPerYield.
+constexpr int kHelperSpins = 2000;
+constexpr int kHelperHeldSpins = 8000;
+constexpr int kSpinsPerYield = 64;
+
 // Work below this many pixels is not worth waking the other threads for
 // (SetRenderBandMinimum changes it for tests).
 constexpr int64_t kMinBandedPixels = 24 * 1024;
