@@ -226,13 +226,6 @@ constexpr int kMinGrowingBandRows = 4;
 // wait; fewer, larger batches keep the threads off the list's shared lines.
 constexpr int64_t kPublishPixels = 4096;
 constexpr int kPublishDraws = 32;
-// A thread finding nothing to draw looks again kHelperSpins times before it
-// sleeps until more is given out; once the list is closed, longer: what is
-// left (its last whole jobs and the draws after them) wants every thread at
-// once, and a helper that slept would be woken for each of them in turn.
-// Past the first moment it offers its core to other threads now and then
-// (on a busy machine they may be the ones holding the bands it waits for).
-
 struct alignas(64) GrowingBand {
   std::atomic<int> taken{0};  // 1 while a thread draws the band
   std::atomic<int> done{0};   // the draws drawn on it (changed by the thread that took it)
@@ -372,7 +365,12 @@ void GrowingListHelper(void* p, int helper) {
     if (closed && HelperLeaves(st, std::memory_order_acquire)) return;
     // Nothing to take: a band others hold is drawn on by them up to what
     // was given out, so only more given out, a job that may run or is done
-    // (or the close) brings work.
+    // (or the close) brings work. Look again kHelperSpins times before
+    // sleeping until more is given out; once the list is closed, longer: what
+    // is left (its last whole jobs and the draws after them) wants every
+    // thread at once, and a helper that slept would be woken for each of them
+    // in turn. Past the first moment offer the core to other threads now and
+    // then (on a busy machine they may be the ones holding the bands waited for).
     const int spins = closed ? kHelperHeldSpins : kHelperSpins;
     int spin = 0;
     while (spin < spins && StampOf(st, std::memory_order_relaxed) == seen &&

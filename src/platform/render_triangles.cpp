@@ -97,24 +97,19 @@ AVX512_CODE inline __m512 Max16(__m512 a, __m512 b) { return _mm512_maskz_max_ps
 AVX512_CODE inline __m512 Add16(__m512 a, __m512 b) { return _mm512_maskz_add_ps(kAll16, a, b); }
 AVX512_CODE inline __m512 Sub16(__m512 a, __m512 b) { return _mm512_maskz_sub_ps(kAll16, a, b); }
 
-// The first of the least of the sixteen lanes of x, as std::min keeps it
-// going through them in order (a later lane only where it is less): taken
-// in neighbouring pairs, then neighbouring pairs of those, the earlier of
-// each pair kept where they are equal (+0 and -0 come out as in order).
-AVX512_CODE float FirstLeast(__m512 x) {
+// The first of the least (or, kGreatest, the greatest) of the sixteen lanes
+// of x, as std::min (std::max) keeps it going through them in order (a later
+// lane only where it is less, greater): taken in neighbouring pairs, then
+// neighbouring pairs of those, the earlier of each pair kept where they are
+// equal (+0 and -0 come out as in order).
+template <bool kGreatest>
+AVX512_CODE float FirstKept(__m512 x) {
   const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14);
   const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
-  for (int step = 0; step < 4; ++step)  // min(b, a): b where b < a, else a
-    x = Min16(_mm512_maskz_permutexvar_ps(kAll16, odd, x), _mm512_maskz_permutexvar_ps(kAll16, even, x));
-  return _mm512_cvtss_f32(x);
-}
-
-// The same for the greatest, as std::max keeps it.
-AVX512_CODE float FirstGreatest(__m512 x) {
-  const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14);
-  const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15);
-  for (int step = 0; step < 4; ++step)  // max(b, a): b where b > a, else a
-    x = Max16(_mm512_maskz_permutexvar_ps(kAll16, odd, x), _mm512_maskz_permutexvar_ps(kAll16, even, x));
+  for (int step = 0; step < 4; ++step) {  // min(b, a): b where b < a, else a; max alike
+    const __m512 b = _mm512_maskz_permutexvar_ps(kAll16, odd, x), a = _mm512_maskz_permutexvar_ps(kAll16, even, x);
+    x = kGreatest ? Max16(b, a) : Min16(b, a);
+  }
   return _mm512_cvtss_f32(x);
 }
 
@@ -146,8 +141,8 @@ AVX512_CODE RunBounds PlainRunBoundsAvx512(const PolyVertex2D* v, int count, flo
     const __mmask16 drawn = lanes & _mm512_cmp_ps_mask(high, low, _CMP_GT_OQ) &
                             _mm512_cmp_ps_mask(finite, zero, _CMP_EQ_OQ);
     if (!drawn) continue;
-    b.yMin = std::min(b.yMin, FirstLeast(_mm512_mask_mov_ps(_mm512_set1_ps(INFINITY), drawn, low)));
-    b.yMax = std::max(b.yMax, FirstGreatest(_mm512_mask_mov_ps(_mm512_set1_ps(-INFINITY), drawn, high)));
+    b.yMin = std::min(b.yMin, FirstKept<false>(_mm512_mask_mov_ps(_mm512_set1_ps(INFINITY), drawn, low)));
+    b.yMax = std::max(b.yMax, FirstKept<true>(_mm512_mask_mov_ps(_mm512_set1_ps(-INFINITY), drawn, high)));
     const __m512 right = Max16(cx, Max16(bx, ax)), left = Min16(cx, Min16(bx, ax));
     const __m512 across = Sub16(Min16(x2, right), Max16(x1, left)), down = Sub16(Min16(y2, high), Max16(y1, low));
     const __m512 box = _mm512_maskz_mul_ps(drawn, _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(across, zero, _CMP_GT_OQ), across),
