@@ -996,6 +996,39 @@ const FlushCase kFlushCases[] = {
        return ((((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(c)) * 31 + PictureHash(smallA)) * 31 +
                PictureHash(smallB)) * 31 + PictureHash(third) * 7 + PictureHash(wide);
      }},
+    {"down-scales whose pieces may run while the bands over other rows still draw, and one into a target that draws "
+     "before it read in the same rows",
+     [] {
+       const Handle a = MakeTarget(false), b = MakeTarget(true);
+       const Handle s = MakeSprite(24, 0), g = MakeSprite(16, 0xFF00);
+       const Handle smallA = CreateRenderTarget(25, 15), smallB = CreateRenderTarget(25, 15);
+       SetDrawTarget(smallA);
+       SetBlendMode(BLEND_ALPHA, 255);
+       Scatter(g, 70);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ALPHA, 220);
+       Scatter(s, 71);
+       // Long work on the top rows of b only, so that the bands over the
+       // other rows reach each down-scale long before those do.
+       const auto topRows = [] {
+         SetBlendMode(BLEND_ADD, 2);
+         for (int i = 0; i < 3000; ++i)
+           DrawRectangle(i % 7, (i * 3) % 12, 200 - i % 5, (i * 3) % 12 + 6, MakeColor(i % 256, 40, 90), 1);
+       };
+       SetDrawTarget(b);
+       topRows();
+       FilterImageInto(b, smallB, FILTER_DOWN_SCALE, 8);
+       // Rows 0..14 of b read the same rows of smallA, which the next
+       // down-scale writes: it waits for every band.
+       topRows();
+       FilterImageInto(smallA, b, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 60, 1, 0);
+       FilterImageInto(b, smallA, FILTER_DOWN_SCALE, 8);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ADD, 200);
+       DrawImageStretched(0, 0, 200, 120, smallA, 1);
+       DrawImageStretched(0, 0, 200, 120, smallB, 1);
+       return ((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(smallA)) * 31 + PictureHash(smallB);
+     }},
     {"3-D squares of a target, then a blur into it among draws drawn while the list fills, then squares of it again",
      [] {
        const Handle t = MakeTarget(false), u = MakeTarget(false), opaque = MakeTarget(false);

@@ -31,6 +31,8 @@ constexpr int kBinDraws = 16384;
 constexpr int kListTargets = 8;
 // The whole jobs one list may hold (the bloom keeps three).
 constexpr int kListJobs = 8;
+// The draw targets kept draws read that one list notes (more: taken as any).
+constexpr int kListReads = 16;
 
 // A kept draw in the list's bytes: this header, its edges, then its span routine.
 struct KeptHeader {
@@ -52,6 +54,7 @@ struct WholeJob {
   WholeJobFn run;
   const void* bytes;
   int pieces;
+  JobRowsFn rowsRead;  // each piece waits only for the bands over its rows (nullptr: for every band)
 };
 
 struct BinList {
@@ -68,6 +71,10 @@ struct BinList {
   int jobCount = 0;
   const PixelStore* jobTargets[kListJobs] = {};
   int jobTargetCount = 0;
+  // The draw targets' pixels its draws read (a whole job writes only those).
+  const PixelStore* reads[kListReads] = {};
+  int readCount = 0;
+  bool readsOverflow = false;  // more than kListReads: taken as every one
   int width = 0, height = 0;
   int yFirst = INT_MAX, yLast = INT_MIN;
   int64_t pixels = 0;
@@ -93,6 +100,22 @@ bool Writes(const BinList& list, const PixelStore* store) {
   for (int i = 0; i < list.jobTargetCount; ++i)
     if (list.jobTargets[i] == store) return true;
   return false;
+}
+
+// Whether kept draws read store (a draw target's).
+bool Reads(const BinList& list, const PixelStore* store) {
+  if (list.readsOverflow) return true;
+  for (int i = 0; i < list.readCount; ++i)
+    if (list.reads[i] == store) return true;
+  return false;
+}
+
+void NoteRead(BinList& list, const PixelStore* store) {
+  if (Reads(list, store)) return;
+  if (list.readCount < kListReads)
+    list.reads[list.readCount++] = store;
+  else
+    list.readsOverflow = true;
 }
 
 // Whether kept draws after the list's last whole job write store.
@@ -234,6 +257,7 @@ struct alignas(64) GrowingBand {
 struct alignas(64) GrowingJob {
   std::atomic<int> next{0};  // the next piece to take
   std::atomic<int> done{0};  // the pieces run to the end
+  std::atomic<uint64_t> taken{0};  // the pieces taken, of a job whose pieces wait for their own rows
 };
 
 struct GrowingList {
@@ -310,6 +334,53 @@ bool DrawWaitingGrowingBands(GrowingList& st, int start) {
 
 void WakeGrowingListHelpers(GrowingList& st, bool all = false);
 
+// Counts a piece of whole job k run to the end; the thread that ran its last
+// piece lets the bands go on.
+void PieceDone(GrowingList& st, int k) {
+  if (st.job[k].done.fetch_add(1, std::memory_order_acq_rel) + 1 == st.list->jobs[k].pieces) {
+    st.jobsDone.store(k + 1, std::memory_order_seq_cst);
+    WakeGrowingListHelpers(st, st.closed.load(std::memory_order_relaxed));
+  }
+}
+
+// The band that holds row `row` (0..rows-1).
+int GrowingBandOf(const GrowingList& st, int row) {
+  int band = static_cast<int>(static_cast<int64_t>(row) * st.bands / st.rows);
+  while (band > 0 && GrowingBandRow(st, band) > row) --band;
+  while (band + 1 < st.bands && GrowingBandRow(st, band + 1) <= row) ++band;
+  return band;
+}
+
+// Whether every band over the rows from..to-1 has drawn the first `at` draws.
+bool RowsDrawnTo(const GrowingList& st, int from, int to, int at) {
+  from = std::max(from, 0);
+  to = std::min(to, st.rows);
+  if (from >= to) return true;
+  for (int band = GrowingBandOf(st, from), last = GrowingBandOf(st, to - 1); band <= last; ++band)
+    if (st.band[band].done.load(std::memory_order_acquire) < at) return false;
+  return true;
+}
+
+// Runs a piece of whole job k whose pieces each wait only for the bands over
+// the rows they read (the others may still be drawing the draws before it);
+// returns whether it ran one.
+bool RunRowPiece(GrowingList& st, int k) {
+  const WholeJob& job = st.list->jobs[k];
+  GrowingJob& pieces = st.job[k];
+  for (int piece = 0; piece < job.pieces; ++piece) {
+    const uint64_t bit = uint64_t{1} << piece;
+    if ((pieces.taken.load(std::memory_order_relaxed) & bit) != 0) continue;
+    int from = 0, to = 0;
+    job.rowsRead(job.bytes, piece, &from, &to);
+    if (!RowsDrawnTo(st, from, to, job.at) || (pieces.taken.fetch_or(bit, std::memory_order_relaxed) & bit) != 0)
+      continue;
+    job.run(job.bytes, piece);
+    PieceDone(st, k);
+    return true;
+  }
+  return false;
+}
+
 // Runs pieces of the first whole job not run yet once every band has drawn
 // the draws before it; returns whether it ran any. The thread that runs its
 // last piece lets the bands go on.
@@ -317,6 +388,7 @@ bool RunWholeJobPieces(GrowingList& st) {
   const int k = st.jobsDone.load(std::memory_order_acquire);
   if (k >= st.jobsGiven.load(std::memory_order_acquire)) return false;
   const WholeJob& job = st.list->jobs[k];
+  if (job.rowsRead) return RunRowPiece(st, k);
   if (st.jobsReady.load(std::memory_order_acquire) <= k) {
     for (int band = 0; band < st.bands; ++band)
       if (st.band[band].done.load(std::memory_order_acquire) < job.at) return false;
@@ -338,11 +410,7 @@ bool RunWholeJobPieces(GrowingList& st) {
     if (piece >= job.pieces) return ran;
     job.run(job.bytes, piece);
     ran = true;
-    if (pieces.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.pieces) {
-      st.jobsDone.store(k + 1, std::memory_order_seq_cst);
-      WakeGrowingListHelpers(st, st.closed.load(std::memory_order_relaxed));
-      return true;
-    }
+    PieceDone(st, k);
   }
 }
 
@@ -467,6 +535,7 @@ void FinishGrowingList(const BinList& list) {
   for (int k = 0; k < list.jobCount; ++k) {
     st.job[k].next.store(0, std::memory_order_relaxed);
     st.job[k].done.store(0, std::memory_order_relaxed);
+    st.job[k].taken.store(0, std::memory_order_relaxed);
   }
   st.published.store(0, std::memory_order_relaxed);
   st.jobsGiven.store(0, std::memory_order_relaxed);
@@ -511,6 +580,8 @@ void EmptyKeptList(BinList& list) {
   list.targetCount = 0;
   list.jobCount = 0;
   list.jobTargetCount = 0;
+  list.readCount = 0;
+  list.readsOverflow = false;
   list.yFirst = INT_MAX;
   list.yLast = INT_MIN;
   list.pixels = 0;
@@ -599,6 +670,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
                           (readsMore && WritesSinceJob(list, source))))
     DrawKeptDraws();
   if (readsMore && source->drawnOn) NoteRoundRead(source);
+  if (source && source->drawnOn) NoteRead(list, source);
   GrowingList& st = TheGrowingList();
   if (st.open) {
     // The draws and jobs before this one are whole now; a job is given out
@@ -634,7 +706,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
 }
 
 void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, size_t jobBytes, WholeJobFn run,
-                   int reserve) {
+                   int reserve, JobRowsFn rowsRead) {
   // A job into an empty list runs now, as it would.
   if (g_keptDraws == 0 || !KeepingDraws() || !dst || !dst->isTarget || pieces < 1 || source == dst->store) return nullptr;
   // What kept draws worked out from dst's pixels this round would no longer hold.
@@ -655,7 +727,12 @@ void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, si
     GiveOutKeptDraws(st, list);
   WarmListAhead(list, list.used, size);
   unsigned char* at = list.bytes + list.used;
-  list.jobs[list.jobCount++] = WholeJob{g_keptDraws, run, at, pieces};
+  // Its pieces may each wait for their own rows only when those are the rows
+  // of the bands (source is one of the list's draw targets) and no kept draw
+  // before it sees or changes what they write.
+  const bool byRows = rowsRead && pieces <= kMaxRowPieces && source && TargetIndex(list, source) >= 0 &&
+                      TargetIndex(list, dst->store) < 0 && !Reads(list, dst->store);
+  list.jobs[list.jobCount++] = WholeJob{g_keptDraws, run, at, pieces, byRows ? rowsRead : nullptr};
   list.used += size;
   if (!Writes(list, dst->store)) list.jobTargets[list.jobTargetCount++] = dst->store;
   list.heavy = true;

@@ -122,6 +122,13 @@ bool KeptDrawsWriteSinceJob(const PixelStore* store);
 // A whole job: piece `piece` of its pieces, from the bytes kept with it.
 using WholeJobFn = void (*)(const void* job, int piece);
 
+// The rows of its source's pixels (rows *from..*to-1 of the store) that
+// piece `piece` of a whole job reads.
+using JobRowsFn = void (*)(const void* job, int piece, int* from, int* to);
+
+// The most pieces of a whole job whose pieces each wait for their own rows.
+constexpr int kMaxRowPieces = 64;
+
 // Room (16-byte aligned, jobBytes long) for a whole job kept after the draws
 // kept so far: it writes the draw target dst (any size) and reads source (any
 // of its rows; nullptr: none but dst's), in `pieces` pieces that may run at
@@ -130,8 +137,16 @@ using WholeJobFn = void (*)(const void* job, int piece);
 // the job must run now: nothing is kept, draws are not kept, dst or source
 // is not apart from the other's pixels, kept draws read dst beyond their
 // rows this round, or the list was full (it is then drawn).
+//
+// rowsRead, when given, tells the rows of source each piece reads (and it
+// reads nothing else the list writes). While the list is drawn as it grows
+// and the job has at most kMaxRowPieces pieces, a
+// piece then runs as soon as the bands over its rows have drawn the draws
+// before the job, while other bands still draw theirs, when source is a
+// target that kept draws write and no kept draw reads or writes dst; the
+// draws after the job still wait for all of it.
 void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, size_t jobBytes, WholeJobFn run,
-                   int reserve = 0);
+                   int reserve = 0, JobRowsFn rowsRead = nullptr);
 
 // For a draw too small to be worth handing over: when the list holds only
 // light draws, draws them here, on this thread alone (as one thread would

@@ -1003,6 +1003,16 @@ void KeptDownScalePiece(const void* p, int piece) {
   k.job.Rows(PieceStart(0, k.job.rows, piece, k.pieces), PieceStart(0, k.job.rows, piece + 1, k.pieces));
 }
 
+// The rows of the source's pixels a piece reads: the blocks of its rows.
+void KeptDownScaleRowsRead(const void* p, int piece, int* from, int* to) {
+  const KeptDownScale& k = *static_cast<const KeptDownScale*>(p);
+  const DownScaleJob& j = k.job;
+  const int64_t first = static_cast<int64_t>(PieceStart(0, j.rows, piece, k.pieces)) * j.factor;
+  const int64_t last = static_cast<int64_t>(PieceStart(0, j.rows, piece + 1, k.pieces)) * j.factor;
+  *from = j.src->y + static_cast<int>(std::min<int64_t>(first, j.src->height));
+  *to = j.src->y + static_cast<int>(std::min<int64_t>(last, j.src->height));
+}
+
 struct KeptGauss {
   GaussJob job;
   int pieces;
@@ -1028,8 +1038,12 @@ bool KeepWholeFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p
   if (kind == FILTER_DOWN_SCALE) {
     DownScaleJob j;
     if (!SetUpDownScale(src, dst, p0, &j) || j.rows <= 0) return false;
-    const int pieces = BandPieces(j.rows, j.Pixels(), 2);
-    void* room = KeepWholeJob(dst, src->store, pieces, sizeof(KeptDownScale), KeptDownScalePiece);
+    // While the list grows each piece is run once the bands over its rows are
+    // drawn, by the threads that drew them: a piece a row, so that little of
+    // it is left once the last band is drawn.
+    const int pieces = KeptDrawsUnderway() ? std::min(j.rows, kMaxRowPieces) : BandPieces(j.rows, j.Pixels(), 2);
+    void* room =
+        KeepWholeJob(dst, src->store, pieces, sizeof(KeptDownScale), KeptDownScalePiece, 0, KeptDownScaleRowsRead);
     if (!room) return false;
     new (room) KeptDownScale{j, pieces};
     return true;
