@@ -1031,6 +1031,18 @@ void KeptGaussColumnsPiece(const void* p, int piece) {
   k.job.Columns(PieceStart(0, k.job.w, piece, k.pieces), PieceStart(0, k.job.w, piece + 1, k.pieces));
 }
 
+// How many pieces a kept blur's count rows are cut into. While the list is
+// drawn as it grows, the drawing threads wait for the job whatever its size:
+// even a small one is cut for them, in pieces no wider than one vector of the
+// rows' loop (rows are blurred that many at a time), when that makes more
+// pieces. (Its columns are not: cut so, they came out no sooner.)
+int KeptBlurRowPieces(int count, int64_t pixels, int minPiece) {
+  const int pieces = BandPieces(count, pixels, minPiece);
+  if (!KeptDrawsUnderway()) return pieces;
+  const int lanes = UseAvx512() ? 16 : 8;
+  return std::max(pieces, std::min(DrawThreads(), (count + lanes - 1) / lanes));
+}
+
 // Keeps the down-scale or blur of src into the draw target dst (apart from
 // src's pixels) after the draws kept so far; false when it must run now.
 bool KeepWholeFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p1) {
@@ -1051,7 +1063,7 @@ bool KeepWholeFilter(const ImageRec* src, ImageRec* dst, int kind, int p0, int p
   if (kind == FILTER_GAUSS) {
     const GaussJob g = SetUpGauss(src, dst, p0, p1);
     if (g.w <= 0 || g.h <= 0) return false;
-    const int rowPieces = BandPieces(g.h, g.pixels, g.RowPiece());
+    const int rowPieces = KeptBlurRowPieces(g.h, g.pixels, g.RowPiece());
     void* rows = KeepWholeJob(dst, src->store, rowPieces, sizeof(KeptGauss), KeptGaussRowsPiece, g.blur ? 1 : 0);
     if (!rows) return false;
     new (rows) KeptGauss{g, rowPieces};
