@@ -1017,11 +1017,17 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
 // at every place within a piece, row after row, and a band of rows of other
 // colours; the texture is clear on its left and opaque elsewhere, with every
 // channel high enough that a piece not left alone changes each pixel it
-// covers.
+// covers. With white runs the lone pixels are dark (so each shows the
+// texels its piece samples) and lie only in bands of 64 columns from the
+// clip's left edge on, 128 apart for shaded squares (pieces of 8), 256 for
+// squares of one colour (pieces of 16): whole runs of pieces land on white
+// between pieces that do not, within a row and at the end of the first
+// stretch of a row that starts at the clip.
 struct SettledCase {
   const char* name;
   bool shaded, ortho, alphaTarget;
   int filter, amount, scale;
+  bool whiteRuns = false;
 };
 
 TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
@@ -1033,6 +1039,9 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
       {"one colour", false, false, false, kLinear, 255, 255},
       {"one colour, orthographic, alpha target", false, true, true, kLinear, 255, 255},
       {"one colour, nearest", false, false, true, kNearest, 230, 255},
+      {"shaded, white runs", true, false, false, kLinear, 255, 255, true},
+      {"shaded, orthographic, alpha target, white runs", true, true, true, kLinear, 201, 181, true},
+      {"one colour, white runs", false, false, false, kLinear, 255, 255, true},
   };
   std::vector<uint32_t> px(64 * 48);
   for (int y = 0; y < 48; ++y)
@@ -1040,6 +1049,14 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
       px[y * 64 + x] = x < 16 ? 0u : Rgb(128 + (x * 4) % 128, 128 + (y * 5) % 128, 128 + (x * y) % 128, 255);
   const Handle img = Image(64, 48, px);
   const uint32_t nearWhite[5] = {0xFFFFFFFEu, 0xFFFFFEFFu, 0xFFFEFFFFu, 0xFEFFFFFFu, 0x00FFFFFFu};
+  const auto isLone = [](const SettledCase& c, int x, int y) {
+    return c.whiteRuns ? (x + 5 * y) % 7 == 0 && (x + 243) % (c.shaded ? 128 : 256) < 64 : (x + 5 * y) % 37 == 0;
+  };
+  const auto startPixel = [&](const SettledCase& c, int x, int y) {
+    if (y >= 120 && y < 136) return Rgb((x * 3) & 0xFF, (y * 2) & 0xFF, (x + y) & 0xFF);
+    if (!isLone(c, x, y)) return kWhite;
+    return c.whiteRuns ? Rgb((x * 3) & 0x7F, (y * 2) & 0x7F, (x + y) & 0x7F) : nearWhite[(x + y) % (c.alphaTarget ? 5 : 3)];
+  };
   for (const SettledCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Handle t = Target(400, 300, kWhite, c.alphaTarget);
@@ -1050,9 +1067,7 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
       uint32_t* p = LockImagePixels(t, &w, &h, &pitch);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-          p[y * pitch + x] = y >= 120 && y < 136     ? Rgb((x * 3) & 0xFF, (y * 2) & 0xFF, (x + y) & 0xFF)
-                             : (x + 5 * y) % 37 == 0 ? nearWhite[(x + y) % (c.alphaTarget ? 5 : 3)]
-                                                     : kWhite;
+          p[y * pitch + x] = startPixel(c, x, y);
       if (c.ortho)
         SetOrthographicCamera(300.0f);
       else
@@ -1063,12 +1078,14 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
       SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, -1);
       SetClipRect(13, 7, 390, 291);
       render::SetWorldPiecesOneByOne(plain == 1);
-      // A large square turned about y, a small one, and one whose texture
-      // repeats across it.
+      // A square seen nearly face on over the whole clip (rows longer than a
+      // stretch), a large one turned about y, a small one, and one whose
+      // texture repeats across it.
       struct Square {
         float x, y, half, turn, u1;
       };
-      const Square squares[] = {{400, 225, 300, 1.2f, 1}, {330, 190, 60, 0.5f, 1}, {450, 250, 200, -0.7f, 3}};
+      const Square squares[] = {
+          {400, 225, 600, 0.05f, 1.5f}, {400, 225, 300, 1.2f, 1}, {330, 190, 60, 0.5f, 1}, {450, 250, 200, -0.7f, 3}};
       for (const Square& q : squares) {
         Vertex3D v[4] = {};
         for (int k = 0; k < 4; ++k) {
@@ -1088,12 +1105,12 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           hash = (hash ^ p[y * pitch + x]) * 1099511628211ull;
-          changed[plain] += p[y * pitch + x] == kWhite && (y < 120 || y >= 136) && (x + 5 * y) % 37 == 0;
+          changed[plain] += p[y * pitch + x] != startPixel(c, x, y) && (y < 120 || y >= 136) && isLone(c, x, y);
         }
       hashes[plain] = hash;
     }
     EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_GT(changed[1], 500);  // lone pixels that the squares made white
+    EXPECT_GT(changed[1], 500);  // lone pixels that the squares changed (near-white ones to white)
     DeleteImage(t);
   }
 }

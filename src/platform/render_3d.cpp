@@ -875,8 +875,9 @@ struct WorldSpan {
   // texture's edges (its steps not held) is asked by SpanIsClear and listed
   // among the edges; the others get their SpanSteps and are left to be
   // asked one by one. Given the target's row (under an addition), the
-  // pieces whose pixels there are all white are dropped before the clear
-  // ones (SettledPiecesAvx512), and anySettled is set if any was.
+  // pieces whose pixels there are all white are dropped first
+  // (SettledPiecesAvx512), eight of them together before their ends are
+  // worked out, and anySettled is set if any was.
   AVX512_CODE void ListPiecesAvx512(const uint32_t* row, bool* anySettled, double dy, int first, int last, int count,
                                     double* u0, double* v0, PieceListing* out) const {
     const bool settles = row != nullptr;
@@ -889,9 +890,33 @@ struct WorldSpan {
     alignas(32) int32_t xa[kMost], lengthA[kMost];
     int n = 0;
     __m512d uCarry = _mm512_set1_pd(*u0), vCarry = _mm512_set1_pd(*v0);
+    // False after eight pieces all on white, left out before their ends
+    // were worked out: the carry is then worked out at the next piece's first
+    // pixel, where the last of them ended, by the very arithmetic their
+    // ends would have had (each lane on its own).
+    bool carried = true;
     for (int i = 0; i < count; i += 8) {
       const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
       const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
+      const int inHand = std::min(8, count - i);
+      const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
+      __mmask8 kept = wanted;
+      if (settles) {
+        const __mmask8 settled = static_cast<__mmask8>(SettledPiecesAvx512(row, first + i * piece, last) & wanted);
+        kept = static_cast<__mmask8>(kept & ~settled);
+        *anySettled = *anySettled || settled != 0;
+        // The next eight pieces' pixels, asked for while these are sorted.
+        const int next = first + (i + 8) * piece, end = std::min(next + 8 * piece, last);
+        for (int x = next; x < end; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+        if (!kept) {
+          carried = false;
+          continue;
+        }
+      }
+      if (!carried) {
+        EndsAvx512(r, _mm256_set1_epi32(first + i * piece), &uCarry, &vCarry);
+        carried = true;
+      }
       __m512d u1, v1;
       EndsAvx512(r, ends, &u1, &v1);
       const __m512d uTurned = _mm512_maskz_permutexvar_pd(0xFF, turn, u1);
@@ -900,8 +925,6 @@ struct WorldSpan {
       const __m512d vStart = _mm512_mask_blend_pd(1, vTurned, vCarry);
       uCarry = uTurned;
       vCarry = vTurned;
-      const int inHand = std::min(8, count - i);
-      const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
       if (inHand < 8) {
         alignas(64) double uA[8], vA[8];
         _mm512_store_pd(uA, u1);
@@ -911,15 +934,6 @@ struct WorldSpan {
       } else if (i + 8 >= count) {
         *u0 = _mm512_cvtsd_f64(uTurned);
         *v0 = _mm512_cvtsd_f64(vTurned);
-      }
-      __mmask8 kept = wanted;
-      if (settles) {
-        const __mmask8 settled = static_cast<__mmask8>(SettledPiecesAvx512(row, first + i * piece, last) & wanted);
-        kept = static_cast<__mmask8>(kept & ~settled);
-        *anySettled = *anySettled || settled != 0;
-        // The next eight pieces' pixels, asked for while these are sorted.
-        const int next = first + (i + 8) * piece, end = std::min(next + 8 * piece, last);
-        for (int x = next; x < end; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
       }
       if (clear && kept) kept = static_cast<__mmask8>(kept & ~ClearPiecesAvx512(uStart, vStart, u1, v1, kept));
       if (!kept) continue;
@@ -931,6 +945,13 @@ struct WorldSpan {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(lengthA + n),
                           _mm256_maskz_compress_epi32(kept, _mm256_sub_epi32(ends, xs)));
       n += __builtin_popcount(kept);
+    }
+    if (!carried) {
+      // The stretch's end, where the next one starts.
+      __m512d uEnd, vEnd;
+      EndsAvx512(r, lastX, &uEnd, &vEnd);
+      *u0 = _mm512_cvtsd_f64(uEnd);
+      *v0 = _mm512_cvtsd_f64(vEnd);
     }
     const __m256i pieceLength = _mm256_set1_epi32(piece);
     for (int i = 0; i < n; i += 8) {
