@@ -668,6 +668,7 @@ int DrawUpright(ImageRec* img, int x, int y, int transp) {
     for (int row = ya; row < yb; ++row) {
       uint32_t* dst = job.target->Row(row) + x1;
       const uint32_t* src = source->Row(row - y) + (x1 - x);
+      if (row + 1 < yb) PrefetchPixels(source->Row(row + 1 - y) + (x1 - x), 0, n);  // the next row's, meanwhile
       if (overlaps) {
         // A piece of the target drawn onto the target: each stretch is read
         // before it is written (as TexturedSpan does), whatever the loops.

@@ -247,6 +247,16 @@ inline int32_t StepBy(int32_t a, int32_t d, int k) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(d) * static_cast<uint32_t>(k));
 }
 
+// Asks for the cache lines of row[first .. end - 1] ahead of their reads: a
+// large texture's or layer's rows are not in the cache when a span first
+// reads them, and a row that the next span down reads can be on its way
+// while this one is drawn. A hint only: no pixel depends on it.
+inline void PrefetchPixels(const uint32_t* row, int first, int end) {
+  if (first >= end) return;
+  for (int x = first; x < end; x += 16) __builtin_prefetch(row + x);
+  __builtin_prefetch(row + end - 1);
+}
+
 // Whether every position of a span of n from (u, v) by (du, dv) fits 32 bits.
 inline bool SpanFits(int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
   const int64_t ue = u + int64_t{du} * (n - 1), ve = v + int64_t{dv} * (n - 1);

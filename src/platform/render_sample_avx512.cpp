@@ -613,6 +613,7 @@ AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int3
   const int y0 = v >> 16;
   const uint32_t* ra = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0, t.height)) * t.pitch;
   const uint32_t* rb = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
+  const uint32_t* rc = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 2, t.height)) * t.pitch;
   const V fy = Set16(((v >> 8) & 0xFF) * 2);
   const V low = Set32(0x00FF00FFu);
   const V alphaOrAg = Set32(k.ignoreAlpha ? 0x00FF0000u : 0u);
@@ -635,6 +636,8 @@ AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int3
     const int xMin = (ua < ub ? ua : ub) >> 16, xEnd = ((ua < ub ? ub : ua) >> 16) + 2;
     const int inFirst = xMin < 0 ? 0 : xMin, inEnd = xEnd > lastX + 1 ? lastX + 1 : xEnd;
     if (inFirst < inEnd) MixRowsInto(line + (inFirst - xMin), ra, rb, inFirst, inEnd - inFirst, fy);
+    // The row below the pair, which the next span down adds when it moves on a texel.
+    PrefetchPixels(rc, inFirst, inEnd);
     // Left and right of the texture, its first and last column's texel.
     if (xMin < 0) {
       uint32_t edge;
@@ -717,6 +720,9 @@ AVX512_CODE void RowBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_
                  _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(right.ag, before, left.ag), inside, m.ag)};
   };
   const int x = u >> 16;
+  // The row below the pair, which the next span down adds when it moves on a texel.
+  PrefetchPixels(t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 2, t.height)) * t.pitch, x < 0 ? 0 : x,
+                 x + n + 1 > w ? w : x + n + 1);
   Split here = columns(x);
   for (int i = 0; i < n; i += kPixels) {
     const Split next = columns(x + i + kPixels);
