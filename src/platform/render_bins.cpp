@@ -178,32 +178,41 @@ constexpr int kFetchLines = 3;
 
 constexpr size_t RoundUp16(size_t n) { return (n + 15) & ~size_t{15}; }
 
+// The draws a band looks through at a time for those on its rows.
+constexpr int kScanDraws = 512;
+
+// Asks for the first lines of kept draw i's record.
+void FetchRecord(const BinList& list, int i) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(list.bytes + list.draws[i].offset);  // lines may lie past the list
+  for (int line = 0; line < kFetchLines; ++line)
+    _mm_prefetch(reinterpret_cast<const char*>(at + 64 * line), _MM_HINT_T0);
+}
+
 // Draws the kept draws first..last-1, in order, on the rows a..b-1 only.
 void DrawKeptRows(const BinList& list, int first, int last, int a, int b) {
-  // The records were written on another thread, and waiting for each in
-  // turn costs more than drawing a small one: each is asked for a few draws
-  // of the band ahead, so that their fetches overlap.
-  int ahead = first;
-  auto fetchNext = [&] {
-    for (; ahead < last; ++ahead) {
-      const KeptDraw& d = list.draws[ahead];
-      if (d.yEnd <= a || d.yStart >= b) continue;
-      const uintptr_t at = reinterpret_cast<uintptr_t>(list.bytes + d.offset);  // lines may lie past the list
-      for (int line = 0; line < kFetchLines; ++line)
-        _mm_prefetch(reinterpret_cast<const char*>(at + 64 * line), _MM_HINT_T0);
-      ++ahead;
-      return;
+  // Whether one draw lies on the band's rows tells little of the next (a
+  // branch on each was mostly mispredicted): the draws on them are listed
+  // first, a stretch at a time, without a branch, then drawn. The records
+  // were written on another thread, and waiting for each in turn costs more
+  // than drawing a small one: each is asked for a few draws of the band
+  // ahead, so that their fetches overlap.
+  int on[kScanDraws];
+  for (int from = first; from < last; from += kScanDraws) {
+    const int to = std::min(last, from + kScanDraws);
+    int n = 0;
+    for (int i = from; i < to; ++i) {
+      on[n] = i;
+      n += (list.draws[i].yEnd > a) & (list.draws[i].yStart < b);
     }
-  };
-  for (int k = 0; k < kFetchAhead; ++k) fetchNext();
-  for (int i = first; i < last; ++i) {
-    const KeptDraw& d = list.draws[i];
-    if (d.yEnd <= a || d.yStart >= b) continue;
-    fetchNext();
-    const unsigned char* at = list.bytes + d.offset;
-    const auto* h = reinterpret_cast<const KeptHeader*>(at);
-    h->rows(at + h->spanOffset, reinterpret_cast<const ConvexEdge*>(at + sizeof(KeptHeader)), h->count, h->x1, h->x2,
-            std::max(a, d.yStart), std::min(b, d.yEnd));
+    for (int k = 0; k < std::min(n, kFetchAhead); ++k) FetchRecord(list, on[k]);
+    for (int k = 0; k < n; ++k) {
+      if (k + kFetchAhead < n) FetchRecord(list, on[k + kFetchAhead]);
+      const KeptDraw& d = list.draws[on[k]];
+      const unsigned char* at = list.bytes + d.offset;
+      const auto* h = reinterpret_cast<const KeptHeader*>(at);
+      h->rows(at + h->spanOffset, reinterpret_cast<const ConvexEdge*>(at + sizeof(KeptHeader)), h->count, h->x1, h->x2,
+              std::max(a, d.yStart), std::min(b, d.yEnd));
+    }
   }
 }
 
