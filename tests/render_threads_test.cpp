@@ -996,10 +996,10 @@ const FlushCase kFlushCases[] = {
        return ((((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(c)) * 31 + PictureHash(smallA)) * 31 +
                PictureHash(smallB)) * 31 + PictureHash(third) * 7 + PictureHash(wide);
      }},
-    {"down-scales whose pieces may run while the bands over other rows still draw, and one into a target that draws "
-     "before it read in the same rows",
+    {"down-scales whose pieces may run while the bands over other rows still draw, one into a target that draws "
+     "before it read in the same rows, and one into a target that draws before it write",
      [] {
-       const Handle a = MakeTarget(false), b = MakeTarget(true);
+       const Handle a = MakeTarget(false), b = MakeTarget(true), c = MakeTarget(false);
        const Handle s = MakeSprite(24, 0), g = MakeSprite(16, 0xFF00);
        const Handle smallA = CreateRenderTarget(25, 15), smallB = CreateRenderTarget(25, 15);
        SetDrawTarget(smallA);
@@ -1023,11 +1023,20 @@ const FlushCase kFlushCases[] = {
        topRows();
        FilterImageInto(smallA, b, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 60, 1, 0);
        FilterImageInto(b, smallA, FILTER_DOWN_SCALE, 8);
+       // Long work on rows 20..39 of c, which a down-scale of b into c then
+       // writes from rows 40..79 of b (with no draws): it waits for every band.
+       SetDrawTarget(c);
+       SetBlendMode(BLEND_ADD, 2);
+       for (int i = 0; i < 3000; ++i)
+         DrawRectangle(i % 7, 20 + (i * 3) % 14, 200 - i % 5, 20 + (i * 3) % 14 + 6, MakeColor(i % 256, 40, 90), 1);
+       FilterImageInto(b, c, FILTER_DOWN_SCALE, 2);
        SetDrawTarget(a);
        SetBlendMode(BLEND_ADD, 200);
        DrawImageStretched(0, 0, 200, 120, smallA, 1);
        DrawImageStretched(0, 0, 200, 120, smallB, 1);
-       return ((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(smallA)) * 31 + PictureHash(smallB);
+       DrawImage(0, 0, c, 1);
+       return (((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(smallA)) * 31 + PictureHash(smallB)) * 31 +
+              PictureHash(c);
      }},
     {"3-D squares of a target, then a blur into it among draws drawn while the list fills, then squares of it again",
      [] {
