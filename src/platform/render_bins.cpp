@@ -264,8 +264,8 @@ struct alignas(64) GrowingBand {
 };
 
 struct alignas(64) GrowingJob {
-  std::atomic<int> next{0};  // the next piece to take
-  std::atomic<int> done{0};  // the pieces run to the end
+  std::atomic<int> next{0};        // the next piece to take
+  std::atomic<int> done{0};        // the pieces run to the end
   std::atomic<uint64_t> taken{0};  // the pieces taken, of a job whose pieces wait for their own rows
 };
 

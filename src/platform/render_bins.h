@@ -140,11 +140,11 @@ constexpr int kMaxRowPieces = 64;
 //
 // rowsRead, when given, tells the rows of source each piece reads (and it
 // reads nothing else the list writes). While the list is drawn as it grows
-// and the job has at most kMaxRowPieces pieces, a
-// piece then runs as soon as the bands over its rows have drawn the draws
-// before the job, while other bands still draw theirs, when source is a
-// target that kept draws write and no kept draw reads or writes dst; the
-// draws after the job still wait for all of it.
+// and the job has at most kMaxRowPieces pieces, a piece then runs as soon as
+// the bands over its rows have drawn the draws before the job, while other
+// bands still draw theirs, when source is a target that kept draws write and
+// no kept draw reads or writes dst; the draws after the job still wait for
+// all of it.
 void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, size_t jobBytes, WholeJobFn run,
                    int reserve = 0, JobRowsFn rowsRead = nullptr);
 

@@ -1033,14 +1033,15 @@ void KeptGaussColumnsPiece(const void* p, int piece) {
 
 // How many pieces a kept blur's count rows are cut into. While the list is
 // drawn as it grows, the drawing threads wait for the job whatever its size:
-// even a small one is cut for them, in pieces no wider than one vector of the
-// rows' loop (rows are blurred that many at a time), when that makes more
-// pieces. (Its columns are not: cut so, they came out no sooner.)
+// even a small one is cut for them, a piece for each vector of rows the
+// AVX-512 loop blurs at a time (sixteen; eight rows with the other loops,
+// which take them two or one at a time), when that makes more pieces. (Its
+// columns are not: cut so, they came out no sooner.)
 int KeptBlurRowPieces(int count, int64_t pixels, int minPiece) {
   const int pieces = BandPieces(count, pixels, minPiece);
   if (!KeptDrawsUnderway()) return pieces;
-  const int lanes = UseAvx512() ? 16 : 8;
-  return std::max(pieces, std::min(DrawThreads(), (count + lanes - 1) / lanes));
+  const int rowsEach = UseAvx512() ? 16 : 8;
+  return std::max(pieces, std::min(DrawThreads(), (count + rowsEach - 1) / rowsEach));
 }
 
 // Keeps the down-scale or blur of src into the draw target dst (apart from
