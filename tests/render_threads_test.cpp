@@ -1038,6 +1038,24 @@ const FlushCase kFlushCases[] = {
        return (((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(smallA)) * 31 + PictureHash(smallB)) * 31 +
               PictureHash(c);
      }},
+    {"a down-scale of a target's lower part, whose pieces wait for the bands over the part's rows",
+     [] {
+       const Handle a = MakeTarget(false), b = MakeTarget(true);
+       const Handle s = MakeSprite(24, 0);
+       const Handle small = CreateRenderTarget(50, 15);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ALPHA, 220);
+       Scatter(s, 72);
+       // Long work on rows 64..79 of b only (rows 4..19 of the part): the
+       // bands over rows 4..19 of b reach the down-scale long before those do.
+       SetDrawTarget(b);
+       SetBlendMode(BLEND_ADD, 2);
+       for (int i = 0; i < 3000; ++i)
+         DrawRectangle(i % 7, 64 + (i * 3) % 10, 200 - i % 5, 64 + (i * 3) % 10 + 6, MakeColor(i % 256, 40, 90), 1);
+       const Handle part = CreateSubImage(b, 0, 60, 200, 60);
+       FilterImageInto(part, small, FILTER_DOWN_SCALE, 4);
+       return PictureHash(small) * 31 + PictureHash(b);
+     }},
     {"3-D squares of a target, then a blur into it among draws drawn while the list fills, then squares of it again",
      [] {
        const Handle t = MakeTarget(false), u = MakeTarget(false), opaque = MakeTarget(false);
