@@ -1056,6 +1056,27 @@ const FlushCase kFlushCases[] = {
        FilterImageInto(part, small, FILTER_DOWN_SCALE, 4);
        return PictureHash(small) * 31 + PictureHash(b);
      }},
+    {"a down-scale of a target's upper rows, then a draw of its lower rows onto another target",
+     [] {
+       const Handle a = MakeTarget(false), b = MakeTarget(true), c = MakeTarget(false);
+       const Handle s = MakeSprite(24, 0);
+       const Handle small = CreateRenderTarget(25, 15);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ALPHA, 220);
+       Scatter(s, 73);
+       // Long work on rows 64..79 of b, below the rows 0..59 that the
+       // down-scale reads: the draw after it, which reads them onto rows 4..19
+       // of c, still waits for it.
+       SetDrawTarget(b);
+       SetBlendMode(BLEND_ADD, 2);
+       for (int i = 0; i < 3000; ++i)
+         DrawRectangle(i % 7, 64 + (i * 3) % 10, 200 - i % 5, 64 + (i * 3) % 10 + 6, MakeColor(i % 256, 40, 90), 1);
+       FilterImageInto(b, small, FILTER_DOWN_SCALE, 4);
+       SetDrawTarget(c);
+       SetBlendMode(BLEND_NONE, 255);
+       DrawImage(0, -60, b, 0);
+       return PictureHash(c) * 31 + PictureHash(small);
+     }},
     {"3-D squares of a target, then a blur into it among draws drawn while the list fills, then squares of it again",
      [] {
        const Handle t = MakeTarget(false), u = MakeTarget(false), opaque = MakeTarget(false);

@@ -118,10 +118,16 @@ void NoteRead(BinList& list, const PixelStore* store) {
     list.readsOverflow = true;
 }
 
-// Whether kept draws after the list's last whole job write store.
+// Whether kept draws after the list's last whole job that waits for every
+// band write store. A job whose pieces wait only for the bands over their
+// rows is passed over: once it is done, the bands over the other rows may
+// still be drawing the draws before it.
 bool WritesSinceJob(const BinList& list, const PixelStore* store) {
   const int i = TargetIndex(list, store);
-  return i >= 0 && (list.jobCount == 0 || list.lastDraw[i] >= list.jobs[list.jobCount - 1].at);
+  if (i < 0) return false;
+  int k = list.jobCount - 1;
+  while (k >= 0 && list.jobs[k].rowsRead) --k;
+  return k < 0 || list.lastDraw[i] >= list.jobs[k].at;
 }
 
 // Whether a draw onto target may join the list: it draws onto target already,

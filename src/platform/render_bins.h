@@ -113,10 +113,11 @@ bool KeptDrawsUnderway();
 void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows,
                bool light = false, const PixelStore* source = nullptr, bool sameRows = false);
 
-// Whether kept draws after the list's last whole job (any kept draw when it
-// holds none) write store. A draw kept now that reads store beyond its own
-// rows has the list drawn first only then (KeepDraw): what the jobs and the
-// draws before the last one write is final for the draws after it.
+// Whether kept draws after the list's last whole job that waits for every
+// band (any kept draw when it holds none) write store. A draw kept now that
+// reads store beyond its own rows has the list drawn first only then
+// (KeepDraw): what the jobs and the draws before that one write is final for
+// the draws after it.
 bool KeptDrawsWriteSinceJob(const PixelStore* store);
 
 // A whole job: piece `piece` of its pieces, from the bytes kept with it.
