@@ -431,6 +431,9 @@ struct WorldSpan {
   const ClearTiles* clear;  // pieces that can only read clear texels are skipped; nullptr: none are
   bool repeatU, repeatV;
   bool shaded;  // colour and fade interpolated, taken at each piece's centre
+  // Pieces are sorted eight at a time and drawn by the AVX-512 loops of
+  // pieces (ListPiecesAvx512), row by row.
+  bool listed;
   int piece;
   double px0, py0;
   double iw0, wx, wy, uw0, ux, uy, vw0, vx, vy;
@@ -877,9 +880,12 @@ struct WorldSpan {
   // asked one by one. Given the target's row (under an addition), the
   // pieces whose pixels there are all white are dropped first
   // (SettledPiecesAvx512), eight of them together before their ends are
-  // worked out, and anySettled is set if any was.
+  // worked out, and anySettled is set if any was. known: whether u0, v0
+  // hold the stretch's first position; false, it is worked out only if a
+  // piece needs it (by the arithmetic of the pieces' ends), and on return
+  // it tells whether they hold the stretch's end.
   AVX512_CODE void ListPiecesAvx512(const uint32_t* row, bool* anySettled, double dy, int first, int last, int count,
-                                    double* u0, double* v0, PieceListing* out) const {
+                                    double* u0, double* v0, bool* known, PieceListing* out) const {
     const bool settles = row != nullptr;
     const RowPlanesAvx512 r = PlanesAvx512(dy);
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -890,11 +896,12 @@ struct WorldSpan {
     alignas(32) int32_t xa[kMost], lengthA[kMost];
     int n = 0;
     __m512d uCarry = _mm512_set1_pd(*u0), vCarry = _mm512_set1_pd(*v0);
-    // False after eight pieces all on white, left out before their ends
-    // were worked out: the carry is then worked out at the next piece's first
-    // pixel, where the last of them ended, by the very arithmetic their
-    // ends would have had (each lane on its own).
-    bool carried = true;
+    // False while the stretch's first position is not known, and after
+    // eight pieces all on white, left out before their ends were worked out:
+    // the carry is then worked out at the next piece's first pixel, where
+    // the last of them ended, by the very arithmetic their ends would have
+    // had (each lane on its own).
+    bool carried = *known;
     for (int i = 0; i < count; i += 8) {
       const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
       const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
@@ -946,13 +953,7 @@ struct WorldSpan {
                           _mm256_maskz_compress_epi32(kept, _mm256_sub_epi32(ends, xs)));
       n += __builtin_popcount(kept);
     }
-    if (!carried) {
-      // The stretch's end, where the next one starts.
-      __m512d uEnd, vEnd;
-      EndsAvx512(r, lastX, &uEnd, &vEnd);
-      *u0 = _mm512_cvtsd_f64(uEnd);
-      *v0 = _mm512_cvtsd_f64(vEnd);
-    }
+    *known = carried;
     const __m256i pieceLength = _mm256_set1_epi32(piece);
     for (int i = 0; i < n; i += 8) {
       const __mmask8 wanted = static_cast<__mmask8>((1 << std::min(8, n - i)) - 1);
@@ -1120,16 +1121,6 @@ struct WorldSpan {
     SpanSteps steps[kRowRun / 8];
     uint32_t colours[kRowRun / 8];
     const bool direct = job.direct && !shaded;  // sampled straight into the row
-    // Bilinear pieces with AVX-512 (and the one-pass loops in use), shaded
-    // or blended, are sorted eight at a time (ListPieces): shaded ones are
-    // listed and drawn two at a time by the AVX-512 loops of pieces, each
-    // with its own blend constants, whether they are neighbours or not
-    // (pieces never share a pixel, so the order they are drawn in does not
-    // matter); pieces of one colour, up to sixteen pixels, one at a time;
-    // the rest are asked and drawn one by one.
-    const bool listed = (shaded ? piece == 8 : !direct) && tex.bilinear &&
-                        tex.store != job.target->store && tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() &&
-                        job.k.onePass;
     const bool dstOpaque = !job.target->hasAlpha;
     ShadedPieceList list, edges;
     // The loops of the flags last asked for (picked when first needed).
@@ -1140,8 +1131,11 @@ struct WorldSpan {
     BlendConsts runK = job.k;
     uint32_t runColour = 0;
     bool runColoured = false;
-    double u0, v0;
-    At(xs + 0.5, dy, &u0, &v0);
+    // The texel position at the first pixel centre; listed pieces work it
+    // out only when a piece needs it (known).
+    double u0 = 0, v0 = 0;
+    bool known = !listed;
+    if (known) At(xs + 0.5, dy, &u0, &v0);
     const bool avx2 = UseAvx2(), avx512 = UseAvx512();
     // Under an addition the pieces that land on white alone are left out
     // (SettledPiecesAvx512, PieceIsWhite). Asking costs more than it saves
@@ -1159,7 +1153,8 @@ struct WorldSpan {
         PieceListing listing;
         listing.list = &list;
         listing.edges = &edges;
-        ListPiecesAvx512(askSettled ? row : nullptr, &anySettled, dy, first, last, count, &u0, &v0, &listing);
+        ListPiecesAvx512(askSettled ? row : nullptr, &anySettled, dy, first, last, count, &u0, &v0, &known,
+                         &listing);
         for (int q = 0; q < listing.slowCount; ++q) {
           const SlowPiece& p = listing.slow[q];
           const SpanSteps& st = p.steps;
@@ -1416,8 +1411,18 @@ struct WorldTriangleDrawer {
         }
       }
     }
-    WorldSpan span{job, tex, State(), blendsAlpha ? tiles : nullptr, repeatU, repeatV, colors != nullptr, piece, px[0], py[0],
-                   iw[0], wx, wy, uw[0], ux, uy, vw[0], vx, vy, {}, {}, {}};
+    // Bilinear pieces with AVX-512 (and the one-pass loops in use), shaded
+    // or blended, are sorted eight at a time (ListPiecesAvx512): shaded ones
+    // are listed and drawn two at a time by the AVX-512 loops of pieces, each
+    // with its own blend constants, whether they are neighbours or not
+    // (pieces never share a pixel, so the order they are drawn in does not
+    // matter); pieces of one colour, up to sixteen pixels, one at a time;
+    // the rest are asked and drawn one by one.
+    const bool listed = (colors != nullptr || !job.direct) && tex.bilinear &&
+                        tex.store != job.target->store && tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() &&
+                        job.k.onePass;
+    WorldSpan span{job,    tex,   State(), blendsAlpha ? tiles : nullptr, repeatU, repeatV, colors != nullptr, listed,
+                   piece, px[0], py[0],   iw[0], wx, wy, uw[0], ux, uy, vw[0], vx, vy, {}, {}, {}};
     for (int k = 0; k < 4; ++k) {
       span.cw0[k] = cw[k][0];
       span.cx[k] = cx[k];
