@@ -903,6 +903,16 @@ struct WorldSpan {
     // had (each lane on its own).
     bool carried = *known;
     for (int i = 0; i < count; i += 8) {
+      if (settles) {
+        // Whole groups of eight pieces all on white are passed over together.
+        const int white = WhitePiecesAvx512(row, first + i * piece, last);
+        if (white > 0) {
+          *anySettled = true;
+          carried = false;
+          i += white;
+          if (i >= count) break;
+        }
+      }
       const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
       const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
       const int inHand = std::min(8, count - i);
@@ -966,6 +976,25 @@ struct WorldSpan {
       const __m256i colours = shaded ? PieceColoursAvx512(r, dy, xs, lengths, wanted) : _mm256_setzero_si256();
       SortPieces(out, wanted, xs, lengths, s, uStart, vStart, colours);
     }
+  }
+
+  // How many pieces from x on lie in whole groups of eight (before last)
+  // whose pixels are all white, as SettledPiecesAvx512 finds them: a
+  // multiple of eight.
+  AVX512_CODE int WhitePiecesAvx512(const uint32_t* row, int x, int last) const {
+    const int group = 8 * piece;
+    const __m512i white = _mm512_set1_epi32(-1);
+    int at = x;
+    for (; at + group <= last; at += group) {
+      const uint32_t* p = row + at;
+      const auto four = [&](int k) AVX512_CODE {
+        return _mm512_and_si512(_mm512_and_si512(_mm512_loadu_si512(p + k), _mm512_loadu_si512(p + k + 16)),
+                                _mm512_and_si512(_mm512_loadu_si512(p + k + 32), _mm512_loadu_si512(p + k + 48)));
+      };
+      const __m512i all = piece == 16 ? _mm512_and_si512(four(0), four(64)) : four(0);
+      if (_mm512_cmpneq_epi32_mask(all, white) != 0) break;
+    }
+    return (at - x) / piece;
   }
 
   // Which of the eight pieces from x on (up to last) have only white
