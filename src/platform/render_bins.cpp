@@ -260,6 +260,11 @@ void RunWholeJobPiece(void* p, int piece) {
 constexpr int kMaxGrowingBands = 64;
 // A band is at least this many rows high.
 constexpr int kMinGrowingBandRows = 4;
+// Bands are whole multiples of this many rows, counted from the target's top:
+// the AVX-512 row walks take eight rows at a time, and a down-scale by eight
+// reads eight of them for each row it writes, so a band cut there walks
+// whole steps and a piece of such a down-scale waits for one band, not two.
+constexpr int kGrowingBandStep = 8;
 // Draws are given out once this much work (in pixels) or this many draws
 // wait; fewer, larger batches keep the threads off the list's shared lines.
 constexpr int64_t kPublishPixels = 4096;
@@ -290,7 +295,8 @@ struct GrowingList {
   // Fixed while the list is drawn this way (written before the helpers start).
   const BinList* list = nullptr;
   int bands = 0, helpers = 0;
-  int rows = 0;  // the target's: the bands cover all of it
+  int rows = 0;      // the target's: the bands cover all of it
+  int bandRows = 0;  // each band's (the last may have fewer)
   // This thread's own.
   bool open = false;
   int64_t waitingPixels = 0;  // work in the draws not given out yet
@@ -301,7 +307,7 @@ GrowingList& TheGrowingList() {
   return list;
 }
 
-int GrowingBandRow(const GrowingList& st, int band) { return BandRow(0, st.rows, band, st.bands); }
+int GrowingBandRow(const GrowingList& st, int band) { return std::min(band * st.bandRows, st.rows); }
 
 // The draws a band may draw up to: those given out, short of the first whole
 // job not run yet. A job is given out before any draw after it (and both
@@ -359,12 +365,7 @@ void PieceDone(GrowingList& st, int k) {
 }
 
 // The band that holds row `row` (0..rows-1).
-int GrowingBandOf(const GrowingList& st, int row) {
-  int band = static_cast<int>(static_cast<int64_t>(row) * st.bands / st.rows);
-  while (band > 0 && GrowingBandRow(st, band) > row) --band;
-  while (band + 1 < st.bands && GrowingBandRow(st, band + 1) <= row) ++band;
-  return band;
-}
+int GrowingBandOf(const GrowingList& st, int row) { return std::min(row / st.bandRows, st.bands - 1); }
 
 // Whether every band over the rows from..to-1 has drawn the first `at` draws.
 bool RowsDrawnTo(const GrowingList& st, int from, int to, int at) {
@@ -519,7 +520,11 @@ void StartGrowingList(const BinList& list) {
   GrowingList& st = TheGrowingList();
   st.list = &list;
   st.rows = list.height;
-  st.bands = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
+  // About eight bands a thread, each of whole steps of rows.
+  const int wanted = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
+  const int high = (st.rows + wanted - 1) / wanted;
+  st.bandRows = std::max(kGrowingBandStep, (high + kGrowingBandStep - 1) / kGrowingBandStep * kGrowingBandStep);
+  st.bands = std::max(1, (st.rows + st.bandRows - 1) / st.bandRows);
   st.helpers = DrawThreads() - 1;
   st.open = true;
   st.jobsGiven.store(list.jobCount, std::memory_order_relaxed);
