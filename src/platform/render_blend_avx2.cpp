@@ -208,6 +208,8 @@ AVX2_CODE inline V AlphaInBothHalves(V ag) {
                                                   7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15));
 }
 AVX2_CODE inline V HighHalvesFrom(V a, V b) { return _mm256_blend_epi16(a, b, 0xAA); }
+AVX2_CODE inline V AddSatU8(V a, V b) { return _mm256_adds_epu8(a, b); }
+AVX2_CODE inline V SubSatU8(V a, V b) { return _mm256_subs_epu8(a, b); }
 
 #define BLEND_CODE AVX2_CODE
 #include "platform/render_split.inc"

@@ -36,7 +36,7 @@ AVX512_CODE inline V Set64(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
 AVX512_CODE inline V Load(const uint32_t* p) { return _mm512_loadu_si512(p); }
 AVX512_CODE inline void Store(uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
 AVX512_CODE inline V And(V a, V b) { return _mm512_and_si512(a, b); }
-[[maybe_unused]] AVX512_CODE inline V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
+AVX512_CODE inline V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
 AVX512_CODE inline V Or(V a, V b) { return _mm512_or_si512(a, b); }
 AVX512_CODE inline V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
 AVX512_CODE inline V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
@@ -105,6 +105,8 @@ AVX512_CODE inline V AlphaInBothHalves(V ag) {
   return _mm512_shuffle_epi8(ag, EveryQuarter(_mm_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15)));
 }
 AVX512_CODE inline V HighHalvesFrom(V a, V b) { return _mm512_mask_blend_epi16(0xAAAAAAAAu, a, b); }
+AVX512_CODE inline V AddSatU8(V a, V b) { return _mm512_adds_epu8(a, b); }
+AVX512_CODE inline V SubSatU8(V a, V b) { return _mm512_subs_epu8(a, b); }
 
 #define BLEND_CODE AVX512_CODE
 #include "platform/render_split.inc"
