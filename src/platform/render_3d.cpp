@@ -887,6 +887,26 @@ struct WorldSpan {
   AVX512_CODE void ListPiecesAvx512(const uint32_t* row, bool* anySettled, double dy, int first, int last, int count,
                                     double* u0, double* v0, bool* known, PieceListing* out) const {
     const bool settles = row != nullptr;
+    // False while the stretch's first position is not known, and after
+    // eight pieces all on white, left out before their ends were worked out:
+    // the carry is then worked out at the next piece's first pixel, where
+    // the last of them ended, by the very arithmetic their ends would have
+    // had (each lane on its own).
+    bool carried = *known;
+    // The pieces on white from the stretch's start: a stretch all on white
+    // is done before anything else is set up.
+    int start = 0;
+    if (settles) {
+      start = WhitePiecesAvx512(row, first, last);
+      if (start > 0) {
+        *anySettled = true;
+        carried = false;
+      }
+      if (start >= count) {
+        *known = false;
+        return;
+      }
+    }
     const RowPlanesAvx512 r = PlanesAvx512(dy);
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i lastX = _mm256_set1_epi32(last);
@@ -896,15 +916,10 @@ struct WorldSpan {
     alignas(32) int32_t xa[kMost], lengthA[kMost];
     int n = 0;
     __m512d uCarry = _mm512_set1_pd(*u0), vCarry = _mm512_set1_pd(*v0);
-    // False while the stretch's first position is not known, and after
-    // eight pieces all on white, left out before their ends were worked out:
-    // the carry is then worked out at the next piece's first pixel, where
-    // the last of them ended, by the very arithmetic their ends would have
-    // had (each lane on its own).
-    bool carried = *known;
-    for (int i = 0; i < count; i += 8) {
-      if (settles) {
-        // Whole groups of eight pieces all on white are passed over together.
+    for (int i = start; i < count; i += 8) {
+      if (settles && i > start) {
+        // Pieces on white in whole groups of eight (or to the stretch's
+        // end) are passed over together.
         const int white = WhitePiecesAvx512(row, first + i * piece, last);
         if (white > 0) {
           *anySettled = true;
@@ -980,7 +995,8 @@ struct WorldSpan {
 
   // How many pieces from x on lie in whole groups of eight (before last)
   // whose pixels are all white, as SettledPiecesAvx512 finds them: a
-  // multiple of eight.
+  // multiple of eight, or every piece up to last when the pixels from the
+  // last whole group to last are white too.
   AVX512_CODE int WhitePiecesAvx512(const uint32_t* row, int x, int last) const {
     const int group = 8 * piece;
     const __m512i white = _mm512_set1_epi32(-1);
@@ -992,9 +1008,15 @@ struct WorldSpan {
                                 _mm512_and_si512(_mm512_loadu_si512(p + k + 32), _mm512_loadu_si512(p + k + 48)));
       };
       const __m512i all = piece == 16 ? _mm512_and_si512(four(0), four(64)) : four(0);
-      if (_mm512_cmpneq_epi32_mask(all, white) != 0) break;
+      if (_mm512_cmpneq_epi32_mask(all, white) != 0) return (at - x) / piece;
     }
-    return (at - x) / piece;
+    // The rest, fewer than a group's pixels.
+    __mmask16 notWhite = 0;
+    for (int k = at; k < last && notWhite == 0; k += 16) {
+      const __mmask16 in = static_cast<__mmask16>(last - k >= 16 ? 0xFFFF : (1u << (last - k)) - 1);
+      notWhite = _mm512_mask_cmpneq_epi32_mask(in, _mm512_maskz_loadu_epi32(in, row + k), white);
+    }
+    return notWhite == 0 ? (last - x + piece - 1) / piece : (at - x) / piece;
   }
 
   // Which of the eight pieces from x on (up to last) have only white
