@@ -638,8 +638,8 @@ struct WorldSpan {
   // A piece's texel steps and 16.16 values from its ends (ua, va) .. (u1,
   // v1) and length, StartSpan's arithmetic: the half texel, the 16.16 values
   // and the pieces whose steps StartSpan would hold back (returned; their
-  // steps are left to StartSpan itself). whole: every piece in hand is a
-  // whole piece long.
+  // steps are left to StartSpan itself). shorter: the pieces in hand less
+  // than a whole piece long.
   struct StepsAvx512 {
     __m512d du, dv;
     __m256i fu, fv, fdu, fdv;
@@ -647,24 +647,22 @@ struct WorldSpan {
   };
 
   AVX512_CODE StepsAvx512 PieceFixedAvx512(__m512d ua, __m512d va, __m512d u1, __m512d v1, __m256i lengths,
-                                           bool whole, __mmask8 wanted) const {
+                                           __mmask8 shorter, __mmask8 wanted) const {
     const __m512i signless = _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF);
     const __m512d texelHalf = _mm512_set1_pd(tex.bilinear ? 0.5 : 0.0);
     const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9),
                   fixedMin = _mm512_set1_pd(-2.0e9);
     StepsAvx512 s;
-    s.du = _mm512_sub_pd(u1, ua);
-    s.dv = _mm512_sub_pd(v1, va);
-    if (whole) {
-      // A division by a whole piece's length (8 or 16) is the product with
-      // its inverse, exactly.
-      const __m512d inverseLength = _mm512_set1_pd(1.0 / piece);
-      s.du = _mm512_mul_pd(s.du, inverseLength);
-      s.dv = _mm512_mul_pd(s.dv, inverseLength);
-    } else {
+    const __m512d du = _mm512_sub_pd(u1, ua), dv = _mm512_sub_pd(v1, va);
+    // A division by a whole piece's length (8 or 16) is the product with its
+    // inverse, exactly; shorter pieces (a stretch's last) are divided.
+    const __m512d inverseLength = _mm512_set1_pd(1.0 / piece);
+    s.du = _mm512_mul_pd(du, inverseLength);
+    s.dv = _mm512_mul_pd(dv, inverseLength);
+    if (shorter) {
       const __m512d lengthsD = _mm512_maskz_cvtepi32_pd(0xFF, lengths);
-      s.du = _mm512_div_pd(s.du, lengthsD);
-      s.dv = _mm512_div_pd(s.dv, lengthsD);
+      s.du = _mm512_mask_div_pd(s.du, shorter, du, lengthsD);
+      s.dv = _mm512_mask_div_pd(s.dv, shorter, dv, lengthsD);
     }
     const __m512d us = _mm512_sub_pd(ua, texelHalf), vs = _mm512_sub_pd(va, texelHalf);
     const __m512d margin = _mm512_sub_pd(
@@ -731,6 +729,7 @@ struct WorldSpan {
                                     SpanSteps* steps, uint32_t* colours) const {
     const RowPlanesAvx512 r = PlanesAvx512(dy);
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i pieceLength = _mm256_set1_epi32(piece);
     const __m256i lastX = _mm256_set1_epi32(last);
     const __m128i fraction = _mm_set1_epi32(0xFFFF);
     const __m512i turn = _mm512_setr_epi64(7, 0, 1, 2, 3, 4, 5, 6);
@@ -750,8 +749,8 @@ struct WorldSpan {
       vCarry = vTurned;
       const int inHand = std::min(8, count - i);
       const __mmask8 wanted = static_cast<__mmask8>((1 << inHand) - 1);
-      const StepsAvx512 s =
-          PieceFixedAvx512(ua, va, u1, v1, lengths, inHand == 8 && _mm256_extract_epi32(lengths, 7) == piece, wanted);
+      const __mmask8 shorter = static_cast<__mmask8>(wanted & ~_mm256_cmpeq_epi32_mask(lengths, pieceLength));
+      const StepsAvx512 s = PieceFixedAvx512(ua, va, u1, v1, lengths, shorter, wanted);
       for (int h = 0; h < 2; ++h) {
         const __m128i hu = h == 0 ? _mm256_castsi256_si128(s.fu) : _mm256_extracti128_si256(s.fu, 1);
         const __m128i hv = h == 0 ? _mm256_castsi256_si128(s.fv) : _mm256_extracti128_si256(s.fv, 1);
@@ -985,9 +984,9 @@ struct WorldSpan {
       const __m256i xs = _mm256_maskz_loadu_epi32(wanted, xa + i);
       const __m256i lengths = _mm256_maskz_loadu_epi32(wanted, lengthA + i);
       const __m512d uStart = _mm512_maskz_loadu_pd(wanted, ua + i), vStart = _mm512_maskz_loadu_pd(wanted, va + i);
+      const __mmask8 shorter = static_cast<__mmask8>(wanted & ~_mm256_cmpeq_epi32_mask(lengths, pieceLength));
       const StepsAvx512 s = PieceFixedAvx512(uStart, vStart, _mm512_maskz_loadu_pd(wanted, ub + i),
-                                             _mm512_maskz_loadu_pd(wanted, vb + i), lengths,
-                                             _mm256_cmpeq_epi32_mask(lengths, pieceLength) == 0xFF, wanted);
+                                             _mm512_maskz_loadu_pd(wanted, vb + i), lengths, shorter, wanted);
       const __m256i colours = shaded ? PieceColoursAvx512(r, dy, xs, lengths, wanted) : _mm256_setzero_si256();
       SortPieces(out, wanted, xs, lengths, s, uStart, vStart, colours);
     }
