@@ -1157,6 +1157,55 @@ struct WorldSpan {
     return _mm512_maskz_cvtpd_epi32(0xFF, _mm512_maskz_max_pd(0xFF, fixedMin, held));
   }
 
+  // The rows ya..yb-1 of the triangle set up for its rows (DrawConvexRuns),
+  // each drawn through the routine below: the spans ConvexRows finds, by its
+  // very arithmetic (eight rows at a time with AVX-512).
+  void operator()(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) const {
+    if (UseAvx512())
+      RowsAvx512(edges, count, x1, x2, ya, yb);
+    else
+      ConvexRows(edges, count, x1, x2, ya, yb, *this);
+  }
+
+  // ConvexRows on eight rows a lane each: the same operations on the same
+  // values (std::min and std::max as the vector minimum and maximum with the
+  // new value first, which keep the old one where the new one is NaN; the
+  // ceiling as CeilOf gives it, but for the sign of a zero, which no whole
+  // column keeps).
+  AVX512_CODE void RowsAvx512(const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) const {
+    const __m512d first = _mm512_set1_pd(static_cast<double>(x1)), end = _mm512_set1_pd(static_cast<double>(x2));
+    const __m512d half = _mm512_set1_pd(0.5);
+    constexpr int kCeil = _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC;
+    for (int y = ya; y < yb; y += 8) {
+      const __mmask8 rows = static_cast<__mmask8>(yb - y >= 8 ? 0xFF : (1u << (yb - y)) - 1);
+      const __m256i ys = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m512d yc = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, ys), half);
+      __m512d left = _mm512_set1_pd(1e300), right = _mm512_set1_pd(-1e300);
+      for (int i = 0; i < count; ++i) {
+        const ConvexEdge& e = edges[i];
+        const __mmask8 on = static_cast<__mmask8>(_mm512_cmp_pd_mask(yc, _mm512_set1_pd(e.yTop), _CMP_NLT_UQ) &
+                                                  _mm512_cmp_pd_mask(yc, _mm512_set1_pd(e.yBottom), _CMP_NGE_UQ));
+        const __m512d down = _mm512_sub_pd(yc, _mm512_set1_pd(e.yTop));
+        const __m512d x = _mm512_add_pd(_mm512_set1_pd(e.xTop), _mm512_mul_pd(down, _mm512_set1_pd(e.dxdy)));
+        left = _mm512_mask_min_pd(left, on, x, left);
+        right = _mm512_mask_max_pd(right, on, x, right);
+      }
+      const __m512d leftCeil = _mm512_maskz_roundscale_pd(0xFF, _mm512_sub_pd(left, half), kCeil);
+      const __m512d rightCeil = _mm512_maskz_roundscale_pd(0xFF, _mm512_sub_pd(right, half), kCeil);
+      const __m512d xs = _mm512_maskz_max_pd(0xFF, leftCeil, first), xe = _mm512_maskz_min_pd(0xFF, rightCeil, end);
+      const __mmask8 drawn = static_cast<__mmask8>(_mm512_mask_cmp_pd_mask(rows, right, left, _CMP_GT_OQ) &
+                                                   _mm512_cmp_pd_mask(xs, xe, _CMP_LT_OQ));
+      if (!drawn) continue;
+      alignas(32) int32_t from[8], to[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(from), _mm512_maskz_cvttpd_epi32(drawn, xs));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(to), _mm512_maskz_cvttpd_epi32(drawn, xe));
+      for (unsigned m = drawn; m != 0; m &= m - 1) {
+        const int j = __builtin_ctz(m);
+        (*this)(y + j, from[j], to[j]);
+      }
+    }
+  }
+
   void operator()(int y, int xs, int xe) const {
     const double dy = y + 0.5 - py0;
     uint32_t* row = job.target->Row(y);
@@ -1478,7 +1527,7 @@ struct WorldTriangleDrawer {
       span.cx[k] = cx[k];
       span.cy[k] = cy[k];
     }
-    DrawConvex(job, tex.store, px, py, n, span);
+    DrawConvexRuns(job, tex.store, px, py, n, span);
   }
 };
 
