@@ -286,6 +286,7 @@ struct GrowingList {
   std::atomic<bool> closed{false};            // every draw is given out: leave once nothing is left to take
   alignas(64) std::atomic<int> jobsReady{0};  // whole jobs whose draws before are drawn on every band
   std::atomic<int> jobsDone{0};               // whole jobs run to the end
+  alignas(64) std::atomic<int64_t> drawn{0};  // the draws drawn, summed over the bands
   alignas(64) std::atomic<int> sleepers{0};
   std::mutex lock;
   std::condition_variable wake;  // more was given out, a job may run or is done, or closed
@@ -297,9 +298,16 @@ struct GrowingList {
   int bands = 0, helpers = 0;
   int rows = 0;      // the target's: the bands cover all of it
   int bandRows = 0;  // each band's (the last may have fewer)
+  // Once closed, the bands with the most work first (written before the close).
+  int order[kMaxGrowingBands] = {};
   // This thread's own.
   bool open = false;
   int64_t waitingPixels = 0;  // work in the draws not given out yet
+  // The work of the draws kept while the list is open, by band (NoteBandWork):
+  // on one band each, and spread evenly over whole bands from one band on
+  // (the differences between neighbours).
+  double bandWork[kMaxGrowingBands] = {};
+  double spreadWork[kMaxGrowingBands + 1] = {};
 };
 
 GrowingList& TheGrowingList() {
@@ -330,12 +338,13 @@ GrowingStamp StampOf(const GrowingList& st, std::memory_order order) {
                       st.jobsDone.load(order)};
 }
 
-// Takes the bands that have draws waiting, from band start on, and draws
-// them; returns whether it drew any.
-bool DrawWaitingGrowingBands(GrowingList& st, int start) {
+// Takes the bands that have draws waiting, from band start on (once the list
+// is closed: in the order of their work, the most first), and draws them;
+// returns whether it drew any.
+bool DrawWaitingGrowingBands(GrowingList& st, int start, bool closed) {
   bool drew = false;
   for (int k = 0; k < st.bands; ++k) {
-    const int band = start + k < st.bands ? start + k : start + k - st.bands;
+    const int band = closed ? st.order[k] : start + k < st.bands ? start + k : start + k - st.bands;
     GrowingBand& b = st.band[band];
     const int ready = BandLimit(st);
     if (b.done.load(std::memory_order_relaxed) >= ready || b.taken.load(std::memory_order_relaxed) != 0 ||
@@ -346,6 +355,7 @@ bool DrawWaitingGrowingBands(GrowingList& st, int start) {
     if (from < to) {
       DrawKeptRows(*st.list, from, to, GrowingBandRow(st, band), GrowingBandRow(st, band + 1));
       b.done.store(to, std::memory_order_release);
+      st.drawn.fetch_add(to - from, std::memory_order_acq_rel);
       drew = true;
     }
     b.taken.store(0, std::memory_order_release);
@@ -445,7 +455,7 @@ void GrowingListHelper(void* p, int helper) {
   for (;;) {
     const bool closed = st.closed.load(std::memory_order_acquire);
     const GrowingStamp seen = StampOf(st, std::memory_order_acquire);
-    if (DrawWaitingGrowingBands(st, start) || RunWholeJobPieces(st)) continue;
+    if (DrawWaitingGrowingBands(st, start, closed) || RunWholeJobPieces(st)) continue;
     if (closed && HelperLeaves(st, std::memory_order_acquire)) return;
     // Nothing to take: a band others hold is drawn on by them up to what
     // was given out, so only more given out, a job that may run or is done
@@ -511,6 +521,39 @@ void GiveOutKeptDraws(GrowingList& st, const BinList& list) {
   WakeGrowingListHelpers(st);
 }
 
+// Adds the work of a draw kept on the rows yStart..yEnd-1 (pixels, spread
+// evenly over its rows) to the bands it lies on.
+void NoteBandWork(GrowingList& st, int yStart, int yEnd, int64_t pixels) {
+  yStart = std::max(yStart, 0);
+  yEnd = std::min(yEnd, st.rows);
+  if (yStart >= yEnd || pixels <= 0) return;
+  const int first = yStart / st.bandRows, last = (yEnd - 1) / st.bandRows;
+  if (first == last) {
+    st.bandWork[first] += static_cast<double>(pixels);
+    return;
+  }
+  const double perRow = static_cast<double>(pixels) / (yEnd - yStart);
+  st.bandWork[first] += perRow * (GrowingBandRow(st, first + 1) - yStart);
+  st.bandWork[last] += perRow * (yEnd - GrowingBandRow(st, last));
+  st.spreadWork[first + 1] += perRow * st.bandRows;
+  st.spreadWork[last] -= perRow * st.bandRows;
+}
+
+// Orders the bands by the work kept on them, the most first: once the list
+// is closed the threads take them so, and a band with much left to draw is
+// not the one that every other thread waits for at the end.
+void OrderBandsByWork(GrowingList& st) {
+  double work[kMaxGrowingBands];
+  double spread = 0;
+  for (int band = 0; band < st.bands; ++band) {
+    spread += st.spreadWork[band];
+    work[band] = st.bandWork[band] + spread;
+    int k = band;
+    for (; k > 0 && work[st.order[k - 1]] < work[band]; --k) st.order[k] = st.order[k - 1];
+    st.order[k] = band;
+  }
+}
+
 // Starts the helpers on the list, which holds work worth them.
 void StartGrowingList(const BinList& list) {
   // A list still drawn at exit is finished first: the helpers leave it before
@@ -525,6 +568,8 @@ void StartGrowingList(const BinList& list) {
   const int high = (st.rows + wanted - 1) / wanted;
   st.bandRows = std::max(kGrowingBandStep, (high + kGrowingBandStep - 1) / kGrowingBandStep * kGrowingBandStep);
   st.bands = std::max(1, (st.rows + st.bandRows - 1) / st.bandRows);
+  std::fill_n(st.bandWork, st.bands, 0.0);
+  std::fill_n(st.spreadWork, st.bands + 1, 0.0);
   st.helpers = DrawThreads() - 1;
   st.open = true;
   st.jobsGiven.store(list.jobCount, std::memory_order_relaxed);
@@ -538,17 +583,29 @@ void StartGrowingList(const BinList& list) {
 void FinishGrowingList(const BinList& list) {
   GrowingList& st = TheGrowingList();
   const int count = g_keptDraws;
+  OrderBandsByWork(st);
   st.jobsGiven.store(list.jobCount, std::memory_order_release);
   st.published.store(count, std::memory_order_seq_cst);
   st.closed.store(true, std::memory_order_seq_cst);
   WakeGrowingListHelpers(st, true);
+  const int64_t all = int64_t{count} * st.bands;
+  const auto finished = [&](std::memory_order order) {
+    return st.drawn.load(order) == all && st.jobsDone.load(order) == list.jobCount;
+  };
   for (;;) {
-    const bool drew = DrawWaitingGrowingBands(st, 0);
+    const GrowingStamp seen = StampOf(st, std::memory_order_acquire);
+    const bool drew = DrawWaitingGrowingBands(st, 0, true);
     const bool ran = RunWholeJobPieces(st);
-    bool all = st.jobsDone.load(std::memory_order_acquire) == list.jobCount;
-    for (int band = 0; band < st.bands && all; ++band) all = st.band[band].done.load(std::memory_order_acquire) == count;
-    if (all) break;
-    if (!drew && !ran) _mm_pause();  // bands or pieces still drawn by helpers
+    if (finished(std::memory_order_acquire)) break;
+    if (drew || ran) continue;
+    // What is left is held by helpers, which draw it up to what was given
+    // out: only a whole job that may run or is done brings more to take.
+    // Past the first moment offer the core now and then (on a busy machine
+    // the helpers may be the ones waiting for it).
+    for (int spin = 0; StampOf(st, std::memory_order_relaxed) == seen && !finished(std::memory_order_relaxed);) {
+      _mm_pause();
+      if (++spin > kHelperSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
+    }
   }
   FinishHelperJob();
   for (int band = 0; band < st.bands; ++band) st.band[band].done.store(0, std::memory_order_relaxed);
@@ -558,6 +615,7 @@ void FinishGrowingList(const BinList& list) {
     st.job[k].taken.store(0, std::memory_order_relaxed);
   }
   st.published.store(0, std::memory_order_relaxed);
+  st.drawn.store(0, std::memory_order_relaxed);
   st.jobsGiven.store(0, std::memory_order_relaxed);
   st.jobsReady.store(0, std::memory_order_relaxed);
   st.jobsDone.store(0, std::memory_order_relaxed);
@@ -722,6 +780,7 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   list.pixels += shape.pixels;
   list.heavy = list.heavy || !light;
   st.waitingPixels += shape.pixels;
+  if (st.open) NoteBandWork(st, shape.yStart, shape.yEnd, shape.pixels);
   return at + spanOffset;
 }
 
