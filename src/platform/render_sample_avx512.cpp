@@ -97,6 +97,11 @@ AVX512_CODE inline V HeldFraction(V c, V c0) {
   return Or(f, Sll32(f, 16));
 }
 
+// The lanes of a block's first n pixels: all sixteen from n = 16 on.
+AVX512_CODE inline __mmask16 FirstLanes(int n) {
+  return static_cast<__mmask16>((1u << (n < kPixels ? n : kPixels)) - 1);
+}
+
 AVX512_CODE inline V ClampLanes(V x, V last) { return Min32(Max32(x, Zero()), last); }
 
 AVX512_CODE inline V Srl16(V a, unsigned n) { return _mm512_srli_epi16(a, n); }
@@ -261,8 +266,8 @@ struct SpanConsts {
 
 // The span's pixels sampled as Sampling says (from us, vs: the positions of
 // its first sixteen pixels, moved by du, dv per pixel) and blended onto dst.
-// Every step takes sixteen pixels; the last one, with fewer, reads and
-// writes only its own under a mask.
+// Every step takes sixteen pixels, read and written under a mask (the last
+// step's with fewer reads and writes only its own).
 template <int Mode, int Flags, int Sampling>
 AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, int32_t du, int32_t dv, int n,
                                    const SpanConsts& c) {
@@ -270,9 +275,10 @@ AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, 
   const V stepV = Sll32(Set32(static_cast<uint32_t>(dv)), 4);
   const intptr_t below = t.pitch;
   for (int i = 0; i < n; i += kPixels) {
-    const bool full = n - i >= kPixels;
-    const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
-    const V d = full ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
+    // Whole blocks too are read and written under their mask: a branch
+    // between the two mispredicted more than the masked moves cost.
+    const __mmask16 keep = FirstLanes(n - i);
+    const V d = _mm512_maskz_loadu_epi32(keep, dst + i);
     if (Settled<Mode>(d, keep)) {
       us = _mm512_add_epi32(us, stepU);
       vs = _mm512_add_epi32(vs, stepV);
@@ -295,12 +301,7 @@ AVX512_CODE inline void SpanBlocks(uint32_t* dst, const Texture& t, V us, V vs, 
     // for a clear or opaque block mispredicts on sprites more than it saves
     // (a long span's blocks that read only clear texels are left out
     // before, by OneSpan).
-    const V r = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
-    if (full) {
-      Store(dst + i, r);
-    } else {
-      _mm512_mask_storeu_epi32(dst + i, keep, r);
-    }
+    _mm512_mask_storeu_epi32(dst + i, keep, BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount));
     us = _mm512_add_epi32(us, stepU);
     vs = _mm512_add_epi32(vs, stepV);
   }
