@@ -483,6 +483,9 @@ AVX512_CODE void SampleBlendSpans(const BatchSpan* spans, int count, const Textu
   const BatchSpan* waiting = nullptr;
   for (int i = 0; i < count; ++i) {
     const BatchSpan& s = spans[i];
+    // The pixels of the span after the next one, asked for while these are
+    // drawn: the spans of a batch lie on rows apart, each a new row's start.
+    if (i + 2 < count) PrefetchPixels(spans[i + 2].dst, 0, spans[i + 2].n);
     if (Bilinear && s.n <= kShortSpan && SpanPairsInside(t, s.u, s.v, du, dv, s.n)) {
       if (waiting) {
         TwoShortSpans<Mode, Flags>(*waiting, s, t, c, halfLaneU, halfLaneV);
