@@ -2164,6 +2164,64 @@ std::vector<uint32_t> LongClearSpanScene() {
   return out;
 }
 
+// 3-D triangles with corners on the half-pixel grid (through the
+// orthographic camera each lands where given: on pixel centres and edges),
+// then leaning away through the perspective one, textured and shaded, their
+// textures clamped and repeating, under every blend mode, amount, colour
+// scale and both filters over noise, and added onto white bands (where
+// pieces on white are left out), rows longer than a stretch of pieces among
+// them, onto an opaque and an alpha target.
+std::vector<uint32_t> Triangles3DScene() {
+  DeleteAllImages(0);
+  SceneRandom random{6151u};
+  const Handle image = RandomTexelImage(64, 48, random);
+  SetCameraLookAt({400, 225, -400}, {400, 225, 1}, {0, 1, 0});
+  SetCameraClipRange(5, 10000);
+  std::vector<uint32_t> out;
+  for (int alphaTarget : {0, 1}) {
+    const Handle target = NoisyTarget(800, 450, alphaTarget, random);
+    SetClipRect(0, 0, 800, 450);
+    for (int onWhite : {0, 1}) {
+      if (onWhite) {
+        SetBlendMode(BLEND_NONE, 255);
+        for (int band = 0; band < 3; ++band) {
+          DrawRectangle(0, 30 + 150 * band, 500, 120 + 150 * band, 0xFFFFFFFFu, 1);
+          DrawRectangle(560, 30 + 150 * band, 800, 120 + 150 * band, 0xFFFFFFFFu, 1);
+        }
+      }
+      for (int ortho : {1, 0}) {
+        if (ortho)
+          SetOrthographicCamera(450.0f);
+        else
+          SetPerspectiveCamera(1.0472f);
+        for (int i = 0; i < 150; ++i) {
+          RandomBlendState(random);
+          if (onWhite) SetBlendMode(BLEND_ADD, random.In(0, 1) ? 255 : random.In(1, 254));
+          SetTextureWrap(random.In(0, 1) ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
+                         random.In(0, 1) ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, -1);
+          const int cx = random.In(-40, 1640), cy = random.In(-40, 940);
+          const bool shaded = random.In(0, 1) != 0;
+          Vertex3D v[3] = {};
+          for (Vertex3D& c : v) {
+            const int dx = onWhite ? random.In(-700, 700) : random.In(-160, 160);
+            c.position = {(cx + dx) / 2.0f, 450 - (cy + random.In(-100, 100)) / 2.0f,
+                          ortho ? 0.0f : static_cast<float>(random.In(0, 300))};
+            c.diffuse = shaded ? random.Next() | (random.In(0, 1) ? 0xFF000000u : 0u) : 0xFFFFFFFFu;
+            c.u = random.In(-50, 250) / 100.0f;
+            c.v = random.In(-50, 250) / 100.0f;
+          }
+          const uint16_t idx[3] = {0, 1, 2};
+          DrawIndexedTriangles3D(v, 3, idx, 1, image, random.In(0, 4) != 0 ? 1 : 0);
+        }
+      }
+    }
+    AppendPixels(target, out);
+  }
+  SetPerspectiveCamera(1.0472f);
+  EndScene();
+  return out;
+}
+
 // Whether this program draws on the AVX-512 loops: the processor has AVX-512
 // (F, BW, VL) and AVX2, and the environment turns neither off.
 bool OnAvx512Loops() {
@@ -2176,8 +2234,8 @@ bool OnAvx512Loops() {
 // 1x1 up and images one texel wide or high, turned, scaled, stretched and
 // mirrored, spans of every length, inside the texture and across its edges,
 // their clear ends skipped or not; every blend mode, amount, colour scale,
-// both filters, opaque and alpha targets) draw the pixels of the AVX2 loops
-// (GAME_RENDER_NO_AVX512).
+// both filters, opaque and alpha targets), and the AVX-512 rows and pieces
+// of 3-D triangles, draw the pixels of the AVX2 loops (GAME_RENDER_NO_AVX512).
 TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
   if (!std::getenv("GAME_RENDER_SCENE_OUT") && !OnAvx512Loops()) GTEST_SKIP() << "the AVX-512 loops are not in use";
   std::vector<uint32_t> here = RandomSpriteScene();
@@ -2185,6 +2243,8 @@ TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
   here.insert(here.end(), clearEdged.begin(), clearEdged.end());
   const std::vector<uint32_t> longSpans = LongClearSpanScene();
   here.insert(here.end(), longSpans.begin(), longSpans.end());
+  const std::vector<uint32_t> triangles = Triangles3DScene();
+  here.insert(here.end(), triangles.begin(), triangles.end());
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.Avx512DrawsTheSamePixelsAsAvx2";
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
@@ -2410,6 +2470,8 @@ TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
   std::vector<uint32_t> here = ClearEdgedSpriteScene();
   const std::vector<uint32_t> longSpans = LongClearSpanScene();
   here.insert(here.end(), longSpans.begin(), longSpans.end());
+  const std::vector<uint32_t> triangles = Triangles3DScene();
+  here.insert(here.end(), triangles.begin(), triangles.end());
   if (WroteSceneForParent(here)) return;
   const char* name = "RenderLoops.SpansSkippingTheirClearEndsDrawTheSamePixels";
   ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "drawn whole");
