@@ -22,7 +22,10 @@
 // (the bloom's) is kept as whole jobs: every band draws the draws before a
 // job, the job then runs in pieces on the drawing threads, and only then do
 // the bands draw the draws after it, which may read all of what the job and
-// the draws before it wrote. The list is drawn (FlushDraws) before: a change
+// the draws before it wrote. (A down-scale's pieces may each wait only for
+// the bands over the rows they read, KeepWholeJob: after such a job a draw
+// that reads a target beyond its own rows has the list drawn first,
+// KeptDrawsWriteSinceJob.) The list is drawn (FlushDraws) before: a change
 // to a draw target of another size, any other filter or image blend, a draw
 // that writes a target some other way, any reading of pixels (LockImagePixels,
 // copies, saves, the present), the deletion of any image, target or mask, a
