@@ -247,6 +247,14 @@ void Scatter(Handle image, int seed) {
   }
 }
 
+// Long work on rows 64..79 of the current target only: 3,000 thin added
+// rectangles, so that the bands over those rows finish far behind the others.
+void LongWorkOnRows64To79() {
+  SetBlendMode(BLEND_ADD, 2);
+  for (int i = 0; i < 3000; ++i)
+    DrawRectangle(i % 7, 64 + (i * 3) % 10, 200 - i % 5, 64 + (i * 3) % 10 + 6, MakeColor(i % 256, 40, 90), 1);
+}
+
 // The indices of a grid of 8 by 6 corners (corner k at column k % 8, row
 // k / 8) as two triangles a square: kGridIndices of them, all returned.
 constexpr int kGridIndices = 7 * 5 * 6;
@@ -1049,9 +1057,7 @@ const FlushCase kFlushCases[] = {
        // Long work on rows 64..79 of b only (rows 4..19 of the part): the
        // bands over rows 4..19 of b reach the down-scale long before those do.
        SetDrawTarget(b);
-       SetBlendMode(BLEND_ADD, 2);
-       for (int i = 0; i < 3000; ++i)
-         DrawRectangle(i % 7, 64 + (i * 3) % 10, 200 - i % 5, 64 + (i * 3) % 10 + 6, MakeColor(i % 256, 40, 90), 1);
+       LongWorkOnRows64To79();
        const Handle part = CreateSubImage(b, 0, 60, 200, 60);
        FilterImageInto(part, small, FILTER_DOWN_SCALE, 4);
        return PictureHash(small) * 31 + PictureHash(b);
@@ -1068,9 +1074,7 @@ const FlushCase kFlushCases[] = {
        // down-scale reads: the draw after it, which reads them onto rows 4..19
        // of c, still waits for it.
        SetDrawTarget(b);
-       SetBlendMode(BLEND_ADD, 2);
-       for (int i = 0; i < 3000; ++i)
-         DrawRectangle(i % 7, 64 + (i * 3) % 10, 200 - i % 5, 64 + (i * 3) % 10 + 6, MakeColor(i % 256, 40, 90), 1);
+       LongWorkOnRows64To79();
        FilterImageInto(b, small, FILTER_DOWN_SCALE, 4);
        SetDrawTarget(c);
        SetBlendMode(BLEND_NONE, 255);
