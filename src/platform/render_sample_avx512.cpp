@@ -36,7 +36,9 @@ AVX512_CODE inline V Set64(uint16_t b, uint16_t g, uint16_t r, uint16_t a) {
 AVX512_CODE inline V Load(const uint32_t* p) { return _mm512_loadu_si512(p); }
 AVX512_CODE inline void Store(uint32_t* p, V v) { _mm512_storeu_si512(p, v); }
 AVX512_CODE inline V And(V a, V b) { return _mm512_and_si512(a, b); }
-AVX512_CODE inline V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
+// ~a & b by plain vector operators: GCC 12's own andnot passes an undefined
+// vector into its builtin and, inlined, warns that it is used uninitialized.
+AVX512_CODE inline V AndNot(V a, V b) { return _mm512_and_si512(~a, b); }
 AVX512_CODE inline V Or(V a, V b) { return _mm512_or_si512(a, b); }
 AVX512_CODE inline V Add16(V a, V b) { return _mm512_add_epi16(a, b); }
 AVX512_CODE inline V Sub16(V a, V b) { return _mm512_sub_epi16(a, b); }
