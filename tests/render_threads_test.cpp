@@ -247,12 +247,13 @@ void Scatter(Handle image, int seed) {
   }
 }
 
-// Long work on rows 64..79 of the current target only: 3,000 thin added
-// rectangles, so that the bands over those rows finish far behind the others.
-void LongWorkOnRows64To79() {
+// Long work on rows top..top+rows+5 of the current target only: 3,000 thin
+// added rectangles, so that the bands over those rows finish far behind the
+// others.
+void LongWorkOnRows(int top, int rows) {
   SetBlendMode(BLEND_ADD, 2);
   for (int i = 0; i < 3000; ++i)
-    DrawRectangle(i % 7, 64 + (i * 3) % 10, 200 - i % 5, 64 + (i * 3) % 10 + 6, MakeColor(i % 256, 40, 90), 1);
+    DrawRectangle(i % 7, top + (i * 3) % rows, 200 - i % 5, top + (i * 3) % rows + 6, MakeColor(i % 256, 40, 90), 1);
 }
 
 // The indices of a grid of 8 by 6 corners (corner k at column k % 8, row
@@ -1018,17 +1019,12 @@ const FlushCase kFlushCases[] = {
        Scatter(s, 71);
        // Long work on the top rows of b only, so that the bands over the
        // other rows reach each down-scale long before those do.
-       const auto topRows = [] {
-         SetBlendMode(BLEND_ADD, 2);
-         for (int i = 0; i < 3000; ++i)
-           DrawRectangle(i % 7, (i * 3) % 12, 200 - i % 5, (i * 3) % 12 + 6, MakeColor(i % 256, 40, 90), 1);
-       };
        SetDrawTarget(b);
-       topRows();
+       LongWorkOnRows(0, 12);
        FilterImageInto(b, smallB, FILTER_DOWN_SCALE, 8);
        // Rows 0..14 of b read the same rows of smallA, which the next
        // down-scale writes: it waits for every band.
-       topRows();
+       LongWorkOnRows(0, 12);
        FilterImageInto(smallA, b, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 60, 1, 0);
        FilterImageInto(b, smallA, FILTER_DOWN_SCALE, 8);
        // Long work on rows 20..39 of c, which a down-scale of b into c then
@@ -1057,7 +1053,7 @@ const FlushCase kFlushCases[] = {
        // Long work on rows 64..79 of b only (rows 4..19 of the part): the
        // bands over rows 4..19 of b reach the down-scale long before those do.
        SetDrawTarget(b);
-       LongWorkOnRows64To79();
+       LongWorkOnRows(64, 10);
        const Handle part = CreateSubImage(b, 0, 60, 200, 60);
        FilterImageInto(part, small, FILTER_DOWN_SCALE, 4);
        return PictureHash(small) * 31 + PictureHash(b);
@@ -1074,7 +1070,7 @@ const FlushCase kFlushCases[] = {
        // down-scale reads: the draw after it, which reads them onto rows 4..19
        // of c, still waits for it.
        SetDrawTarget(b);
-       LongWorkOnRows64To79();
+       LongWorkOnRows(64, 10);
        FilterImageInto(b, small, FILTER_DOWN_SCALE, 4);
        SetDrawTarget(c);
        SetBlendMode(BLEND_NONE, 255);
