@@ -12,7 +12,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <thread>
 
 #include "platform/render_workers.h"
 
@@ -468,10 +467,8 @@ void GrowingListHelper(void* p, int helper) {
     const int spins = closed ? kHelperHeldSpins : kHelperSpins;
     int spin = 0;
     while (spin < spins && StampOf(st, std::memory_order_relaxed) == seen &&
-           !HelperLeaves(st, std::memory_order_relaxed)) {
-      _mm_pause();
-      if (++spin > kHelperSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
-    }
+           !HelperLeaves(st, std::memory_order_relaxed))
+      PauseToWait(spin);
     if (spin < spins) continue;
     std::unique_lock<std::mutex> hold(st.lock);
     st.sleepers.fetch_add(1, std::memory_order_seq_cst);
@@ -602,10 +599,8 @@ void FinishGrowingList(const BinList& list) {
     // out: only a whole job that may run or is done brings more to take.
     // Past the first moment offer the core now and then (on a busy machine
     // the helpers may be the ones waiting for it).
-    for (int spin = 0; StampOf(st, std::memory_order_relaxed) == seen && !finished(std::memory_order_relaxed);) {
-      _mm_pause();
-      if (++spin > kHelperSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
-    }
+    for (int spin = 0; StampOf(st, std::memory_order_relaxed) == seen && !finished(std::memory_order_relaxed);)
+      PauseToWait(spin);
   }
   FinishHelperJob();
   for (int band = 0; band < st.bands; ++band) st.band[band].done.store(0, std::memory_order_relaxed);

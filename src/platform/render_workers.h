@@ -4,7 +4,10 @@
 // as one thread would, so the picture does not depend on the thread count.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstdint>
+#include <thread>
 #include <type_traits>
 
 namespace render {
@@ -32,6 +35,13 @@ void FinishHelperJob();
 constexpr int kHelperSpins = 2000;
 constexpr int kHelperHeldSpins = 8000;
 constexpr int kSpinsPerYield = 64;
+
+// One pause of a thread that waits for others: past the first kHelperSpins
+// (counted in spin) it offers its core every kSpinsPerYield.
+inline void PauseToWait(int& spin) {
+  _mm_pause();
+  if (++spin > kHelperSpins && spin % kSpinsPerYield == 0) std::this_thread::yield();
+}
 
 // Work below this many pixels is not worth waking the other threads for
 // (SetRenderBandMinimum changes it for tests).
