@@ -522,7 +522,7 @@ AVX512_CODE void SampleBlendRepeatSpan(uint32_t* dst, const Texture& t, int32_t 
   const intptr_t below = t.pitch;
   for (int i = 0; i < n; i += kPixels) {
     const int m = n - i < kPixels ? n - i : kPixels;
-    const __mmask16 keep = m == kPixels ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << m) - 1);
+    const __mmask16 keep = FirstLanes(m);
     const V d = m == kPixels ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
     if (Settled<Mode>(d, keep)) continue;
     const int32_t ua = IntoFirstCopy<WrapU>(StepBy(u, du, i), t.width);
@@ -606,8 +606,7 @@ const SampleBlendFn* PickRepeatMode(int flags) {
 AVX512_CODE inline void MixRowsInto(uint32_t* out, const uint32_t* ra, const uint32_t* rb, int x0, int count, V fy) {
   const V low = Set32(0x00FF00FFu);
   for (int i = 0; i < count; i += kPixels) {
-    const __mmask16 keep = count - i >= kPixels ? static_cast<__mmask16>(0xFFFFu)
-                                                : static_cast<__mmask16>((1u << (count - i)) - 1);
+    const __mmask16 keep = FirstLanes(count - i);
     const V a = _mm512_maskz_loadu_epi32(keep, ra + x0 + i), b = _mm512_maskz_loadu_epi32(keep, rb + x0 + i);
     const V rbMix = LerpHalves(And(a, low), And(b, low), fy);
     const V agMix = LerpHalves(Srl16(a, 8), Srl16(b, 8), fy);
@@ -664,7 +663,7 @@ AVX512_CODE void StretchRowSpan(uint32_t* dst, const Texture& t, int32_t u, int3
     for (int i = 0; i < m; i += kPixels) {
       const bool full = m - i >= kPixels;
       const int count = full ? kPixels : m - i;
-      const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << count) - 1);
+      const __mmask16 keep = FirstLanes(count);
       const V d = full ? Load(out + i) : _mm512_maskz_loadu_epi32(keep, out + i);
       if (Settled<Mode>(d, keep)) {
         us = _mm512_add_epi32(us, stepBlock);
@@ -735,7 +734,7 @@ AVX512_CODE void RowBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int32_
   for (int i = 0; i < n; i += kPixels) {
     const Split next = columns(x + i + kPixels);
     const bool full = n - i >= kPixels;
-    const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __mmask16 keep = FirstLanes(n - i);
     const V d = full ? Load(dst + i) : _mm512_maskz_loadu_epi32(keep, dst + i);
     if (!Settled<Mode>(d, keep)) {
       // Each pixel's column and the one right of it.
@@ -769,7 +768,7 @@ AVX512_CODE void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const Blen
   const bool tested = n >= 64;
   for (int i = 0; i < n; i += kPixels) {
     const bool full = n - i >= kPixels;
-    const __mmask16 keep = full ? static_cast<__mmask16>(0xFFFFu) : static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __mmask16 keep = FirstLanes(n - i);
     const V s = Or(full ? Load(src + i) : _mm512_maskz_loadu_epi32(keep, src + i), alphaOr);
     if (full && tested) {
       if (_mm512_test_epi32_mask(s, alphaMask) == 0) continue;
