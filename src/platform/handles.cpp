@@ -76,6 +76,11 @@ void* LookupHandle(Handle h, HandleKind kind) {
   return (e && e->kind == kind) ? e->object : nullptr;
 }
 
+void* LookupHandle(Handle h, HandleKind kind, HandleKind other) {
+  Entry* e = Resolve(h);
+  return (e && (e->kind == kind || e->kind == other)) ? e->object : nullptr;
+}
+
 HandleKind GetHandleKind(Handle h) {
   Entry* e = Resolve(h);
   return e ? e->kind : HandleKind::Free;

@@ -36,6 +36,8 @@ Handle RegisterHandle(HandleKind kind, void* object);
 
 // The object behind a live handle of that kind, or nullptr.
 void* LookupHandle(Handle h, HandleKind kind);
+// The object behind a live handle of either kind, or nullptr.
+void* LookupHandle(Handle h, HandleKind kind, HandleKind other);
 
 // The kind of a live handle, or HandleKind::Free.
 HandleKind GetHandleKind(Handle h);

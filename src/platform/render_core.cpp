@@ -25,6 +25,9 @@ namespace {
 struct Globals {
   DrawState state;
   Handle current = 0;
+  // The current target's record once found, until it is deleted or another
+  // target is selected (every draw asks for it).
+  ImageRec* currentRec = nullptr;
   ImageRec* backBuffer = nullptr;
   int backWidth = 800, backHeight = 450;
   bool createDrawable = true;
@@ -81,6 +84,7 @@ void DeleteRecord(void* object) {
 // kept draws may still read or write it.
 void DeleteRegisteredRecord(void* object) {
   FlushDraws();
+  if (G().currentRec == object) G().currentRec = nullptr;
   DeleteRecord(object);
 }
 
@@ -113,16 +117,18 @@ DrawState& State() { return G().state; }
 
 ImageRec* FindImage(Handle h) {
   if (h == BACK_BUFFER) return BackBuffer();
-  if (void* p = LookupHandle(h, HandleKind::Image)) return static_cast<ImageRec*>(p);
-  return static_cast<ImageRec*>(LookupHandle(h, HandleKind::RenderTarget));
+  return static_cast<ImageRec*>(LookupHandle(h, HandleKind::Image, HandleKind::RenderTarget));
 }
 
 ImageRec* FindMask(Handle h) { return static_cast<ImageRec*>(LookupHandle(h, HandleKind::Mask)); }
 
 ImageRec* CurrentTarget() {
   Globals& g = G();
-  if (g.current == BACK_BUFFER) return BackBuffer();
-  return static_cast<ImageRec*>(LookupHandle(g.current, HandleKind::RenderTarget));
+  if (g.currentRec) return g.currentRec;
+  g.currentRec = g.current == BACK_BUFFER
+                     ? BackBuffer()
+                     : static_cast<ImageRec*>(LookupHandle(g.current, HandleKind::RenderTarget));
+  return g.currentRec;
 }
 
 bool DrawArea(const ImageRec* target, ClipRect* out) {
@@ -230,6 +236,7 @@ void SetBackBufferSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   if (g.backBuffer && (g.backWidth != width || g.backHeight != height)) {
     FlushDraws();
+    if (g.currentRec == g.backBuffer) g.currentRec = nullptr;
     DeleteRecord(g.backBuffer);
     g.backBuffer = nullptr;
   }
@@ -289,6 +296,7 @@ int SetDrawTarget(Handle target) {
   // A target that is not live is still selected, so what follows draws nowhere
   // rather than onto the previous target.
   G().current = target;
+  G().currentRec = nullptr;
   if (target != BACK_BUFFER && !LookupHandle(target, HandleKind::RenderTarget)) return -1;
   return 0;
 }

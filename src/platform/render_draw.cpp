@@ -710,9 +710,8 @@ bool ClipSource(const ImageRec* img, int* sx, int* sy, int* w, int* h, int* cutL
 
 // Image point (px, py) of the drawn (already mirrored) image lands on (x, y);
 // the image is scaled and turned about it.
-int DrawRotatedImpl(double x, double y, double pivotX, double pivotY, double scale, double angle, Handle image,
+int DrawRotatedImpl(double x, double y, double pivotX, double pivotY, double scale, double angle, ImageRec* img,
                     int transp, int mirror) {
-  ImageRec* img = FindImage(image);
   if (!img) return -1;
   if (!(std::fabs(scale) > 1e-9) || !std::isfinite(scale) || !std::isfinite(angle)) return 0;
   // The very values of std::sin and std::cos, found together; the last
@@ -835,28 +834,28 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, Handle image, i
   TRACE_CALL("DrawImageRotated", "%d,%d,%g,%g,%d,%d,%d", cx, cy, scale, angle, image, transp, mirror);
   ImageRec* img = FindImage(image);
   if (!img) return -1;
-  return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, image, transp, mirror);
+  return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, img, transp, mirror);
 }
 
 int DrawImageRotatedFloat(float cx, float cy, double scale, double angle, Handle image, int transp, int mirror) {
   TRACE_CALL("DrawImageRotatedFloat", "%g,%g,%g,%g,%d,%d,%d", cx, cy, scale, angle, image, transp, mirror);
   ImageRec* img = FindImage(image);
   if (!img) return -1;
-  return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, image, transp, mirror);
+  return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, img, transp, mirror);
 }
 
 int DrawImageRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, Handle image,
                           int transp, int mirror) {
   TRACE_CALL("DrawImageRotatedAbout", "%d,%d,%d,%d,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle, image,
              transp, mirror);
-  return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, image, transp, mirror);
+  return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, FindImage(image), transp, mirror);
 }
 
 int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, double scale, double angle,
                                Handle image, int transp, int mirror) {
   TRACE_CALL("DrawImageRotatedAboutFloat", "%g,%g,%g,%g,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle,
              image, transp, mirror);
-  return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, image, transp, mirror);
+  return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, FindImage(image), transp, mirror);
 }
 
 namespace render {
