@@ -1519,7 +1519,7 @@ struct WorldTriangleDrawer {
     // the rest are asked and drawn one by one.
     const bool listed = (colors != nullptr || !job.direct) && tex.bilinear &&
                         tex.store != job.target->store && tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() &&
-                        job.k.onePass;
+                        job.k.loops->onePass;
     WorldSpan span{job,    tex,   State(), blendsAlpha ? tiles : nullptr, repeatU, repeatV, colors != nullptr, listed,
                    piece, px[0], py[0],   iw[0], wx, wy, uw[0], ux, uy, vw[0], vx, vy, {}, {}, {}};
     for (int k = 0; k < 4; ++k) {

@@ -27,33 +27,30 @@ namespace {
 // The loops PickBlend hands out for one blend mode and loop flags.
 struct BlendLoops {
   BlendSpanFn blend = nullptr;
-  const SampleBlendFn* onePass = nullptr;
-  const SampleBlendFn* onePassRepeat = nullptr;
-  const SampleBlendFn* onePassRows = nullptr;
-  const SampleBlendFn* onePassStretch = nullptr;
-  const SpanBatchFn* onePassBatch = nullptr;
+  OnePassLoops loops;
 };
 
 BlendLoops FindBlendLoops(int mode, int flags) {
   BlendLoops l;
+  OnePassLoops& p = l.loops;
   static const bool onePass = std::getenv("GAME_RENDER_NO_ONE_PASS") == nullptr;  // for tests
   if (!UseAvx2()) {
     if (onePass) {
-      l.onePass = sse2::PickOnePassSse2(mode, flags);
-      l.onePassRepeat = l.onePass ? l.onePass + 2 : nullptr;
+      p.onePass = sse2::PickOnePassSse2(mode, flags);
+      p.onePassRepeat = p.onePass ? p.onePass + 2 : nullptr;
     }
     l.blend = sse2::PickBlendSse2(mode, flags);
     return l;
   }
   if (onePass) {
-    l.onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
-    l.onePassRepeat =
+    p.onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
+    p.onePassRepeat =
         UseAvx512() ? avx512::PickOnePassRepeatAvx512(mode, flags) : avx2::PickOnePassRepeatAvx2(mode, flags);
-    l.onePassRows =
+    p.onePassRows =
         UseAvx512() ? avx512::PickOnePassRowsAvx512(mode, flags) : avx2::PickOnePassRowsAvx2(mode, flags);
     if (UseAvx512()) {
-      l.onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
-      l.onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
+      p.onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
+      p.onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
     }
   }
   l.blend = UseAvx512() ? avx512::PickBlendAvx512(mode, flags) : avx2::PickBlendAvx2(mode, flags);
@@ -66,13 +63,18 @@ BlendLoops FindBlendLoops(int mode, int flags) {
 constexpr int kTabledModes = BLEND_MUL_ALPHA + 1;
 constexpr int kLoopFlags = 8;
 
+using BlendLoopTable = std::array<BlendLoops, kTabledModes * kLoopFlags>;
+
+// (Out of line: the draws that find the table made pay nothing for it.)
+[[gnu::noinline, gnu::cold]] BlendLoopTable MakeBlendLoopTable() {
+  BlendLoopTable t{};
+  for (int m = 0; m < kTabledModes; ++m)
+    for (int f = 0; f < kLoopFlags; ++f) t[static_cast<size_t>(m * kLoopFlags + f)] = FindBlendLoops(m, f);
+  return t;
+}
+
 const BlendLoops& TabledBlendLoops(int mode, int flags) {
-  static const auto table = [] {
-    std::array<BlendLoops, kTabledModes * kLoopFlags> t{};
-    for (int m = 0; m < kTabledModes; ++m)
-      for (int f = 0; f < kLoopFlags; ++f) t[static_cast<size_t>(m * kLoopFlags + f)] = FindBlendLoops(m, f);
-    return t;
-  }();
+  static const BlendLoopTable table = MakeBlendLoopTable();
   return table[static_cast<size_t>(mode * kLoopFlags + flags)];
 }
 
@@ -85,21 +87,12 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   k->scaleB = scaleB;
   k->amount = amount;
   k->ignoreAlpha = ignoreAlpha;
-  const auto take = [k](const BlendLoops& l) {
-    k->onePass = l.onePass;
-    k->onePassRepeat = l.onePassRepeat;
-    k->onePassRows = l.onePassRows;
-    k->onePassStretch = l.onePassStretch;
-    k->onePassBatch = l.onePassBatch;
-    return l.blend;
-  };
-  if (mode != BLEND_NONE && amount == 0) return take(BlendLoops{});
-  const int flags = BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque);
-  // The tabled loops are copied from the table itself: a copy of the entry
-  // on the stack, read back in other pieces than it was written in, made
-  // every draw wait for its stores to land.
-  if (mode >= 0 && mode < kTabledModes) return take(TabledBlendLoops(mode, flags));
-  return take(FindBlendLoops(mode, flags));
+  k->loops = &kNoOnePassLoops;
+  // Every mode there is has its loops tabled; any other has none.
+  if ((mode != BLEND_NONE && amount == 0) || mode < 0 || mode >= kTabledModes) return nullptr;
+  const BlendLoops& l = TabledBlendLoops(mode, BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque));
+  k->loops = &l.loops;
+  return l.blend;
 }
 
 bool UseAvx2() {
@@ -448,13 +441,13 @@ void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, do
       int which = 0;
       if (bilinear && fdv == 0 && (t.wrap & 1) == 0) {
         if (fdu == 65536) {
-          loops = job.k.onePassRows;
+          loops = job.k.loops->onePassRows;
         } else if (fdu >= -avx512::kStretchRowsMaxStep && fdu <= avx512::kStretchRowsMaxStep) {
-          loops = job.k.onePassStretch;
+          loops = job.k.loops->onePassStretch;
         }
         which = t.wrap >> 1;
       } else {
-        loops = t.wrap == 0 ? job.k.onePass : job.k.onePassRepeat;
+        loops = t.wrap == 0 ? job.k.loops->onePass : job.k.loops->onePassRepeat;
         which = (t.wrap == 0 ? 0 : 2 * (t.wrap - 1)) + (bilinear ? 1 : 0);
       }
       if (loops) {
@@ -552,7 +545,7 @@ struct TrimmedMappedRows {
 }  // namespace
 
 bool SpansTakeBatchLoops(const DrawJob& job, const TexJob& t, int32_t fdu, int32_t fdv) {
-  if (job.direct || !job.k.onePassBatch || t.store == job.target->store || t.wrap != 0) return false;
+  if (job.direct || !job.k.loops->onePassBatch || t.store == job.target->store || t.wrap != 0) return false;
   if (fdu == 65536 && fdv == 0) return false;  // may blend straight from the texture's rows
   // Bilinear spans along a row have loops of their own, and spans on texel
   // centres are nearest ones.
@@ -619,7 +612,7 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   // drawn, and is drawn whole).
   SpanTrim trim;
   bool trimmed = false;
-  if (job.k.onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 && sy == 0 &&
+  if (job.k.loops->onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 && sy == 0 &&
       sw == img->width && sh == img->height) {
     const OpaqueExtent* e = OpaqueExtentOf(img);
     if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) {

@@ -63,13 +63,10 @@ struct BatchSpan {
 using SpanBatchFn = void (*)(const BatchSpan* spans, int count, const Texture& t, int32_t du, int32_t dv,
                              const BlendConsts& k);
 
-// What a blend loop needs of the drawing state (0..255 each).
-struct BlendConsts {
-  int scaleR = 255, scaleG = 255, scaleB = 255;
-  int amount = 255;
-  bool ignoreAlpha = false;  // every source pixel counts as opaque
-  // The one-pass loops of this blend, nearest then bilinear; nullptr where
-  // there are none (spans then sample into a buffer and blend it).
+// The one-pass loops of one blend mode and loop flags (BlendConsts::loops).
+struct OnePassLoops {
+  // Those of a clamped texture, nearest then bilinear; nullptr where there
+  // are none (spans then sample into a buffer and blend it).
   const SampleBlendFn* onePass = nullptr;
   // Those of textures that repeat, [wrap - 1][filter] with wrap 1 (across),
   // 2 (down) or 3 (both): nearest then bilinear for each; or nullptr.
@@ -84,6 +81,20 @@ struct BlendConsts {
   const SampleBlendFn* onePassStretch = nullptr;
   // The batch loops of onePass (nearest then bilinear), or nullptr.
   const SpanBatchFn* onePassBatch = nullptr;
+};
+
+// No one-pass loops at all.
+inline constexpr OnePassLoops kNoOnePassLoops{};
+
+// What a blend loop needs of the drawing state (0..255 each).
+struct BlendConsts {
+  int scaleR = 255, scaleG = 255, scaleB = 255;
+  int amount = 255;
+  bool ignoreAlpha = false;  // every source pixel counts as opaque
+  // The one-pass loops of this blend, in a table that lives as long as the
+  // program (one pointer keeps these constants, which every kept draw
+  // carries, to half a cache line).
+  const OnePassLoops* loops = &kNoOnePassLoops;
 };
 
 constexpr bool IsSourceOver(int mode) {
@@ -121,16 +132,16 @@ using BlendSpanFn = void (*)(uint32_t* dst, const uint32_t* src, int n, const Bl
 namespace sse2 {
 BlendSpanFn PickBlendSse2(int mode, int flags);
 // The one-pass loops of a blend, [wrap][filter] (wrap 0: clamped; see
-// BlendConsts::onePassRepeat for the others).
+// OnePassLoops::onePassRepeat for the others).
 const SampleBlendFn* PickOnePassSse2(int mode, int flags);
 }
 namespace avx2 {
 BlendSpanFn PickBlendAvx2(int mode, int flags);
 // The one-pass loops of a blend (see SampleBlendFn): nearest, bilinear.
 const SampleBlendFn* PickOnePassAvx2(int mode, int flags);
-// Those of repeating textures, as BlendConsts::onePassRepeat.
+// Those of repeating textures, as OnePassLoops::onePassRepeat.
 const SampleBlendFn* PickOnePassRepeatAvx2(int mode, int flags);
-// Those of bilinear spans along a texture row, as BlendConsts::onePassRows.
+// Those of bilinear spans along a texture row, as OnePassLoops::onePassRows.
 const SampleBlendFn* PickOnePassRowsAvx2(int mode, int flags);
 }
 namespace avx512 {

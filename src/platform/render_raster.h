@@ -416,7 +416,7 @@ AVX512_CODE void BatchRows8(const DrawJob& job, const TexJob& tex, const ConvexE
   constexpr int kBatch = 32;
   BatchSpan batch[kBatch];
   int m = 0;
-  const SpanBatchFn loop = job.k.onePassBatch[tex.bilinear ? 1 : 0];
+  const SpanBatchFn loop = job.k.loops->onePassBatch[tex.bilinear ? 1 : 0];
   for (int y8 = ya; y8 < yb; y8 += 8) {
     const __mmask8 rows = static_cast<__mmask8>(yb - y8 >= 8 ? 0xFF : (1u << (yb - y8)) - 1);
     __m512d yc, u, v;
