@@ -610,30 +610,29 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   // ends of their spans where that saves more than it costs: about a dozen
   // pixels a span (a source sharing the target's pixels is read as it is
   // drawn, and is drawn whole).
-  SpanTrim trim;
-  bool trimmed = false;
-  if (job.k.loops->onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 && sy == 0 &&
-      sw == img->width && sh == img->height) {
+  const OpaqueExtent* trimBy = nullptr;  // the extent the spans are trimmed to, if they are
+  if (job.k.loops->onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 &&
+      sy == 0 && sw == img->width && sh == img->height) {
     const OpaqueExtent* e = OpaqueExtentOf(img);
-    if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) {
-      SetUpSpanTrim(&trim, tex.tex, *e, dsdx, dtdx);
-      trimmed = true;
-    }
+    if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) trimBy = e;
     // The loops skip the blocks of pixels inside a span that read only clear texels.
     tex.tex.clear = ClearMapOf(img);
   }
   const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
-  const MappedRows rows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv};
-  if (SpansTakeBatchLoops(job, tex, fdu, fdv)) {
-    if (trimmed) {
-      DrawConvexRuns(job, tex.store, px, py, 4, TrimmedMappedRows{rows, trim});
+  const bool batched = SpansTakeBatchLoops(job, tex, fdu, fdv);
+  if (trimBy) {
+    TrimmedMappedRows t{{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv}, {}};
+    SetUpSpanTrim(&t.trim, tex.tex, *trimBy, dsdx, dtdx);
+    if (batched) {
+      DrawConvexRuns(job, tex.store, px, py, 4, t);
     } else {
-      DrawConvexRuns(job, tex.store, px, py, 4, rows);
+      DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { t.rows.Span(y, xs, xe, &t.trim); });
     }
     return 0;
   }
-  if (trimmed) {
-    DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { rows.Span(y, xs, xe, &trim); });
+  const MappedRows rows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv};
+  if (batched) {
+    DrawConvexRuns(job, tex.store, px, py, 4, rows);
   } else {
     DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { rows.Span(y, xs, xe, nullptr); });
   }

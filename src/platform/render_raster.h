@@ -68,12 +68,16 @@ inline bool ConvexRowsOf(double xmin, double xmax, double ymin, double ymax, con
   return true;
 }
 
-// Sets up the convex polygon px, py (n corners) clipped to c for its rows:
-// false when it covers no row.
-inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRect& c, ConvexSetUp* out) {
+namespace convex {
+
+// SetUpConvex for kCorners corners (0: for n).
+template <int kCorners>
+[[gnu::always_inline]] inline bool SetUp(const double* px, const double* py, int n, const ClipRect& c,
+                                         ConvexSetUp* out) {
+  if constexpr (kCorners > 0) n = kCorners;
   int count = 0;
   double xmin = px[0], xmax = px[0], ymin = py[0], ymax = py[0];
-  for (int i = 0; i < n && count < 16; ++i) {
+  for (int i = 0; i < n && (kCorners > 0 || count < 16); ++i) {
     const int j = i + 1 == n ? 0 : i + 1;
     xmin = std::min(xmin, px[i]);
     xmax = std::max(xmax, px[i]);
@@ -90,6 +94,16 @@ inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRec
   out->x1 = c.x1;
   out->x2 = c.x2;
   return true;
+}
+
+}  // namespace convex
+
+// Sets up the convex polygon px, py (n corners) clipped to c for its rows:
+// false when it covers no row. (Four corners, every image draw's, have a
+// loop of their own, unrolled.)
+inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRect& c, ConvexSetUp* out) {
+  if (n == 4) return convex::SetUp<4>(px, py, n, c, out);
+  return convex::SetUp<0>(px, py, n, c, out);
 }
 
 // Calls span(y, x0, x1) for the rows ya..yb-1 of a set-up polygon, the pixel
