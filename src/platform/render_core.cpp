@@ -23,7 +23,6 @@ namespace render {
 namespace {
 
 struct Globals {
-  DrawState state;
   Handle current = 0;
   // The current target's record once found, until it is deleted or another
   // target is selected (every draw asks for it).
@@ -113,7 +112,7 @@ int ClampByte(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 }  // namespace
 
-DrawState& State() { return G().state; }
+constinit DrawState g_drawState;
 
 ImageRec* FindImage(Handle h) {
   if (h == BACK_BUFFER) return BackBuffer();
@@ -133,7 +132,7 @@ ImageRec* CurrentTarget() {
 
 bool DrawArea(const ImageRec* target, ClipRect* out) {
   if (!target) return false;
-  const DrawState& s = G().state;
+  const DrawState& s = g_drawState;
   if (s.drawNothing) return false;
   ClipRect c{0, 0, target->width, target->height};
   // The back buffer only receives the finished picture, stretched to the

@@ -156,11 +156,22 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
     FlushDrawsOnto(img->store);
   else if (reads == TextureReads::kWhenDrawn && img->store->drawnOn && KeptDrawsWriteSinceJob(img->store))
     FlushDraws();
+  // The samplers by filter and wrap (which repeat: 1 across, 2 down), found
+  // once, as PickSampler finds them.
+  static const auto samplers = [] {
+    std::array<std::array<SampleFn, 4>, 2> p{};
+    for (int b = 0; b < 2; ++b)
+      for (int w = 0; w < 4; ++w)
+        p[b][w] = PickSampler(b != 0, w & 1 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
+                              w & 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP);
+    return p;
+  }();
+  const int wrap = (wrapU == TEXTURE_WRAP_REPEAT ? 1 : 0) | (wrapV == TEXTURE_WRAP_REPEAT ? 2 : 0);
   t->tex = Texture{img->Row(sy) + sx, img->Pitch(), sw, sh};
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
-  t->sample = PickSampler(t->bilinear, wrapU, wrapV);
-  t->nearest = PickSampler(false, wrapU, wrapV);
-  t->wrap = (wrapU == TEXTURE_WRAP_REPEAT ? 1 : 0) | (wrapV == TEXTURE_WRAP_REPEAT ? 2 : 0);
+  t->sample = samplers[t->bilinear ? 1 : 0][wrap];
+  t->nearest = samplers[0][wrap];
+  t->wrap = wrap;
   t->store = img->store;
 }
 
@@ -210,90 +221,70 @@ OpaqueExtent FindOpaqueExtent(const ImageRec* img) {
 
 }  // namespace
 
-const OpaqueExtent* OpaqueExtentOf(ImageRec* img) {
-  if (img->store->drawnOn) return nullptr;
-  const uint32_t at = img->store->changes + 1;
-  if (img->extentAt != at) {
-    img->extent = FindOpaqueExtent(img);
-    img->extentAt = at;
-  }
+const OpaqueExtent* RefreshOpaqueExtent(ImageRec* img) {
+  img->extent = FindOpaqueExtent(img);
+  img->extentAt = img->store->changes + 1;
   return &img->extent;
 }
 
-namespace {
-
-// Images larger than this across or down are not framed: their copy would
-// cost more than the held texels it saves.
-constexpr int kMaxFramedSide = 256;
-
-}  // namespace
-
-const uint32_t* FramedTexels(ImageRec* img) {
-  if (img->store->drawnOn) return nullptr;
+const uint32_t* RefreshFramedTexels(ImageRec* img) {
   const int w = img->width, h = img->height;
-  if (w > kMaxFramedSide || h > kMaxFramedSide) return nullptr;
   const int pitch = w + 2;
   const uint32_t at = img->store->changes + 1;
-  if (img->framedAt != at) {
-    if (img->framed) {
-      // Every change of the pixels drew the kept draws first; this makes
-      // sure none still reads the copy it is about to replace.
-      FlushDraws();
-    } else {
-      img->framed.reset(new (std::nothrow) uint32_t[static_cast<size_t>(pitch) * (h + 2)]);
-      if (!img->framed) return nullptr;
-    }
-    uint32_t* out = img->framed.get();
-    for (int y = -1; y <= h; ++y) {
-      const uint32_t* row = img->Row(std::clamp(y, 0, h - 1));
-      uint32_t* o = out + static_cast<intptr_t>(y + 1) * pitch;
-      o[0] = row[0];
-      std::memcpy(o + 1, row, static_cast<size_t>(w) * 4);
-      o[w + 1] = row[w - 1];
-    }
-    img->framedAt = at;
+  if (img->framed) {
+    // Every change of the pixels drew the kept draws first; this makes
+    // sure none still reads the copy it is about to replace.
+    FlushDraws();
+  } else {
+    img->framed.reset(new (std::nothrow) uint32_t[static_cast<size_t>(pitch) * (h + 2)]);
+    if (!img->framed) return nullptr;
   }
+  uint32_t* out = img->framed.get();
+  for (int y = -1; y <= h; ++y) {
+    const uint32_t* row = img->Row(std::clamp(y, 0, h - 1));
+    uint32_t* o = out + static_cast<intptr_t>(y + 1) * pitch;
+    o[0] = row[0];
+    std::memcpy(o + 1, row, static_cast<size_t>(w) * 4);
+    o[w + 1] = row[w - 1];
+  }
+  img->framedAt = at;
   return img->framed.get() + pitch + 1;
 }
 
-const ClearMap* ClearMapOf(ImageRec* img) {
-  if (img->store->drawnOn) return nullptr;
+const ClearMap* RefreshClearMap(ImageRec* img) {
   const int w = img->width, h = img->height;
-  if (w > kMaxFramedSide || h > kMaxFramedSide) return nullptr;
   const uint32_t at = img->store->changes + 1;
-  if (img->clearMapAt != at) {
-    // Tiles of one texel, or of two for an image over 128 texels across or
-    // down: at most 128 x 128 tiles, whose count fits the 16-bit sums.
-    const int shift = std::max(w, h) > 128 ? 1 : 0;
-    const int tilesX = ((w - 1) >> shift) + 1, tilesY = ((h - 1) >> shift) + 1, pitch = tilesX + 1;
-    if (img->clearSums) {
-      FlushDraws();  // no kept draw still reads the counts about to change
-    } else {
-      // (One more count: the loops read each as 32 bits.)
-      img->clearSums.reset(new (std::nothrow) uint16_t[static_cast<size_t>(pitch) * (tilesY + 1) + 1]);
-      if (!img->clearSums) return nullptr;
-    }
-    uint16_t* sums = img->clearSums.get();
-    std::fill_n(sums, pitch, uint16_t{0});
-    sums[static_cast<size_t>(pitch) * (tilesY + 1)] = 0;
-    int clearTiles = 0;
-    for (int ty = 0; ty < tilesY; ++ty) {
-      uint16_t* row = sums + static_cast<intptr_t>(ty + 1) * pitch;
-      row[0] = 0;
-      uint16_t inRow = 0;
-      for (int tx = 0; tx < tilesX; ++tx) {
-        uint32_t any = 0;
-        for (int y = ty << shift; y < std::min(h, (ty + 1) << shift); ++y)
-          for (int x = tx << shift; x < std::min(w, (tx + 1) << shift); ++x) any |= img->Row(y)[x];
-        const bool clear = (any >> 24) == 0;
-        clearTiles += clear ? 1 : 0;
-        inRow = static_cast<uint16_t>(inRow + (clear ? 0 : 1));
-        row[tx + 1] = static_cast<uint16_t>(row[tx + 1 - pitch] + inRow);
-      }
-    }
-    img->clearMap = ClearMap{sums, pitch, shift, w, h, static_cast<float>(clearTiles) / (tilesX * tilesY)};
-    img->clearMapAt = at;
+  // Tiles of one texel, or of two for an image over 128 texels across or
+  // down: at most 128 x 128 tiles, whose count fits the 16-bit sums.
+  const int shift = std::max(w, h) > 128 ? 1 : 0;
+  const int tilesX = ((w - 1) >> shift) + 1, tilesY = ((h - 1) >> shift) + 1, pitch = tilesX + 1;
+  if (img->clearSums) {
+    FlushDraws();  // no kept draw still reads the counts about to change
+  } else {
+    // (One more count: the loops read each as 32 bits.)
+    img->clearSums.reset(new (std::nothrow) uint16_t[static_cast<size_t>(pitch) * (tilesY + 1) + 1]);
+    if (!img->clearSums) return nullptr;
   }
+  uint16_t* sums = img->clearSums.get();
+  std::fill_n(sums, pitch, uint16_t{0});
+  sums[static_cast<size_t>(pitch) * (tilesY + 1)] = 0;
+  int clearTiles = 0;
+  for (int ty = 0; ty < tilesY; ++ty) {
+    uint16_t* row = sums + static_cast<intptr_t>(ty + 1) * pitch;
+    row[0] = 0;
+    uint16_t inRow = 0;
+    for (int tx = 0; tx < tilesX; ++tx) {
+      uint32_t any = 0;
+      for (int y = ty << shift; y < std::min(h, (ty + 1) << shift); ++y)
+        for (int x = tx << shift; x < std::min(w, (tx + 1) << shift); ++x) any |= img->Row(y)[x];
+      const bool clear = (any >> 24) == 0;
+      clearTiles += clear ? 1 : 0;
+      inRow = static_cast<uint16_t>(inRow + (clear ? 0 : 1));
+      row[tx + 1] = static_cast<uint16_t>(row[tx + 1 - pitch] + inRow);
+    }
+  }
+  img->clearMap = ClearMap{sums, pitch, shift, w, h, static_cast<float>(clearTiles) / (tilesX * tilesY)};
+  img->clearMapAt = at;
   return img->clearMap.clearShare > 0 ? &img->clearMap : nullptr;
 }
 

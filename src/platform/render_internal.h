@@ -81,21 +81,46 @@ struct DrawState {
   bool clipSet = false;  // until set, the clip is the whole target
 };
 
-DrawState& State();
+// The drawing state in force (render_core.cpp); asked for by every draw.
+extern DrawState g_drawState;
+inline DrawState& State() { return g_drawState; }
+
+// Images larger than this across or down are not framed (FramedTexels) and
+// have no ClearMap: their copy would cost more than the held texels it saves.
+constexpr int kMaxFramedSide = 256;
+
+// What the three below find again after the pixels changed (render_draw.cpp).
+const OpaqueExtent* RefreshOpaqueExtent(ImageRec* img);
+const uint32_t* RefreshFramedTexels(ImageRec* img);
+const ClearMap* RefreshClearMap(ImageRec* img);
 
 // The extent of the image's texels that are not clear, found again after its
 // pixels changed; nullptr for a part of a draw target (it changes too often).
-const OpaqueExtent* OpaqueExtentOf(ImageRec* img);
+// (The three are asked for by every image draw: what is still in force is
+// answered here, inline.)
+inline const OpaqueExtent* OpaqueExtentOf(ImageRec* img) {
+  if (img->store->drawnOn) return nullptr;
+  if (img->extentAt == img->store->changes + 1) return &img->extent;
+  return RefreshOpaqueExtent(img);
+}
 
 // The image's texels framed by copies of their edge texels (Texture::frame):
 // row -1 of the result is row 0 again, column -1 column 0, and likewise past
 // the last row and column; pitch width + 2. Made again after its pixels
 // changed; nullptr for a part of a draw target and for a large image.
-const uint32_t* FramedTexels(ImageRec* img);
+inline const uint32_t* FramedTexels(ImageRec* img) {
+  if (img->store->drawnOn || img->width > kMaxFramedSide || img->height > kMaxFramedSide) return nullptr;
+  if (img->framedAt == img->store->changes + 1) return img->framed.get() + img->width + 3;
+  return RefreshFramedTexels(img);
+}
 
 // The image's ClearMap, made again after its pixels changed; nullptr for a
 // part of a draw target, for a large image and for one without a clear texel.
-const ClearMap* ClearMapOf(ImageRec* img);
+inline const ClearMap* ClearMapOf(ImageRec* img) {
+  if (img->store->drawnOn || img->width > kMaxFramedSide || img->height > kMaxFramedSide) return nullptr;
+  if (img->clearMapAt == img->store->changes + 1) return img->clearMap.clearShare > 0 ? &img->clearMap : nullptr;
+  return RefreshClearMap(img);
+}
 
 // Looks up a live image, cell or target (not a mask).
 ImageRec* FindImage(Handle h);
