@@ -755,7 +755,8 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   } else if (list.heavy && list.pixels >= g_minBandedPixels && DrawThreads() > 1) {
     StartGrowingList(list);
   }
-  WarmListAhead(list, list.used, size);
+  // (Asked for half the distance ahead at a time, not draw by draw.)
+  if (list.warmed < list.used + size + kWarmAhead / 2) WarmListAhead(list, list.used, size);
   unsigned char* at = list.bytes + list.used;
   new (at) KeptHeader{rows, static_cast<uint32_t>(spanOffset), shape.count, shape.x1, shape.x2};
   std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
