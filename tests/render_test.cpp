@@ -359,6 +359,14 @@ TEST_F(Render, ZeroMissingAndDeletedHandlesDrawNothing) {
   EXPECT_EQ(SetDrawTarget(dead), -1);
   DrawRectangle(0, 0, 2, 2, kWhite, 1);
   EXPECT_EQ(CountNot(live, kBlack), 0);
+  // Deleting the selected target leaves it selected: what follows draws
+  // nowhere, not onto an image made after it (which may take its memory).
+  const Handle gone = Target(2, 2);
+  DrawRectangle(0, 0, 2, 2, kWhite, 1);
+  DeleteImage(gone);
+  const Handle made = CreateImageFromPixels(&kBlack, 1, 1, 1);
+  DrawRectangle(0, 0, 2, 2, kWhite, 1);
+  EXPECT_EQ(Pixel(made, 0, 0), kBlack);
   // After everything is deleted the frame still runs on dead targets.
   DeleteAllImages(0);
   EXPECT_EQ(SetDrawTarget(t), -1);
@@ -1209,9 +1217,12 @@ TEST_F(Render, PresentHandsTheBackBufferToTheHook) {
   EXPECT_EQ(g_presented, 1);
   EXPECT_EQ(g_presentedW, 16);
   EXPECT_EQ(g_presentedPixel, kRed);
+  // The back buffer stays selected across a new size: draws go to the new one.
+  SetBackBufferSize(1600, 900);
+  DrawRectangle(0, 0, 1, 1, kGreen, 1);
+  EXPECT_EQ(Pixel(BACK_BUFFER, 0, 0), kGreen);
   // The picture's clip (set for 800x450 targets) does not cut the stretched
   // present on a larger back buffer.
-  SetBackBufferSize(1600, 900);
   SetClipRect(0, 0, 800, 450);
   const Handle pic = Target(800, 450, kBlue);
   SetDrawTarget(BACK_BUFFER);
