@@ -112,7 +112,7 @@ bool worldPiecesOneByOne = false;
 constexpr int kRowRun = 256;
 
 // Which parts of a texture hold only fully transparent texels, in square
-// tiles (8 texels a side, larger for textures over 512 texels, so there are
+// tiles (4 texels a side, larger for textures over 256 texels, so there are
 // at most 64 x 64): counts of tiles with some alpha, summed from the top-left
 // corner, so a block of tiles is asked about at once. A piece of a span that
 // samples only such texels comes out fully transparent, which every blend
@@ -122,8 +122,10 @@ class ClearTiles {
   bool Built() const { return built_; }
   // Per row of tiles, bit tx: tile tx has alpha; tiles are 1 << Shift() texels a side.
   const uint64_t* RowBits() const { return rowBits_; }
-  // At 2 ty, RowBits of row ty; at 2 ty + 1, of rows ty and ty + 1 together.
-  const uint64_t* RowPairBits() const { return rowPairBits_; }
+  // At kSpanRows ty + k, RowBits of rows ty .. ty + k together (rows past
+  // the last add nothing).
+  static constexpr int kSpanRows = 8;  // ClearPiecesAvx512 takes kSpanRows ty as ty << 3
+  const uint64_t* RowSpanBits() const { return rowSpanBits_; }
   // The counts, (kTiles + 1) a row (TilesWithAlpha).
   const uint16_t* Sums() const { return &sums_[0][0]; }
   static constexpr int kSumsPitch = 65;
@@ -133,7 +135,7 @@ class ClearTiles {
     built_ = true;
     width_ = t.width;
     height_ = t.height;
-    shift_ = 3;
+    shift_ = 2;
     while ((std::max(width_, height_) >> shift_) > kTiles) ++shift_;
     tilesX_ = ((width_ - 1) >> shift_) + 1;
     tilesY_ = ((height_ - 1) >> shift_) + 1;
@@ -166,8 +168,11 @@ class ClearTiles {
       for (int tx = 0; tx < tilesX_; ++tx) rowBits_[ty] |= static_cast<uint64_t>(seen[ty][tx]) << tx;
     }
     for (int ty = 0; ty < tilesY_; ++ty) {
-      rowPairBits_[2 * ty] = rowBits_[ty];
-      rowPairBits_[2 * ty + 1] = rowBits_[ty] | (ty + 1 < tilesY_ ? rowBits_[ty + 1] : 0);
+      uint64_t rows = 0;
+      for (int k = 0; k < kSpanRows; ++k) {
+        if (ty + k < tilesY_) rows |= rowBits_[ty + k];
+        rowSpanBits_[kSpanRows * ty + k] = rows;
+      }
     }
   }
 
@@ -186,10 +191,10 @@ class ClearTiles {
     // Texels inside the texture, as most are: neither wrapped nor held.
     if (ua >= 0 && ub < width_ && va >= 0 && vb < height_) {
       const int ty0 = va >> shift_, ty1 = vb >> shift_;
-      if (ty1 - ty0 >= 2) return TilesWithAlpha(ua >> shift_, ub >> shift_, ty0, ty1) == 0;
-      // A piece's few texels: the bits of one or two rows of tiles.
+      if (ty1 - ty0 >= kSpanRows) return TilesWithAlpha(ua >> shift_, ub >> shift_, ty0, ty1) == 0;
+      // A piece's few texels: the bits of its rows of tiles together.
       const uint64_t columns = (~uint64_t{0} >> (63 - (ub >> shift_))) & (~uint64_t{0} << (ua >> shift_));
-      return ((rowBits_[ty0] | rowBits_[ty1]) & columns) == 0;
+      return (rowSpanBits_[kSpanRows * ty0 + (ty1 - ty0)] & columns) == 0;
     }
     int xs[4], ys[4];
     const int nx = Ranges(ua, ub, width_, repeatU, xs);
@@ -241,7 +246,7 @@ class ClearTiles {
   // Per row of tiles, bit tx: tile tx has alpha. (It also lets the last
   // count above be read as 32 bits.)
   uint64_t rowBits_[kTiles];
-  uint64_t rowPairBits_[2 * kTiles];
+  uint64_t rowSpanBits_[kSpanRows * kTiles];
 };
 
 // A shaded piece's colour channel: value rounded half away from zero and held
@@ -799,8 +804,8 @@ struct WorldSpan {
   // between its ends with a margin that covers the 16.16 rounding of its
   // position and steps (held steps only shorten it), all lie inside the
   // texture, so wrapping and holding change nothing. Its rows of tiles are
-  // asked through their bits (one or two rows, a table of pairs), or through
-  // the counts for three or more. Pieces it does not find clear are drawn,
+  // asked through their bits (up to kSpanRows rows, a table of their ors),
+  // or through the counts for more. Pieces it does not find clear are drawn,
   // which changes no pixel of one that is.
   AVX512_CODE __mmask8 ClearPiecesAvx512(__m512d ua, __m512d va, __m512d u1, __m512d v1, __mmask8 wanted) const {
     const __m512d half = _mm512_set1_pd(tex.bilinear ? 0.5 : 0.0), margin = _mm512_set1_pd(1.0 / 1024);
@@ -830,7 +835,8 @@ struct WorldSpan {
     const __m256i tx0 = _mm256_sra_epi32(x0, shift), tx1 = _mm256_sra_epi32(_mm256_add_epi32(x1, one), shift);
     const __m256i ty0 = _mm256_sra_epi32(y0, shift), ty1 = _mm256_sra_epi32(_mm256_add_epi32(y1, one), shift);
     const __m256i rowsDown = _mm256_sub_epi32(ty1, ty0);
-    const __mmask8 tall = _mm256_mask_cmpgt_epi32_mask(inside, rowsDown, one);
+    const __mmask8 tall =
+        _mm256_mask_cmpgt_epi32_mask(inside, rowsDown, _mm256_set1_epi32(ClearTiles::kSpanRows - 1));
     const __mmask8 asked = static_cast<__mmask8>(inside & ~tall);
     __mmask8 clearTall = 0;
     if (tall) {
@@ -850,10 +856,11 @@ struct WorldSpan {
                                          count(_mm256_add_epi32(top, tx0)));
       clearTall = _mm256_mask_testn_epi32_mask(tall, n, n);
     }
-    // The bits of the piece's one or two rows of tiles, and of its columns.
-    const auto* pairs = reinterpret_cast<const long long*>(clear->RowPairBits());
+    // The bits of the piece's rows of tiles together, and of its columns.
+    const auto* spans = reinterpret_cast<const long long*>(clear->RowSpanBits());
     const __m512i rows = _mm512_mask_i32gather_epi64(
-        _mm512_setzero_si512(), asked, _mm256_add_epi32(_mm256_add_epi32(ty0, ty0), rowsDown), pairs, 8);
+        _mm512_setzero_si512(), asked,
+        _mm256_add_epi32(_mm256_slli_epi32(ty0, 3), rowsDown), spans, 8);
     const __m512i all = _mm512_set1_epi64(-1);
     const __m512i rightOf = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_sub_epi32(_mm256_set1_epi32(63), tx1));
     const __m512i leftOf = _mm512_maskz_cvtepi32_epi64(0xFF, tx0);
