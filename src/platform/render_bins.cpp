@@ -337,28 +337,38 @@ GrowingStamp StampOf(const GrowingList& st, std::memory_order order) {
                       st.jobsDone.load(order)};
 }
 
+void RunRowPiecesOver(GrowingList& st, int band, int at);
+
+// Takes the band if it has draws waiting and no other thread holds it, and
+// draws them; returns whether it drew any. A band drawn up to a whole job
+// whose pieces each wait for their own rows runs the pieces that read its
+// rows and may run, while its rows are at hand.
+bool DrawGrowingBand(GrowingList& st, int band) {
+  GrowingBand& b = st.band[band];
+  const int ready = BandLimit(st);
+  if (b.done.load(std::memory_order_relaxed) >= ready || b.taken.load(std::memory_order_relaxed) != 0 ||
+      b.taken.exchange(1, std::memory_order_acquire) != 0)
+    return false;
+  const int from = b.done.load(std::memory_order_relaxed);
+  const int to = BandLimit(st);
+  if (from < to) {
+    DrawKeptRows(*st.list, from, to, GrowingBandRow(st, band), GrowingBandRow(st, band + 1));
+    b.done.store(to, std::memory_order_release);
+    st.drawn.fetch_add(to - from, std::memory_order_acq_rel);
+  }
+  b.taken.store(0, std::memory_order_release);
+  if (from >= to) return false;
+  RunRowPiecesOver(st, band, to);
+  return true;
+}
+
 // Takes the bands that have draws waiting, from band start on (once the list
 // is closed: in the order of their work, the most first), and draws them;
 // returns whether it drew any.
 bool DrawWaitingGrowingBands(GrowingList& st, int start, bool closed) {
   bool drew = false;
-  for (int k = 0; k < st.bands; ++k) {
-    const int band = closed ? st.order[k] : start + k < st.bands ? start + k : start + k - st.bands;
-    GrowingBand& b = st.band[band];
-    const int ready = BandLimit(st);
-    if (b.done.load(std::memory_order_relaxed) >= ready || b.taken.load(std::memory_order_relaxed) != 0 ||
-        b.taken.exchange(1, std::memory_order_acquire) != 0)
-      continue;
-    const int from = b.done.load(std::memory_order_relaxed);
-    const int to = BandLimit(st);
-    if (from < to) {
-      DrawKeptRows(*st.list, from, to, GrowingBandRow(st, band), GrowingBandRow(st, band + 1));
-      b.done.store(to, std::memory_order_release);
-      st.drawn.fetch_add(to - from, std::memory_order_acq_rel);
-      drew = true;
-    }
-    b.taken.store(0, std::memory_order_release);
-  }
+  for (int k = 0; k < st.bands; ++k)
+    drew = DrawGrowingBand(st, closed ? st.order[k] : start + k < st.bands ? start + k : start + k - st.bands) || drew;
   return drew;
 }
 
@@ -404,6 +414,29 @@ bool RunRowPiece(GrowingList& st, int k) {
     return true;
   }
   return false;
+}
+
+// Runs the pieces of the first whole job not run yet that read rows of band
+// `band`, now drawn up to `at`, when that job's pieces each wait for their own
+// rows and every band over their rows is drawn up to it.
+void RunRowPiecesOver(GrowingList& st, int band, int at) {
+  const int k = st.jobsDone.load(std::memory_order_acquire);
+  if (k >= st.jobsGiven.load(std::memory_order_acquire)) return;
+  const WholeJob& job = st.list->jobs[k];
+  if (!job.rowsRead || at != job.at) return;
+  const int a = GrowingBandRow(st, band), b = GrowingBandRow(st, band + 1);
+  GrowingJob& pieces = st.job[k];
+  for (int piece = 0; piece < job.pieces; ++piece) {
+    const uint64_t bit = uint64_t{1} << piece;
+    if ((pieces.taken.load(std::memory_order_relaxed) & bit) != 0) continue;
+    int from = 0, to = 0;
+    job.rowsRead(job.bytes, piece, &from, &to);
+    if (to <= a || from >= b || !RowsDrawnTo(st, from, to, job.at) ||
+        (pieces.taken.fetch_or(bit, std::memory_order_relaxed) & bit) != 0)
+      continue;
+    job.run(job.bytes, piece);
+    PieceDone(st, k);
+  }
 }
 
 // Runs pieces of the first whole job not run yet once every band has drawn
