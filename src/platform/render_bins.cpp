@@ -297,8 +297,10 @@ struct GrowingList {
   int bands = 0, helpers = 0;
   int rows = 0;      // the target's: the bands cover all of it
   int bandRows = 0;  // each band's (the last may have fewer)
-  // Once closed, the bands with the most work first (written before the close).
+  // Once closed, the bands with the most work first (written before the
+  // close): of the draws before the list's last whole job, and of those after.
   int order[kMaxGrowingBands] = {};
+  int tailOrder[kMaxGrowingBands] = {};
   // This thread's own.
   bool open = false;
   int64_t waitingPixels = 0;  // work in the draws not given out yet
@@ -307,6 +309,9 @@ struct GrowingList {
   // (the differences between neighbours).
   double bandWork[kMaxGrowingBands] = {};
   double spreadWork[kMaxGrowingBands + 1] = {};
+  // The same of the draws kept after the last whole job (all while there is none).
+  double tailWork[kMaxGrowingBands] = {};
+  double tailSpreadWork[kMaxGrowingBands + 1] = {};
 };
 
 GrowingList& TheGrowingList() {
@@ -339,6 +344,12 @@ GrowingStamp StampOf(const GrowingList& st, std::memory_order order) {
 
 void RunRowPiecesOver(GrowingList& st, int band, int at);
 
+// The first of the bands of drawing thread `thread` (0: this one, helper h:
+// h + 1): each has an even share of them, one after the other, and takes them
+// before others', so that a band's rows and the records of the draws over them
+// stay with one thread, from band to band and from list to list.
+int OwnBandsFirst(const GrowingList& st, int thread) { return thread * st.bands / (st.helpers + 1); }
+
 // Takes the band if it has draws waiting and no other thread holds it, and
 // draws them; returns whether it drew any. A band drawn up to a whole job
 // whose pieces each wait for their own rows runs the pieces that read its
@@ -362,13 +373,23 @@ bool DrawGrowingBand(GrowingList& st, int band) {
   return true;
 }
 
-// Takes the bands that have draws waiting, from band start on (once the list
-// is closed: in the order of their work, the most first), and draws them;
-// returns whether it drew any.
-bool DrawWaitingGrowingBands(GrowingList& st, int start, bool closed) {
+// Takes the bands that have draws waiting and draws them; returns whether it
+// drew any. While the list grows, drawing thread `thread` starts at its own
+// bands and goes round; once it is closed, it takes its own first, then any,
+// both in the order of their work, the most first.
+bool DrawWaitingGrowingBands(GrowingList& st, int thread, bool closed) {
   bool drew = false;
+  if (!closed) {
+    const int start = OwnBandsFirst(st, thread);
+    for (int k = 0; k < st.bands; ++k)
+      drew = DrawGrowingBand(st, start + k < st.bands ? start + k : start + k - st.bands) || drew;
+    return drew;
+  }
+  const int first = OwnBandsFirst(st, thread), last = OwnBandsFirst(st, thread + 1);
+  const int* order = st.jobsDone.load(std::memory_order_acquire) >= st.list->jobCount ? st.tailOrder : st.order;
   for (int k = 0; k < st.bands; ++k)
-    drew = DrawGrowingBand(st, closed ? st.order[k] : start + k < st.bands ? start + k : start + k - st.bands) || drew;
+    if (order[k] >= first && order[k] < last) drew = DrawGrowingBand(st, order[k]) || drew;
+  for (int k = 0; k < st.bands; ++k) drew = DrawGrowingBand(st, order[k]) || drew;
   return drew;
 }
 
@@ -483,11 +504,10 @@ bool HelperLeaves(const GrowingList& st, std::memory_order order) {
 // when they may run), until the list is closed and nothing is left to take.
 void GrowingListHelper(void* p, int helper) {
   GrowingList& st = *static_cast<GrowingList*>(p);
-  const int start = helper * st.bands / st.helpers;
   for (;;) {
     const bool closed = st.closed.load(std::memory_order_acquire);
     const GrowingStamp seen = StampOf(st, std::memory_order_acquire);
-    if (DrawWaitingGrowingBands(st, start, closed) || RunWholeJobPieces(st)) continue;
+    if (DrawWaitingGrowingBands(st, helper + 1, closed) || RunWholeJobPieces(st)) continue;
     if (closed && HelperLeaves(st, std::memory_order_acquire)) return;
     // Nothing to take: a band others hold is drawn on by them up to what
     // was given out, so only more given out, a job that may run or is done
@@ -552,7 +572,7 @@ void GiveOutKeptDraws(GrowingList& st, const BinList& list) {
 }
 
 // Adds the work of a draw kept on the rows yStart..yEnd-1 (pixels, spread
-// evenly over its rows) to the bands it lies on.
+// evenly over its rows) to the bands it lies on, in both tallies.
 void NoteBandWork(GrowingList& st, int yStart, int yEnd, int64_t pixels) {
   yStart = std::max(yStart, 0);
   yEnd = std::min(yEnd, st.rows);
@@ -560,27 +580,47 @@ void NoteBandWork(GrowingList& st, int yStart, int yEnd, int64_t pixels) {
   const int first = yStart / st.bandRows, last = (yEnd - 1) / st.bandRows;
   if (first == last) {
     st.bandWork[first] += static_cast<double>(pixels);
+    st.tailWork[first] += static_cast<double>(pixels);
     return;
   }
   const double perRow = static_cast<double>(pixels) / (yEnd - yStart);
-  st.bandWork[first] += perRow * (GrowingBandRow(st, first + 1) - yStart);
-  st.bandWork[last] += perRow * (yEnd - GrowingBandRow(st, last));
-  st.spreadWork[first + 1] += perRow * st.bandRows;
-  st.spreadWork[last] -= perRow * st.bandRows;
+  const double top = perRow * (GrowingBandRow(st, first + 1) - yStart);
+  const double bottom = perRow * (yEnd - GrowingBandRow(st, last));
+  const double whole = perRow * st.bandRows;
+  st.bandWork[first] += top;
+  st.bandWork[last] += bottom;
+  st.spreadWork[first + 1] += whole;
+  st.spreadWork[last] -= whole;
+  st.tailWork[first] += top;
+  st.tailWork[last] += bottom;
+  st.tailSpreadWork[first + 1] += whole;
+  st.tailSpreadWork[last] -= whole;
+}
+
+// Starts the tally of the draws after the list's last whole job again.
+void NoteWholeJob(GrowingList& st) {
+  std::fill_n(st.tailWork, st.bands, 0.0);
+  std::fill_n(st.tailSpreadWork, st.bands + 1, 0.0);
 }
 
 // Orders the bands by the work kept on them, the most first: once the list
 // is closed the threads take them so, and a band with much left to draw is
-// not the one that every other thread waits for at the end.
+// not the one that every other thread waits for at the end. The draws before
+// the list's last whole job and those after it (the last every band draws)
+// are ordered each by their own work.
 void OrderBandsByWork(GrowingList& st) {
-  double work[kMaxGrowingBands];
-  double spread = 0;
+  double work[kMaxGrowingBands], tail[kMaxGrowingBands];
+  double spread = 0, tailSpread = 0;
   for (int band = 0; band < st.bands; ++band) {
     spread += st.spreadWork[band];
-    work[band] = st.bandWork[band] + spread;
+    tailSpread += st.tailSpreadWork[band];
+    tail[band] = st.tailWork[band] + tailSpread;
+    work[band] = st.bandWork[band] + spread - tail[band];
     int k = band;
     for (; k > 0 && work[st.order[k - 1]] < work[band]; --k) st.order[k] = st.order[k - 1];
     st.order[k] = band;
+    for (k = band; k > 0 && tail[st.tailOrder[k - 1]] < tail[band]; --k) st.tailOrder[k] = st.tailOrder[k - 1];
+    st.tailOrder[k] = band;
   }
 }
 
@@ -600,6 +640,7 @@ void StartGrowingList(const BinList& list) {
   st.bands = std::max(1, (st.rows + st.bandRows - 1) / st.bandRows);
   std::fill_n(st.bandWork, st.bands, 0.0);
   std::fill_n(st.spreadWork, st.bands + 1, 0.0);
+  NoteWholeJob(st);
   st.helpers = DrawThreads() - 1;
   st.open = true;
   st.jobsGiven.store(list.jobCount, std::memory_order_relaxed);
@@ -841,6 +882,7 @@ void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, si
   const bool byRows = rowsRead && pieces <= kMaxRowPieces && source && TargetIndex(list, source) >= 0 &&
                       TargetIndex(list, dst->store) < 0 && !Reads(list, dst->store);
   list.jobs[list.jobCount++] = WholeJob{g_keptDraws, run, at, pieces, byRows ? rowsRead : nullptr};
+  if (st.open) NoteWholeJob(st);
   list.used += size;
   if (!Writes(list, dst->store)) list.jobTargets[list.jobTargetCount++] = dst->store;
   list.heavy = true;
