@@ -122,6 +122,41 @@ TEST_F(Render, EachBlendModeAtEachAmountGivesTheWorkedOutColour) {
   }
 }
 
+// A draw blends by the state in force and its own terms, whatever the draw
+// before it had in common with it: each case differs from `base` in one term.
+TEST_F(Render, EachDrawBlendsByItsOwnTermsWhateverTheDrawBefore) {
+  struct Terms {
+    int mode, amount, r, g, b, transp;
+    bool alphaTarget;
+  };
+  const Terms base{BLEND_ALPHA, 200, 255, 255, 255, 1, false};
+  const Terms other{BLEND_INV_DEST, 7, 1, 2, 3, 0, true};  // differs from base in every term
+  const Terms cases[] = {
+      {BLEND_ADD, 200, 255, 255, 255, 1, false}, {BLEND_ALPHA, 100, 255, 255, 255, 1, false},
+      {BLEND_ALPHA, 200, 128, 255, 255, 1, false}, {BLEND_ALPHA, 200, 255, 128, 255, 1, false},
+      {BLEND_ALPHA, 200, 255, 255, 128, 1, false}, {BLEND_ALPHA, 200, 255, 255, 255, 0, false},
+      {BLEND_ALPHA, 200, 255, 255, 255, 1, true},
+  };
+  const Handle src = Image(1, 1, {Rgb(200, 100, 50, 128)});
+  auto draw = [&](const Terms& c) {
+    const Handle t = Target(1, 1, Rgb(40, 80, 160, c.alphaTarget ? 90 : 255), c.alphaTarget);
+    SetBlendMode(c.mode, c.amount);
+    SetColorScale(c.r, c.g, c.b);
+    DrawImage(0, 0, src, c.transp);
+    const uint32_t p = Pixel(t, 0, 0);
+    DeleteImage(t);
+    return p;
+  };
+  for (const Terms& c : cases) {
+    draw(other);
+    const uint32_t alone = draw(c);
+    draw(other);
+    draw(base);
+    EXPECT_EQ(draw(c), alone) << "mode " << c.mode << " amount " << c.amount << " scale " << c.r << "," << c.g
+                              << "," << c.b << " transp " << c.transp << " alpha target " << c.alphaTarget;
+  }
+}
+
 TEST_F(Render, InvertDestinationWithWhiteInvertsTheScreen) {
   const Handle t = Target(2, 1, Rgb(10, 128, 250));
   SetBlendMode(BLEND_INV_DEST, 255);

@@ -135,10 +135,43 @@ BlendSpanFn PickModulatedBlend(const DrawState& s, uint32_t modulate, bool ignor
   return PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, dstOpaque, k);
 }
 
+namespace {
+
+// The blend a draw picked and what it was picked for: the draws that follow
+// mostly ask for the very same one (PickModulatedBlend is a function of these
+// alone). The drawing thread's own: kept draws that pick their blends as they
+// are drawn call PickModulatedBlend itself.
+struct PickedBlend {
+  int mode = -1, amount = 0, scaleR = 0, scaleG = 0, scaleB = 0;
+  uint32_t modulate = 0;
+  bool ignoreAlpha = false, dstOpaque = false;
+  BlendSpanFn blend = nullptr;
+  BlendConsts k{};
+};
+
+}  // namespace
+
 bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate) {
   job->target = CurrentTarget();
   if (!DrawArea(job->target, &job->clip)) return false;
-  job->blend = PickModulatedBlend(modulate, ignoreAlpha, !job->target->hasAlpha, &job->k);
+  const DrawState& s = State();
+  const bool dstOpaque = !job->target->hasAlpha;
+  static PickedBlend last;
+  if (last.mode != s.blendMode || last.amount != s.amount || last.scaleR != s.scaleR || last.scaleG != s.scaleG ||
+      last.scaleB != s.scaleB || last.modulate != modulate || last.ignoreAlpha != ignoreAlpha ||
+      last.dstOpaque != dstOpaque) {
+    last.mode = s.blendMode;
+    last.amount = s.amount;
+    last.scaleR = s.scaleR;
+    last.scaleG = s.scaleG;
+    last.scaleB = s.scaleB;
+    last.modulate = modulate;
+    last.ignoreAlpha = ignoreAlpha;
+    last.dstOpaque = dstOpaque;
+    last.blend = PickModulatedBlend(s, modulate, ignoreAlpha, dstOpaque, &last.k);
+  }
+  job->blend = last.blend;
+  job->k = last.k;
   if (!job->blend) return false;
   const bool scaled = job->k.scaleR != 255 || job->k.scaleG != 255 || job->k.scaleB != 255;
   job->direct = State().blendMode == BLEND_NONE && sourceOpaque && !scaled;
