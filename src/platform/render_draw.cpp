@@ -555,6 +555,13 @@ struct MappedRows {
   }
 };
 
+// The SpanTrim of SetUpSpanTrim, as a value.
+inline SpanTrim TrimFor(const Texture& tex, const OpaqueExtent& e, double du, double dv) {
+  SpanTrim t;
+  SetUpSpanTrim(&t, tex, e, du, dv);
+  return t;
+}
+
 // MappedRows of a draw whose spans skip their clear ends (kept apart, so
 // that the draws that skip none are kept without the trim's bytes).
 struct TrimmedMappedRows {
@@ -644,21 +651,26 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   }
   const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
   const bool batched = SpansTakeBatchLoops(job, tex, fdu, fdv);
+  // The routines are made where they are kept (in the list's room, when
+  // they are), not made here and copied there.
+  auto makeRows = [&] { return MappedRows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv}; };
   if (trimBy) {
-    TrimmedMappedRows t{{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv}, {}};
-    SetUpSpanTrim(&t.trim, tex.tex, *trimBy, dsdx, dtdx);
+    auto makeTrimmed = [&] { return TrimmedMappedRows{makeRows(), TrimFor(tex.tex, *trimBy, dsdx, dtdx)}; };
     if (batched) {
-      DrawConvexRuns(job, tex.store, px, py, 4, t);
+      DrawConvexRunsMade(job, tex.store, px, py, 4, makeTrimmed);
     } else {
-      DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { t.rows.Span(y, xs, xe, &t.trim); });
+      DrawConvexMade(job, tex.store, px, py, 4, [&] {
+        return [t = makeTrimmed()](int y, int xs, int xe) { t.rows.Span(y, xs, xe, &t.trim); };
+      });
     }
     return 0;
   }
-  const MappedRows rows{job, tex, x0, y0, dsdx, dsdy, dtdx, dtdy, fdu, fdv};
   if (batched) {
-    DrawConvexRuns(job, tex.store, px, py, 4, rows);
+    DrawConvexRunsMade(job, tex.store, px, py, 4, makeRows);
   } else {
-    DrawConvex(job, tex.store, px, py, 4, [=](int y, int xs, int xe) { rows.Span(y, xs, xe, nullptr); });
+    DrawConvexMade(job, tex.store, px, py, 4, [&] {
+      return [rows = makeRows()](int y, int xs, int xe) { rows.Span(y, xs, xe, nullptr); };
+    });
   }
   return 0;
 }

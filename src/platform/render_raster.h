@@ -144,68 +144,92 @@ void RasterConvex(const double* px, const double* py, int n, const ClipRect& c, 
 
 // The rows s.yStart..s.yEnd-1 of a draw onto job's target (DrawConvex,
 // DrawRows): kept in the list of binned draws (render_bins.h) while several
-// drawing threads are set, as the routine f copied as bytes and drawn by
-// kept; else drawn at once through now(ya, yb), in bands. A source sharing
-// the target's pixels is drawn at once, on this thread alone. A small draw
-// (not worth handing over) is drawn at once when the list holds nothing
-// worth the drawing threads (DrawLightDrawsHere).
-template <class F, class Now>
-void KeepOrDrawRows(const DrawJob& job, const PixelStore* source, const ConvexSetUp& s, const F& f, KeptRowsFn kept,
-                    const Now& now, bool small = false) {
+// drawing threads are set, as the routine make() gives, made straight in the
+// list's room (a trivially copyable F, drawn by kept as bytes); else made here
+// and drawn at once through now(f, ya, yb), in bands. A source sharing the
+// target's pixels is drawn at once, on this thread alone. A small draw (not
+// worth handing over) is drawn at once when the list holds nothing worth the
+// drawing threads (DrawLightDrawsHere).
+template <class Make, class Now>
+void KeepOrDrawRows(const DrawJob& job, const PixelStore* source, const ConvexSetUp& s, const Make& make,
+                    KeptRowsFn kept, const Now& now, bool small = false) {
+  using F = decltype(make());
   static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> && alignof(F) <= 16,
                 "a kept routine is copied as bytes");
   if (source == job.target->store) {
     // A part of the target drawn onto the target reads rows it may have just
     // written: row by row on this thread, as it always was, never in bands.
     FlushDraws();
-    now(s.yStart, s.yEnd);
+    const F f = make();
+    now(f, s.yStart, s.yEnd);
     return;
   }
   if (KeepingDraws()) {
     if (small && DrawLightDrawsHere()) {
-      ForBands(s.yStart, s.yEnd, s.pixels, 4, now);  // as on one thread
+      const F f = make();
+      ForBands(s.yStart, s.yEnd, s.pixels, 4, [&](int ya, int yb) { now(f, ya, yb); });  // as on one thread
       return;
     }
     if (void* room = KeepDraw(job.target, s, sizeof(F), kept, false, source, job.sameRows)) {
-      new (room) F(f);
+      new (room) F(make());
       return;
     }
   }
   FlushDraws();
-  ForBands(s.yStart, s.yEnd, s.pixels, 4, now);
+  const F f = make();
+  ForBands(s.yStart, s.yEnd, s.pixels, 4, [&](int ya, int yb) { now(f, ya, yb); });
 }
 
-// Draws the convex polygon onto job's target through span(y, x0, x1), like
-// RasterConvex, but while several drawing threads are set the draw is kept in
-// the list of binned draws (render_bins.h) and drawn later, in order: span is
-// copied and must hold copies of everything it reads (the drawing state
-// included), except the pixels of the target and of source, the pixels it
-// samples (nullptr: none). A source sharing the target's pixels is drawn at
-// once, on this thread alone.
-template <class F>
-void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
-                const F& span) {
+// Draws the convex polygon onto job's target through the span routine make()
+// gives, span(y, x0, x1), like RasterConvex, but while several drawing
+// threads are set the draw is kept in the list of binned draws
+// (render_bins.h) and drawn later, in order: span is made in the list and
+// must hold copies of everything it reads (the drawing state included),
+// except the pixels of the target and of source, the pixels it samples
+// (nullptr: none). A source sharing the target's pixels is drawn at once, on
+// this thread alone.
+template <class Make>
+void DrawConvexMade(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
+                    const Make& make) {
+  using F = decltype(make());
   ConvexSetUp s;
   if (!SetUpConvex(px, py, n, job.clip, &s)) return;
   const KeptRowsFn kept = [](const void* f, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) {
     ConvexRows(edges, count, x1, x2, ya, yb, *static_cast<const F*>(f));
   };
-  KeepOrDrawRows(job, source, s, span, kept,
-                 [&](int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
+  KeepOrDrawRows(job, source, s, make, kept,
+                 [&](const F& span, int ya, int yb) { ConvexRows(s.edges, s.count, s.x1, s.x2, ya, yb, span); });
 }
 
-// DrawConvex for a routine that walks the rows itself: rows(edges, count, x1,
-// x2, ya, yb) draws the rows ya..yb-1 as ConvexRows would through its spans,
-// every row on its own (the same whichever rows are asked for).
+// DrawConvexMade of the span routine span (copied).
 template <class F>
-void DrawConvexRuns(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
-                    const F& rows) {
+void DrawConvex(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
+                const F& span) {
+  DrawConvexMade(job, source, px, py, n, [&] { return span; });
+}
+
+// DrawConvexMade for a routine that walks the rows itself: rows(edges, count,
+// x1, x2, ya, yb), as make() gives it, draws the rows ya..yb-1 as ConvexRows
+// would through its spans, every row on its own (the same whichever rows are
+// asked for).
+template <class Make>
+void DrawConvexRunsMade(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
+                        const Make& make) {
+  using F = decltype(make());
   ConvexSetUp s;
   if (!SetUpConvex(px, py, n, job.clip, &s)) return;
   const KeptRowsFn kept = [](const void* f, const ConvexEdge* edges, int count, int x1, int x2, int ya, int yb) {
     (*static_cast<const F*>(f))(edges, count, x1, x2, ya, yb);
   };
-  KeepOrDrawRows(job, source, s, rows, kept, [&](int ya, int yb) { rows(s.edges, s.count, s.x1, s.x2, ya, yb); });
+  KeepOrDrawRows(job, source, s, make, kept,
+                 [&](const F& rows, int ya, int yb) { rows(s.edges, s.count, s.x1, s.x2, ya, yb); });
+}
+
+// DrawConvexRunsMade of the routine rows (copied).
+template <class F>
+void DrawConvexRuns(const DrawJob& job, const PixelStore* source, const double* px, const double* py, int n,
+                    const F& rows) {
+  DrawConvexRunsMade(job, source, px, py, n, [&] { return rows; });
 }
 
 // An upright draw of fewer pixels than this (in the measure of
@@ -231,7 +255,8 @@ void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd
     (*static_cast<const F*>(f))(ya, yb);
   };
   const bool small = pixels < kKeptUprightPixels && g_minBandedPixels >= kMinBandedPixels;
-  KeepOrDrawRows(job, source, s, rows, kept, rows, small);
+  KeepOrDrawRows(
+      job, source, s, [&] { return rows; }, kept, [](const F& f, int ya, int yb) { f(ya, yb); }, small);
 }
 
 // What TexturedSpan needs to find the pixels of a span that may read a
