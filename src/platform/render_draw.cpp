@@ -181,6 +181,26 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
   return true;
 }
 
+namespace {
+
+// The samplers by filter and wrap (which repeat: 1 across, 2 down), found
+// once, as PickSampler finds them.
+using SamplerTable = std::array<std::array<SampleFn, 4>, 2>;
+
+const SamplerTable& Samplers() {
+  static const SamplerTable table = [] {
+    SamplerTable p{};
+    for (int b = 0; b < 2; ++b)
+      for (int w = 0; w < 4; ++w)
+        p[b][w] = PickSampler(b != 0, w & 1 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
+                              w & 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP);
+    return p;
+  }();
+  return table;
+}
+
+}  // namespace
+
 void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh, int wrapU, int wrapV,
                   TextureReads reads) {
   // What a draw set-up reads of the pixels (the 3-D draws' clear tiles) and
@@ -189,16 +209,7 @@ void SetUpTexture(TexJob* t, const ImageRec* img, int sx, int sy, int sw, int sh
     FlushDrawsOnto(img->store);
   else if (reads == TextureReads::kWhenDrawn && img->store->drawnOn && KeptDrawsWriteSinceJob(img->store))
     FlushDraws();
-  // The samplers by filter and wrap (which repeat: 1 across, 2 down), found
-  // once, as PickSampler finds them.
-  static const auto samplers = [] {
-    std::array<std::array<SampleFn, 4>, 2> p{};
-    for (int b = 0; b < 2; ++b)
-      for (int w = 0; w < 4; ++w)
-        p[b][w] = PickSampler(b != 0, w & 1 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
-                              w & 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP);
-    return p;
-  }();
+  const SamplerTable& samplers = Samplers();
   const int wrap = (wrapU == TEXTURE_WRAP_REPEAT ? 1 : 0) | (wrapV == TEXTURE_WRAP_REPEAT ? 2 : 0);
   t->tex = Texture{img->Row(sy) + sx, img->Pitch(), sw, sh};
   t->bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
@@ -604,6 +615,32 @@ namespace {
 
 bool SourceOpaque(const ImageRec* img, int transp) { return transp == 0 || !img->hasAlpha; }
 
+// Whether the framed texels, opaque extent and clear map of a whole image
+// all hold for its pixels as they are (never for a part of a draw target:
+// those it has none of).
+inline bool WholeImageReady(const ImageRec* img) { return img->wholeAt == img->store->changes + 1; }
+
+// Notes that they all hold, when they do (each was just asked for).
+void NoteWholeImageReady(ImageRec* img) {
+  const uint32_t now = img->store->changes + 1;
+  if (!img->store->drawnOn && img->framedAt == now && img->extentAt == now && img->clearMapAt == now)
+    img->wholeAt = now;
+}
+
+// SetUpTexture of a whole image, clamped, then UseFramedTexels, for an image
+// WholeImageReady: it is no draw target's, and its framed texels hold.
+inline void SetUpReadyTexture(TexJob* t, const ImageRec* img) {
+  const SamplerTable& samplers = Samplers();
+  const bool bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
+  t->tex = bilinear ? Texture{img->framed.get() + img->width + 3, img->width + 2, img->width, img->height, 1}
+                    : Texture{img->Row(0), img->Pitch(), img->width, img->height};
+  t->bilinear = bilinear;
+  t->sample = samplers[bilinear ? 1 : 0][0];
+  t->nearest = samplers[0][0];
+  t->wrap = 0;
+  t->store = img->store;
+}
+
 // Draws the source rectangle (sx, sy, sw, sh) of img onto the parallelogram
 // whose corners are p0 (source top-left), p1 (source top-right) and p3
 // (source bottom-left).
@@ -631,23 +668,35 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
   // at its own row.
   job.sameRows = dsdx == 1 && dsdy == 0 && dtdx == 0 && dtdy == 1 && x0 == CeilOf(x0) &&
                  y0 == static_cast<double>(img->y + sy - job.target->y);
+  const bool whole = sx == 0 && sy == 0 && sw == img->width && sh == img->height;
+  // A whole image whose framed texels, opaque extent and clear map all hold
+  // (WholeImageReady) is set up from them without asking for each.
+  const bool ready = whole && WholeImageReady(img);
   TexJob tex;
-  // Its set-up reads none of a draw target's pixels (OpaqueExtentOf,
-  // FramedTexels and ClearMapOf leave them alone).
-  SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP,
-               job.sameRows ? TextureReads::kSameRows : TextureReads::kWhenDrawn);
-  if (sx == 0 && sy == 0 && sw == img->width && sh == img->height) UseFramedTexels(&tex, img);
+  if (ready) {
+    SetUpReadyTexture(&tex, img);
+  } else {
+    // Its set-up reads none of a draw target's pixels (OpaqueExtentOf,
+    // FramedTexels and ClearMapOf leave them alone).
+    SetUpTexture(&tex, img, sx, sy, sw, sh, TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP,
+                 job.sameRows ? TextureReads::kSameRows : TextureReads::kWhenDrawn);
+    if (whole) UseFramedTexels(&tex, img);
+  }
   // Whole images drawn with their alpha by the one-pass loops skip the clear
   // ends of their spans where that saves more than it costs: about a dozen
   // pixels a span (a source sharing the target's pixels is read as it is
   // drawn, and is drawn whole).
   const OpaqueExtent* trimBy = nullptr;  // the extent the spans are trimmed to, if they are
-  if (job.k.loops->onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && sx == 0 &&
-      sy == 0 && sw == img->width && sh == img->height) {
-    const OpaqueExtent* e = OpaqueExtentOf(img);
+  if (job.k.loops->onePass && !job.k.ignoreAlpha && !job.direct && tex.store != job.target->store && whole) {
+    const OpaqueExtent* e = ready ? &img->extent : OpaqueExtentOf(img);
     if (e && e->clearShare * std::sqrt(std::fabs(det) * sw * sh) >= kTrimPixels) trimBy = e;
     // The loops skip the blocks of pixels inside a span that read only clear texels.
-    tex.tex.clear = ClearMapOf(img);
+    if (ready) {
+      tex.tex.clear = img->clearMap.clearShare > 0 ? &img->clearMap : nullptr;
+    } else {
+      tex.tex.clear = ClearMapOf(img);
+      NoteWholeImageReady(img);
+    }
   }
   const int32_t fdu = ToFixed(dsdx), fdv = ToFixed(dtdx);
   const bool batched = SpansTakeBatchLoops(job, tex, fdu, fdv);

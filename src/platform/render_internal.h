@@ -48,6 +48,9 @@ struct ImageRec {
   std::unique_ptr<uint16_t[]> clearSums;  // the counts of its ClearMap (ClearMapOf)
   ClearMap clearMap;
   uint32_t clearMapAt = 0;  // store->changes + 1 when clearMap was made; 0: not yet
+  // store->changes + 1 when framed, extent and clearMap were all found to
+  // hold (render_draw.cpp: a whole image's draw then asks once); 0: not yet.
+  uint32_t wholeAt = 0;
 
   uint32_t* Row(int row) const { return store->pixels + static_cast<intptr_t>(y + row) * store->pitch + x; }
   int Pitch() const { return store->pitch; }
