@@ -1200,6 +1200,39 @@ TEST_F(Render3D, ClearTexelsAreFoundAgainWhenAnImageChanges) {
   EXPECT_EQ(drawn.first, draw(true).first);
 }
 
+// A texture clear but for its four corner texels, of sides just past a whole
+// number of tiles (64 tiles of 4, then of 8 texels across or down), drawn
+// texel for pixel, shaded (so in pieces that skip clear texels): the corners,
+// the last column and row among them, show.
+TEST_F(Render3D, TheLastTexelsOfATextureJustPastWholeTilesShow) {
+  const Handle t = Target(800, 450);
+  SetOrthographicCamera(450.0f);
+  SetBlendMode(BLEND_ALPHA, 255);
+  SetTextureFilter(TEXTURE_FILTER_NEAREST);
+  const int sizes[][2] = {{257, 257}, {259, 40}, {519, 60}, {256, 256}};
+  for (const auto& size : sizes) {
+    const int w = size[0], h = size[1];
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0u);
+    px[0] = px[w - 1] = px[static_cast<size_t>(h - 1) * w] = px[static_cast<size_t>(h) * w - 1] = kWhite;
+    const Handle img = Image(w, h, px);
+    ClearDrawTarget();
+    Vertex3D v[4] = {};
+    for (int k = 0; k < 4; ++k) {
+      v[k].position = {static_cast<float>(10 + (k % 2) * w), static_cast<float>(440 - (k / 2) * h), 0};
+      v[k].diffuse = k == 3 ? 0xFFF0F0F0u : kWhite;
+      v[k].u = static_cast<float>(k % 2);
+      v[k].v = static_cast<float>(k / 2);
+    }
+    const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+    ASSERT_EQ(DrawIndexedTriangles3D(v, 4, idx, 2, img, 1), 0);
+    EXPECT_EQ(CountNot(t, kBlack), 4);
+    for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
+      EXPECT_NE(Pixel(t, 10 + x, 10 + y), kBlack) << x << "," << y;
+    DeleteImage(img);
+  }
+}
+
 TEST_F(Render3D, SkyDomeModelLoadsAndDraws) {
   const std::string text = MakeDomeModelText("sky.png", 100, 12, 4);
   ModelMesh mesh;

@@ -136,7 +136,7 @@ class ClearTiles {
     width_ = t.width;
     height_ = t.height;
     shift_ = 2;
-    while ((std::max(width_, height_) >> shift_) > kTiles) ++shift_;
+    while (((std::max(width_, height_) - 1) >> shift_) >= kTiles) ++shift_;
     tilesX_ = ((width_ - 1) >> shift_) + 1;
     tilesY_ = ((height_ - 1) >> shift_) + 1;
     uint8_t seen[kTiles][kTiles] = {};
