@@ -80,8 +80,12 @@ const BlendLoops& TabledBlendLoops(int mode, int flags) {
 
 }  // namespace
 
-BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha, bool dstOpaque,
-                      BlendConsts* k) {
+namespace {
+
+// PickBlend itself, inline for BeginDraw (nearly every draw asks for a blend
+// under the state as it is).
+[[gnu::always_inline]] inline BlendSpanFn PickBlendHere(int mode, int amount, int scaleR, int scaleG, int scaleB,
+                                                        bool ignoreAlpha, bool dstOpaque, BlendConsts* k) {
   k->scaleR = scaleR;
   k->scaleG = scaleG;
   k->scaleB = scaleB;
@@ -93,6 +97,13 @@ BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, 
   const BlendLoops& l = TabledBlendLoops(mode, BlendLoopFlags(amount, scaleR, scaleG, scaleB, dstOpaque));
   k->loops = &l.loops;
   return l.blend;
+}
+
+}  // namespace
+
+BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha, bool dstOpaque,
+                      BlendConsts* k) {
+  return PickBlendHere(mode, amount, scaleR, scaleG, scaleB, ignoreAlpha, dstOpaque, k);
 }
 
 bool UseAvx2() {
@@ -135,43 +146,14 @@ BlendSpanFn PickModulatedBlend(const DrawState& s, uint32_t modulate, bool ignor
   return PickBlend(s.blendMode, amount, sr, sg, sb, ignoreAlpha, dstOpaque, k);
 }
 
-namespace {
-
-// The blend a draw picked and what it was picked for: the draws that follow
-// mostly ask for the very same one (PickModulatedBlend is a function of these
-// alone). The drawing thread's own: kept draws that pick their blends as they
-// are drawn call PickModulatedBlend itself.
-struct PickedBlend {
-  int mode = -1, amount = 0, scaleR = 0, scaleG = 0, scaleB = 0;
-  uint32_t modulate = 0;
-  bool ignoreAlpha = false, dstOpaque = false;
-  BlendSpanFn blend = nullptr;
-  BlendConsts k{};
-};
-
-}  // namespace
-
 bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modulate) {
   job->target = CurrentTarget();
   if (!DrawArea(job->target, &job->clip)) return false;
   const DrawState& s = State();
   const bool dstOpaque = !job->target->hasAlpha;
-  static PickedBlend last;
-  if (last.mode != s.blendMode || last.amount != s.amount || last.scaleR != s.scaleR || last.scaleG != s.scaleG ||
-      last.scaleB != s.scaleB || last.modulate != modulate || last.ignoreAlpha != ignoreAlpha ||
-      last.dstOpaque != dstOpaque) {
-    last.mode = s.blendMode;
-    last.amount = s.amount;
-    last.scaleR = s.scaleR;
-    last.scaleG = s.scaleG;
-    last.scaleB = s.scaleB;
-    last.modulate = modulate;
-    last.ignoreAlpha = ignoreAlpha;
-    last.dstOpaque = dstOpaque;
-    last.blend = PickModulatedBlend(s, modulate, ignoreAlpha, dstOpaque, &last.k);
-  }
-  job->blend = last.blend;
-  job->k = last.k;
+  job->blend = modulate == 0xFFFFFFFFu ? PickBlendHere(s.blendMode, s.amount, s.scaleR, s.scaleG, s.scaleB,
+                                                       ignoreAlpha, dstOpaque, &job->k)
+                                       : PickModulatedBlend(s, modulate, ignoreAlpha, dstOpaque, &job->k);
   if (!job->blend) return false;
   const bool scaled = job->k.scaleR != 255 || job->k.scaleG != 255 || job->k.scaleB != 255;
   job->direct = State().blendMode == BLEND_NONE && sourceOpaque && !scaled;
@@ -629,7 +611,7 @@ void NoteWholeImageReady(ImageRec* img) {
 
 // SetUpTexture of a whole image, clamped, then UseFramedTexels, for an image
 // WholeImageReady: it is no draw target's, and its framed texels hold.
-inline void SetUpReadyTexture(TexJob* t, const ImageRec* img) {
+[[gnu::always_inline]] inline void SetUpReadyTexture(TexJob* t, const ImageRec* img) {
   const SamplerTable& samplers = Samplers();
   const bool bilinear = State().filter == TEXTURE_FILTER_BILINEAR;
   t->tex = bilinear ? Texture{img->framed.get() + img->width + 3, img->width + 2, img->width, img->height, 1}
