@@ -24,9 +24,6 @@ namespace {
 
 struct Globals {
   Handle current = 0;
-  // The current target's record once found, until it is deleted or another
-  // target is selected (every draw asks for it).
-  ImageRec* currentRec = nullptr;
   ImageRec* backBuffer = nullptr;
   int backWidth = 800, backHeight = 450;
   bool createDrawable = true;
@@ -83,7 +80,7 @@ void DeleteRecord(void* object) {
 // kept draws may still read or write it.
 void DeleteRegisteredRecord(void* object) {
   FlushDraws();
-  if (G().currentRec == object) G().currentRec = nullptr;
+  if (g_currentTarget == object) g_currentTarget = nullptr;
   DeleteRecord(object);
 }
 
@@ -102,6 +99,7 @@ ImageRec* BackBuffer() {
     g.backBuffer = NewImageRecord(g.backWidth, g.backHeight, false, 0xFF000000u);
     if (g.backBuffer) {
       g.backBuffer->isTarget = true;
+      g.backBuffer->isBackBuffer = true;
       g.backBuffer->store->drawnOn = true;
     }
   }
@@ -121,32 +119,13 @@ ImageRec* FindImage(Handle h) {
 
 ImageRec* FindMask(Handle h) { return static_cast<ImageRec*>(LookupHandle(h, HandleKind::Mask)); }
 
-ImageRec* CurrentTarget() {
-  Globals& g = G();
-  if (g.currentRec) return g.currentRec;
-  g.currentRec = g.current == BACK_BUFFER
-                     ? BackBuffer()
-                     : static_cast<ImageRec*>(LookupHandle(g.current, HandleKind::RenderTarget));
-  return g.currentRec;
-}
+constinit ImageRec* g_currentTarget = nullptr;
 
-bool DrawArea(const ImageRec* target, ClipRect* out) {
-  if (!target) return false;
-  const DrawState& s = g_drawState;
-  if (s.drawNothing) return false;
-  ClipRect c{0, 0, target->width, target->height};
-  // The back buffer only receives the finished picture, stretched to the
-  // screen mode (up to 1920x1080): the game's clip, set in 800x450 picture
-  // coordinates, does not apply to it.
-  if (s.clipSet && target != G().backBuffer) {
-    c.x1 = std::max(c.x1, s.clip.x1);
-    c.y1 = std::max(c.y1, s.clip.y1);
-    c.x2 = std::min(c.x2, s.clip.x2);
-    c.y2 = std::min(c.y2, s.clip.y2);
-  }
-  if (c.x2 <= c.x1 || c.y2 <= c.y1) return false;
-  *out = c;
-  return true;
+ImageRec* FindCurrentTarget() {
+  const Globals& g = G();
+  g_currentTarget = g.current == BACK_BUFFER ? BackBuffer()
+                                             : static_cast<ImageRec*>(LookupHandle(g.current, HandleKind::RenderTarget));
+  return g_currentTarget;
 }
 
 ImageRec* NewImageRecord(int width, int height, bool hasAlpha, uint32_t fill, bool fillRows) {
@@ -235,7 +214,7 @@ void SetBackBufferSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   if (g.backBuffer && (g.backWidth != width || g.backHeight != height)) {
     FlushDraws();
-    if (g.currentRec == g.backBuffer) g.currentRec = nullptr;
+    if (g_currentTarget == g.backBuffer) g_currentTarget = nullptr;
     DeleteRecord(g.backBuffer);
     g.backBuffer = nullptr;
   }
@@ -295,7 +274,7 @@ int SetDrawTarget(Handle target) {
   // A target that is not live is still selected, so what follows draws nowhere
   // rather than onto the previous target.
   G().current = target;
-  G().currentRec = nullptr;
+  g_currentTarget = nullptr;
   if (target != BACK_BUFFER && !LookupHandle(target, HandleKind::RenderTarget)) return -1;
   return 0;
 }

@@ -2,6 +2,7 @@
 // and the drawing state.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,7 @@ struct ImageRec {
   int x = 0, y = 0;          // top-left within the store
   int width = 0, height = 0;
   bool isTarget = false;
+  bool isBackBuffer = false;  // the back buffer's record (DrawArea)
   bool hasAlpha = true;      // false: an opaque target, every pixel has alpha 255
   HandleKind kind = HandleKind::Image;
   ImageRec* prevLive = nullptr;  // the list of registered records (render_core.cpp)
@@ -129,11 +131,36 @@ inline const ClearMap* ClearMapOf(ImageRec* img) {
 ImageRec* FindImage(Handle h);
 // Looks up a live mask.
 ImageRec* FindMask(Handle h);
+// The current target's record once found (render_core.cpp), until it is
+// deleted or another target is selected (every draw asks for it); nullptr
+// until then.
+extern ImageRec* g_currentTarget;
+// Looks the current target's record up and keeps it in g_currentTarget.
+ImageRec* FindCurrentTarget();
+
 // The current target's record (the back buffer included), or nullptr.
-ImageRec* CurrentTarget();
+inline ImageRec* CurrentTarget() { return g_currentTarget ? g_currentTarget : FindCurrentTarget(); }
+
 // The drawable rectangle of the current target: the clip cut to the target;
 // false when nothing can be drawn (no target, empty clip, negative amount).
-bool DrawArea(const ImageRec* target, ClipRect* out);
+inline bool DrawArea(const ImageRec* target, ClipRect* out) {
+  if (!target) return false;
+  const DrawState& s = g_drawState;
+  if (s.drawNothing) return false;
+  ClipRect c{0, 0, target->width, target->height};
+  // The back buffer only receives the finished picture, stretched to the
+  // screen mode (up to 1920x1080): the game's clip, set in 800x450 picture
+  // coordinates, does not apply to it.
+  if (s.clipSet && !target->isBackBuffer) {
+    c.x1 = std::max(c.x1, s.clip.x1);
+    c.y1 = std::max(c.y1, s.clip.y1);
+    c.x2 = std::min(c.x2, s.clip.x2);
+    c.y2 = std::min(c.y2, s.clip.y2);
+  }
+  if (c.x2 <= c.x1 || c.y2 <= c.y1) return false;
+  *out = c;
+  return true;
+}
 
 // New records (the store is created with it, refs = 1). A decoder that writes
 // every pixel passes fillRows = false: only the padding past each row is filled.
