@@ -858,6 +858,12 @@ TEST_F(Render3D, OrthographicQuadCoversExactlyTheScreenSquare) {
   for (auto& e : v) e.diffuse = 0x00FFFFFFu;
   DrawIndexedTriangles3D(v, 4, idx, 2, img, 1);
   EXPECT_EQ(CountNot(t, kBlack), 0);
+  // Each quad is coloured by its own diffuse colour, whatever the one before.
+  for (auto& e : v) e.diffuse = kWhite;
+  DrawIndexedTriangles3D(v, 4, idx, 2, img, 1);
+  for (auto& e : v) e.diffuse = 0xFF408020u;
+  DrawIndexedTriangles3D(v, 4, idx, 2, img, 1);
+  EXPECT_EQ(Pixel(t, 100, 100), 0xFF408020u);
 }
 
 // A quad turned away fades at its far corners only: the corners' alphas are
