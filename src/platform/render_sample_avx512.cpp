@@ -399,15 +399,17 @@ AVX512_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v,
   return _mm512_mask_testn_epi32_mask(live, count, Set32(0xFFFFu));
 }
 
-// One span (n >= 1) of a one-pass loop. Where the texture has a clear map,
-// a long span is drawn as the runs of its blocks of sixteen pixels between
-// the blocks that read only clear texels (a pixel's lanes hold the same
-// positions wherever its run starts: u + k * du, wrapping alike).
-template <int Mode, int Flags, bool Bilinear>
-AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
-                                const SpanConsts& c, V laneU, V laneV) {
+// The runs of a span of n >= 1 pixels from (u, v) by (du, dv) that a
+// one-pass loop draws, each given to run(i, end) for its pixels i .. end - 1:
+// where the texture has a clear map, a long span's runs of blocks of sixteen
+// pixels between the blocks that read only clear texels (a pixel's lanes hold
+// the same positions wherever its run starts: u + k * du, wrapping alike);
+// else the whole span.
+template <class Run>
+AVX512_CODE inline void ForDrawnRuns(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                     const Run& run) {
   if (t.clear == nullptr || n <= kMinClearSpan || !SpanFits(u, v, du, dv, n)) {
-    OneRun<Mode, Flags, Bilinear>(dst, t, u, v, du, dv, n, c, laneU, laneV);
+    run(0, n);
     return;
   }
   for (int i0 = 0; i0 < n; i0 += 16 * kPixels) {
@@ -417,12 +419,19 @@ AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int3
     while (drawn != 0) {
       // The run of blocks a .. b - 1.
       const int a = __builtin_ctz(drawn), b = a + __builtin_ctz(~(drawn >> a));
-      const int i = i0 + a * kPixels, end = b == blocks ? end0 : i0 + b * kPixels;
-      OneRun<Mode, Flags, Bilinear>(dst + i, t, StepBy(u, du, i), StepBy(v, dv, i), du, dv, end - i, c, laneU,
-                                    laneV);
+      run(i0 + a * kPixels, b == blocks ? end0 : i0 + b * kPixels);
       drawn &= ~0u << b;
     }
   }
+}
+
+// One span (n >= 1) of a one-pass loop, run by run.
+template <int Mode, int Flags, bool Bilinear>
+AVX512_CODE inline void OneSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n,
+                                const SpanConsts& c, V laneU, V laneV) {
+  ForDrawnRuns(t, u, v, du, dv, n, [&](int i, int end) AVX512_CODE {
+    OneRun<Mode, Flags, Bilinear>(dst + i, t, StepBy(u, du, i), StepBy(v, dv, i), du, dv, end - i, c, laneU, laneV);
+  });
 }
 
 template <int Mode, int Flags, bool Bilinear>
@@ -432,9 +441,6 @@ AVX512_CODE void SampleBlendSpan(uint32_t* dst, const Texture& t, int32_t u, int
   OneSpan<Mode, Flags, Bilinear>(dst, t, u, v, du, dv, n, MakeSpanConsts(t, k), LaneSteps(du), LaneSteps(dv));
 }
 
-// Spans of this many pixels or fewer may share a vector (TwoShortSpans).
-constexpr int kShortSpan = kPixels / 2;
-
 // Whether a bilinear span of n pixels from (u, v) by (du, dv) reads its
 // texel pairs as they stand (OneRun's test).
 AVX512_CODE inline bool SpanPairsInside(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv, int n) {
@@ -443,63 +449,109 @@ AVX512_CODE inline bool SpanPairsInside(const Texture& t, int32_t u, int32_t v, 
   return PairsInside(u >> 16, ub >> 16, lastX, t.frame) && PairsInside(v >> 16, vb >> 16, lastY, t.frame);
 }
 
-// Two bilinear spans of 1..kShortSpan pixels by the same steps, whose texel
-// pairs lie inside, in one vector: a in lanes 0..7, b in 8..15, lane k of
-// each at its first pixel's position plus k steps (laneU, laneV: those
-// steps), each read and written at its own pixels under its own mask. The
-// texels and the arithmetic are OneRun's lane for lane. Settled pixels are
-// left alone only when both spans' are (blending the others changes none of
-// them either).
-template <int Mode, int Flags>
-AVX512_CODE inline void TwoShortSpans(const BatchSpan& a, const BatchSpan& b, const Texture& t, const SpanConsts& c,
-                                      V laneU, V laneV) {
-  const __mmask8 keepA = static_cast<__mmask8>((1u << a.n) - 1), keepB = static_cast<__mmask8>((1u << b.n) - 1);
-  const __mmask16 keep = static_cast<__mmask16>(keepA | keepB << 8);
-  const V d = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(_mm256_maskz_loadu_epi32(keepA, a.dst)),
-                                       _mm256_maskz_loadu_epi32(keepB, b.dst), 1);
-  if (Settled<Mode>(d, keep)) return;
-  const V us = _mm512_add_epi32(
-      _mm512_mask_blend_epi32(0xFF00, Set32(static_cast<uint32_t>(a.u)), Set32(static_cast<uint32_t>(b.u))), laneU);
-  const V vs = _mm512_add_epi32(
-      _mm512_mask_blend_epi32(0xFF00, Set32(static_cast<uint32_t>(a.v)), Set32(static_cast<uint32_t>(b.v))), laneV);
-  Split s = BilinearInside(t.pixels, t.pitch, c.pitchPair, us, vs, keep);
-  s.ag = Or(s.ag, c.alphaOrAg);
-  const V r = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
-  _mm256_mask_storeu_epi32(a.dst, keepA, _mm512_maskz_extracti64x4_epi64(0xF, r, 0));
-  _mm256_mask_storeu_epi32(b.dst, keepB, _mm512_maskz_extracti64x4_epi64(0xF, r, 1));
+// Runs of pixels by the same steps (each a BatchSpan: dst, the position of
+// its first pixel, n >= 1), all sampled as Sampling says (nearest texels, or
+// bilinear pairs inside: no lane is held), drawn as one stream of lanes
+// sixteen at a time: a step that reaches past the end of a run takes the
+// rest of its lanes from the start of the next one. Lane k of a step holds
+// the pixel k - j of the run that starts at lane j there, at that run's first
+// position plus (k - j) steps: the positions, texels and arithmetic of
+// OneRun, lane for lane. A step's pixels are left alone only when all of
+// them are settled (blending the others changes none of them either).
+template <int Mode, int Flags, int Sampling>
+AVX512_CODE inline void StreamRuns(const BatchSpan* runs, int count, const Texture& t, const SpanConsts& c,
+                                   int32_t du, int32_t dv, V laneU, V laneV) {
+  const intptr_t below = t.pitch;
+  // The run whose lanes come first in the next step, and how many of its
+  // pixels are drawn already.
+  int r = 0, at = 0;
+  // On to the next run: the pixels of the one after it are asked for while
+  // it is drawn (the runs mostly lie on rows apart, each a new row's start).
+  auto nextRun = [&]() AVX512_CODE {
+    ++r;
+    at = 0;
+    if (r + 1 < count) PrefetchPixels(runs[r + 1].dst, 0, runs[r + 1].n);
+  };
+  if (count > 1) PrefetchPixels(runs[1].dst, 0, runs[1].n);
+  while (r < count) {
+    const BatchSpan& a = runs[r];
+    const int left = a.n - at;
+    uint32_t* const dstA = a.dst + at;
+    V us = Set32(static_cast<uint32_t>(StepBy(a.u, du, at))), vs = Set32(static_cast<uint32_t>(StepBy(a.v, dv, at)));
+    __mmask16 keepA, keepB = 0;
+    uint32_t* dstB = nullptr;
+    V d;
+    if (left >= kPixels) {
+      keepA = 0xFFFF;
+      d = Load(dstA);
+      at += kPixels;
+      if (at == a.n) nextRun();
+    } else {
+      keepA = FirstLanes(left);
+      d = _mm512_maskz_loadu_epi32(keepA, dstA);
+      nextRun();
+      if (r < count) {
+        // The next run's first pixels in lanes left .. left + take - 1: read
+        // and written from `left` pixels before its start, under the mask.
+        const BatchSpan& b = runs[r];
+        const int take = b.n < kPixels - left ? b.n : kPixels - left;
+        keepB = static_cast<__mmask16>(FirstLanes(take) << left);
+        dstB = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(b.dst) - sizeof(uint32_t) * left);
+        d = _mm512_mask_loadu_epi32(d, keepB, dstB);
+        us = _mm512_mask_set1_epi32(us, keepB, StepBy(b.u, du, -left));
+        vs = _mm512_mask_set1_epi32(vs, keepB, StepBy(b.v, dv, -left));
+        at = take;
+        if (at == b.n) nextRun();
+      }
+    }
+    const __mmask16 keep = keepA | keepB;
+    if (Settled<Mode>(d, keep)) continue;
+    us = _mm512_add_epi32(us, laneU);
+    vs = _mm512_add_epi32(vs, laneV);
+    Split s;
+    if constexpr (Sampling == kNearestTexels) {
+      s = SplitPixels(Or(Nearest(t, us, vs), c.alphaOr));
+    } else {
+      s = BilinearInside(t.pixels, below, c.pitchPair, us, vs, keep);
+      s.ag = Or(s.ag, c.alphaOrAg);
+    }
+    const V out = BlendSplit<Mode, Flags>(s, d, c.scaleRb, c.scaleAg, c.amount);
+    _mm512_mask_storeu_epi32(dstA, keepA, out);
+    if (keepB != 0) _mm512_mask_storeu_epi32(dstB, keepB, out);
+  }
 }
 
-// The same for a batch of spans by the same steps: the constants set up once.
-// Bilinear spans of kShortSpan pixels or fewer whose texel pairs lie inside
-// (a small triangle's, a turned sprite's first and last rows) go two to a
-// vector (TwoShortSpans): each such span waits for the next one. The spans of
-// a batch never share a pixel, so the order they are drawn in is free.
+// The spans of a batch by the same steps, their constants set up once. The
+// runs of the spans that sample the same way (nearest texels, or bilinear
+// pairs that lie inside: most of a turned sprite's, its clear ends skipped)
+// go into one stream of lanes (StreamRuns), so that a span's last step fills
+// up with the next one's first pixels; the other spans are drawn one by one.
+// The spans of a batch never share a pixel, so the order they are drawn in
+// is free.
 template <int Mode, int Flags, bool Bilinear>
 AVX512_CODE void SampleBlendSpans(const BatchSpan* spans, int count, const Texture& t, int32_t du, int32_t dv,
                                   const BlendConsts& k) {
   const SpanConsts c = MakeSpanConsts(t, k);
   const V laneU = LaneSteps(du), laneV = LaneSteps(dv);
-  // The steps of lanes 0..7, again in lanes 8..15.
-  const V halfLaneU = _mm512_maskz_shuffle_i64x2(0xFF, laneU, laneU, _MM_SHUFFLE(1, 0, 1, 0));
-  const V halfLaneV = _mm512_maskz_shuffle_i64x2(0xFF, laneV, laneV, _MM_SHUFFLE(1, 0, 1, 0));
-  const BatchSpan* waiting = nullptr;
+  constexpr int kSampling = Bilinear ? kBilinearInside : kNearestTexels;
+  constexpr int kRuns = 64;
+  BatchSpan runs[kRuns];
+  int m = 0;
   for (int i = 0; i < count; ++i) {
     const BatchSpan& s = spans[i];
-    // The pixels of the span after the next one, asked for while these are
-    // drawn: the spans of a batch lie on rows apart, each a new row's start.
-    if (i + 2 < count) PrefetchPixels(spans[i + 2].dst, 0, spans[i + 2].n);
-    if (Bilinear && s.n <= kShortSpan && SpanPairsInside(t, s.u, s.v, du, dv, s.n)) {
-      if (waiting) {
-        TwoShortSpans<Mode, Flags>(*waiting, s, t, c, halfLaneU, halfLaneV);
-        waiting = nullptr;
-      } else {
-        waiting = &s;
-      }
+    if (Bilinear && !SpanPairsInside(t, s.u, s.v, du, dv, s.n)) {
+      OneSpan<Mode, Flags, Bilinear>(s.dst, t, s.u, s.v, du, dv, s.n, c, laneU, laneV);
       continue;
     }
-    OneSpan<Mode, Flags, Bilinear>(s.dst, t, s.u, s.v, du, dv, s.n, c, laneU, laneV);
+    ForDrawnRuns(t, s.u, s.v, du, dv, s.n, [&](int a, int end) AVX512_CODE {
+      if (m == kRuns) {
+        StreamRuns<Mode, Flags, kSampling>(runs, m, t, c, du, dv, laneU, laneV);
+        m = 0;
+      }
+      runs[m++] = BatchSpan{s.dst + a, StepBy(s.u, du, a), StepBy(s.v, dv, a), end - a};
+    });
   }
-  if (waiting) OneRun<Mode, Flags, Bilinear>(waiting->dst, t, waiting->u, waiting->v, du, dv, waiting->n, c, laneU, laneV);
+  if (m > 0) StreamRuns<Mode, Flags, kSampling>(runs, m, t, c, du, dv, laneU, laneV);
 }
 
 // One pass for textures that repeat (across, down or both), sixteen pixels
