@@ -417,36 +417,14 @@ bool RowsDrawnTo(const GrowingList& st, int from, int to, int at) {
   return true;
 }
 
-// Runs a piece of whole job k whose pieces each wait only for the bands over
-// the rows they read (the others may still be drawing the draws before it);
-// returns whether it ran one.
-bool RunRowPiece(GrowingList& st, int k) {
+// Runs the pieces of whole job k, whose pieces each wait only for the bands
+// over the rows they read (the others may still be drawing the draws before
+// it), that no thread has taken, whose rows are drawn and that read rows
+// a..b-1; at most one when `justOne`. Returns whether it ran any.
+bool RunReadyRowPieces(GrowingList& st, int k, int a, int b, bool justOne) {
   const WholeJob& job = st.list->jobs[k];
   GrowingJob& pieces = st.job[k];
-  for (int piece = 0; piece < job.pieces; ++piece) {
-    const uint64_t bit = uint64_t{1} << piece;
-    if ((pieces.taken.load(std::memory_order_relaxed) & bit) != 0) continue;
-    int from = 0, to = 0;
-    job.rowsRead(job.bytes, piece, &from, &to);
-    if (!RowsDrawnTo(st, from, to, job.at) || (pieces.taken.fetch_or(bit, std::memory_order_relaxed) & bit) != 0)
-      continue;
-    job.run(job.bytes, piece);
-    PieceDone(st, k);
-    return true;
-  }
-  return false;
-}
-
-// Runs the pieces of the first whole job not run yet that read rows of band
-// `band`, now drawn up to `at`, when that job's pieces each wait for their own
-// rows and every band over their rows is drawn up to it.
-void RunRowPiecesOver(GrowingList& st, int band, int at) {
-  const int k = st.jobsDone.load(std::memory_order_acquire);
-  if (k >= st.jobsGiven.load(std::memory_order_acquire)) return;
-  const WholeJob& job = st.list->jobs[k];
-  if (!job.rowsRead || at != job.at) return;
-  const int a = GrowingBandRow(st, band), b = GrowingBandRow(st, band + 1);
-  GrowingJob& pieces = st.job[k];
+  bool ran = false;
   for (int piece = 0; piece < job.pieces; ++piece) {
     const uint64_t bit = uint64_t{1} << piece;
     if ((pieces.taken.load(std::memory_order_relaxed) & bit) != 0) continue;
@@ -457,7 +435,21 @@ void RunRowPiecesOver(GrowingList& st, int band, int at) {
       continue;
     job.run(job.bytes, piece);
     PieceDone(st, k);
+    ran = true;
+    if (justOne) break;
   }
+  return ran;
+}
+
+// Runs the pieces of the first whole job not run yet that read rows of band
+// `band`, now drawn up to `at`, when that job's pieces each wait for their own
+// rows and every band over their rows is drawn up to it.
+void RunRowPiecesOver(GrowingList& st, int band, int at) {
+  const int k = st.jobsDone.load(std::memory_order_acquire);
+  if (k >= st.jobsGiven.load(std::memory_order_acquire)) return;
+  const WholeJob& job = st.list->jobs[k];
+  if (!job.rowsRead || at != job.at) return;
+  RunReadyRowPieces(st, k, GrowingBandRow(st, band), GrowingBandRow(st, band + 1), false);
 }
 
 // Runs pieces of the first whole job not run yet once every band has drawn
@@ -467,7 +459,7 @@ bool RunWholeJobPieces(GrowingList& st) {
   const int k = st.jobsDone.load(std::memory_order_acquire);
   if (k >= st.jobsGiven.load(std::memory_order_acquire)) return false;
   const WholeJob& job = st.list->jobs[k];
-  if (job.rowsRead) return RunRowPiece(st, k);
+  if (job.rowsRead) return RunReadyRowPieces(st, k, INT_MIN, INT_MAX, true);
   if (st.jobsReady.load(std::memory_order_acquire) <= k) {
     for (int band = 0; band < st.bands; ++band)
       if (st.band[band].done.load(std::memory_order_acquire) < job.at) return false;
