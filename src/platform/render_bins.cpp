@@ -625,11 +625,8 @@ void StartGrowingList(const BinList& list) {
   GrowingList& st = TheGrowingList();
   st.list = &list;
   st.rows = list.height;
-  // About four bands a thread, each of whole steps of rows (two steps of
-  // eight on a 450-row target with eight threads): every draw a band meets is
-  // set up on it again and its record fetched again, and with bands of one
-  // step that cost the threads more than the finer share of the work gained.
-  const int wanted = std::clamp(std::min(DrawThreads() * 4, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
+  // About eight bands a thread, each of whole steps of rows.
+  const int wanted = std::clamp(std::min(DrawThreads() * 8, st.rows / kMinGrowingBandRows), 1, kMaxGrowingBands);
   const int high = (st.rows + wanted - 1) / wanted;
   st.bandRows = std::max(kGrowingBandStep, (high + kGrowingBandStep - 1) / kGrowingBandStep * kGrowingBandStep);
   st.bands = std::max(1, (st.rows + st.bandRows - 1) / st.bandRows);
