@@ -94,6 +94,12 @@ inline DrawState& State() { return g_drawState; }
 // have no ClearMap: their copy would cost more than the held texels it saves.
 constexpr int kMaxFramedSide = 256;
 
+// Whether the image keeps framed texels and a ClearMap: not a part of a draw
+// target (it changes too often) and not larger than kMaxFramedSide.
+inline bool KeepsFramedCopies(const ImageRec* img) {
+  return !img->store->drawnOn && img->width <= kMaxFramedSide && img->height <= kMaxFramedSide;
+}
+
 // What the three below find again after the pixels changed (render_draw.cpp).
 const OpaqueExtent* RefreshOpaqueExtent(ImageRec* img);
 const uint32_t* RefreshFramedTexels(ImageRec* img);
@@ -114,7 +120,7 @@ inline const OpaqueExtent* OpaqueExtentOf(ImageRec* img) {
 // the last row and column; pitch width + 2. Made again after its pixels
 // changed; nullptr for a part of a draw target and for a large image.
 inline const uint32_t* FramedTexels(ImageRec* img) {
-  if (img->store->drawnOn || img->width > kMaxFramedSide || img->height > kMaxFramedSide) return nullptr;
+  if (!KeepsFramedCopies(img)) return nullptr;
   if (img->framedAt == img->store->changes + 1) return img->framed.get() + img->width + 3;
   return RefreshFramedTexels(img);
 }
@@ -122,7 +128,7 @@ inline const uint32_t* FramedTexels(ImageRec* img) {
 // The image's ClearMap, made again after its pixels changed; nullptr for a
 // part of a draw target, for a large image and for one without a clear texel.
 inline const ClearMap* ClearMapOf(ImageRec* img) {
-  if (img->store->drawnOn || img->width > kMaxFramedSide || img->height > kMaxFramedSide) return nullptr;
+  if (!KeepsFramedCopies(img)) return nullptr;
   if (img->clearMapAt == img->store->changes + 1) return img->clearMap.clearShare > 0 ? &img->clearMap : nullptr;
   return RefreshClearMap(img);
 }
