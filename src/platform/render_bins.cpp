@@ -297,10 +297,8 @@ struct GrowingList {
   int bands = 0, helpers = 0;
   int rows = 0;      // the target's: the bands cover all of it
   int bandRows = 0;  // each band's (the last may have fewer)
-  // Once closed, the bands with the most work first (written before the
-  // close): of the draws before the list's last whole job, and of those after.
+  // Once closed, the bands with the most work first (written before the close).
   int order[kMaxGrowingBands] = {};
-  int tailOrder[kMaxGrowingBands] = {};
   // This thread's own.
   bool open = false;
   int64_t waitingPixels = 0;  // work in the draws not given out yet
@@ -309,9 +307,6 @@ struct GrowingList {
   // (the differences between neighbours).
   double bandWork[kMaxGrowingBands] = {};
   double spreadWork[kMaxGrowingBands + 1] = {};
-  // The same of the draws kept after the last whole job (all while there is none).
-  double tailWork[kMaxGrowingBands] = {};
-  double tailSpreadWork[kMaxGrowingBands + 1] = {};
 };
 
 GrowingList& TheGrowingList() {
@@ -386,10 +381,9 @@ bool DrawWaitingGrowingBands(GrowingList& st, int thread, bool closed) {
     return drew;
   }
   const int first = OwnBandsFirst(st, thread), last = OwnBandsFirst(st, thread + 1);
-  const int* order = st.jobsDone.load(std::memory_order_acquire) >= st.list->jobCount ? st.tailOrder : st.order;
   for (int k = 0; k < st.bands; ++k)
-    if (order[k] >= first && order[k] < last) drew = DrawGrowingBand(st, order[k]) || drew;
-  for (int k = 0; k < st.bands; ++k) drew = DrawGrowingBand(st, order[k]) || drew;
+    if (st.order[k] >= first && st.order[k] < last) drew = DrawGrowingBand(st, st.order[k]) || drew;
+  for (int k = 0; k < st.bands; ++k) drew = DrawGrowingBand(st, st.order[k]) || drew;
   return drew;
 }
 
@@ -564,7 +558,7 @@ void GiveOutKeptDraws(GrowingList& st, const BinList& list) {
 }
 
 // Adds the work of a draw kept on the rows yStart..yEnd-1 (pixels, spread
-// evenly over its rows) to the bands it lies on, in both tallies.
+// evenly over its rows) to the bands it lies on.
 void NoteBandWork(GrowingList& st, int yStart, int yEnd, int64_t pixels) {
   yStart = std::max(yStart, 0);
   yEnd = std::min(yEnd, st.rows);
@@ -572,47 +566,27 @@ void NoteBandWork(GrowingList& st, int yStart, int yEnd, int64_t pixels) {
   const int first = yStart / st.bandRows, last = (yEnd - 1) / st.bandRows;
   if (first == last) {
     st.bandWork[first] += static_cast<double>(pixels);
-    st.tailWork[first] += static_cast<double>(pixels);
     return;
   }
   const double perRow = static_cast<double>(pixels) / (yEnd - yStart);
-  const double top = perRow * (GrowingBandRow(st, first + 1) - yStart);
-  const double bottom = perRow * (yEnd - GrowingBandRow(st, last));
-  const double whole = perRow * st.bandRows;
-  st.bandWork[first] += top;
-  st.bandWork[last] += bottom;
-  st.spreadWork[first + 1] += whole;
-  st.spreadWork[last] -= whole;
-  st.tailWork[first] += top;
-  st.tailWork[last] += bottom;
-  st.tailSpreadWork[first + 1] += whole;
-  st.tailSpreadWork[last] -= whole;
-}
-
-// Starts the tally of the draws after the list's last whole job again.
-void NoteWholeJob(GrowingList& st) {
-  std::fill_n(st.tailWork, st.bands, 0.0);
-  std::fill_n(st.tailSpreadWork, st.bands + 1, 0.0);
+  st.bandWork[first] += perRow * (GrowingBandRow(st, first + 1) - yStart);
+  st.bandWork[last] += perRow * (yEnd - GrowingBandRow(st, last));
+  st.spreadWork[first + 1] += perRow * st.bandRows;
+  st.spreadWork[last] -= perRow * st.bandRows;
 }
 
 // Orders the bands by the work kept on them, the most first: once the list
 // is closed the threads take them so, and a band with much left to draw is
-// not the one that every other thread waits for at the end. The draws before
-// the list's last whole job and those after it (the last every band draws)
-// are ordered each by their own work.
+// not the one that every other thread waits for at the end.
 void OrderBandsByWork(GrowingList& st) {
-  double work[kMaxGrowingBands], tail[kMaxGrowingBands];
-  double spread = 0, tailSpread = 0;
+  double work[kMaxGrowingBands];
+  double spread = 0;
   for (int band = 0; band < st.bands; ++band) {
     spread += st.spreadWork[band];
-    tailSpread += st.tailSpreadWork[band];
-    tail[band] = st.tailWork[band] + tailSpread;
-    work[band] = st.bandWork[band] + spread - tail[band];
+    work[band] = st.bandWork[band] + spread;
     int k = band;
     for (; k > 0 && work[st.order[k - 1]] < work[band]; --k) st.order[k] = st.order[k - 1];
     st.order[k] = band;
-    for (k = band; k > 0 && tail[st.tailOrder[k - 1]] < tail[band]; --k) st.tailOrder[k] = st.tailOrder[k - 1];
-    st.tailOrder[k] = band;
   }
 }
 
@@ -632,7 +606,6 @@ void StartGrowingList(const BinList& list) {
   st.bands = std::max(1, (st.rows + st.bandRows - 1) / st.bandRows);
   std::fill_n(st.bandWork, st.bands, 0.0);
   std::fill_n(st.spreadWork, st.bands + 1, 0.0);
-  NoteWholeJob(st);
   st.helpers = DrawThreads() - 1;
   st.open = true;
   st.jobsGiven.store(list.jobCount, std::memory_order_relaxed);
@@ -874,7 +847,6 @@ void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, si
   const bool byRows = rowsRead && pieces <= kMaxRowPieces && source && TargetIndex(list, source) >= 0 &&
                       TargetIndex(list, dst->store) < 0 && !Reads(list, dst->store);
   list.jobs[list.jobCount++] = WholeJob{g_keptDraws, run, at, pieces, byRows ? rowsRead : nullptr};
-  if (st.open) NoteWholeJob(st);
   list.used += size;
   if (!Writes(list, dst->store)) list.jobTargets[list.jobTargetCount++] = dst->store;
   list.heavy = true;
