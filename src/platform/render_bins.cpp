@@ -65,6 +65,10 @@ struct BinList {
   const PixelStore* targets[kListTargets] = {};
   int lastDraw[kListTargets] = {};
   int targetCount = 0;
+  // The target of the last kept draw and its index (most draws follow one
+  // onto the same target).
+  const PixelStore* lastTarget = nullptr;
+  int lastTargetIndex = -1;
   // Its whole jobs, in order, and the targets they write.
   WholeJob jobs[kListJobs] = {};
   int jobCount = 0;
@@ -129,11 +133,16 @@ bool WritesSinceJob(const BinList& list, const PixelStore* store) {
   return k < 0 || list.lastDraw[i] >= list.jobs[k].at;
 }
 
-// Whether a draw onto target may join the list: it draws onto target already,
-// or target has the size of its targets and there is room for one more.
-bool Joins(const BinList& list, const ImageRec* target) {
-  if (TargetIndex(list, target->store) >= 0) return true;
+// Whether a draw onto target, not one of the list's targets yet, may join the
+// list: target has the size of its targets and there is room for one more.
+bool JoinsAsNew(const BinList& list, const ImageRec* target) {
   return target->width == list.width && target->height == list.height && list.targetCount < kListTargets;
+}
+
+// Whether a draw onto target may join the list: it draws onto target already,
+// or it may as a new one.
+bool Joins(const BinList& list, const ImageRec* target) {
+  return TargetIndex(list, target->store) >= 0 || JoinsAsNew(list, target);
 }
 
 // The draw targets' pixels that kept draws of this round (g_keptRound) read
@@ -690,6 +699,8 @@ void EmptyKeptList(BinList& list) {
   list.used = 0;
   list.warmed = 0;
   list.targetCount = 0;
+  list.lastTarget = nullptr;
+  list.lastTargetIndex = -1;
   list.jobCount = 0;
   list.jobTargetCount = 0;
   list.readCount = 0;
@@ -741,8 +752,6 @@ void DrawList(bool here) {
 
 }  // namespace
 
-bool KeepingDraws() { return DrawThreads() > 1; }
-
 bool KeptDrawsWrite(const PixelStore* store) { return g_keptDraws > 0 && Writes(Bins(), store); }
 
 bool KeptDrawsWriteSinceJob(const PixelStore* store) { return g_keptDraws > 0 && WritesSinceJob(Bins(), store); }
@@ -777,10 +786,15 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
     const ImageRec* current = CurrentTarget();
     if (current && current->store == source) return nullptr;
   }
+  // Which of the list's targets this draw's is (-1: none yet).
+  const PixelStore* store = target->store;
+  int t = store == list.lastTarget ? list.lastTargetIndex : TargetIndex(list, store);
   // What the draws before a whole job write is drawn before the draws after it.
-  if (g_keptDraws > 0 && (list.used + size > kBinBytes || g_keptDraws >= kBinDraws || !Joins(list, target) ||
-                          (readsMore && WritesSinceJob(list, source))))
+  if (g_keptDraws > 0 && (list.used + size > kBinBytes || g_keptDraws >= kBinDraws ||
+                          (t < 0 && !JoinsAsNew(list, target)) || (readsMore && WritesSinceJob(list, source)))) {
     DrawKeptDraws();
+    t = -1;
+  }
   if (readsMore && source->drawnOn) NoteRoundRead(source);
   if (source && source->drawnOn) NoteRead(list, source);
   GrowingList& st = TheGrowingList();
@@ -798,17 +812,22 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
   if (list.warmed < list.used + size + kWarmAhead / 2) WarmListAhead(list, list.used, size);
   unsigned char* at = list.bytes + list.used;
   new (at) KeptHeader{rows, static_cast<uint32_t>(spanOffset), shape.count, shape.x1, shape.x2};
-  std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
+  // (Four edges, every image draw's, copied as a block of known size.)
+  if (shape.count == 4)
+    std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * 4);
+  else
+    std::memcpy(at + sizeof(KeptHeader), shape.edges, sizeof(ConvexEdge) * static_cast<size_t>(shape.count));
   list.draws[g_keptDraws] = KeptDraw{static_cast<uint32_t>(list.used), shape.yStart, shape.yEnd};
   ++g_keptDraws;
   list.used += size;
-  int t = TargetIndex(list, target->store);
   if (t < 0) {
     t = list.targetCount++;
-    list.targets[t] = target->store;
+    list.targets[t] = store;
     list.width = target->width;
     list.height = target->height;
   }
+  list.lastTarget = store;
+  list.lastTargetIndex = t;
   list.lastDraw[t] = g_keptDraws - 1;
   list.yFirst = std::min(list.yFirst, shape.yStart);
   list.yLast = std::max(list.yLast, shape.yEnd);

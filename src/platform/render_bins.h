@@ -38,6 +38,7 @@
 #include <cstdint>
 
 #include "platform/render_internal.h"
+#include "platform/render_workers.h"
 
 namespace render {
 
@@ -79,7 +80,7 @@ inline void FlushDraws() {
 }
 
 // Whether draws are kept for the drawing threads (more than one is set).
-bool KeepingDraws();
+inline bool KeepingDraws() { return DrawThreads() > 1; }
 
 // Whether kept draws write the pixels of store (not drawn yet).
 bool KeptDrawsWrite(const PixelStore* store);

@@ -55,7 +55,6 @@ struct Workers {
   std::atomic<bool> finishing{false};  // the posting thread has not seen the posted job done yet
   std::atomic<int> next{0};       // the next band to take
   std::atomic<int> remaining{0};  // bands not done yet
-  int threads = 0;                // 0 until first asked or set; then 1..kMaxDrawThreads
 
   ~Workers() { Stop(); }
 
@@ -133,7 +132,7 @@ struct Workers {
 
   void Start(int count) {
     Stop();
-    threads = count;
+    g_drawThreads = count;
     for (int i = 1; i < count; ++i) helpers.emplace_back([this] { HelperMain(); });
   }
 
@@ -184,18 +183,19 @@ int CoresToUse() {
 void Apply(int count) {
   Workers& w = W();
   const int n = std::clamp(count <= 0 ? CoresToUse() : count, 1, kMaxDrawThreads);
-  if (n != w.threads) w.Start(n);
+  if (n != g_drawThreads) w.Start(n);
 }
 
 }  // namespace
 
-int DrawThreads() {
-  Workers& w = W();
-  if (w.threads == 0) {
+int g_drawThreads = 0;
+
+int SetUpDrawThreads() {
+  if (g_drawThreads == 0) {
     const char* env = std::getenv("GAME_RENDER_THREADS");
     Apply(env ? std::atoi(env) : 0);
   }
-  return w.threads;
+  return g_drawThreads;
 }
 
 void RunBands(int bands, BandFn fn, void* ctx) {

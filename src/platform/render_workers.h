@@ -12,8 +12,16 @@
 
 namespace render {
 
-// How many threads draw (the calling one included), 1..kMaxDrawThreads.
-int DrawThreads();
+// How many threads draw (the calling one included), 1..kMaxDrawThreads, once
+// they are set up (0 before).
+extern int g_drawThreads;
+// Sets the drawing threads up as GAME_RENDER_THREADS asks (or for the cores)
+// and returns their count.
+int SetUpDrawThreads();
+
+// How many threads draw (the calling one included), 1..kMaxDrawThreads. Asked
+// for every draw: inline, one load once they are set up.
+inline int DrawThreads() { return g_drawThreads > 0 ? g_drawThreads : SetUpDrawThreads(); }
 constexpr int kMaxDrawThreads = 16;
 
 // Runs fn(ctx, band) for every band 0..bands-1 on the drawing threads and
