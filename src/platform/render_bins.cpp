@@ -277,6 +277,12 @@ constexpr int kGrowingBandStep = 8;
 // wait; fewer, larger batches keep the threads off the list's shared lines.
 constexpr int64_t kPublishPixels = 4096;
 constexpr int kPublishDraws = 32;
+// How many pauses a helper with nothing to take looks again, once the list is
+// closed, before it sleeps (with the offers of its core, about a millisecond
+// and a half): the last bands of the draws before a whole job may keep it
+// waiting that long, and a helper that slept then wakes late for the job's
+// pieces and the draws after it, which want every thread at once.
+constexpr int kClosedListSpins = 32000;
 struct alignas(64) GrowingBand {
   std::atomic<int> taken{0};  // 1 while a thread draws the band
   std::atomic<int> done{0};   // the draws drawn on it (changed by the thread that took it)
@@ -507,12 +513,13 @@ void GrowingListHelper(void* p, int helper) {
     // Nothing to take: a band others hold is drawn on by them up to what
     // was given out, so only more given out, a job that may run or is done
     // (or the close) brings work. Look again kHelperSpins times before
-    // sleeping until more is given out; once the list is closed, longer: what
-    // is left (its last whole jobs and the draws after them) wants every
-    // thread at once, and a helper that slept would be woken for each of them
-    // in turn. Past the first moment offer the core to other threads now and
-    // then (on a busy machine they may be the ones holding the bands waited for).
-    const int spins = closed ? kHelperHeldSpins : kHelperSpins;
+    // sleeping until more is given out; once the list is closed, longer
+    // (kClosedListSpins): what is left (its last whole jobs and the draws
+    // after them) wants every thread at once, and a helper that slept would be
+    // woken for each of them in turn. Past the first moment offer the core to
+    // other threads now and then (on a busy machine they may be the ones
+    // holding the bands waited for).
+    const int spins = closed ? kClosedListSpins : kHelperSpins;
     int spin = 0;
     while (spin < spins && StampOf(st, std::memory_order_relaxed) == seen &&
            !HelperLeaves(st, std::memory_order_relaxed))
