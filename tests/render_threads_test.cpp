@@ -1100,6 +1100,24 @@ const FlushCase kFlushCases[] = {
        Square3D(r, 90, 55, 85, -0.4f, 0xFFFFFFFFu, 1.0f);
        return PictureHash(t) * 31 + PictureHash(u);
      }},
+    {"more draws onto a target than the list holds, then one more over most of it, then 3-D squares of it",
+     [] {
+       const Handle a = MakeTarget(true), b = MakeTarget(false);
+       SetDrawTarget(a);
+       SetBlendMode(BLEND_ADD, 3);
+       for (int i = 0; i < 16400; ++i)
+         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
+                       MakeColor(i % 256, 90, 30), 1);
+       // Kept in the list begun when the loop above filled the last one: the
+       // squares must see it drawn.
+       SetBlendMode(BLEND_NONE, 255);
+       DrawRectangle(20, 10, 180, 110, MakeColor(200, 120, 40), 1);
+       SetDrawTarget(b);
+       LookAtTarget();
+       SetBlendMode(BLEND_ALPHA, 255);
+       Square3D(a, 100, 60, 80, 0.3f, 0xFFFFFFFFu, 1.0f);
+       return PictureHash(b) * 31 + PictureHash(a);
+     }},
 };
 
 std::vector<uint64_t> FlushCaseHashes() {
