@@ -99,10 +99,12 @@ template <int kCorners>
 }  // namespace convex
 
 // Sets up the convex polygon px, py (n corners) clipped to c for its rows:
-// false when it covers no row. (Four corners, every image draw's, have a
-// loop of their own, unrolled.)
+// false when it covers no row. (Four corners, every image draw's, and three,
+// every triangle's, set up by each band a kept run of triangles meets, have
+// loops of their own, unrolled.)
 inline bool SetUpConvex(const double* px, const double* py, int n, const ClipRect& c, ConvexSetUp* out) {
   if (n == 4) return convex::SetUp<4>(px, py, n, c, out);
+  if (n == 3) return convex::SetUp<3>(px, py, n, c, out);
   return convex::SetUp<0>(px, py, n, c, out);
 }
 
