@@ -874,8 +874,8 @@ struct WorldSpan {
   // there) for the AVX-512 loops of pieces, in two passes. First each
   // piece's ends, eight at a time (their divisions overlap), and the pieces
   // that can only read clear texels (ClearPiecesAvx512) are dropped: these
-  // skip the rest, which is most of the work. Then eight of the others at a
-  // time get the steps and colours PieceStepsAvx512 gives them (the same
+  // skip the rest, which is most of the work. Then the others of each group
+  // of eight get the steps and colours PieceStepsAvx512 gives them (the same
   // operations on the same values lane by lane), and are sorted: a piece
   // whose texel pairs all lie inside the texture and whose steps were not
   // held is listed, with the colour scale and amount PickModulatedBlend
@@ -917,23 +917,13 @@ struct WorldSpan {
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i lastX = _mm256_set1_epi32(last);
     const __m512i turn = _mm512_setr_epi64(7, 0, 1, 2, 3, 4, 5, 6);
-    constexpr int kMost = kRowRun / 8 + 8;  // every piece of a stretch, and the last eight lanes stored
+    constexpr int kMost = kRowRun / 8;  // every piece of a stretch, in groups of eight
     alignas(64) double ua[kMost], va[kMost], ub[kMost], vb[kMost];
     alignas(32) int32_t xa[kMost], lengthA[kMost];
+    __mmask8 keptA[kMost / 8];
     int n = 0;
     __m512d uCarry = _mm512_set1_pd(*u0), vCarry = _mm512_set1_pd(*v0);
     for (int i = start; i < count; i += 8) {
-      if (settles && i > start) {
-        // Pieces on white in whole groups of eight (or to the stretch's
-        // end) are passed over together.
-        const int white = WhitePiecesAvx512(row, first + i * piece, last);
-        if (white > 0) {
-          *anySettled = true;
-          carried = false;
-          i += white;
-          if (i >= count) break;
-        }
-      }
       const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(first + i * piece), pieceStarts);
       const __m256i ends = _mm256_min_epi32(_mm256_add_epi32(xs, _mm256_set1_epi32(piece)), lastX);
       const int inHand = std::min(8, count - i);
@@ -947,7 +937,10 @@ struct WorldSpan {
         const int next = first + (i + 8) * piece, end = std::min(next + 8 * piece, last);
         for (int x = next; x < end; x += 16) _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
         if (!kept) {
+          // Eight pieces on white: the whole groups on white after them
+          // (or the pieces to the stretch's end) are passed over together.
           carried = false;
+          if (i + 8 < count) i += WhitePiecesAvx512(row, first + (i + 8) * piece, last);
           continue;
         }
       }
@@ -975,25 +968,27 @@ struct WorldSpan {
       }
       if (clear && kept) kept = static_cast<__mmask8>(kept & ~ClearPiecesAvx512(uStart, vStart, u1, v1, kept));
       if (!kept) continue;
-      _mm512_storeu_pd(ua + n, _mm512_maskz_compress_pd(kept, uStart));
-      _mm512_storeu_pd(va + n, _mm512_maskz_compress_pd(kept, vStart));
-      _mm512_storeu_pd(ub + n, _mm512_maskz_compress_pd(kept, u1));
-      _mm512_storeu_pd(vb + n, _mm512_maskz_compress_pd(kept, v1));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(xa + n), _mm256_maskz_compress_epi32(kept, xs));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lengthA + n),
-                          _mm256_maskz_compress_epi32(kept, _mm256_sub_epi32(ends, xs)));
-      n += __builtin_popcount(kept);
+      // The group as it is, with the pieces it keeps: stored whole and read
+      // back whole (packing the kept pieces together measured slower).
+      _mm512_store_pd(ua + n, uStart);
+      _mm512_store_pd(va + n, vStart);
+      _mm512_store_pd(ub + n, u1);
+      _mm512_store_pd(vb + n, v1);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(xa + n), xs);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lengthA + n), _mm256_maskz_sub_epi32(kept, ends, xs));
+      keptA[n / 8] = kept;
+      n += 8;
     }
     *known = carried;
     const __m256i pieceLength = _mm256_set1_epi32(piece);
     for (int i = 0; i < n; i += 8) {
-      const __mmask8 wanted = static_cast<__mmask8>((1 << std::min(8, n - i)) - 1);
-      const __m256i xs = _mm256_maskz_loadu_epi32(wanted, xa + i);
-      const __m256i lengths = _mm256_maskz_loadu_epi32(wanted, lengthA + i);
-      const __m512d uStart = _mm512_maskz_loadu_pd(wanted, ua + i), vStart = _mm512_maskz_loadu_pd(wanted, va + i);
+      const __mmask8 wanted = keptA[i / 8];
+      const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i*>(xa + i));
+      const __m256i lengths = _mm256_load_si256(reinterpret_cast<const __m256i*>(lengthA + i));
+      const __m512d uStart = _mm512_load_pd(ua + i), vStart = _mm512_load_pd(va + i);
       const __mmask8 shorter = static_cast<__mmask8>(wanted & ~_mm256_cmpeq_epi32_mask(lengths, pieceLength));
-      const StepsAvx512 s = PieceFixedAvx512(uStart, vStart, _mm512_maskz_loadu_pd(wanted, ub + i),
-                                             _mm512_maskz_loadu_pd(wanted, vb + i), lengths, shorter, wanted);
+      const StepsAvx512 s =
+          PieceFixedAvx512(uStart, vStart, _mm512_load_pd(ub + i), _mm512_load_pd(vb + i), lengths, shorter, wanted);
       const __m256i colours = shaded ? PieceColoursAvx512(r, dy, xs, lengths, wanted) : _mm256_setzero_si256();
       SortPieces(out, wanted, xs, lengths, s, uStart, vStart, colours);
     }
