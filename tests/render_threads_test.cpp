@@ -6,8 +6,10 @@
 // target, a deletion...) has its own case.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -1135,6 +1137,29 @@ TEST(RenderThreads, GatheredDrawsAreDrawnBeforeAnythingSeesThem) {
   if (WroteHashesAsChild(FlushCaseHashes)) return;
   ExpectSameOnOneThreadAndOnMany("GatheredDrawsAreDrawnBeforeAnythingSeesThem", std::size(kFlushCases),
                                  [](size_t i) { return kFlushCases[i].name; });
+}
+
+// Asked for no count, the game draws on as many threads as the processors it
+// may run on (up to eight), not as the machine has: `taskset` or a container
+// may allow fewer, and more threads would only take turns on them.
+TEST(RenderThreads, MachineCountFollowsTheProcessorsAllowed) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &allowed)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  const int before = GetRenderThreadCount();
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  SetRenderThreadCount(0);
+  const int onOne = GetRenderThreadCount();
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  SetRenderThreadCount(0);
+  const int onAll = GetRenderThreadCount();
+  SetRenderThreadCount(before);
+  EXPECT_EQ(onOne, 1);
+  EXPECT_EQ(onAll, std::min(CPU_COUNT(&allowed), 8));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/handles.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
+#include "platform/system.h"
 
 namespace render {
 namespace {
@@ -159,7 +160,7 @@ int DefaultThreads() {
     const int n = std::atoi(text);
     if (n >= 1) return std::min(n, 64);
   }
-  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 64);
+  return std::clamp(UsableProcessorCount(), 2, 64);
 }
 
 // The switch of SetAsyncLoading, and SetAsyncImageLoads (-1: not read yet

@@ -13,6 +13,7 @@
 
 #include "platform/render.h"
 #include "platform/render_bins.h"
+#include "platform/system.h"
 
 namespace render {
 
@@ -175,10 +176,9 @@ Workers& W() {
   return w;
 }
 
-int CoresToUse() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(cores), 1, 8);
-}
+// More drawing threads than the processors we may run on would only take
+// turns on them.
+int CoresToUse() { return std::clamp(UsableProcessorCount(), 1, 8); }
 
 void Apply(int count) {
   Workers& w = W();

@@ -1,5 +1,8 @@
 #include "platform/system.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -36,6 +39,14 @@ void WaitMicroseconds(int64_t us) {
 
 void WaitMilliseconds(int milliseconds) {
   WaitMicroseconds(milliseconds > 0 ? static_cast<int64_t>(milliseconds) * 1000 : 0);
+}
+
+int UsableProcessorCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  // Fails only past 1,024 processors; the machine's count serves then.
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
 uint32_t timeGetTime() {

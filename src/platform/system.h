@@ -13,6 +13,11 @@ void WaitMilliseconds(int milliseconds);
 // millisecond of its deadline with this, then finishes on the clock).
 void WaitMicroseconds(int64_t microseconds);
 
+// The processors the calling thread may run on (its CPU affinity: `taskset`
+// or a container may allow fewer than the machine has), at least 1. Threads
+// it starts inherit the same set.
+int UsableProcessorCount();
+
 // Milliseconds on a 32-bit clock that wraps after about 49.7 days.
 uint32_t timeGetTime();
 
