@@ -390,9 +390,14 @@ bool DrawGrowingBand(GrowingList& st, int band) {
 bool DrawWaitingGrowingBands(GrowingList& st, int thread, bool closed) {
   bool drew = false;
   if (!closed) {
+    // A round that meets the close ends there (as if it drew, so that the
+    // caller looks again at once): going on round would leave the bands with
+    // the most work, its own among them, for last.
     const int start = OwnBandsFirst(st, thread);
-    for (int k = 0; k < st.bands; ++k)
+    for (int k = 0; k < st.bands; ++k) {
       drew = DrawGrowingBand(st, start + k < st.bands ? start + k : start + k - st.bands) || drew;
+      if (st.closed.load(std::memory_order_relaxed)) return true;
+    }
     return drew;
   }
   const int first = OwnBandsFirst(st, thread), last = OwnBandsFirst(st, thread + 1);
