@@ -1533,7 +1533,6 @@ struct WorldTriangleDrawer {
   }
 };
 
-
 }  // namespace
 
 int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Handle image, int transp,

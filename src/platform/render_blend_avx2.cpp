@@ -246,7 +246,6 @@ AVX2_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index) {
               PickDwords<0xDD>(bot0, bot1)};
 }
 
-
 // BilinearEight for pixels whose 2x2 texels all lie inside the texture or
 // its frame, split.
 // pitchPair: 1 and the pitch in the two halves of every lane.
@@ -282,7 +281,6 @@ AVX2_CODE inline Split BilinearHeldSplit(const uint32_t* p, intptr_t below, V pi
   const V fy = HeldFraction(vc, y0), fx = HeldFraction(uc, x0);
   return MixQuad(q, fx, fy);
 }
-
 
 // A run of pixels (n >= 1) of a one-pass loop.
 template <int Mode, int Flags, bool Bilinear>

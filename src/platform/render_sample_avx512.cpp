@@ -172,7 +172,6 @@ AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __
               _mm512_permutex2var_epi32(bot0, even, bot1), _mm512_permutex2var_epi32(bot0, odd, bot1)};
 }
 
-
 // Bilinear pixels whose 2x2 texels all lie inside the texture or its frame
 // (u, v: 16.16, half texel already subtracted), split. pitchPair: 1 and the
 // pitch in the two halves of every lane.
@@ -238,7 +237,6 @@ AVX512_CODE inline V Nearest(const Texture& t, V u, V v) {
   const __m256i hi = _mm256_inserti128_si256(_mm256_castsi128_si256(four(quarters[2])), four(quarters[3]), 1);
   return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
 }
-
 
 // Spans of this many pixels or fewer are drawn whole: asking which of their
 // blocks read only clear texels (ClearBlocks) cost more than it saved.
