@@ -120,10 +120,8 @@ constexpr int kRowRun = 256;
 class ClearTiles {
  public:
   bool Built() const { return built_; }
-  // Per row of tiles, bit tx: tile tx has alpha; tiles are 1 << Shift() texels a side.
-  const uint64_t* RowBits() const { return rowBits_; }
-  // At kSpanRows ty + k, RowBits of rows ty .. ty + k together (rows past
-  // the last add nothing).
+  // At kSpanRows ty + k, rowBits_ of rows ty .. ty + k together (rows past
+  // the last add nothing); tiles are 1 << Shift() texels a side.
   static constexpr int kSpanRows = 8;  // ClearPiecesAvx512 takes kSpanRows ty as ty << 3
   const uint64_t* RowSpanBits() const { return rowSpanBits_; }
   // The counts, (kTiles + 1) a row (TilesWithAlpha).

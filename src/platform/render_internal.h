@@ -58,19 +58,6 @@ struct ImageRec {
   int Pitch() const { return store->pitch; }
 };
 
-// A view of pixels to draw into or sample from.
-struct Surface {
-  uint32_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;
-  bool hasAlpha = true;
-};
-
-inline Surface SurfaceOf(const ImageRec* r) {
-  return Surface{r->Row(0), r->width, r->height, r->Pitch(), r->hasAlpha};
-}
-
 struct ClipRect {
   int x1, y1, x2, y2;
 };
