@@ -1,6 +1,5 @@
 // Loading images by their content through the file layer: single images,
 // grids of cells that share their sheet's pixels, and transition masks.
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
