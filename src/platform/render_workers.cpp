@@ -188,7 +188,7 @@ void Apply(int count) {
 
 }  // namespace
 
-int g_drawThreads = 0;
+constinit int g_drawThreads = 0;
 
 int SetUpDrawThreads() {
   if (g_drawThreads == 0) {
