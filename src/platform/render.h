@@ -207,7 +207,6 @@ int SetColorScale(int r, int g, int b);
 void GetColorScale(int* r, int* g, int* b);
 // The font layer's view of the colour scale.
 void SetSoftwareDrawColor(int r, int g, int b);
-void ApplyDrawColorToDevice();
 void GetDrawColor(int* r, int* g, int* b);
 int SetTextureFilter(int filter);
 int GetTextureFilter();
@@ -217,8 +216,6 @@ int SetTextureWrap(int uMode, int vMode, int sampler);
 // the finished picture, stretched to the screen mode).
 int SetClipRect(int x1, int y1, int x2, int y2);
 void GetClipRect(int* x1, int* y1, int* x2, int* y2);
-// Clips a rectangle to the clip rectangle in force; false when nothing is left.
-bool ClipRectTo(int* x1, int* y1, int* x2, int* y2);
 
 // ======================================================================
 // Draw primitives (transp: 1 honours the colour key and the image's alpha)

@@ -480,7 +480,6 @@ void GetColorScale(int* r, int* g, int* b) {
 }
 
 void SetSoftwareDrawColor(int r, int g, int b) { SetColorScale(r, g, b); }
-void ApplyDrawColorToDevice() {}
 void GetDrawColor(int* r, int* g, int* b) { GetColorScale(r, g, b); }
 
 int SetTextureFilter(int filter) {
@@ -511,13 +510,4 @@ void GetClipRect(int* x1, int* y1, int* x2, int* y2) {
   if (y1) *y1 = c.y1;
   if (x2) *x2 = c.x2;
   if (y2) *y2 = c.y2;
-}
-
-bool ClipRectTo(int* x1, int* y1, int* x2, int* y2) {
-  const ClipRect c = State().clip;
-  *x1 = std::max(*x1, c.x1);
-  *y1 = std::max(*y1, c.y1);
-  *x2 = std::min(*x2, c.x2);
-  *y2 = std::min(*y2, c.y2);
-  return *x2 > *x1 && *y2 > *y1;
 }
