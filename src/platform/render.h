@@ -111,7 +111,8 @@ int GetRenderThreadCount();
 // bands (even tiny ones at 0); a negative value brings the default back.
 void SetRenderBandMinimum(int pixels);
 
-// Flags in force around CreateRenderTarget.
+// Flags in force around CreateRenderTarget. (Every target here can be drawn
+// into: the drawable flag is kept for the callers and changes nothing.)
 void SetCreateDrawableFlag(int flag);
 void SetCreateWithAlphaFlag(int flag);
 

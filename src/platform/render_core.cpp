@@ -26,7 +26,6 @@ struct Globals {
   Handle current = 0;
   ImageRec* backBuffer = nullptr;
   int backWidth = 800, backHeight = 450;
-  bool createDrawable = true;
   bool createWithAlpha = false;
   PresentHook present = nullptr;
   bool deletersSet = false;
@@ -222,7 +221,7 @@ void SetBackBufferSize(int width, int height) {
   g.backHeight = height;
 }
 
-void SetCreateDrawableFlag(int flag) { G().createDrawable = flag != 0; }
+void SetCreateDrawableFlag(int /*flag*/) {}
 void SetCreateWithAlphaFlag(int flag) { G().createWithAlpha = flag != 0; }
 
 Handle CreateRenderTarget(int width, int height) {
