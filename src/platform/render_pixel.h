@@ -162,19 +162,22 @@ const SampleBlendFn* PickOnePassRowsAvx512(int mode, int flags);
 const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags);
 }
 
-// Pieces of a row of a shaded 3-D span (render_3d.cpp), a field per array
-// (they are listed eight at a time): piece k covers the pixels row + x[k] ..
-// x[k] + length[k] - 1 (length 1..8) from (fu, fv) by (fdu, fdv) (16.16, half
-// texel taken off), each reading its bilinear texel pairs inside the
-// texture, blended with its own colour scale and amount (as BlendConsts:
-// blue | red << 16, green | 255 << 16, and the amount in both 16-bit halves).
+// Pieces of a row of a 3-D span (render_3d.cpp), a field per array (they
+// are listed eight at a time): piece k covers the pixels row + x[k] ..
+// x[k] + length[k] - 1 (length 1..8 in a shaded span, up to 16 in a span of
+// one colour) from (fu, fv) by (fdu, fdv) (16.16, half texel taken off),
+// each reading its bilinear texel pairs inside the texture (those of the
+// edge loops may reach past it), blended with its own colour scale and
+// amount (as BlendConsts: blue | red << 16, green | 255 << 16, and the
+// amount in both 16-bit halves).
 struct ShadedPieceList {
   static constexpr int kMost = 48;
   alignas(32) int32_t x[kMost], length[kMost], fu[kMost], fv[kMost], fdu[kMost], fdv[kMost];
   alignas(32) uint32_t scaleRb[kMost], scaleAg[kMost], amount[kMost];
 };
 // Samples and blends count pieces (none overlapping, in any order) of a row
-// of the target, of one blend mode and flags: two pieces per step.
+// of the target, of one blend mode and flags: two pieces per step (the
+// loop of pieces of one colour, one).
 // ignoreAlpha as BlendConsts::ignoreAlpha.
 using ShadedPieceListFn = void (*)(uint32_t* row, const Texture& t, const ShadedPieceList& pieces, int count,
                                    bool ignoreAlpha);
