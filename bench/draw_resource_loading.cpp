@@ -1,7 +1,7 @@
 // How long LoadResources takes on the test data set, for the menus and for
 // each stage, from plain folders and from archives, with the peak memory:
 // the old path (one thread, every picture decoded by its own load with
-// stb_image), then on one thread, on the decoding pool (the machine's cores)
+// stb_image), then on one thread, on the decoding pool (the cores it may use)
 // and on a pool of 2 threads with the game's PNG decoder, with the ratios of
 // the old time to the others (medians of three loads each).
 // The data set is written first by the gendata program (found beside this

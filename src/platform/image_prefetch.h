@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-// The number of threads that decode ahead: the machine's cores (at least 2)
-// unless set here or by GAME_DECODE_THREADS; 1 decodes nothing ahead (every
-// picture is decoded by its own load, on the calling thread). 0 restores the
-// default.
+// The number of threads that decode ahead: the processors the game may run
+// on (its CPU affinity; at least 2) unless set here or by GAME_DECODE_THREADS;
+// 1 decodes nothing ahead (every picture is decoded by its own load, on the
+// calling thread). 0 restores the default.
 void SetImageDecodeThreads(int threads);
 int ImageDecodeThreads();
 
