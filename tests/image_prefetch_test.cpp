@@ -4,11 +4,14 @@
 // log lines are compared. Damaged files decoded ahead fail as before.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +146,25 @@ TEST_F(ImagePrefetch, DamagedFilesFailAndAreLoggedInTheSameOrder) {
   ASSERT_GE(logs[0].size(), 2u);
   EXPECT_EQ(bgLayerImages[3].width, 0);
   ASSERT_TRUE(EnterTestData());
+}
+
+// With no count set, the decoders are counted from the processors the game
+// may run on (at least two, so that one decodes ahead), not the machine's.
+TEST(ImageDecodeThreadCount, FollowsTheProcessorsAllowed) {
+  if (std::getenv("GAME_DECODE_THREADS") != nullptr) GTEST_SKIP() << "GAME_DECODE_THREADS sets the count";
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &allowed)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  SetImageDecodeThreads(0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int onOne = ImageDecodeThreads();
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(onOne, 2);
+  EXPECT_EQ(ImageDecodeThreads(), std::clamp(CPU_COUNT(&allowed), 2, 64));
 }
 
 }  // namespace
