@@ -4,7 +4,6 @@
 // log lines are compared. Damaged files decoded ahead fail as before.
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "platform/render.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
+#include "support/processors.h"
 #include "support/test_data.h"
 
 namespace {
@@ -152,19 +152,14 @@ TEST_F(ImagePrefetch, DamagedFilesFailAndAreLoggedInTheSameOrder) {
 // may run on (at least two, so that one decodes ahead), not the machine's.
 TEST(ImageDecodeThreadCount, FollowsTheProcessorsAllowed) {
   if (std::getenv("GAME_DECODE_THREADS") != nullptr) GTEST_SKIP() << "GAME_DECODE_THREADS sets the count";
-  cpu_set_t allowed;
-  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  int first = 0;
-  while (!CPU_ISSET(first, &allowed)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
+  const AllowedProcessors allowed;
+  ASSERT_TRUE(allowed.found);
   SetImageDecodeThreads(0);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ASSERT_TRUE(allowed.OnlyTheFirst());
   const int onOne = ImageDecodeThreads();
-  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  ASSERT_TRUE(allowed.All());
   EXPECT_EQ(onOne, 2);
-  EXPECT_EQ(ImageDecodeThreads(), std::clamp(CPU_COUNT(&allowed), 2, 64));
+  EXPECT_EQ(ImageDecodeThreads(), std::clamp(allowed.Count(), 2, 64));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // target, a deletion...) has its own case.
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "platform/trace.h"
 #include "player/player.h"
 #include "render_sheet.h"
+#include "support/processors.h"
 #include "support/stage_harness.h"
 
 namespace {
@@ -1143,23 +1143,18 @@ TEST(RenderThreads, GatheredDrawsAreDrawnBeforeAnythingSeesThem) {
 // may run on (up to eight), not as the machine has: `taskset` or a container
 // may allow fewer, and more threads would only take turns on them.
 TEST(RenderThreads, MachineCountFollowsTheProcessorsAllowed) {
-  cpu_set_t allowed;
-  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-  int first = 0;
-  while (!CPU_ISSET(first, &allowed)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
+  const AllowedProcessors allowed;
+  ASSERT_TRUE(allowed.found);
   const int before = GetRenderThreadCount();
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ASSERT_TRUE(allowed.OnlyTheFirst());
   SetRenderThreadCount(0);
   const int onOne = GetRenderThreadCount();
-  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  ASSERT_TRUE(allowed.All());
   SetRenderThreadCount(0);
   const int onAll = GetRenderThreadCount();
   SetRenderThreadCount(before);
   EXPECT_EQ(onOne, 1);
-  EXPECT_EQ(onAll, std::min(CPU_COUNT(&allowed), 8));
+  EXPECT_EQ(onAll, std::min(allowed.Count(), 8));
 }
 
 }  // namespace
