@@ -2,6 +2,7 @@
 // nearest-enemy search and the aiming of objects, on records set up in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -144,7 +145,8 @@ TEST_F(AttackObjectsTest, SpotRowsOfTheMotionTables) {
 
 TEST_F(AttackObjectsTest, ObjectActionsCopiesAndEmptyActions) {
   // 82 is B1's frames under its own hit values.
-  EXPECT_EQ(std::memcmp(player.motionFrames[82], player.motionFrames[B1], sizeof player.motionFrames[B1]), 0);
+  EXPECT_TRUE(std::equal(std::begin(player.motionFrames[82]), std::end(player.motionFrames[82]),
+                         std::begin(player.motionFrames[B1])));
   EXPECT_EQ(player.motionHeaders[82].damage, 25);
   EXPECT_EQ(player.motionHeaders[82].hitKind, 13);
   // Actions 89..95 are all zero.

@@ -242,8 +242,8 @@ TEST_F(StageSetup, Stage5LoadsTheOrbWithTheWhiteFuzzballsTablesAndNoSheet) {
   ASSERT_GT(headers[0].frameCount, 0);
   ClearDrawTrace();
   Load(5);
-  EXPECT_EQ(std::memcmp(headers.data(), enemyMotionHeaders[0], sizeof enemyMotionHeaders[0]), 0);
-  EXPECT_EQ(std::memcmp(frames.data(), enemyMotionFrames[0], sizeof enemyMotionFrames[0]), 0);
+  EXPECT_TRUE(std::equal(headers.begin(), headers.end(), enemyMotionHeaders[0]));
+  EXPECT_TRUE(std::equal(frames.begin(), frames.end(), &enemyMotionFrames[0][0][0]));
   for (const std::string& call : Calls("LoadImageGrid")) EXPECT_EQ(call.find("\\kda\\"), std::string::npos) << call;
 }
 

@@ -46,6 +46,8 @@ struct MotionHeader {
                             // to 360 - a when a <= 360, else 1080 - a
     float launchSpeed;      // per quarter step
     uint8_t noAttackerStop; // 0: the attacker shares the hit pause; 1: only the target pauses
+
+    friend bool operator==(const MotionHeader&, const MotionHeader&) = default;  // field by field, not padding
 };
 
 // One frame of an action: how long it shows, how it is drawn and whether it
@@ -71,6 +73,8 @@ struct MotionFrame {
                             // character: charge count, the frame where a held attack
                             // turns powered (slow motion 4 * value frames, frame held
                             // until a tick counter from 1 reaches the value)
+
+    friend bool operator==(const MotionFrame&, const MotionFrame&) = default;  // field by field, not padding
 };
 
 static_assert(sizeof(MotionHeader) == 32);
