@@ -107,16 +107,21 @@ TEST_F(ImagePrefetch, EveryLoadGivesTheSameHandlesSizesAndPixelsOnThePoolAsOnOne
     // handles, so a difference below is the pool's.
     const std::vector<Loaded> one = LoadWith(1, l);
     ASSERT_EQ(LoadWith(1, l), one);
-    const long takenBefore = PrefetchedImagesTaken();
-    const std::vector<Loaded> pool = LoadWith(8, l);
-    EXPECT_GT(PrefetchedImagesTaken() - takenBefore, 20) << "the pool decoded them";
-    ASSERT_EQ(pool.size(), one.size());
-    int images = 0;
-    for (size_t i = 0; i < one.size(); ++i) {
-      EXPECT_EQ(pool[i], one[i]) << "entry " << i;
-      images += one[i].handle > 0;
+    // The pool as its count drops and grows again (the threads past the
+    // count sit idle, then take work again).
+    for (int threads : {8, 2, 8}) {
+      SCOPED_TRACE(threads);
+      const long takenBefore = PrefetchedImagesTaken();
+      const std::vector<Loaded> pool = LoadWith(threads, l);
+      EXPECT_GT(PrefetchedImagesTaken() - takenBefore, 20) << "the pool decoded them";
+      ASSERT_EQ(pool.size(), one.size());
+      int images = 0;
+      for (size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(pool[i], one[i]) << "entry " << i;
+        images += one[i].handle > 0;
+      }
+      EXPECT_GT(images, 100);
     }
-    EXPECT_GT(images, 100);
   }
 }
 

@@ -52,7 +52,9 @@ struct BackgroundLoad {
 
 struct DecodePool {
   std::mutex lock;
-  std::condition_variable work, finished;
+  // Workers within the setting wait for work on `work`, those past it on
+  // `parked`, so one wake per queued picture reaches a worker that can take it.
+  std::condition_variable work, parked, finished;
   std::deque<AheadImage*> queue;
   // Background loads: waiting for a worker, and every one not yet handed back
   // to the game thread (in the order they were started).
@@ -91,6 +93,7 @@ struct DecodePool {
       stopping = true;
     }
     work.notify_all();
+    parked.notify_all();
     for (std::thread& t : threads) t.join();
     for (auto& [path, image] : byPath) FreeImageRecord(image->rec);
     for (auto& load : background) FreeImageRecord(load->rec);
@@ -115,10 +118,18 @@ struct DecodePool {
   void Run(int index) {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-      work.wait(hold, [this, index] {
-        return stopping || (index < active && (!queue.empty() || !backgroundQueue.empty()));
-      });
       if (stopping) return;
+      const bool waiting = !queue.empty() || !backgroundQueue.empty();
+      if (index >= active) {
+        // Past the setting: a wake meant for a worker within it is passed on.
+        if (waiting) work.notify_one();
+        parked.wait(hold);
+        continue;
+      }
+      if (!waiting) {
+        work.wait(hold);
+        continue;
+      }
       // A load waits for the pictures named ahead: they go first.
       if (queue.empty()) {
         RunBackground(hold);
@@ -142,6 +153,8 @@ struct DecodePool {
   void Start(int count) {
     ForgetThreadsOfParent();
     count = std::max(count, 1);
+    if (count < active) work.notify_all();  // those now past it go to `parked`
+    if (count > active) parked.notify_all();
     active = count;
     while (static_cast<int>(threads.size()) < count) {
       const int index = static_cast<int>(threads.size());
@@ -323,7 +336,7 @@ void PrefetchImageFiles(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> hold(p.lock);
     p.queue.push_back(image.get());
     p.byPath.emplace(path, std::move(image));
-    p.work.notify_all();  // one could wake an idle worker past the limit
+    p.work.notify_one();
   }
 }
 
