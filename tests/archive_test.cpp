@@ -718,6 +718,40 @@ TEST_F(ArchiveTest, PlainPathsMatchWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_EQ(ResolvePlainPath(c.game), c.plain) << c.game;
 }
 
+// Listings of folders that have not changed for a while are kept for later
+// caseless lookups; a lookup must still see the folder as it is now.
+TEST_F(ArchiveTest, CaselessLookupsSeeTheFolderAsItIsNow) {
+  const auto age = [](const fs::path& folder) {  // last changed long ago
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+  };
+  WriteFile(dir_ / "Old/Alpha.bin", Text("a"));
+  age(dir_ / "Old");
+  EXPECT_EQ(ResolvePlainPath("OLD/alpha.bin"), "Old/Alpha.bin");
+  EXPECT_EQ(ResolvePlainPath("old/ALPHA.BIN"), "Old/Alpha.bin");
+  // Names added and removed since.
+  WriteFile(dir_ / "Old/Beta.bin", Text("b"));
+  EXPECT_EQ(ResolvePlainPath("old/beta.BIN"), "Old/Beta.bin");
+  fs::remove(dir_ / "Old/Alpha.bin");
+  EXPECT_EQ(ResolvePlainPath("old/alpha.bin"), "Old/alpha.bin");
+  // Another folder put in its place, with the same times.
+  age(dir_ / "Old");
+  EXPECT_EQ(ResolvePlainPath("old/beta.bin"), "Old/Beta.bin");
+  fs::rename(dir_ / "Old", dir_ / "Gone");
+  WriteFile(dir_ / "Old/GAMMA.bin", Text("g"));
+  age(dir_ / "Old");
+  EXPECT_EQ(ResolvePlainPath("old/gamma.bin"), "Old/GAMMA.bin");
+  EXPECT_EQ(ResolvePlainPath("old/beta.bin"), "Old/beta.bin");
+  // The same relative folder name under another working folder.
+  fs::create_directories(dir_ / "Sub/Old");
+  WriteFile(dir_ / "Sub/Old/Delta.bin", Text("d"));
+  age(dir_ / "Sub/Old");
+  fs::current_path(dir_ / "Sub");
+  EXPECT_EQ(ResolvePlainPath("old/delta.bin"), "Old/Delta.bin");
+  fs::current_path(dir_);
+  EXPECT_EQ(ResolvePlainPath("old/gamma.bin"), "Old/GAMMA.bin");
+}
+
 TEST_F(ArchiveTest, ThreadedPlainFilesReadTheSameBytes) {
   const Bytes data = Noise(300000, 4);
   WriteFile(dir_ / "big.bin", data);

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,18 +17,104 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The entry of folder `dir` whose name equals `name` ignoring ASCII case, or "".
-std::string FindCaseless(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
+// Folder listings kept for caseless lookups: a stage load asks for hundreds of
+// names that do not exist as given (every folder of a path is first looked for
+// as an archive), and each used to read its whole folder again. A listing is
+// used again only while its folder is the same one, unchanged: same device,
+// inode, modification and status-change times. It is kept only if the folder
+// was last modified at least kSettledSeconds before it was read, so that any
+// later change gives the folder a later time, even on a file system whose
+// clock ticks coarsely.
+constexpr int kKeptListings = 16;
+constexpr time_t kSettledSeconds = 3;
+
+struct Listing {
+  std::string dir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  std::vector<std::string> names;  // in the order the folder gave them
+  uint64_t lastUse = 0;
+};
+
+std::mutex listingLock;
+Listing listings[kKeptListings];
+uint64_t listingUses = 0;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameFolder(const Listing& l, const struct stat& st) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) && SameTime(l.ctime, st.st_ctim);
+}
+
+// The entry among `names` that equals `name` ignoring ASCII case (the exact
+// one if there is one, else the last in the folder's order), or "".
+std::string MatchCaseless(const std::vector<std::string>& names, const std::string& name) {
   std::string found;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
+  for (const std::string& n : names) {
+    if (::strcasecmp(n.c_str(), name.c_str()) == 0) {
+      found = n;
       if (found == name) break;
     }
   }
+  return found;
+}
+
+bool ReadFolder(const char* dir, std::vector<std::string>* names) {
+  DIR* d = ::opendir(dir);
+  if (!d) return false;
+  while (dirent* e = ::readdir(d)) names->emplace_back(e->d_name);
   ::closedir(d);
+  return true;
+}
+
+// The entry of folder `dir` (never empty) whose name equals `name` ignoring
+// ASCII case, or "".
+std::string FindCaseless(const std::string& dir, const std::string& name) {
+  const char* folder = dir.c_str();
+  struct stat before;
+  if (::stat(folder, &before) != 0) return {};
+  {
+    std::lock_guard<std::mutex> hold(listingLock);
+    for (Listing& l : listings) {
+      if (l.dir == dir && SameFolder(l, before)) {
+        l.lastUse = ++listingUses;
+        return MatchCaseless(l.names, name);
+      }
+    }
+  }
+  std::vector<std::string> names;
+  if (!ReadFolder(folder, &names)) return {};
+  const std::string found = MatchCaseless(names, name);
+  struct stat after;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  // Kept only if the folder did not change while it was read and its last
+  // change was long enough ago.
+  Listing read;
+  read.dev = before.st_dev;
+  read.ino = before.st_ino;
+  read.mtime = before.st_mtim;
+  read.ctime = before.st_ctim;
+  const bool settled = ::stat(folder, &after) == 0 && SameFolder(read, after) &&
+                       before.st_mtim.tv_sec + kSettledSeconds <= now.tv_sec;
+  std::lock_guard<std::mutex> hold(listingLock);
+  Listing* slot = &listings[0];
+  for (Listing& l : listings) {
+    if (l.dir == dir) {
+      slot = &l;
+      break;
+    }
+    if (l.lastUse < slot->lastUse) slot = &l;
+  }
+  if (settled) {
+    *slot = std::move(read);
+    slot->dir = dir;
+    slot->names = std::move(names);
+    slot->lastUse = ++listingUses;
+  } else if (slot->dir == dir) {
+    *slot = Listing{};  // the folder has changed since
+  }
   return found;
 }
 
