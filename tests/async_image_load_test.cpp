@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -264,6 +265,55 @@ TEST_F(AsyncImageLoad, PicturesInAnArchiveLoadInTheBackgroundWhileTheGameThreadR
   EXPECT_EQ(CountOpenArchives(), 0);
   fs::current_path(data);
   fs::remove_all(folder);
+}
+
+// Background loads still end after the decoder count drops: the decoders past
+// it take no work, so a load's one wake has to reach one within it.
+TEST_F(AsyncImageLoad, LoadsEndAfterTheDecoderCountDrops) {
+  SetImageDecodeThreads(8);
+  DeleteImage(LoadAsync(kPictures[0]));  // the pool now has 8 decoders
+  WaitAsyncImageLoads();
+  SetImageDecodeThreads(2);
+  for (int k = 0; k < 30; ++k) {
+    const Handle h = LoadAsync(kPictures[k % 3]);
+    WaitAsyncImageLoads();
+    EXPECT_EQ(IsHandleLoading(h), 0) << k;
+    DeleteImage(h);
+  }
+  SetImageDecodeThreads(0);
+  EXPECT_EQ(CountLiveHandles(HandleKind::Image), images);
+}
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+// A forked copy of the program loads on decoders of its own after the
+// parent's have run.
+TEST_F(AsyncImageLoad, AForkedCopyLoadsOnItsOwnDecoders) {
+  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer starts no threads in a copy forked from a threaded program";
+  DeleteImage(LoadAsync(kPictures[0]));
+  WaitAsyncImageLoads();
+  EXPECT_EXIT(
+      {
+        alarm(60);  // a copy that waits for ever fails instead
+        for (int k = 0; k < 3; ++k) {
+          const Handle h = LoadAsync(kPictures[k]);
+          WaitAsyncImageLoads();
+          if (IsHandleLoading(h) != 0) std::_Exit(1);
+          DeleteImage(h);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AsyncImageLoad, SwitchedOffForTestsTheLoadEndsAtOnce) {

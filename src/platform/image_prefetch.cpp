@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -76,12 +77,18 @@ struct DecodePool {
   pid_t owner = 0;  // the process whose threads these are
 
   // A forked copy of the program has none of its parent's threads: it lets
-  // go of their records (never joined) and starts its own.
+  // go of their records (never joined) and starts its own. The condition
+  // variables still count the parent's threads waiting on them, so that a
+  // wake would wait for them: each is made anew over the old one, which is
+  // left undestroyed for the same reason.
   void ForgetThreadsOfParent() {
     if (owner == getpid()) return;
     if (!threads.empty()) {
       new std::vector<std::thread>(std::move(threads));  // kept, never joined
       threads.clear();
+      new (&work) std::condition_variable;
+      new (&parked) std::condition_variable;
+      new (&finished) std::condition_variable;
     }
     owner = getpid();
   }
