@@ -311,6 +311,42 @@ TEST_F(HitsTest, ArmorWearsDownToABreakThatMarksTheEnemy) {
   }
 }
 
+// Each spark draws its shape's angle first, then its turn, then its speed.
+// The values follow from the generator's first outputs for seed 12345.
+TEST_F(HitsTest, ArmorBreakSparksDrawAngleThenTurnThenSpeed) {
+  struct Spark {
+    int k, direction;
+    float speed;
+    int angle;
+  };
+  const Spark expected[] = {
+      {0, 80, 1.2f, 669},   // draws 669, 80, 5
+      {1, 106, 1.0f, 94},   // draws 94, 16, 0: turn 16 + 90
+      {2, 254, 1.36f, 147}, // draws 147, 74, 9: turn 74 + 180
+  };
+  Object();
+  EnemySlot& e = Enemy(4, KIND_FAIRY, 1000);
+  e.guard = -2;
+  e.E_AMOR = 100;
+  SeedRandom(12345);
+  Pass();
+  for (const Spark& s : expected) {
+    SCOPED_TRACE(s.k);
+    const EffectSlot* spark = nullptr;
+    for (const EffectSlot& fx : effects) {
+      if (fx.active != 0 && fx.kind == 31 && fx.param == s.k) spark = &fx;
+    }
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->angle, s.angle);
+    EXPECT_FLOAT_EQ(spark->speed, s.speed);
+    EXPECT_FLOAT_EQ(spark->velX, spark->speed * CosOf(s.direction));
+    EXPECT_FLOAT_EQ(spark->velY, spark->speed * NegSinOf(s.direction));
+  }
+  // 144 spark draws, as before, and one more by the rest of the hit: the next
+  // number is the generator's 146th output.
+  EXPECT_EQ(RandomInt(999), 769);
+}
+
 TEST_F(HitsTest, AnArmoredEnemyTakesAChipAndNoReaction) {
   for (const auto& [level, chip] : {std::pair{DIFFICULTY_NORMAL, 50}, std::pair{DIFFICULTY_HARD, 32}}) {
     difficulty = level;

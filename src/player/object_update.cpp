@@ -226,7 +226,9 @@ void BreakArmor(EnemySlot& e, int i) {
     player.markAnim = 53;
     if (markedEnemyEvent.active == 0) player.markEventStarted = 0;
     for (int k = 0; k < ARMOR_BREAK_SPARKS; ++k) {
-        const auto [turn, speed, angle] = RandomArgs({89, 16, 719});
+        const int angle = RandomInt(719);
+        const int turn = RandomInt(89);
+        const int speed = RandomInt(16);
         SpawnMovingEffect(WrapAngle(turn + 90 * (k % 8)), 31, e.E_X, e.E_Y,
                           static_cast<float>(k / 8 + 1 + speed * 0.04), 48, 1, k, angle);
     }
