@@ -292,6 +292,31 @@ TEST_F(EnemyDraw, LaunchedBodiesSpinByTicksAndStandUprightWhenHeld) {
   }
 }
 
+// The UFO's body comes from the catalogue, not a sheet, but it turns as every
+// other defeated body: the same facing spins it the same way.
+TEST_F(EnemyDraw, DefeatedUfoSpinsAsEveryOtherBody) {
+  for (const uint8_t facing : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(int{facing});
+    double angles[2] = {};
+    int k = 0;
+    for (const int kind : {KIND_RABBIT, KIND_UFO}) {
+      FreeAll();
+      EnemySlot& e = Place(9, kind, 300, 400, ENEMY_DEFEATED);
+      e.action = 4;
+      e.launched = 1;
+      e.airborne = 1;
+      e.E_TIME = 4;
+      e.facing = facing;
+      const std::vector<Drawn> d = DrawPass();
+      ASSERT_EQ(d.size(), 1u);
+      EXPECT_EQ(d[0].op, "DrawImageRotated");
+      angles[k++] = d[0].args[3];
+    }
+    EXPECT_NEAR(angles[0], Rad(facing == 0 ? 528 : 192), 1e-5);
+    EXPECT_EQ(angles[1], angles[0]);
+  }
+}
+
 // ---- Afterimages, silhouette, fades and the clip ------------------------------------------
 
 TEST_F(EnemyDraw, DashingBodiesLeaveFourRedAfterimagesBeforeTheBody) {

@@ -789,6 +789,36 @@ TEST_F(UfoDrawing, GhostShotAfterimagesThenTwoPasses) {
   EXPECT_TRUE(Draw(far).empty());
 }
 
+// The rocking tilt reaches the platform as half-degrees, like every body's turn.
+TEST_F(UfoDrawing, BodyRocksByItsTiltInHalfDegrees) {
+  EnemySlot& ufo = enemySlots[5];
+  ufo.kind = KIND_UFO;
+  ufo.state = ENEMY_NORMAL;
+  ufo.slot = 5;
+  ufo.E_X = 300;
+  ufo.E_Y = 200;
+  enemySlotCount = 6;
+  struct Case {
+    int32_t time;
+    double radians;
+  };
+  // t = G_TIME + 33 x 5; the tilt is trunc(-sin(12 t mod 720) x 24 + 720) mod 720.
+  const Case cases[] = {
+      {56, 21 * 3.14159265358979 / 360},   // 12 t mod 720 = 492: tilt 21
+      {35, 699 * 3.14159265358979 / 360},  // 12 t mod 720 = 240: tilt 699
+      {15, 0.0},                           // 12 t mod 720 = 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    G_TIME = c.time;
+    SetDrawTraceEnabled(true);
+    DrawEnemies();
+    const std::vector<effect_draw::Drawn> draws = effect_draw::Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NEAR(draws[0].args[3], c.radians, 1e-5);
+  }
+}
+
 TEST_F(UfoDrawing, BodyWithItsBossFightAura) {
   EnemySlot& boss = enemySlots[0];
   boss.kind = KIND_BOSS_STAGE2;

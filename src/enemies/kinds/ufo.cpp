@@ -602,7 +602,7 @@ void DrawBodyKind19(const EnemySlot& ufo, int shake) {
         if (ufo.airborne == 1 && ufo.hitStop == 0 && ufo.blockFlag == 0) {
             const int r = Mod720(Trunc(48 * UfoSmoothTime(ufo.E_TIME)));
             const int angle = ufo.facing == 0 ? 720 - r : r;
-            DrawSpriteRotated(x, y, body, 1, 0, 0, 1.0, TurnOf(angle));
+            DrawSpriteRotated(x, y, body, 1, 0, 0, 1.0, HalfDegrees(angle));
         } else {
             DrawSpriteRotated(x + UfoEventJitter(ufo), y, body, 1, 0, 0, 1.0, 0.0);
         }
@@ -619,11 +619,11 @@ void DrawBodyKind19(const EnemySlot& ufo, int shake) {
     const double t = UfoSmoothTime(int64_t{G_TIME} + 33 * i);
     const int rock = Mod720(Trunc(NegSinOf(Mod720(Trunc(12 * t))) * 24 + 720));
     BlendNone(255);
-    DrawSpriteRotated(x, y, body, 1, 0, 0, 1.0, TurnOf(rock));
+    DrawSpriteRotated(x, y, body, 1, 0, 0, 1.0, HalfDegrees(rock));
     if (boss && enemySlots[0].patternArg == ufo.patternArg) {
         const int k = static_cast<int>(Mod<long long>(Trunc(12 * UfoSmoothTime(G_TIME)), 360));
         BlendAdd(-NegSinOf(k) * 192);
-        DrawSpriteRotated(x, y, body, 1, 0, 0, 1.0, TurnOf(rock));
+        DrawSpriteRotated(x, y, body, 1, 0, 0, 1.0, HalfDegrees(rock));
     }
 }
 
