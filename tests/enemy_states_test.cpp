@@ -546,6 +546,65 @@ TEST_F(EnemyStates, BossWithPhasesLeftGetsUpAtOnceInTheAirWithAJump) {
   EXPECT_EQ(activeSpecials[BOSS_SPECIAL_SLOT].loopTime, 0);
 }
 
+// A boss knocked down during an armor break lies until the break is over,
+// long past the 56 ticks after which it would get up without one; the frame
+// clock counts the break down as the stage does, once a frame.
+TEST_F(EnemyStates, BossWithPhasesLeftLiesForTheWholeArmorBreak) {
+  struct Case {
+    int breakFrames;  // 360 on most stages, 180 for the stage-3 boss's fourth row
+    bool thrown;      // knocked into the air rather than down where it stands
+  };
+  for (const Case& c : {Case{360, false}, Case{180, false}, Case{360, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.breakFrames << (c.thrown ? " thrown" : " on the ground"));
+    std::memset(enemySlots, 0, sizeof enemySlots);
+    std::memset(effects, 0, sizeof effects);
+    std::memset(areaMaps, 0, sizeof areaMaps);
+    currentLineCount = 0;
+    const int floor = Floor();
+    EnemySlot& boss = c.thrown ? Place(0, KIND_BOSS_STAGE0, 600, 300, ENEMY_DEFEATED)
+                               : Standing(0, KIND_BOSS_STAGE0, ENEMY_DEFEATED, floor);
+    if (c.thrown) {
+      boss.airborne = 1;
+      boss.groundLine = NO_GROUND_LINE;
+      boss.E_DY = -1.0f;
+    }
+    boss.isBoss = 1;
+    boss.E_LIFE = 300;
+    boss.phasesLeft = 2;
+    armorBreakFrames = c.breakFrames;
+    int frames = 0;
+    bool landed = !c.thrown;
+    while (armorBreakFrames > 0) {
+      Frame();
+      landed = landed || boss.airborne == 0;
+      ASSERT_EQ(boss.state, ENEMY_DEFEATED) << "frame " << frames;
+      ASSERT_EQ(boss.guard, 0);
+      --armorBreakFrames;
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.breakFrames);
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(EffectsOfKind(36), 0);
+    Frame();  // the first frame without the break
+    EXPECT_EQ(boss.state, ENEMY_NORMAL);
+    EXPECT_EQ(boss.action, 0);
+    EXPECT_EQ(boss.guard, 63);  // 64, less the pass's count-down of the frame
+    EXPECT_EQ(EffectsOfKind(36), 2);
+  }
+}
+
+// Without a break running, a boss that still has phases gets up at once.
+TEST_F(EnemyStates, BossKnockedDownWithoutABreakGetsUpAtOnce) {
+  EnemySlot& boss = Standing(0, KIND_BOSS_STAGE0, ENEMY_DEFEATED, Floor());
+  boss.isBoss = 1;
+  boss.E_LIFE = 300;
+  boss.phasesLeft = 2;
+  Frame();
+  EXPECT_EQ(boss.state, ENEMY_NORMAL);
+  EXPECT_EQ(boss.guard, 63);
+  EXPECT_EQ(EffectsOfKind(36), 2);
+}
+
 TEST_F(EnemyStates, FinalFlightRuleIsTheBossSlotsAlone) {
   player.flightMode = 1;
   EnemySlot& boss = Flying(0, KIND_BOSS_STAGE6, ENEMY_DEFEATED);

@@ -433,13 +433,13 @@ void BossDefeat(EnemySlot& enemy, bool simulate, bool justLanded) {
         return;
     }
     if (armorBreakFrames > 0) {
-        enemy.guard = 0;  // stays down while its armor is broken
-    } else {
-        enemy.guard = 64;
-        if (enemy.E_LIFE > 0) {
-            enemy.E_TIME = kGetUpTime;
-            if (!simulate) BossRecoverySparks();
-        }
+        enemy.guard = 0;  // stays down for the whole break, whatever its timer
+        return;
+    }
+    enemy.guard = 64;
+    if (enemy.E_LIFE > 0) {
+        enemy.E_TIME = kGetUpTime;
+        if (!simulate) BossRecoverySparks();
     }
     if (enemy.E_TIME < kGetUpTime) return;
     if (enemy.airborne == 0) {

@@ -251,6 +251,31 @@ inline void Within(int64_t value, int size, const char* table, int index, const 
 
 }  // namespace
 
+namespace {
+
+// A boss with phases left lies only while the armor break runs: once it is
+// over, the boss gets up on the next tick of the enemy pass. Counted in ticks
+// of its own timer, so pauses and frozen frames do not count.
+void CheckNoBossLiesAfterTheBreak() {
+  constexpr int kTicksAllowed = 60;
+  static int lyingTicks[ENEMY_SLOT_COUNT];
+  static int32_t lastTime[ENEMY_SLOT_COUNT];
+  for (int i = 0; i < ENEMY_SLOT_COUNT; ++i) {
+    const EnemySlot& e = enemySlots[i];
+    const bool lying = e.state == ENEMY_DEFEATED && e.isBoss != 0 && enemySlots[0].phasesLeft > 0 && e.E_LIFE > 0 &&
+                       armorBreakFrames == 0 && player.flightMode == 0;
+    if (!lying) {
+      lyingTicks[i] = 0;
+    } else if (e.E_TIME != lastTime[i] && ++lyingTicks[i] > kTicksAllowed) {
+      SoakFail("enemySlots[%d] (boss kind %d) still lies %d ticks after the armor break ended", i, e.kind,
+               kTicksAllowed);
+    }
+    lastTime[i] = e.E_TIME;
+  }
+}
+
+}  // namespace
+
 void CheckSoakConsistency() {
   // The run and the stage.
   if (!((stageNumber >= 0 && stageNumber <= 6) || stageNumber == 9))
@@ -334,6 +359,8 @@ void CheckSoakConsistency() {
     if (g.state == 0) continue;
     Within(g.selfIndex, GIMMICK_COUNT, "gimmicks", i, "selfIndex", "gimmicks");
   }
+
+  CheckNoBossLiesAfterTheBreak();
 }
 
 // The test-only faults: an index one past its table, or a write one past a
