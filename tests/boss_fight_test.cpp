@@ -162,4 +162,51 @@ TEST_F(BossFightTest, FivePhasesBrokenThroughTheHitCodeThenTheDefeatAndTheAfterB
   EXPECT_EQ(cameraTargetX, 200);
 }
 
+// Broken and knocked down, a boss with phases left lies for the whole armor
+// break and gets up on the frame after it, with its two recovery sparks.
+TEST_F(BossFightTest, ABrokenBossLiesForTheWholeBreakThenGetsUp) {
+  struct Case {
+    int stage, row, breakFrames;
+  };
+  for (const Case& c : {Case{1, 0, 360}, Case{3, 4, 180}}) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " row " << c.row);
+    ASSERT_TRUE(EnterBossArea(c.stage));
+    StepBossFramesSafely(1);
+    static int wanted;
+    wanted = c.row;
+    for (int row = 0; row < c.row; ++row) ASSERT_TRUE(BreakBossPhase());
+    perfectPhaseCount = 0;  // the quick breaks count as perfect; after two the stage-3 boss skips row 4
+    ASSERT_TRUE(StepBossFramesSafelyUntil(
+        [] {
+          return BossPhaseRunsFreely() && BossPhase().rowIndex == wanted && Boss().guard < 0 && Boss().E_AMOR > 0 &&
+                 Boss().state < ENEMY_KNOCKBACK;
+        },
+        3000));
+    // A hit of kind 13 takes the armor and no life; a light throw knocks the
+    // boss down.
+    ASSERT_TRUE(HitBoss(Boss().E_AMOR, 13));
+    ASSERT_EQ(Boss().E_AMOR, 0);
+    EXPECT_EQ(armorBreakFrames, c.breakFrames);
+    ASSERT_TRUE(HitBoss(1, 3));
+    ASSERT_EQ(Boss().state, ENEMY_DEFEATED);
+    ClearSpawnCalls();
+    int frames = 0;
+    bool landed = false;
+    while (armorBreakFrames > 0 && frames < 2000) {
+      StepBossFramesSafely(1);
+      ++frames;
+      landed = landed || Boss().airborne == 0;
+      ASSERT_EQ(Boss().state, ENEMY_DEFEATED) << "frame " << frames;
+      ASSERT_EQ(Boss().guard, 0);
+    }
+    EXPECT_GE(frames, c.breakFrames);
+    EXPECT_TRUE(landed);
+    StepBossFramesSafely(1);
+    EXPECT_NE(Boss().state, ENEMY_DEFEATED);
+    int sparks = 0;
+    for (const SpawnCall& call : SpawnCallsOf("SpawnEffect")) sparks += call.args[0] == 36 ? 1 : 0;
+    EXPECT_EQ(sparks, 2);
+  }
+}
+
 }  // namespace
