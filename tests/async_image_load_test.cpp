@@ -2,7 +2,7 @@
 // switch on), on the test data set: the handle is given out at once and
 // pending, draws nothing and has no size until the picture is handed over;
 // then it holds exactly what a load on the game thread gives. A file that
-// fails deletes its handle; deleting a handle while it loads, or loading again
+// fails deletes its handle and logs one line naming it; deleting a handle while it loads, or loading again
 // at once, is safe; many loads at once all end.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "archive/file_access.h"
 #include "platform/handles.h"
 #include "platform/image_prefetch.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "support/test_data.h"
 
@@ -136,6 +137,9 @@ TEST_F(AsyncImageLoad, AFileThatFailsDeletesItsHandleAsALoadNowGivesNone) {
       {"header_only.dat", 40, nullptr},
       {"garbage.dat", 0, "not a picture at all, just words"},
   };
+  std::vector<std::string> lines;
+  SetLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+             &lines);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = std::string(folder) + "/" + c.name;
@@ -147,14 +151,19 @@ TEST_F(AsyncImageLoad, AFileThatFailsDeletesItsHandleAsALoadNowGivesNone) {
       std::fclose(f);
     }
     EXPECT_EQ(LoadImageFile(path.c_str()), -1);
+    const size_t linesBefore = lines.size();
     const Handle h = LoadAsync(path.c_str());
     ASSERT_GT(h, 0);
     WaitAsyncImageLoads();
     EXPECT_EQ(IsHandleLoading(h), 0);
     EXPECT_EQ(GetHandleKind(h), HandleKind::Free);
     EXPECT_EQ(DeleteImage(h), -1);
+    // The game cannot see the failure: one line names the file.
+    ASSERT_EQ(lines.size(), linesBefore + 1);
+    EXPECT_NE(lines.back().find(path), std::string::npos) << lines.back();
     std::remove(path.c_str());
   }
+  SetLogSink(nullptr, nullptr);
   rmdir(folder);
   EXPECT_EQ(CountLiveHandles(HandleKind::Image), images);
 }

@@ -22,6 +22,7 @@
 
 #include "archive/file_access.h"
 #include "platform/handles.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/render_internal.h"
 #include "platform/system.h"
@@ -221,6 +222,9 @@ void HandOverBackgroundLoads(bool wait) {
     if (load->cancelled) {
       FreeImageRecord(load->rec);
     } else if (load->rec == nullptr) {
+      // The game cannot tell a failed background load from a deleted handle:
+      // one line names the file.
+      WriteLog("Image could not be loaded in the background: %s\n", load->path.c_str());
       DropPendingImage(load->handle);  // as a failed load on the game thread, which gives no handle
     } else if (!FillPendingImage(load->handle, load->rec)) {
       FreeImageRecord(load->rec);  // its handle went without a word (a delete by kind)

@@ -11,7 +11,7 @@
 // is on (SetAsyncLoading): LoadImageFile gives out the handle at once, pending,
 // and a worker reads and decodes the file; the game thread hands the picture
 // to its handle when it next asks (IsHandleLoading), presents a frame, or
-// waits. A failed load deletes its handle.
+// waits. A failed load deletes its handle and logs one line naming the file.
 #pragma once
 
 #include <string>
