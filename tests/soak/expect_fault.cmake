@@ -1,9 +1,13 @@
 # Runs the soak with a test-only fault and passes only when the soak stops on
 # it: a failure status, the expected report, and the place naming the seed and
-# the very frame the fault was made in.
+# the very frame the fault was made in (with LATER, a frame after it: a
+# picture held back is reported once its bound has passed).
 set(seed 4242)
+if(NOT DEFINED RUN_ARGS)
+  set(RUN_ARGS --light)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-                        ${SOAK} --data ${DATA} --light --seed ${seed} --seconds 300 --fault ${FAULT}
+                        ${SOAK} --data ${DATA} ${RUN_ARGS} --seed ${seed} --seconds 300 --fault ${FAULT}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 message("${out}${err}")
 # The soak keeps the game's folder of a failed run for a look; this one is known.
@@ -22,9 +26,15 @@ set(frame ${CMAKE_MATCH_1})
 if(NOT err MATCHES "${EXPECT}")
   message(FATAL_ERROR "the report does not say: ${EXPECT}")
 endif()
-if(NOT err MATCHES "at seed ${seed}, pass [0-9]+, visit [0-9]+ \\(stage [0-9]+, area [0-9]+, mode [0-9]+\\), frame ${frame} ")
+if(LATER)
+  string(REGEX MATCH "at seed ${seed}, pass [0-9]+, visit [0-9]+ \\(stage [0-9]+, area [0-9]+, mode [0-9]+\\), frame ([0-9]+) " at "${err}")
+  if(NOT at OR CMAKE_MATCH_1 LESS frame)
+    message(FATAL_ERROR "the report does not name seed ${seed} and a frame from ${frame} on")
+  endif()
+  set(frame ${CMAKE_MATCH_1})
+elseif(NOT err MATCHES "at seed ${seed}, pass [0-9]+, visit [0-9]+ \\(stage [0-9]+, area [0-9]+, mode [0-9]+\\), frame ${frame} ")
   message(FATAL_ERROR "the report does not name seed ${seed} and frame ${frame}")
 endif()
-if(NOT err MATCHES "replay with: game_soak --seed ${seed} --until-frame ${frame}")
+if(NOT err MATCHES "replay with: game_soak --seed ${seed} --until-frame ${frame}[^\n]* ${RUN_ARGS}")
   message(FATAL_ERROR "the report gives no replay line")
 endif()

@@ -3,8 +3,17 @@
 // and stops at the first fault with the seed, stage, area and frame that
 // replay it. Pieces: the run (soak_run.cpp), the random input (soak_input.cpp),
 // the checks and failure reports (soak_checks.cpp), the data folders with the
-// damaged copy and the write audit (soak_data.cpp), and the kill-while-saving
-// check (soak_kill.cpp).
+// damaged copy and the write audit (soak_data.cpp), the kill-while-saving
+// check (soak_kill.cpp), and the pictures loaded in the background on the
+// player's path (soak_pictures.cpp).
+//
+// Two modes: the present one loads every picture at once, so that a seed
+// replays frame by frame; the player's path (--players-path) plays as a
+// player's game does, pictures loaded in the background on the decoding pool
+// and drawn by the drawing threads at their default counts, with many more
+// trips through the pause menu's pages, the skill shop and the gallery. Its
+// seed replays the input, not every frame. --alternate switches between the
+// two after every pass.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +25,14 @@
 // Options
 // ---------------------------------------------------------------------------
 
-enum class SoakFault { None, SlotIndex, WritePastTable };
+enum class SoakFault { None, SlotIndex, WritePastTable, HeldPictures };
+
+// How many frames a picture the game asks for may take to be handed over
+// (at 60 frames a second: the soak paces the frames while one is loading).
+inline constexpr int kSoakPictureFrames = 30;
+// How much the heap at the title after the last pass may exceed the heap
+// there after the first.
+inline constexpr double kSoakPassGrowthMb = 4;
 
 struct SoakOptions {
   uint64_t seed = 0;
@@ -30,6 +46,10 @@ struct SoakOptions {
   int onlyVisit = -1;              // replay one visit from a fresh start
   bool printInput = false;         // with onlyVisit: print the visit's input as runs
   bool damaged = false;            // the damaged-data run
+  bool playersPath = false;        // pictures loaded in the background, menu trips (see above)
+  bool alternate = false;          // the present mode and the player's path, pass by pass
+  int pictureFrames = kSoakPictureFrames;
+  double maxPassGrowthMb = kSoakPassGrowthMb;
   bool light = false;              // only the settings, saves and maps: no pictures or sounds
   std::string dataFolder;          // copy the data set from here (default: generate it)
   double maxGrowthMb = 8;          // memory growth allowed after the first pass
@@ -76,15 +96,35 @@ struct SoakFrameInput {
 };
 
 // Mashing, long holds, quick direction changes, walks, pause and menu keys,
-// message skips and focus loss, in segments of random kind and length.
+// message skips and focus loss, in segments of random kind and length. On the
+// player's path, trips through the pause menu's pages (the tutorial pages,
+// the equipment and shop lists, whose pictures load in the background, often
+// closed again at once), and in the gallery the bonus pages.
 class SoakInput {
  public:
-  explicit SoakInput(uint64_t seed);
+  explicit SoakInput(uint64_t seed, bool playersPath = false, bool extraMode = false, bool gallery = false);
   SoakFrameInput Next();
 
  private:
   void StartSegment();
+  void StartTrip();
+  void StartGallerySegment();
+  // A scripted run of frames: `bits` held for `frames` frames.
+  void Add(uint32_t bits, int frames);
+  // One frame with `bits` held, then `idle` frames with nothing held.
+  void Tap(uint32_t bits, int idle);
+  int Gap();  // the pause after a page turn or a list move: often none at all
   SoakRandom rng_;
+  bool playersPath_ = false;
+  bool extraMode_ = false;
+  bool gallery_ = false;
+  struct Run {
+    uint32_t bits;
+    int frames;
+  };
+  Run script_[64];
+  int scriptLength_ = 0;
+  int scriptAt_ = 0;
   int kind_ = 0;
   int left_ = 0;
   int step_ = 0;
@@ -133,6 +173,23 @@ void DisarmSoakWatchdog();
 // inside its table. Calls SoakFail on the first that does not.
 void CheckSoakConsistency();
 
+// The pictures loaded in the background (soak_pictures.cpp): each frame is
+// framed by the two calls; a picture asked for must be handed over within
+// `boundFrames`, as a load on the game thread gives it, and never be drawn
+// while it loads; a bad one logs one line naming it and draws nothing.
+void StartSoakPictureWatch(int boundFrames);
+void StopSoakPictureWatch();
+bool SoakPictureWatchOn();
+void BeforeSoakFrame();
+void AfterSoakFrame(int64_t frame);
+// A picture the game asked for is still loading (the soak paces such frames).
+bool SoakPictureAwaited();
+// The soak enters a stage itself; the next frame of play is nextFrame.
+void SoakPicturesAcrossEntry(int64_t nextFrame);
+// Every log line, for the lines that name a picture.
+void NoteSoakLogLine(const char* line);
+void PrintSoakPictureSummary();
+
 // The test-only faults that show the checks at work.
 void InjectSoakFault(SoakFault fault);
 
@@ -140,6 +197,7 @@ void InjectSoakFault(SoakFault fault);
 struct SoakMemory {
   double residentMb;
   double heapMb;  // live heap bytes (the sanitizer allocator's count under ASan)
+  double peakResidentMb;  // the most the process has held resident so far
 };
 SoakMemory MeasureSoakMemory();
 bool SoakUnderSanitizer();
@@ -159,8 +217,11 @@ void PrintSoakLogSummary();
 bool MakeSoakDataSet(const SoakOptions& options, const std::string& folder);
 // The damaged copy: a seeded share of the folders packed into archives, then
 // about 30 % of the files with random bytes changed and 15 % cut short (the
-// settings file that the setup program writes is left alone).
-bool DamageSoakDataSet(const std::string& folder, uint64_t seed);
+// settings file that the setup program writes is left alone; with spareData,
+// everything in Data: the player's path damages the game's files, not the
+// key bindings and saves that its trips through the menus count on, and
+// damages them before packing, so that pictures in archives fail one by one).
+bool DamageSoakDataSet(const std::string& folder, uint64_t seed, bool spareData = false);
 bool CopySoakFolder(const std::string& from, const std::string& to);
 void RemoveSoakFolder(const std::string& folder);
 std::string MakeSoakTempFolder();

@@ -22,6 +22,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frontend/frontend_state.h"
+#include "platform/image_prefetch.h"
 #include "platform/log.h"
 #include "player/player.h"
 #include "soak.h"
@@ -36,6 +37,17 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_ASAN 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SOAK_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define SOAK_TSAN 1
+#endif
+#if defined(SOAK_TSAN) && !defined(SOAK_ASAN)
+#include <sanitizer/common_interface_defs.h>
 #endif
 #ifdef SOAK_ASAN
 #include <sanitizer/common_interface_defs.h>
@@ -142,6 +154,10 @@ void WritePlace(const char* what) {
     line.Flush();
     line.Put("soak: replay with: game_soak --seed ", seed, " --until-frame ", soakPlace.frame, shape);
     line.Flush();
+    if (soakOptions != nullptr && (soakOptions->playersPath || soakOptions->alternate)) {
+      line.Put("soak: (the player's path replays its input; its pictures may turn up a frame earlier or later)");
+      line.Flush();
+    }
     line.Put("soak: or from a fresh start: game_soak --seed ", seed, " --visit ", soakPlace.visit, shape,
              " (add --print-input for a regression test's input)");
   }
@@ -163,7 +179,7 @@ void OnFatalSignal(int sig) {
   raise(sig);
 }
 
-#ifdef SOAK_ASAN
+#if defined(SOAK_ASAN) || defined(SOAK_TSAN)
 void OnSanitizerDeath() { WritePlace("FAILED: sanitizer report above"); }
 #endif
 
@@ -197,6 +213,10 @@ void InstallSoakCrashReports() {
   __sanitizer_set_death_callback(OnSanitizerDeath);
   signal(SIGABRT, OnFatalSignal);
 #else
+#ifdef SOAK_TSAN
+  // A race report ends the run (halt_on_error) through the callback.
+  __sanitizer_set_death_callback(OnSanitizerDeath);
+#endif
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnFatalSignal);
 #endif
 }
@@ -369,6 +389,9 @@ void InjectSoakFault(SoakFault fault) {
   switch (fault) {
     case SoakFault::None: break;
     case SoakFault::SlotIndex: trackedEnemies[1] = ENEMY_SLOT_COUNT; break;
+    // Background loads stop being handed over: the next picture asked for
+    // must be reported as still loading past the bound.
+    case SoakFault::HeldPictures: HoldAsyncImageLoads(1); break;
     case SoakFault::WritePastTable: {
       AttackObject* volatile table = attackObjects;
       table[ATTACK_OBJECT_COUNT].state = ATTACK_ACTIVE;
@@ -390,7 +413,14 @@ bool SoakUnderSanitizer() {
 }
 
 SoakMemory MeasureSoakMemory() {
-  SoakMemory m{0, 0};
+  SoakMemory m{0, 0, 0};
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) m.peakResidentMb = static_cast<double>(kb) / 1024.0;
+    std::fclose(f);
+  }
   if (FILE* f = std::fopen("/proc/self/statm", "r")) {
     long size = 0, resident = 0;
     if (std::fscanf(f, "%ld %ld", &size, &resident) == 2)
@@ -419,6 +449,7 @@ std::set<std::string>* distinctLines = nullptr;  // the text up to the first dig
 void OnLogLine(const char* line, void*) {
   const size_t n = std::strlen(line);
   if (n == 0 || line[n - 1] != '\n') SoakFail("a log line without a line end: \"%s\"", line);
+  NoteSoakLogLine(line);
   std::lock_guard<std::mutex> lock(logMutex);
   ++logLines;
   if (distinctLines->size() < 200) {

@@ -114,18 +114,25 @@ bool MakeSoakDataSet(const SoakOptions& options, const std::string& folder) {
   return true;
 }
 
-bool DamageSoakDataSet(const std::string& game, uint64_t seed) {
+bool DamageSoakDataSet(const std::string& game, uint64_t seed, bool spareData) {
   SoakRandom rng(SoakMix(seed, 0xDA7A5E7));
   int packed = 0;
-  for (const char* name : kDataFolders) {
-    if (!rng.Chance(0.5)) continue;
-    if (!PackFolder(game, name)) return false;
-    ++packed;
-  }
+  const auto Pack = [&]() {
+    for (const char* name : kDataFolders) {
+      if (!rng.Chance(0.5)) continue;
+      if (!PackFolder(game, name)) return false;
+      ++packed;
+    }
+    return true;
+  };
+  // Sparing Data, the files are damaged before the folders are packed, so
+  // that pictures inside archives are damaged one by one too.
+  if (!spareData && !Pack()) return false;
   int changed = 0, cut = 0, total = 0;
   for (const std::string& rel : FilesBelow(game)) {
     // The settings are the setup program's: damaged, they would only start it.
     if (rel == "Data/cnf2.dat") continue;
+    if (spareData && rel.rfind("Data/", 0) == 0) continue;
     ++total;
     const fs::path path = fs::path(game) / rel;
     const double u = static_cast<double>(rng.Next() >> 11) * 0x1.0p-53;
@@ -147,8 +154,9 @@ bool DamageSoakDataSet(const std::string& game, uint64_t seed) {
     }
     if (!WriteWhole(path, bytes)) return false;
   }
-  std::printf("soak: damaged data: %d of 7 folders packed into archives; of %d files %d changed, %d cut short\n",
-              packed, total, changed, cut);
+  if (spareData && !Pack()) return false;
+  std::printf("soak: damaged data: %d of 7 folders packed into archives; of %d files %d changed, %d cut short%s\n",
+              packed, total, changed, cut, spareData ? " (Data spared)" : "");
   return true;
 }
 

@@ -2,11 +2,13 @@
 // stops at the first fault with the seed and frame that replay it.
 //
 //   game_soak [--seconds S | --minutes M] [--seed N] [--damaged] [--data FOLDER]
+//   game_soak --players-path ...            pictures loaded in the background, as a player's game does
+//   game_soak --alternate ...               the present mode and the player's path by turns, pass by pass
 //   game_soak --seed N --until-frame F      replay a run up to a frame
 //   game_soak --seed N --visit V [--print-input]   replay one stage visit from a fresh start
 //   game_soak --replay-check --frames N     the same seed twice must play the same frames
 //   game_soak --kill-check ROUNDS           SIGKILL while the game writes its saves
-//   game_soak --fault slot|write            test-only: make a fault the checks must catch
+//   game_soak --fault slot|write|pictures   test-only: make a fault the checks must catch
 #include <unistd.h>
 
 #include <cinttypes>
@@ -30,6 +32,12 @@ void Usage() {
                "  --seed N                   the run's seed (default: from the clock, printed)\n"
                "  --visit-frames MIN,MAX     frames a stage visit lasts (default 300,1800)\n"
                "  --damaged                  play a damaged copy of the data set\n"
+               "  --players-path             play as a player's game does: pictures of the pause menu and the\n"
+               "                             gallery loaded in the background, drawing threads and decoders at\n"
+               "                             their default counts, many trips through the pause menu and the\n"
+               "                             gallery (replays the input, not every frame)\n"
+               "  --alternate                the present mode and the player's path by turns, pass by pass\n"
+               "  --picture-frames N         frames a picture asked for may take to be handed over (default %d)\n"
                "  --data FOLDER              copy the data set from FOLDER (default: generate it)\n"
                "  --light                    only the settings, saves and maps (quick stage entries)\n"
                "  --until-frame F            replay: stop after frame F\n"
@@ -37,10 +45,14 @@ void Usage() {
                "  --replay-check             play the seed twice in two processes and compare every frame\n"
                "  --kill-check ROUNDS        kill the game with SIGKILL while it writes its saves\n"
                "  --max-growth-mb M          memory growth allowed after the first pass (default 8)\n"
+               "  --max-pass-growth-mb M     heap growth at the title from the first pass to the last\n"
+               "                             (default %.0f)\n"
                "  --hang-seconds S           a frame longer than this is a hang (default 60; a stage\n"
                "                             entry five times that)\n"
-               "  --fault slot|write         test only: an index past its table, or a write past a table\n"
-               "  --keep                     keep the work folder\n");
+               "  --fault slot|write|pictures  test only: an index past its table, a write past a table, or\n"
+               "                             background loads no longer handed over (with --players-path)\n"
+               "  --keep                     keep the work folder\n",
+               kSoakPictureFrames, kSoakPassGrowthMb);
 }
 
 bool ParseInt64(const char* text, int64_t* out) {
@@ -56,7 +68,8 @@ bool ParseInt64(const char* text, int64_t* out) {
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // A seed replays a run only when every picture turns up on the same frame.
+  // A seed replays a run only when every picture turns up on the same frame
+  // (the passes of the player's path load in the background all the same).
   setenv("GAME_ASYNC_LOADS", "0", 0);
   SoakOptions o;
   o.seed = static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(getpid()) << 32);
@@ -92,6 +105,19 @@ int main(int argc, char** argv) {
     } else if (a == "--damaged") {
       o.damaged = true;
       shape += " --damaged";
+    } else if (a == "--players-path") {
+      o.playersPath = true;
+      shape += " --players-path";
+    } else if (a == "--alternate") {
+      o.alternate = true;
+      shape += " --alternate";
+    } else if (a == "--picture-frames" && hasValue && ParseInt64(value, &n) && n > 0) {
+      o.pictureFrames = static_cast<int>(n);
+      shape += " --picture-frames " + std::string(value);
+      ++i;
+    } else if (a == "--max-pass-growth-mb" && hasValue) {
+      o.maxPassGrowthMb = std::atof(value);
+      ++i;
     } else if (a == "--light") {
       o.light = true;
       shape += " --light";
@@ -120,8 +146,12 @@ int main(int argc, char** argv) {
     } else if (a == "--hang-seconds" && hasValue) {
       o.hangSeconds = std::atof(value);
       ++i;
-    } else if (a == "--fault" && hasValue && (std::strcmp(value, "slot") == 0 || std::strcmp(value, "write") == 0)) {
-      o.fault = std::strcmp(value, "slot") == 0 ? SoakFault::SlotIndex : SoakFault::WritePastTable;
+    } else if (a == "--fault" && hasValue &&
+               (std::strcmp(value, "slot") == 0 || std::strcmp(value, "write") == 0 ||
+                std::strcmp(value, "pictures") == 0)) {
+      o.fault = std::strcmp(value, "slot") == 0    ? SoakFault::SlotIndex
+                : std::strcmp(value, "write") == 0 ? SoakFault::WritePastTable
+                                                   : SoakFault::HeldPictures;
       shape += " --fault " + std::string(value);
       ++i;
     } else if (a == "--keep") {
@@ -139,6 +169,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.replayCheck) o.seconds = 0;
+  if ((o.playersPath || o.alternate) && (o.replayCheck || o.killRounds > 0 || o.light)) {
+    std::fprintf(stderr, "game_soak: the player's path goes with neither --replay-check, --kill-check nor --light\n");
+    return 2;
+  }
+  if (o.fault == SoakFault::HeldPictures && !o.playersPath) {
+    std::fprintf(stderr, "game_soak: --fault pictures goes with --players-path\n");
+    return 2;
+  }
+  if (o.playersPath || o.alternate) {
+    // The counts a player's game takes: one drawing thread and one decoder
+    // per processor it may run on.
+    unsetenv("GAME_RENDER_THREADS");
+    unsetenv("GAME_DECODE_THREADS");
+  }
   if (o.killRounds > 0) o.light = true;  // the saves need no pictures
   if (o.printInput && o.onlyVisit < 0) {
     std::fprintf(stderr, "game_soak: --print-input goes with --visit\n");
@@ -156,7 +200,7 @@ int main(int argc, char** argv) {
     status = RunSoakReplayCheck(o, root);
   } else {
     const std::string game = root + "/game";
-    if (!MakeSoakDataSet(o, game) || (o.damaged && !DamageSoakDataSet(game, o.seed))) {
+    if (!MakeSoakDataSet(o, game) || (o.damaged && !DamageSoakDataSet(game, o.seed, o.playersPath || o.alternate))) {
       std::fprintf(stderr, "game_soak: the data set could not be made in %s\n", game.c_str());
       RemoveSoakFolder(root);
       return 2;

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bosses/boss.h"
@@ -21,6 +23,7 @@
 #include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/frontend_state.h"
+#include "platform/image_prefetch.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/system.h"
@@ -40,6 +43,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kStages[] = {9, 0, 1, 2, 3, 4, 5, 6};
 constexpr int kModes = 5;  // story, practice, exhibition, boss rush, hard boss rush
+// The gallery's visits are filed as a stage of their own.
+constexpr int kGallery = 10;
+constexpr int kGalleryVisits = 3;  // per pass, on the player's path
+constexpr int kPlaces = kGallery + 1;
 
 struct Visit {
   int mode;
@@ -49,8 +56,9 @@ struct Visit {
 
 // What a pass goes through: the story in every area of every stage of the
 // data set, and the extra modes in the boss area of stages 0 to 5, the
-// places the mode menu and the boss rush enter them.
-std::vector<Visit> BuildSchedule() {
+// places the mode menu and the boss rush enter them; on the player's path
+// also the gallery.
+std::vector<Visit> BuildSchedule(bool playersPath) {
   std::vector<Visit> visits;
   const int keepStage = stageNumber;
   for (int stage : kStages) {
@@ -62,8 +70,13 @@ std::vector<Visit> BuildSchedule() {
   stageNumber = keepStage;
   for (int mode = GAME_MODE_PRACTICE; mode < kModes; ++mode)
     for (int stage = 0; stage <= 5; ++stage) visits.push_back({mode, stage, bossAreaByStage[stage]});
+  if (playersPath)
+    for (int i = 0; i < kGalleryVisits; ++i) visits.push_back({GAME_MODE_STORY, kGallery, 0});
   return visits;
 }
+
+// Which passes play the player's path.
+bool PlayersPathPass(const SoakOptions& o, int pass) { return o.alternate ? pass % 2 == 1 : o.playersPath; }
 
 // Pad bits of the default bindings that the walk through the menus presses.
 constexpr uint32_t kPadDown = 0x1, kPadRight = 0x4, kPadUp = 0x8, kPadDecide = 0x10;
@@ -150,7 +163,42 @@ bool EnterThroughMenus(const Visit& v) {
 // retry or a warp would, through the stage harness.
 int visitsThroughMenus = 0;
 
+// The gallery as a player who finished the game reaches it: the title's
+// extras, the mode menu's last entry. Every bonus page is open, and a seeded
+// share of the awards.
+bool InGallery() { return gameState == STATE_GALLERY || gameState == STATE_MODE_MENU; }
+
+void EnterGallery(SoakRandom& rng) {
+  playData.clearCount = 1;
+  playData.furthestStage = 6;
+  extraData.bossRushBestStage[DIFFICULTY_NORMAL] = 6;
+  for (uint8_t& page : extraData.bonusPages) page = 1;
+  for (uint8_t& award : extraData.awards) award = rng.Chance(0.5) ? 1 : 0;
+  constexpr int kGalleryEntry = 5;
+  OpenTitle();
+  Tap(kPadUp);
+  Tap(kPadUp);      // extras
+  Tap(kPadDecide);  // the mode menu
+  RunFrames(2);
+  for (int i = 0; i < 6 && modeMenuCursor != kGalleryEntry; ++i) Tap(kPadDown);
+  Tap(kPadDecide);
+  ReleaseSoakInput();
+  if (gameState == STATE_GALLERY) {
+    visitsThroughMenus += 1;
+    return;
+  }
+  // The menus did not lead there (damaged data): straight in, as the mode menu would.
+  gameState = STATE_GALLERY;
+  galleryViewer = 0;
+  recordsFrames = 0;
+}
+
 void EnterVisit(const Visit& v, int retry) {
+  if (v.stage == kGallery) {
+    SoakRandom rng(SoakMix(soakPlace.seed, 0x6A11E7 + static_cast<uint64_t>(soakPlace.visit)));
+    EnterGallery(rng);
+    return;
+  }
   if (retry == 0 && EnterThroughMenus(v)) {
     visitsThroughMenus += 1;
     ReleaseSoakInput();
@@ -282,17 +330,103 @@ struct Coverage {
 
 void PrintCoverage(const Coverage& c, const std::vector<Visit>& schedule) {
   std::printf("soak: stages covered:");
-  for (int s : c.stages) std::printf(" %d", s);
+  for (int s : c.stages) {
+    if (s == kGallery)
+      std::printf(" and the gallery");
+    else
+      std::printf(" %d", s);
+  }
   int storyAreas = 0, extra = 0;
-  for (const Visit& v : schedule) (v.mode == GAME_MODE_STORY ? storyAreas : extra) += 1;
+  for (const Visit& v : schedule)
+    if (v.stage != kGallery) (v.mode == GAME_MODE_STORY ? storyAreas : extra) += 1;
   int storyIn = 0, extraIn = 0;
-  for (const auto& [mode, stage, area] : c.entered) (mode == GAME_MODE_STORY ? storyIn : extraIn) += 1;
+  for (const auto& [mode, stage, area] : c.entered)
+    if (stage != kGallery) (mode == GAME_MODE_STORY ? storyIn : extraIn) += 1;
   std::printf("; story areas %d of %d; extra-mode boss areas %d of %d (modes 1-4); (mode, stage, area) "
               "places played %zu; visits the game ended itself %" PRId64 "\n",
               storyIn, storyAreas, extraIn, extra, c.reached.size(), c.leftByItself);
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// ---- The player's path: its settings, and the pass ends.
+
+// Switches the next pass to the present mode or to the player's path.
+void SetPlayersPath(const SoakOptions& o, bool on) {
+  if (on == SoakPictureWatchOn()) return;
+  WaitAsyncImageLoads();
+  SetAsyncImageLoads(on ? 1 : 0);
+  if (on)
+    StartSoakPictureWatch(o.pictureFrames);
+  else
+    StopSoakPictureWatch();
+}
+
+// A player's frame lasts 1/60 s: while a picture loads the soak waits out the
+// rest, so that the bound on its frames is a bound on the time it takes.
+void PaceFrame(Clock::time_point t0) { std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667)); }
+
+// The memory of the run, sampled after every visit and at the title after
+// every pass.
+struct MemoryLog {
+  double peakMb = 0;           // the most resident so far (the kernel's high-water mark)
+  int peakPlace = -1;          // the place whose visit raised it last
+  double atVisitEnd[kPlaces];  // the most resident at the end of a visit, per place
+  double titleResidentMb = 0;  // at the title after a pass, the most
+  std::vector<double> passHeapMb;
+  MemoryLog() {
+    for (double& m : atVisitEnd) m = 0;
+  }
+  void AfterVisit(int place) {
+    const SoakMemory m = MeasureSoakMemory();
+    atVisitEnd[place] = std::max(atVisitEnd[place], m.residentMb);
+    if (m.peakResidentMb > peakMb) {
+      peakMb = m.peakResidentMb;
+      peakPlace = place;
+    }
+  }
+  void Print() const {
+    std::printf("soak: resident size: peak %.1f MB (reached in a visit of %s); at the end of a visit, the most:",
+                peakMb, peakPlace == kGallery ? "the gallery" : ("stage " + std::to_string(peakPlace)).c_str());
+    int busiest = -1;
+    for (int place = 0; place < kPlaces; ++place) {
+      if (atVisitEnd[place] <= 0) continue;
+      if (place == kGallery)
+        std::printf(" gallery %.1f MB", atVisitEnd[place]);
+      else
+        std::printf(" stage %d %.1f MB", place, atVisitEnd[place]);
+      if (place != kGallery && (busiest < 0 || atVisitEnd[place] > atVisitEnd[busiest])) busiest = place;
+    }
+    std::printf("\n");
+    if (busiest >= 0)
+      std::printf("soak: the busiest stage: %d (%.1f MB resident at the end of a visit)\n", busiest,
+                  atVisitEnd[busiest]);
+    if (titleResidentMb > 0) std::printf("soak: the title after a pass: %.1f MB resident\n", titleResidentMb);
+  }
+};
+
+// The end of a pass: every picture in, the title with the menus' resources
+// (as after leaving a stage), and the memory measured there, so that one
+// pass's figures compare with another's.
+void EndPass(int pass, bool playersPath, int64_t frame, MemoryLog& mem) {
+  soakPlace.inStageEntry = 1;
+  ReleaseSoakInput();
+  WaitAsyncImageLoads();
+  OpenTitle();
+  WaitAsyncImageLoads();
+  SoakPicturesAcrossEntry(frame);
+  ReleaseSoakInput();
+  soakPlace.inStageEntry = 0;
+  const SoakMemory m = MeasureSoakMemory();
+  mem.passHeapMb.push_back(m.heapMb);
+  mem.titleResidentMb = std::max(mem.titleResidentMb, m.residentMb);
+  mem.peakMb = std::max(mem.peakMb, m.peakResidentMb);
+  std::printf("soak: pass %d (%s) ended at frame %" PRId64 "; at the title: heap %.1f MB, resident %.1f MB; "
+              "peak resident so far %.1f MB\n",
+              pass, playersPath ? "the player's path" : "pictures at once", frame, m.heapMb, m.residentMb,
+              m.peakResidentMb);
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -313,8 +447,11 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   if (!StartStageHarnessIn(game)) SoakFail("the game did not start in %s", game.c_str());
   soakPlace.inStageEntry = 0;
   DisarmSoakWatchdog();
-  const std::vector<Visit> schedule = BuildSchedule();
-  const int perPass = static_cast<int>(schedule.size());
+  // The schedules of the two modes; a pass plays one of them.
+  const std::vector<Visit> schedules[2] = {BuildSchedule(false), BuildSchedule(true)};
+  const auto ScheduleOf = [&](int pass) -> const std::vector<Visit>& {
+    return schedules[PlayersPathPass(o, pass) ? 1 : 0];
+  };
 
   FILE* trace = nullptr;
   if (!tracePath.empty()) {
@@ -324,10 +461,18 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   }
 
   const SoakMemory memStart = MeasureSoakMemory();
-  SoakMemory memFirstPass{-1, -1};
-  std::printf("soak: seed %" PRIu64 ", %s%s data, %d stage visits per pass, frames per visit %d..%d, %s\n", o.seed,
-              o.damaged ? "damaged" : "good", o.light ? " light" : "", perPass, o.visitMinFrames, o.visitMaxFrames,
+  SoakMemory memFirstPass{-1, -1, -1};
+  const char* modeText = o.alternate ? "the present mode and the player's path by turns"
+                         : o.playersPath ? "the player's path" : "pictures loaded at once";
+  std::printf("soak: seed %" PRIu64 ", %s%s data, %s, %d stage visits per pass%s, frames per visit %d..%d, %s\n",
+              o.seed, o.damaged ? "damaged" : "good", o.light ? " light" : "", modeText,
+              static_cast<int>(ScheduleOf(0).size()),
+              o.alternate ? " (the player's path's with the gallery)" : "", o.visitMinFrames, o.visitMaxFrames,
               o.onlyVisit >= 0 ? "one visit" : "passes until the budget ends");
+  if (o.playersPath || o.alternate)
+    std::printf("soak: the player's path: %d drawing threads, %d image decoders, pictures of the pause menu and the "
+                "gallery loaded in the background\n",
+                GetRenderThreadCount(), ImageDecodeThreads());
   std::printf("soak: memory at start: resident %.1f MB, heap %.1f MB\n", memStart.residentMb, memStart.heapMb);
   std::fflush(stdout);
 
@@ -340,25 +485,42 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
 
   Coverage coverage;
   Slowest slowestFrame, slowestEntry;
+  MemoryLog mem;
   int64_t frame = 0;
   int visitNo = o.onlyVisit >= 0 ? o.onlyVisit : 0;
+  // The pass of the first visit, and the number of its first visit.
+  int pass = 0, passStart = 0;
+  while (visitNo >= passStart + static_cast<int>(ScheduleOf(pass).size()))
+    passStart += static_cast<int>(ScheduleOf(pass++).size());
   double nextProgress = 60;
   bool done = false;
   std::vector<int> order;
+  int orderPass = -1;
   int stagesPerSweep = 0;
   struct StageMemory {
     double first = -1, latest = -1;
-  } stageMemory[10];
+  } stageMemory[kPlaces];
   double worstGrowth = 0;
   int worstGrowthStage = -1;
+  int64_t retriesWhileLoading = 0, visitsEndedWhileLoading = 0, galleryVisits = 0;
 
   while (!done) {
-    const int pass = visitNo / perPass;
-    const int slot = visitNo % perPass;
+    const std::vector<Visit>& schedule = ScheduleOf(pass);
+    const int perPass = static_cast<int>(schedule.size());
+    const int slot = visitNo - passStart;
+    if (slot >= perPass) {
+      if (o.onlyVisit < 0) EndPass(pass, PlayersPathPass(o, pass), frame, mem);
+      passStart += perPass;
+      ++pass;
+      continue;
+    }
     if (o.passes > 0 && pass >= o.passes) break;
-    if (slot == 0 || order.empty()) {
+    const bool playersPath = PlayersPathPass(o, pass);
+    SetPlayersPath(o, playersPath);
+    if (orderPass != pass) {
       // A seeded order in which each stage comes once before any comes again,
       // so even a short run sweeps every stage.
+      orderPass = pass;
       std::vector<int> shuffled(static_cast<size_t>(perPass));
       for (int i = 0; i < perPass; ++i) shuffled[static_cast<size_t>(i)] = i;
       SoakRandom shuffle(SoakMix(o.seed, 0x5EED00 + static_cast<uint64_t>(pass)));
@@ -383,13 +545,21 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
                   memFirstPass.residentMb, memFirstPass.heapMb);
     }
     const Visit v = schedule[static_cast<size_t>(order[static_cast<size_t>(slot)])];
+    const bool gallery = v.stage == kGallery;
     SoakRandom visitRng(SoakMix(o.seed, 0x715170000ull + static_cast<uint64_t>(visitNo)));
     const int budget = visitRng.Between(o.visitMinFrames, o.visitMaxFrames);
     // Stages 1 to 4 begin in area 5, so their area 0 is entered as a retry (as
-    // after a retry there); other visits are retries now and then.
+    // after a retry there); other visits are retries now and then, on the
+    // player's path more often (a retry skips the area's opening, during which
+    // the pause menu does not open).
     const bool areaZeroOfOpening = v.mode == GAME_MODE_STORY && v.stage >= 1 && v.stage <= 4 && v.area == 0;
-    const int retry = areaZeroOfOpening || visitRng.Chance(0.2) ? 1 : 0;
-    SoakInput input(visitRng.Next());
+    const int retry = areaZeroOfOpening || visitRng.Chance(playersPath ? 0.6 : 0.2) ? 1 : 0;
+    SoakInput input(visitRng.Next(), playersPath, v.mode != GAME_MODE_STORY, gallery);
+    // On the player's path a visit may be retried, or left for the next one,
+    // on a frame when a picture is still loading (drawn only there, so that
+    // the present mode's visits stay as they were).
+    enum { OVERLAP_NONE, OVERLAP_RETRY, OVERLAP_LEAVE };
+    const int overlap = playersPath && !gallery ? visitRng.Below(3) : OVERLAP_NONE;
 
     soakPlace.pass = pass;
     soakPlace.visit = visitNo;
@@ -398,14 +568,18 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     soakPlace.mode = v.mode;
     soakPlace.frame = frame;
     soakPlace.visitFrame = 0;
-    soakPlace.inStageEntry = 1;
-    ReleaseSoakInput();
-    const Clock::time_point entryStart = Clock::now();
-    ArmSoakWatchdog(o.hangSeconds * 5);
-    EnterVisit(v, retry);
-    DisarmSoakWatchdog();
-    slowestEntry.Offer(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - entryStart).count());
-    soakPlace.inStageEntry = 0;
+    const auto Enter = [&](int retryNow) {
+      soakPlace.inStageEntry = 1;
+      ReleaseSoakInput();
+      const Clock::time_point entryStart = Clock::now();
+      ArmSoakWatchdog(o.hangSeconds * 5);
+      EnterVisit(v, retryNow);
+      DisarmSoakWatchdog();
+      slowestEntry.Offer(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - entryStart).count());
+      SoakPicturesAcrossEntry(frame);
+      soakPlace.inStageEntry = 0;
+    };
+    Enter(retry);
     {
       // The live heap just after entering a stage holds that stage's
       // resources, so entries of one stage compare like with like.
@@ -423,8 +597,10 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     }
     coverage.entered.insert({v.mode, v.stage, v.area});
     coverage.stages.insert(v.stage);
+    galleryVisits += gallery ? 1 : 0;
 
     std::vector<SoakFrameInput> printed;
+    bool retried = false;
     for (int f = 0; f < budget; ++f) {
       const SoakFrameInput in = input.Next();
       if (o.printInput) printed.push_back(in);
@@ -434,6 +610,8 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       virtualMicros += 16667;
       hashNextPicture = trace != nullptr && frame % 8 == 0;
 
+      BeforeSoakFrame();
+      const bool pace = SoakPictureAwaited();
       ArmSoakWatchdog(o.hangSeconds);
       const Clock::time_point t0 = Clock::now();
       const bool goOn = RunMainLoopIteration();
@@ -444,7 +622,9 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
 
       if (frame == faultFrame) InjectSoakFault(o.fault);
       CheckSoakConsistency();
-      if (InStage()) coverage.reached.insert({gameMode, stageNumber, areaNumber});
+      AfterSoakFrame(frame);
+      if (pace) PaceFrame(t0);
+      if (gallery ? InGallery() : InStage()) coverage.reached.insert({gameMode, stageNumber, areaNumber});
       if (trace) {
         uint64_t digest[D_PARTS];
         FrameDigest(digest);
@@ -452,7 +632,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       }
       ++frame;
       if (!goOn) quitRequested = 0;  // the game asked to end: the next visit starts it again
-      if (!goOn || !InStage()) {
+      if (!goOn || !(gallery ? InGallery() : InStage())) {
         if (++coverage.leftByItself <= 10)
           std::printf("soak: visit %d (stage %d, area %d, mode %d) left the stage by itself at its frame %d: %s\n",
                       visitNo, v.stage, v.area, v.mode, f, goOn ? ("game state " + std::to_string(gameState)).c_str()
@@ -464,7 +644,19 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
         done = true;
         break;
       }
+      if (overlap != OVERLAP_NONE && f >= 30 && SoakPictureAwaited()) {
+        if (overlap == OVERLAP_LEAVE) {
+          ++visitsEndedWhileLoading;
+          break;
+        }
+        if (!retried) {
+          retried = true;
+          ++retriesWhileLoading;
+          Enter(1);
+        }
+      }
     }
+    mem.AfterVisit(v.stage);
     if (o.printInput) {
       std::printf("soak: input of visit %d (stage %d, area %d, mode %d, %s entry), as {pad bits, frames} runs:\n",
                   visitNo, v.stage, v.area, v.mode, retry ? "retry" : "fresh");
@@ -488,6 +680,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     }
   }
   ReleaseSoakInput();
+  StopSoakPictureWatch();  // the draw trace off: the exit's clean-up draws nothing into it
   if (trace) {
     SetPresentHook(nullptr);
     std::fclose(trace);
@@ -496,16 +689,22 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   // The report.
   const double elapsed = Seconds(start);
   const SoakMemory memEnd = MeasureSoakMemory();
-  const int passesDone = visitNo / perPass;
   std::printf("soak: %" PRId64 " frames in %.1f s (%.0f frames/s), %d whole passes and %d visits of %d per pass\n",
-              frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, passesDone,
-              visitNo % perPass, perPass);
-  PrintCoverage(coverage, schedule);
+              frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, pass, visitNo - passStart,
+              static_cast<int>(ScheduleOf(pass).size()));
+  PrintCoverage(coverage, ScheduleOf(pass));
   std::printf("soak: %d visits entered through the title or the mode menu\n", visitsThroughMenus);
+  if (o.playersPath || o.alternate)
+    std::printf("soak: the player's path: %" PRId64 " gallery visits, %" PRId64 " retries and %" PRId64
+                " visits ended while a picture was loading\n",
+                galleryVisits, retriesWhileLoading, visitsEndedWhileLoading);
+  if (o.playersPath || o.alternate) PrintSoakPictureSummary();
   std::printf("soak: median frame %.2f ms\n", MedianFrameMs());
   slowestFrame.Print("frame");
   slowestEntry.Print("stage entry");
+  mem.peakMb = std::max(mem.peakMb, memEnd.peakResidentMb);
   std::printf("soak: memory at the end: resident %.1f MB, heap %.1f MB\n", memEnd.residentMb, memEnd.heapMb);
+  mem.Print();
   PrintSoakLogSummary();
 
   if (memFirstPass.heapMb >= 0)
@@ -524,6 +723,17 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
                o.maxGrowthMb);
   } else {
     std::printf("soak: memory growth not judged: no stage was entered again after the first pass over all stages\n");
+  }
+  if (mem.passHeapMb.size() >= 2) {
+    // A slow leak: the heap at the title after the last pass against the first.
+    const double growth = mem.passHeapMb.back() - mem.passHeapMb.front();
+    std::printf("soak: heap at the title after the last of %zu passes against the first: %+.1f MB (limit %.1f MB)\n",
+                mem.passHeapMb.size(), growth, o.maxPassGrowthMb);
+    if (growth > o.maxPassGrowthMb)
+      SoakFail("the heap at the title grew by %.1f MB from the first pass to the last (%zu passes; limit %.1f MB); "
+               "the whole run again: game_soak --seed %" PRIu64 " --passes %zu%s",
+               growth, mem.passHeapMb.size(), o.maxPassGrowthMb, o.seed, mem.passHeapMb.size(),
+               o.replayArgs.c_str());
   }
 
   const std::vector<std::string> changes = SoakFileChanges(filesBefore, ListSoakFiles(root, game));
