@@ -176,14 +176,19 @@ void CheckSoakConsistency();
 // The pictures loaded in the background (soak_pictures.cpp): each frame is
 // framed by the two calls; a picture asked for must be handed over within
 // `boundFrames`, as a load on the game thread gives it, and never be drawn
-// while it loads; a bad one logs one line naming it and draws nothing.
-void StartSoakPictureWatch(int boundFrames);
+// while it loads; a bad one logs one line naming it and draws nothing. A
+// seeded share is held back for a while, as by a slow disk.
+void StartSoakPictureWatch(int boundFrames, uint64_t seed);
 void StopSoakPictureWatch();
 bool SoakPictureWatchOn();
 void BeforeSoakFrame();
 void AfterSoakFrame(int64_t frame);
-// A picture the game asked for is still loading (the soak paces such frames).
-bool SoakPictureAwaited();
+// A picture the game asked for is still loading (held back or not), and such
+// a frame that the soak paces (not held back).
+bool SoakPictureLoading();
+bool SoakPicturePaced();
+// The test-only fault: background loads are never handed over any more.
+void HoldSoakPicturesForGood();
 // The soak enters a stage itself; the next frame of play is nextFrame.
 void SoakPicturesAcrossEntry(int64_t nextFrame);
 // Every log line, for the lines that name a picture.

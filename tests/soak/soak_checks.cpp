@@ -22,7 +22,6 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frontend/frontend_state.h"
-#include "platform/image_prefetch.h"
 #include "platform/log.h"
 #include "player/player.h"
 #include "soak.h"
@@ -391,7 +390,7 @@ void InjectSoakFault(SoakFault fault) {
     case SoakFault::SlotIndex: trackedEnemies[1] = ENEMY_SLOT_COUNT; break;
     // Background loads stop being handed over: the next picture asked for
     // must be reported as still loading past the bound.
-    case SoakFault::HeldPictures: HoldAsyncImageLoads(1); break;
+    case SoakFault::HeldPictures: HoldSoakPicturesForGood(); break;
     case SoakFault::WritePastTable: {
       AttackObject* volatile table = attackObjects;
       table[ATTACK_OBJECT_COUNT].state = ATTACK_ACTIVE;

@@ -5,8 +5,12 @@
 // drawn while it is still loading. On good data no such picture may fail; on
 // the damaged copy a picture that fails logs one line naming its file and
 // draws nothing. The game's draw calls are seen through the draw trace, which
-// is on only for the frames of the pause menu and the gallery and while a
-// picture is awaited.
+// is on only for the frames of the pause menu and the gallery.
+//
+// A seeded share of the pictures is held back for a while, as a slow disk
+// would: the game goes on while they load, the pause menu shuts, the stage is
+// left or retried. Those frames do not count against the bound, which is on
+// the decoding pool and the hand-over.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/pause_pages.h"
 #include "platform/handles.h"
+#include "platform/image_prefetch.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "soak.h"
@@ -32,8 +37,14 @@ struct Request {
   std::string path;      // as the game named it ("" when its load was not seen)
   int64_t askedAt = -1;  // frame of the load; -1: none open
   int64_t handedAt = -1;
+  int64_t heldUntil = -1;  // its hand-over held back until this frame (-1: not held)
+  int64_t countFrom = -1;  // the frame from which the bound counts
   bool seenClosing = false;  // the menu began to close while it was loading
 };
+
+// The share of the pictures held back, and for how many frames.
+constexpr double kHeldShare = 0.4;
+constexpr int kHeldFrames[2] = {30, 120};
 
 // A load of the file on the game thread: failed, or the picture's digest.
 struct Expected {
@@ -45,13 +56,16 @@ struct Expected {
 struct Watch {
   bool on = false;
   int bound = 0;
+  uint64_t seed = 0;
+  bool holding = false;      // background hand-overs held back (HoldAsyncImageLoads)
+  bool heldForGood = false;  // the test-only fault: never let go
   Request r;
   Handle lastTopic = 0;
   std::map<std::string, Expected> expected;
   bool traceOn = false;
   bool wasPaused = false;
   // Tallies for the report.
-  int64_t asked = 0, handed = 0, drawn = 0, replaced = 0, failed = 0, unseenLoads = 0;
+  int64_t asked = 0, held = 0, handed = 0, drawn = 0, replaced = 0, failed = 0, unseenLoads = 0;
   int64_t closingsWhileLoading = 0, stageChangesWhileLoading = 0;
   std::vector<int> handOverFrames, drawFrames;
   int64_t slowestAt = -1;
@@ -116,32 +130,52 @@ bool ArgsName(const char* args, Handle h) {
 bool Open() { return watch.r.askedAt >= 0; }
 bool Awaited() { return Open() && watch.r.handedAt < 0; }
 
-void Ask(Handle h, const std::string& path, int64_t frame) {
+void Hold(bool on) {
+  if (watch.heldForGood || on == watch.holding) return;
+  HoldAsyncImageLoads(on ? 1 : 0);
+  watch.holding = on;
+}
+
+// Follows no picture any more.
+void Reset() {
   watch.r = Request{};
-  watch.r.handle = h;
-  watch.r.path = path;
-  watch.r.askedAt = frame;
+  Hold(false);
+}
+
+void Ask(Handle h, const std::string& path, int64_t frame) {
+  Reset();
+  Request& r = watch.r;
+  r.handle = h;
+  r.path = path;
+  r.askedAt = r.countFrom = frame;
+  SoakRandom rng(SoakMix(watch.seed, 0x51D0000ull + static_cast<uint64_t>(watch.asked)));
+  if (rng.Chance(kHeldShare)) {
+    r.heldUntil = r.countFrom = frame + rng.Between(kHeldFrames[0], kHeldFrames[1]);
+    Hold(true);
+    ++watch.held;
+  }
   ++watch.asked;
 }
 
 // Another picture was asked for in its place (which cancels its load).
 void Withdraw(int64_t* whileLoading) {
   if (Awaited()) ++*whileLoading;
-  watch.r = Request{};
+  Reset();
 }
 
 const char* PathOrUnknown() { return watch.r.path.empty() ? "(a load the trace did not see)" : watch.r.path.c_str(); }
 
 }  // namespace
 
-void StartSoakPictureWatch(int boundFrames) {
+void StartSoakPictureWatch(int boundFrames, uint64_t seed) {
   watch.on = true;
   watch.bound = boundFrames;
+  watch.seed = seed;
   watch.lastTopic = topicPicture;
 }
 
 void StopSoakPictureWatch() {
-  watch.r = Request{};
+  Reset();
   if (watch.traceOn) SetDrawTraceEnabled(false);
   watch.traceOn = false;
   watch.on = false;
@@ -162,12 +196,19 @@ void BeforeSoakFrame() {
     recentLines.clear();
   }
   watch.wasPaused = gameState == STATE_STAGE && stagePaused != 0;
-  const bool want = watch.wasPaused || gameState == STATE_GALLERY || Open();
-  if (want || watch.traceOn) SetDrawTraceEnabled(want);  // also clears the last frame's entries
+  // Only the pause menu and the gallery load and draw these pictures.
+  const bool want = watch.wasPaused || gameState == STATE_GALLERY;
+  if (want) SetDrawTraceEnabled(true);  // also clears the last frame's entries
   watch.traceOn = want;
 }
 
-bool SoakPictureAwaited() { return watch.on && Awaited(); }
+bool SoakPictureLoading() { return watch.on && Awaited(); }
+bool SoakPicturePaced() { return watch.on && Awaited() && !watch.holding; }
+
+void HoldSoakPicturesForGood() {
+  Hold(true);
+  watch.heldForGood = true;
+}
 
 // The soak enters a stage itself, running frames of the title and the menus
 // that are not followed here: a picture still loading is followed on from the
@@ -177,15 +218,16 @@ void SoakPicturesAcrossEntry(int64_t nextFrame) {
   if (!watch.on || !Open()) return;
   if (Awaited()) {
     ++watch.stageChangesWhileLoading;
-    watch.r.askedAt = nextFrame;
+    watch.r.countFrom = std::max(watch.r.countFrom, nextFrame);
   } else {
-    watch.r = Request{};
+    Reset();
   }
   watch.lastTopic = topicPicture;
 }
 
-void AfterSoakFrame(int64_t frame) {
-  if (!watch.on) return;
+namespace {
+
+void CheckFrame(int64_t frame) {
   Request& r = watch.r;
   // What the frame's trace shows: the last picture loaded, whole deletes, and
   // whether the awaited handle was drawn or deleted.
@@ -223,10 +265,11 @@ void AfterSoakFrame(int64_t frame) {
     }
   }
   if (!Open()) return;
+  if (r.heldUntil >= 0 && frame >= r.heldUntil) Hold(false);  // handed over from the next frame on
 
   if (GetHandleKind(r.handle) != HandleKind::Image) {
     if (deletedAll || deleted) {
-      watch.r = Request{};  // the game deleted it (leaving the game)
+      Reset();  // the game deleted it (leaving the game)
       return;
     }
     if (r.handedAt >= 0)
@@ -244,13 +287,13 @@ void AfterSoakFrame(int64_t frame) {
       SoakFail("the bad picture %s (asked for at frame %" PRId64 ") logged %d lines naming it, not one",
                r.path.c_str(), r.askedAt, lines);
     ++watch.failed;
-    watch.r = Request{};
+    Reset();
     return;
   }
 
   if (r.handedAt < 0 && !IsHandlePending(r.handle)) {
     r.handedAt = frame;
-    const int took = static_cast<int>(frame - r.askedAt);
+    const int took = static_cast<int>(frame - r.countFrom);
     watch.handOverFrames.push_back(took);
     ++watch.handed;
     if (took > watch.slowest) {
@@ -273,19 +316,30 @@ void AfterSoakFrame(int64_t frame) {
                  r.path.c_str(), frame, w, h, e.width, e.height,
                  w == e.width && h == e.height ? ": its pixels differ" : "");
     }
-  } else if (r.handedAt < 0 && frame - r.askedAt > watch.bound) {
+  } else if (r.handedAt < 0 && frame - r.countFrom > watch.bound) {
     SoakFail("the picture %s (handle %d) asked for at frame %" PRId64 " is still loading %" PRId64
-             " frames later (bound %d)",
-             PathOrUnknown(), r.handle, r.askedAt, frame - r.askedAt, watch.bound);
+             " frames later (bound %d%s)",
+             PathOrUnknown(), r.handle, r.askedAt, frame - r.countFrom, watch.bound,
+             r.heldUntil >= 0 ? ", counted from the end of its hold" : "");
   }
   if (drew && r.handedAt >= 0) {
     // Followed no further once on screen.
-    watch.drawFrames.push_back(static_cast<int>(frame - r.askedAt));
+    watch.drawFrames.push_back(static_cast<int>(frame - r.countFrom));
     ++watch.drawn;
-    watch.r = Request{};
+    Reset();
   } else if (r.handedAt >= 0 && !paused && gameState != STATE_GALLERY) {
-    watch.r = Request{};  // handed over after its page was left: nothing more to see
+    Reset();  // handed over after its page was left: nothing more to see
   }
+}
+
+}  // namespace
+
+void AfterSoakFrame(int64_t frame) {
+  if (!watch.on) return;
+  CheckFrame(frame);
+  // Off between frames: the soak's own stage entries are not traced.
+  if (watch.traceOn) SetDrawTraceEnabled(false);
+  watch.traceOn = false;
 }
 
 namespace {
@@ -303,17 +357,17 @@ void PrintFrames(const char* what, std::vector<int> v) {
 }  // namespace
 
 void PrintSoakPictureSummary() {
-  std::printf("soak: background pictures: %" PRId64 " asked for, %" PRId64 " handed over (bound %d frames), %" PRId64
-              " drawn, %" PRId64 " bad ones dropped with one log line, %" PRId64
-              " replaced by the next; %" PRId64 " pause-menu closings and %" PRId64
-              " stage changes while one was loading\n",
-              watch.asked, watch.handed, watch.bound, watch.drawn, watch.failed, watch.replaced,
-              watch.closingsWhileLoading, watch.stageChangesWhileLoading);
+  std::printf("soak: background pictures: %" PRId64 " asked for (%" PRId64 " held back %d to %d frames), %" PRId64
+              " handed over (bound %d frames), %" PRId64 " drawn, %" PRId64
+              " bad ones dropped with one log line; while one was loading: %" PRId64 " replaced by the next, %" PRId64
+              " pause-menu closings, %" PRId64 " stage changes by the soak\n",
+              watch.asked, watch.held, kHeldFrames[0], kHeldFrames[1], watch.handed, watch.bound, watch.drawn,
+              watch.failed, watch.replaced, watch.closingsWhileLoading, watch.stageChangesWhileLoading);
   PrintFrames("handed over", watch.handOverFrames);
   PrintFrames("drawn", watch.drawFrames);
   if (watch.slowest >= 0)
-    std::printf("soak: slowest hand-over %d frames (asked for at frame %" PRId64 ")\n", watch.slowest,
-                watch.slowestAt);
+    std::printf("soak: slowest hand-over %d frames after it could be (asked for at frame %" PRId64 ")\n",
+                watch.slowest, watch.slowestAt);
   if (watch.unseenLoads > 0)
     std::printf("soak: %" PRId64 " pictures were asked for on frames without the trace\n", watch.unseenLoads);
 }

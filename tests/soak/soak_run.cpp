@@ -169,6 +169,9 @@ int visitsThroughMenus = 0;
 bool InGallery() { return gameState == STATE_GALLERY || gameState == STATE_MODE_MENU; }
 
 void EnterGallery(SoakRandom& rng) {
+  // A visit that ended in the viewer is dropped: the game leaves the gallery
+  // only from its grid.
+  galleryViewer = 0;
   playData.clearCount = 1;
   playData.furthestStage = 6;
   extraData.bossRushBestStage[DIFFICULTY_NORMAL] = 6;
@@ -357,7 +360,7 @@ void SetPlayersPath(const SoakOptions& o, bool on) {
   WaitAsyncImageLoads();
   SetAsyncImageLoads(on ? 1 : 0);
   if (on)
-    StartSoakPictureWatch(o.pictureFrames);
+    StartSoakPictureWatch(o.pictureFrames, o.seed);
   else
     StopSoakPictureWatch();
 }
@@ -412,6 +415,10 @@ void EndPass(int pass, bool playersPath, int64_t frame, MemoryLog& mem) {
   soakPlace.inStageEntry = 1;
   ReleaseSoakInput();
   WaitAsyncImageLoads();
+  // The menus keep the backgrounds of the stage last played: after the same
+  // one every time, one pass's heap compares with another's.
+  stageNumber = 0;
+  areaNumber = 0;
   OpenTitle();
   WaitAsyncImageLoads();
   SoakPicturesAcrossEntry(frame);
@@ -497,9 +504,11 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   std::vector<int> order;
   int orderPass = -1;
   int stagesPerSweep = 0;
+  // Per mode: the player's path holds more (the decoding pool's loads, the
+  // draw trace), so its entries compare with its own.
   struct StageMemory {
     double first = -1, latest = -1;
-  } stageMemory[kPlaces];
+  } stageMemory[2][kPlaces];
   double worstGrowth = 0;
   int worstGrowthStage = -1;
   int64_t retriesWhileLoading = 0, visitsEndedWhileLoading = 0, galleryVisits = 0;
@@ -580,11 +589,12 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       soakPlace.inStageEntry = 0;
     };
     Enter(retry);
-    {
+    if (!gallery) {
       // The live heap just after entering a stage holds that stage's
-      // resources, so entries of one stage compare like with like.
+      // resources, so entries of one stage compare like with like. (Not the
+      // gallery's: the menus keep the backgrounds of the stage played before.)
       const SoakMemory m = MeasureSoakMemory();
-      StageMemory& sm = stageMemory[v.stage];
+      StageMemory& sm = stageMemory[playersPath ? 1 : 0][v.stage];
       if (sm.first < 0) {
         sm.first = m.heapMb;
       } else if (pass > 0 || slot >= stagesPerSweep) {
@@ -611,7 +621,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       hashNextPicture = trace != nullptr && frame % 8 == 0;
 
       BeforeSoakFrame();
-      const bool pace = SoakPictureAwaited();
+      const bool pace = SoakPicturePaced();
       ArmSoakWatchdog(o.hangSeconds);
       const Clock::time_point t0 = Clock::now();
       const bool goOn = RunMainLoopIteration();
@@ -644,7 +654,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
         done = true;
         break;
       }
-      if (overlap != OVERLAP_NONE && f >= 30 && SoakPictureAwaited()) {
+      if (overlap != OVERLAP_NONE && f >= 30 && SoakPictureLoading()) {
         if (overlap == OVERLAP_LEAVE) {
           ++visitsEndedWhileLoading;
           break;
@@ -711,7 +721,8 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     std::printf("soak: resident memory from the first pass over all stages to the end: %+.1f MB\n",
                 memEnd.residentMb - memFirstPass.residentMb);
   bool judged = false;
-  for (const StageMemory& sm : stageMemory) judged = judged || sm.latest >= 0;
+  for (const auto& mode : stageMemory)
+    for (const StageMemory& sm : mode) judged = judged || sm.latest >= 0;
   if (judged) {
     // Under the address sanitizer freed blocks wait in quarantine and the
     // resident size says little, so the live heap is what is judged.
