@@ -75,19 +75,28 @@ test: sanitize
 
 # ThreadSanitizer over the tests of the threads: loading on the decoding pool
 # and in the background, the file layer's worker threads, and the drawing
-# threads (a build of its own, clang only; slow: the pool test of every load
-# takes over ten minutes there; not part of `make test`).
-TSAN_TESTS := async_image_load_test image_prefetch_test archive_test render_threads_test handles_test
+# threads, and about two minutes of the soak's player's path, which loads the
+# pause menu's and the gallery's pictures in the background while the drawing
+# threads draw (a build of its own, clang only; slow: the pool test of every
+# load takes over ten minutes there; not part of `make test`). Reports from
+# the system's libraries that the game does not own are suppressed in
+# tests/tsan_suppressions.txt, each with its reason.
+TSAN_TESTS := async_image_load_test image_prefetch_test archive_test render_threads_test handles_test game_soak
+TSAN_SOAK_SECONDS ?= 120
 tsan: deps
 	cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DGAME_TSAN=ON -DGAME_WERROR=ON -DGAME_BENCH=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DGAME_TSAN=ON -DGAME_WERROR=ON -DGAME_BENCH=OFF \
+	  -DGAME_SOAK_SECONDS=$(TSAN_SOAK_SECONDS)
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS) gendata
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ctest --output-on-failure -j $(JOBS) -R '^(AsyncImageLoad|ImagePrefetch|Archive[A-Za-z]*|LzTest|RenderThreads|Handles)\.'
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
+	  ctest --output-on-failure -j $(JOBS) \
+	  -R '^((AsyncImageLoad|ImagePrefetch|Archive[A-Za-z]*|LzTest|RenderThreads|Handles)\..*|soak\.players_path)$$'
 
 # The whole tree with GCC (game, tools, tests, benchmarks; the fuzz targets
 # need clang) in release mode, warnings as errors: proves it still compiles and
-# links there without a warning. CI runs it as a unity build; nothing is run.
+# links there without a warning. CI builds it as a unity build and runs its
+# `unit` tests (`cd build/gcc && ctest -L unit`), so that the two compilers
+# cannot draw or compute differently unseen.
 build-gcc: PACKAGES += g++
 build-gcc: deps
 	cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
@@ -98,12 +107,19 @@ bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
 # `make soak MINUTES=30` plays every stage under random input for that long
-# (release build, on the data set of `make play`); SEED=n replays a run.
+# (release build, on the data set of `make play`), pass by pass by turns with
+# every picture loaded at once and on the player's path (pictures loaded in
+# the background, many trips through the pause menu and the gallery); then one
+# pass of the player's path on a damaged copy of the data set. It prints the
+# memory after every pass and fails when the heap at the title after the last
+# pass exceeds that after the first by more than the soak's bound.
+# SEED=n replays a run.
 soak: data
 	cmake -S . -B build/soak -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=ON -DGAME_BENCH=OFF
 	cmake --build build/soak -j $(JOBS) --target game_soak
-	build/soak/tests/soak/game_soak --minutes $(MINUTES) --data "$(DATA_DIR)" $(if $(SEED),--seed $(SEED))
+	build/soak/tests/soak/game_soak --alternate --minutes $(MINUTES) --data "$(DATA_DIR)" $(if $(SEED),--seed $(SEED))
+	build/soak/tests/soak/game_soak --players-path --damaged --passes 1 --data "$(DATA_DIR)" $(if $(SEED),--seed $(SEED))
 
 clean:
 	rm -rf build
