@@ -78,9 +78,9 @@ test: sanitize
 # threads, and about two minutes of the soak's player's path, which loads the
 # pause menu's and the gallery's pictures in the background while the drawing
 # threads draw (a build of its own, clang only; slow: the pool test of every
-# load takes over ten minutes there; not part of `make test`). Reports from
-# the system's libraries that the game does not own are suppressed in
-# tests/tsan_suppressions.txt, each with its reason.
+# load takes over ten minutes there; not part of `make test`). A report from
+# inside a system library that the game does not own may be suppressed in
+# tests/tsan_suppressions.txt, with its reason (none is needed now).
 TSAN_TESTS := async_image_load_test image_prefetch_test archive_test render_threads_test handles_test game_soak
 TSAN_SOAK_SECONDS ?= 120
 tsan: deps
@@ -88,7 +88,8 @@ tsan: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DGAME_TSAN=ON -DGAME_WERROR=ON -DGAME_BENCH=OFF \
 	  -DGAME_SOAK_SECONDS=$(TSAN_SOAK_SECONDS)
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS) gendata
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
+	cd build/tsan && \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
 	  ctest --output-on-failure -j $(JOBS) \
 	  -R '^((AsyncImageLoad|ImagePrefetch|Archive[A-Za-z]*|LzTest|RenderThreads|Handles)\..*|soak\.players_path)$$'
 

@@ -699,9 +699,11 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   // The report.
   const double elapsed = Seconds(start);
   const SoakMemory memEnd = MeasureSoakMemory();
-  std::printf("soak: %" PRId64 " frames in %.1f s (%.0f frames/s), %d whole passes and %d visits of %d per pass\n",
-              frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, pass, visitNo - passStart,
-              static_cast<int>(ScheduleOf(pass).size()));
+  const int visits = o.onlyVisit >= 0 ? 1 : visitNo;
+  std::printf("soak: %" PRId64 " frames in %.1f s (%.0f frames/s), %d stage visits: %d whole passes and %d visits of "
+              "%d per pass\n",
+              frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, visits, pass,
+              visitNo - passStart, static_cast<int>(ScheduleOf(pass).size()));
   PrintCoverage(coverage, ScheduleOf(pass));
   std::printf("soak: %d visits entered through the title or the mode menu\n", visitsThroughMenus);
   if (o.playersPath || o.alternate)
