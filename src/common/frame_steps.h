@@ -1,7 +1,6 @@
 // Frame-order markers. The stage frame and the stage renderer call each step
 // that another subsystem owns through FRAME_STEP, so that a test can record in
-// which order a frame reaches its steps, whether a step is still a stand-in or
-// already the real routine:
+// which order a frame reaches its steps, whatever the routines themselves do:
 //
 //   FRAME_STEP(UpdatePlayer)(player);
 //   if (FRAME_STEP(TickScenario)(scenarioPart) == 1) ...

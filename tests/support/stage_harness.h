@@ -1,6 +1,6 @@
 // A headless stage harness: enters a stage without the front end and drives
 // whole main-loop iterations with scripted pad bits, recording the order in
-// which the frame reaches the steps that other subsystems own (stand-ins or not).
+// which the frame reaches the steps that other subsystems own.
 #pragma once
 
 #include <cstdint>
