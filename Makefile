@@ -8,7 +8,7 @@
 PACKAGES := cmake ninja-build pkg-config clang libclang-rt-14-dev \
             libsdl2-dev libstb-dev libvorbis-dev libfreetype-dev libfontconfig-dev \
             fonts-dejavu-core fonts-droid-fallback \
-            zlib1g-dev libspng-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+            zlib1g-dev libspng-dev libdeflate-dev libgtest-dev libpixman-1-dev
 
 JOBS      ?= $(shell nproc)
 CXX_TOOL  ?= clang++
