@@ -13,6 +13,8 @@
 #include "archive/archive.h"
 #include "archive/file_access.h"
 #include "archive/lz.h"
+#include "writers/archive_pack.h"
+#include "writers/lz_pack.h"
 
 namespace fs = std::filesystem;
 

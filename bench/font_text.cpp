@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "archive/font.h"
-#include "archive/font_data_writer.h"
 #include "archive/font_internal.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

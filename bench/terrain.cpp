@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
+#include "writers/map_writer.h"
 
 namespace {
 

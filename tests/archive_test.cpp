@@ -20,6 +20,8 @@
 #include "common/bytes.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "writers/archive_pack.h"
+#include "writers/lz_pack.h"
 
 namespace fs = std::filesystem;
 

@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "support/test_data.h"
+#include "writers/archive_pack.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "archive/archive.h"
 #include "archive/file_access.h"
 #include "archive/font.h"
-#include "archive/font_data_writer.h"
 #include "platform/log.h"
+#include "writers/archive_pack.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "archive/font_data.h"
-#include "archive/font_data_writer.h"
 #include "archive/font_internal.h"
 #include "archive/lz.h"
 #include "common/bytes.h"
 #include "platform/log.h"
+#include "writers/font_data_writer.h"
+#include "writers/lz_pack.h"
 
 namespace {
 

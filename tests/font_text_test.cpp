@@ -9,11 +9,11 @@
 
 #include "archive/file_access.h"
 #include "archive/font.h"
-#include "archive/font_data_writer.h"
 #include "archive/font_internal.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/trace.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

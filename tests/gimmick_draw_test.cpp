@@ -20,10 +20,10 @@
 #include "stage/geometry.h"
 #include "stage/gimmicks.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "support/draw_trace.h"
+#include "writers/map_writer.h"
 
 namespace {
 

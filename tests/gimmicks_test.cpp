@@ -14,10 +14,10 @@
 #include "stage/geometry.h"
 #include "stage/gimmicks.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/stage_state.h"
 #include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
+#include "writers/map_writer.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "common/bytes.h"
 #include "platform/log.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/stage_state.h"
+#include "writers/map_writer.h"
 
 namespace {
 

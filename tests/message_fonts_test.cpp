@@ -11,12 +11,12 @@
 
 #include "archive/font.h"
 #include "archive/font_data.h"
-#include "archive/font_data_writer.h"
 #include "frame/frame_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "stage/message.h"
 #include "support/test_data.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include "stage/camera.h"
 #include "stage/geometry.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/scenario.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "wrap/spawn_calls.h"
+#include "writers/map_writer.h"
 
 namespace {
 

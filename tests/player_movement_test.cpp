@@ -16,11 +16,11 @@
 #include "stage/camera.h"
 #include "stage/geometry.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "support/player_fixture.h"
+#include "writers/map_writer.h"
 
 namespace {
 

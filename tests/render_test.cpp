@@ -23,6 +23,7 @@
 #include "platform/render_pixel.h"
 #include "platform/render_triangles.h"
 #include "platform/trace.h"
+#include "writers/model_writer.h"
 
 namespace {
 

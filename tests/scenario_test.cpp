@@ -12,7 +12,6 @@
 
 #include "archive/font_data.h"
 #include "effects/effects.h"
-#include "archive/font_data_writer.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "gendata.h"
@@ -24,6 +23,7 @@
 #include "stage/scenario.h"
 #include "stage/stage_state.h"
 #include "support/stage_harness.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "player/player.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
+#include "writers/map_writer.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 constexpr size_t kLzHeaderSize = 9;
 constexpr size_t kLzMaxMatchLength = 8195;
@@ -30,7 +29,3 @@ bool ReadLzBlockHeader(const uint8_t* block, size_t size, LzBlockHeader* out);
 // codes that run past packedSize, a match that reaches before the output's
 // start, or output that would pass unpackedSize.
 int64_t LzUnpack(const uint8_t* block, size_t size, uint8_t* out, size_t outSize);
-
-// Packs `size` bytes into one block (hash-chain match search). The escape byte
-// is the least frequent byte of the input. Never emits the repeat-distance code.
-std::vector<uint8_t> LzPack(const uint8_t* data, size_t size);

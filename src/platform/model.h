@@ -23,8 +23,3 @@ struct ModelMesh {
 // or more corners are fanned into triangles. False when no triangle is found
 // or the text is malformed.
 bool ParseModelText(const char* text, size_t size, ModelMesh* out);
-
-// The text of a sky-dome model: a hemisphere of the given radius around the
-// origin, opening downward (y up), `slices` around and `stacks` from the top
-// to the rim, its texture wrapped once around (u) and from top to rim (v).
-std::string MakeDomeModelText(const char* textureName, float radius, int slices, int stacks);

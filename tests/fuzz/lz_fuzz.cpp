@@ -4,6 +4,7 @@
 
 #include "archive/lz.h"
 #include "platform/log.h"
+#include "writers/lz_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {

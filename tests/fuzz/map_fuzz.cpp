@@ -23,14 +23,14 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "player/player.h"
+#include "stage/camera.h"
 #include "stage/geometry.h"
 #include "stage/gimmicks.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
-#include "stage/camera.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 #include "stage/tilemap.h"
+#include "writers/map_writer.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "archive/archive.h"
 #include "gendata.h"
 #include "soak.h"
+#include "writers/archive_pack.h"
 
 namespace fs = std::filesystem;
 

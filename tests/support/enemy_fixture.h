@@ -17,9 +17,9 @@
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/stage_state.h"
 #include "support/effect_fixture.h"
+#include "writers/map_writer.h"
 
 // A kind's motion tables written into motion slot `slot`, the kind pointed at
 // that slot.

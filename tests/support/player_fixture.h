@@ -17,10 +17,10 @@
 #include "stage/camera.h"
 #include "stage/geometry.h"
 #include "stage/map.h"
-#include "stage/map_writer.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
+#include "writers/map_writer.h"
 
 
 constexpr uint8_t NO = 255;

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "archive/font_data_writer.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/font_data_writer.h"
 #include "gendata.h"
+#include "writers/font_data_writer.h"
 
 namespace {
 

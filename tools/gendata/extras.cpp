@@ -7,9 +7,11 @@
 
 #include "archive/archive.h"
 #include "archive/font_data.h"
-#include "archive/font_data_writer.h"
 #include "gendata.h"
 #include "platform/model.h"
+#include "writers/archive_pack.h"
+#include "writers/font_data_writer.h"
+#include "writers/model_writer.h"
 
 namespace {
 

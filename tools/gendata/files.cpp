@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gendata.h"
-#include "stage/map_writer.h"
+#include "writers/map_writer.h"
 
 // PNG deflate through zlib at a fast level: the data set is large and made often.
 static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int /*quality*/) {

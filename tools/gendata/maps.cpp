@@ -20,8 +20,8 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "gendata.h"
-#include "stage/map_writer.h"
 #include "stage/stage_state.h"
+#include "writers/map_writer.h"
 
 namespace {
 

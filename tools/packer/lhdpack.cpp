@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "writers/archive_pack.h"
 
 namespace {
 

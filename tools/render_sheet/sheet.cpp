@@ -9,6 +9,7 @@
 
 #include "platform/model.h"
 #include "platform/render.h"
+#include "writers/model_writer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Map-file writer: the same field order as the readers, little-endian.
-#include "stage/map_writer.h"
+#include "writers/map_writer.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,7 @@
 // The archive packer: the inverse of the reader, used by the data generator,
 // the packer tool and the tests.
+#include "writers/archive_pack.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include "archive/archive_internal.h"
 #include "archive/lz.h"
 #include "common/bytes.h"
+#include "writers/lz_pack.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The LZ packer: greedy parsing over hash chains of 4-byte prefixes.
+#include "writers/lz_pack.h"
+
 #include <algorithm>
 #include <cstring>
 

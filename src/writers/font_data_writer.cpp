@@ -1,4 +1,4 @@
-#include "archive/font_data_writer.h"
+#include "writers/font_data_writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include "archive/lz.h"
 #include "common/bytes.h"
 #include "platform/font_system.h"
+#include "writers/lz_pack.h"
 
 namespace {
 
