@@ -7,11 +7,9 @@
 //   FRAME_STEP_AS("DrawStageEffects1", DrawStageEffects)(1);   // one routine, two steps
 //
 // A new call of another subsystem's routine in those frames gets a marker too.
-// Only builds with the tests (GAME_FRAME_STEPS) record anything; elsewhere
-// FRAME_STEP(f) is plain f and costs nothing.
+// Every build is the same: a marker records nothing until a test installs a
+// recorder, and costs one check of a null pointer until then.
 #pragma once
-
-#ifdef GAME_FRAME_STEPS
 
 using FrameStepRecorder = void (*)(const char* name);
 // Set by the tests' harness; nothing is recorded while it is null.
@@ -23,10 +21,3 @@ inline void NoteFrameStep(const char* name) {
 
 #define FRAME_STEP(routine) (NoteFrameStep(#routine), routine)
 #define FRAME_STEP_AS(name, routine) (NoteFrameStep(name), routine)
-
-#else
-
-#define FRAME_STEP(routine) routine
-#define FRAME_STEP_AS(name, routine) routine
-
-#endif
