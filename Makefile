@@ -20,9 +20,6 @@ DATA_DIR  ?= $(CURDIR)/build/data
 FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 60
 MINUTES   ?= 30
-# UNITY=ON builds the release configuration from a few large translation units
-# (much less compiler time; CI uses it for its build-only check).
-UNITY     ?= OFF
 
 .PHONY: play test deps release sanitize tsan data bench build-gcc soak clean
 
@@ -38,7 +35,7 @@ deps:
 
 release: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=OFF -DCMAKE_UNITY_BUILD=$(UNITY)
+	  -DCMAKE_CXX_COMPILER=$(CXX_TOOL) -DCMAKE_C_COMPILER=$(C_TOOL) -DGAME_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 
 # The data set is made again whenever the generator changed; the player's
@@ -95,13 +92,13 @@ tsan: deps
 
 # The whole tree with GCC (game, tools, tests, benchmarks; the fuzz targets
 # need clang) in release mode, warnings as errors: proves it still compiles and
-# links there without a warning. CI builds it as a unity build and runs its
-# `unit` tests (`cd build/gcc && ctest -L unit`), so that the two compilers
-# cannot draw or compute differently unseen.
+# links there without a warning. CI runs its `unit` tests (`cd build/gcc &&
+# ctest -L unit`), so that the two compilers cannot draw or compute
+# differently unseen.
 build-gcc: PACKAGES += g++
 build-gcc: deps
 	cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
-	  -DGAME_WERROR=ON -DCMAKE_UNITY_BUILD=$(UNITY)
+	  -DGAME_WERROR=ON
 	cmake --build build/gcc -j $(JOBS)
 
 bench: release
