@@ -1,10 +1,12 @@
 // Writes one picture per drawing helper into the build folder
-// (draw_examples/*.png), for a person to look at.
+// (draw_examples/*.png), for a person to look at; each must read back as the
+// whole screen the helpers drew on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
@@ -57,17 +59,47 @@ struct Examples : ::testing::Test {
     DeleteImage(stripe);
     DeleteImage(checker);
   }
+  // The screen's pixels before the helpers draw: cleared, or a backdrop.
+  std::vector<uint32_t> before;
   void Begin() {
     SetDrawTarget(screen);
     ClearDrawTarget();
     SetBlendMode(BLEND_ALPHA, 255);
     SetTextureFilter(TEXTURE_FILTER_BILINEAR);
+    Backdrop();
   }
+  void Backdrop() { before = Pixels(screen); }
+  static std::vector<uint32_t> Pixels(Handle image) {
+    int w = 0, h = 0, pitch = 0;
+    const uint32_t* px = LockImagePixels(image, &w, &h, &pitch);
+    std::vector<uint32_t> rgb;
+    for (int y = 0; px != nullptr && y < h; ++y)
+      for (int x = 0; x < w; ++x) rgb.push_back(px[y * pitch + x] & 0xFFFFFFu);
+    return rgb;
+  }
+  // Writes the picture and reads it back: the whole screen, what was drawn
+  // pixel for pixel, and the helpers drew on at least 1% of it.
   void Save(const char* name) {
+    SCOPED_TRACE(name);
     SetDrawTarget(screen);
     const std::string path = (out / name).string();
-    SaveDrawTargetAsPng(path.c_str(), 0, 0, 800, 450);
-    EXPECT_TRUE(fs::exists(path)) << path;
+    ASSERT_EQ(SaveDrawTargetAsPng(path.c_str(), 0, 0, 800, 450), 0);
+    const Handle saved = LoadImageFile(path.c_str());
+    ASSERT_GE(saved, 0);
+    int w = 0, h = 0;
+    GetImageSize(saved, &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 450);
+    const std::vector<uint32_t> drawn = Pixels(screen);
+    const std::vector<uint32_t> read = Pixels(saved);
+    DeleteImage(saved);
+    int wrong = 0, changed = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      wrong += i >= read.size() || read[i] != drawn[i];
+      changed += i >= before.size() || drawn[i] != before[i];
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(changed, 800 * 450 / 100);
   }
 };
 
@@ -129,6 +161,7 @@ TEST_F(Examples, WritesAPicturePerHelper) {
   Begin();
   SetBlendMode(BLEND_NONE, 255);
   DrawImage(0, 0, copy, 0);
+  Backdrop();
   DrawDistortionGrid(250, 225, 90, 160, 30, copy, 0);
   DrawDistortionGrid(600, 225, 80, 120, 20, copy, 10);
   Save("distortion_grid.png");
@@ -138,6 +171,7 @@ TEST_F(Examples, WritesAPicturePerHelper) {
     Begin();
     SetBlendMode(BLEND_NONE, 255);
     DrawImage(0, 0, copy, 0);
+    Backdrop();
     DrawDistortionGridFine(400, 225, 600, 360, pattern, pattern <= 3 ? 12 : (pattern >= 6 ? 1 : 20), copy);
     char name[64];
     std::snprintf(name, sizeof name, "distortion_fine_%d.png", pattern);

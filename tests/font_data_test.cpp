@@ -3,6 +3,7 @@
 // that must be rejected (or lose a glyph) without reading outside the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,15 +220,47 @@ TEST(FontDataFile, DamagedFilesAreRejectedOrLoseTheBadGlyph) {
   }
 }
 
+// Every cut of a file, raw and packed: refused while the header is cut (before
+// the bitmap area), then loaded with exactly the glyphs whose bitmaps end
+// before the cut, each with its whole bitmap; the others are not found and
+// give no bitmap. Each cut is read from a copy of its own size (the
+// sanitizers see a read past its end) and from the whole file told the cut's
+// size (a read past the end would find a cut glyph's missing bytes there).
 TEST(FontDataFile, EveryTruncationIsSafe) {
   SetLogToStderr(0);
-  const std::vector<uint8_t> file = BuildFontDataFile(SmallFont(GLYPH_BITS_4, true));
-  for (size_t n = 0; n < file.size(); ++n) {
-    std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<ptrdiff_t>(n));
-    FontData f;
-    if (!ParseFontDataImage(cut.data(), cut.size(), &f)) continue;
-    for (const FontGlyphRecord& g : f.glyphs)
-      if (g.usable) GetFontGlyphBitmap(f, g);
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "raw");
+    const std::vector<uint8_t> file = BuildFontDataFile(SmallFont(GLYPH_BITS_4, packed));
+    FontData whole;
+    ASSERT_TRUE(ParseFontDataImage(file.data(), file.size(), &whole));
+    std::vector<std::vector<uint8_t>> bitmaps;
+    std::vector<size_t> ends;  // where each glyph's stored bitmap ends
+    for (const FontGlyphRecord& g : whole.glyphs) {
+      const uint8_t* bits = GetFontGlyphBitmap(whole, g);
+      ASSERT_NE(bits, nullptr);
+      bitmaps.emplace_back(bits, bits + size_t{g.pitch} * g.height);
+      ends.push_back(g.fileOffset + g.storedSize);
+    }
+    ASSERT_EQ(*std::max_element(ends.begin(), ends.end()), file.size());
+    for (size_t n = 0; n < file.size(); ++n) {
+      const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<ptrdiff_t>(n));
+      for (const uint8_t* image : {cut.data(), file.data()}) {
+        SCOPED_TRACE(testing::Message() << "cut at " << n << (image == file.data() ? " of the whole file" : ""));
+        FontData f;
+        const bool loads = ParseFontDataImage(image, n, &f);
+        ASSERT_EQ(loads, n >= whole.bitmapAreaOffset);
+        if (!loads) continue;
+        ASSERT_EQ(f.glyphs.size(), whole.glyphs.size());
+        for (size_t i = 0; i < whole.glyphs.size(); ++i) {
+          const bool kept = ends[i] <= n;
+          EXPECT_EQ(FindFontGlyph(f, whole.glyphs[i].code) != nullptr, kept) << "glyph " << i;
+          const uint8_t* bits = GetFontGlyphBitmap(f, f.glyphs[i]);
+          EXPECT_EQ(bits != nullptr, kept) << "glyph " << i;
+          if (bits != nullptr && kept)
+            EXPECT_TRUE(std::equal(bitmaps[i].begin(), bitmaps[i].end(), bits)) << "glyph " << i;
+        }
+      }
+    }
   }
   SetLogToStderr(1);
 }
