@@ -9,6 +9,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_internal.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 
 namespace {
@@ -205,6 +206,15 @@ int FindArchiveLocked(const char* path, int* index, std::string* innerPath) {
 }
 
 }  // namespace
+
+// The key and the extension as before StartGame sets them. The open archives,
+// files and searches are handles, closed by their own calls.
+void ResetArchiveState() {
+  std::lock_guard<std::mutex> hold(archiveLock);
+  archiveExtension.clear();
+  archiveKeySet = false;
+  ResetGlobal(archiveKeyBuffer);
+}
 
 int SetArchiveExtension(const char* extension) {
   std::lock_guard<std::mutex> hold(archiveLock);

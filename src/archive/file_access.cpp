@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "archive/archive.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
@@ -430,6 +431,11 @@ int noArchiveMode = 0;
 const FileAccessOps& GetArchiveFileAccessOps() { return kArchiveOps; }
 const FileAccessOps& GetPlainFileAccessOps() { return kPlainOps; }
 void SetNoArchiveMode(int on) { noArchiveMode = on; }
+
+void ResetFileAccessState() {
+  noArchiveMode = 0;
+  currentOps = kArchiveOps;
+}
 
 void SetFileAccessOps(const FileAccessOps* ops) {
   if (ops) {

@@ -8,6 +8,7 @@
 
 #include "archive/file_access.h"
 #include "archive/font_internal.h"
+#include "frame/game_state.h"
 #include "platform/font_system.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -237,6 +238,14 @@ FontHandle CreateFontHandle(const char* faceName, int size, int thickness, int f
     return -1;
   }
   return RegisterFont(f);
+}
+
+// The default font's settings as the program starts; the fonts made are
+// handles, deleted by their own calls (the default font is made again).
+void ResetFontState() {
+  g_defaultSettings = DefaultFontSettings{};
+  if (g_defaultFont > 0) DeleteHandle(g_defaultFont);
+  g_defaultFont = -1;
 }
 
 void SetDefaultFontSettings(int size, int thickness, int fontType) {

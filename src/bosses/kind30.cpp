@@ -19,6 +19,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "player/player.h"
@@ -31,6 +32,11 @@
 
 int32_t chaseCycle;
 int32_t lastPhaseCycle;
+
+void ResetKind30State() {
+    chaseCycle = 0;
+    lastPhaseCycle = 0;
+}
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "player/player.h"
@@ -32,6 +33,11 @@
 
 int32_t kind32Phase1Choice;
 int32_t kind32Phase3Choice;
+
+void ResetKind32State() {
+    kind32Phase1Choice = 0;
+    kind32Phase3Choice = 0;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/stage_state.h"
 
@@ -63,6 +64,18 @@ const EnemyKindStats enemyKindStatsDefaults[ENEMY_KIND_COUNT] = {
 };
 
 EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
+
+void ResetEnemyState() {
+    ResetGlobal(enemyMotionHeaders);
+    ResetGlobal(enemyMotionFrames);
+    ResetGlobal(kindMotionSlot);
+    ResetGlobal(motionSlotKind);
+    ResetGlobal(enemySlots);
+    enemySlotCount = 0;
+    ResetGlobal(trackedEnemies);
+    ENEMY = 0;
+    ResetGlobal(enemyKindStats);
+}
 
 void FaceCharacter(EnemySlot& enemy) { enemy.facing = player.x - enemy.E_X <= 0 ? 1 : 0; }
 

@@ -1,5 +1,9 @@
 #include "frame/frame_state.h"
 
+#include <initializer_list>
+
+#include "frame/game_state.h"
+
 const ResolutionRow resolutionTable[kResolutionRows] = {
     {0, 0, 0},          // 0: never chosen
     {1024, 576, 576},   // 1: full screen, first pass
@@ -64,3 +68,83 @@ int32_t gameHoldButton1, gameHoldButton2, gameHoldButton3, gameHoldButton4, game
     gameHoldButton6;
 
 int32_t quitSequenceFrames = 0;
+
+void ResetFrameState() {
+  displayModeRow = 10;
+  for (Handle* target : {&screenMain, &screenCopy, &screenStage, &screenFxA, &screenFxB, &screenBlur, &screenSmallA,
+                         &screenSmallB, &screenAlphaA, &screenAlphaB, &screenSquareA, &screenSquareB, &screenThumbA,
+                         &screenThumbB})
+    *target = -1;
+  for (ScreenColor* color : {&colorWhite, &colorBlack, &colorRed, &colorGreen, &colorBlue, &colorYellow, &colorMagenta})
+    *color = 0;
+  cameraEyePosition = {400.0f, 225.0f, -400.0f};
+  language = 0;
+
+  gameState = STATE_LOGO;
+  frameStartTime = 0;
+  frameCounter = 0;
+  G_TIME = 0;
+  subStep = 0;
+  slowMotionFrames = 0;
+  freezeFrames = 0;
+  stagePaused = 0;
+  ResetGlobal(sePlayedThisFrame);
+  f5HoldFrames = 0;
+  f5ToggleCount = 0;
+  captureZoomRequest = 0;
+  captureFadeRequest = 0;
+  captureZoomFrames = 0;
+  flashFrames = 0;
+  quitRequested = 0;
+
+  captureImage = -1;
+  captureImageWidth = 0;
+  captureImageHeight = 0;
+
+  fpsCalls = 0;
+  fpsLastTick = 0;
+  fpsValue = 0;
+
+  inputMode = INPUT_GAME;
+  padState = 0;
+  for (int32_t* counter : {&holdUp, &holdRight, &holdDown, &holdLeft, &holdButton1, &holdButton2, &holdButton3,
+                           &holdButton4, &holdButton5, &holdButton6, &holdButton7, &msgHoldUp, &msgHoldRight,
+                           &msgHoldDown, &msgHoldLeft, &msgHoldButton1, &msgHoldButton2, &msgHoldButton3,
+                           &msgHoldButton4, &msgHoldButton5, &msgHoldButton6, &msgHoldButton7, &gameHoldUp,
+                           &gameHoldRight, &gameHoldDown, &gameHoldLeft, &gameHoldButton1, &gameHoldButton2,
+                           &gameHoldButton3, &gameHoldButton4, &gameHoldButton5, &gameHoldButton6})
+    *counter = 0;
+
+  quitSequenceFrames = 0;
+}
+
+void ResetGameState() {
+  // The frame (frame/).
+  ResetFrameState();
+  ResetSaveState();
+  ResetStartupState();
+  // The stage (stage/).
+  ResetStageState();
+  ResetStageEntryState();
+  ResetCameraState();
+  ResetMapState();
+  ResetScenarioState();
+  ResetMessageState();
+  ResetResourceState();
+  ResetStageSoundState();
+  ResetRendererState();
+  // The effects, the character, the enemies and the bosses.
+  ResetEffectsState();
+  ResetPlayerState();
+  ResetEnemyState();
+  ResetBossState();
+  ResetKind30State();
+  ResetKind32State();
+  // The front end (frontend/).
+  ResetFrontendState();
+  ResetPauseShopState();
+  // The archive layer's settings (archive/).
+  ResetArchiveState();
+  ResetFileAccessState();
+  ResetFontState();
+}

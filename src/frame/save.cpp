@@ -13,21 +13,38 @@
 
 #include "archive/file_access.h"
 #include "common/bytes.h"
+#include "frame/game_state.h"
 #include "frontend/frontend_state.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "player/player.h"
 #include "stage/stage_state.h"
 
+namespace {
+// The bindings the program starts with, before key2.dat is read.
+constexpr KeyConfig kStartKeyConfig = {{0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400},
+                                       {200, 205, 208, 203, 44, 45, 46, 30, 31, 32, 1}};
+}  // namespace
+
 LaunchConfig launchConfig;
 ConfigData configData;
-KeyConfig keyConfig = {{0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400},
-                       {200, 205, 208, 203, 44, 45, 46, 30, 31, 32, 1}};
+KeyConfig keyConfig = kStartKeyConfig;
 PlayData playData;
 ExtraData extraData;
 SkillUnlocks unlockHistory[2];
 uint8_t screenshotKeyBound;
 uint8_t pauseKeyBound;
+
+void ResetSaveState() {
+  ResetGlobal(launchConfig);
+  ResetGlobal(configData);
+  keyConfig = kStartKeyConfig;
+  ResetGlobal(playData);
+  ResetGlobal(extraData);
+  ResetGlobal(unlockHistory);
+  screenshotKeyBound = 0;
+  pauseKeyBound = 0;
+}
 
 // ---------------------------------------------------------------------------
 // Record images, field by field. One description per record serves both

@@ -5,6 +5,7 @@
 #include "archive/archive.h"
 #include "archive/font.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/frontend.h"
@@ -17,6 +18,11 @@
 
 ImageEntry numberGlyphs[kNumberGlyphCount];
 ImageEntry numberGlyphsLarge[kNumberGlyphLargeCount];
+
+void ResetStartupState() {
+  ResetGlobal(numberGlyphs);
+  ResetGlobal(numberGlyphsLarge);
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "frame/game_state.h"
 #include "player/player.h"
 
 uint8_t pausePage;
@@ -106,6 +107,84 @@ uint8_t rushLastPhases;
 uint8_t rushSupers;
 uint8_t rushSuperPhaseEnds;
 uint8_t PARAM1;
+
+void ResetFrontendState() {
+  pausePage = 0;
+  pausePageFrames = 0;
+  pauseItem = 0;
+  pausePrevItem = 0;
+  pauseItemSlide = 0;
+  pauseSubLevel = 0;
+  pauseListCursor = 0;
+  pauseListScroll = 0;
+  pauseListSlide = 0;
+  pauseConfirmOpen = 0;
+  pauseConfirmChoice = 0;
+  pauseConfirmFrames = 0;
+  leaveStageRequested = 0;
+  topicPicture = 0;
+  pauseTutorialPage = 1;
+  defeatScoreTally = 0;
+  tutorialPopupsOn = 0;
+  ResetGlobal(popupActive);
+  ResetGlobal(popupNumber);
+  ResetGlobal(popupFrames);
+  titleStartFade = 0;
+  optionsItem = 0;
+  optionsPrevItem = 0;
+  optionsSlide = 0;
+  optionsFrames = 0;
+  keyConfigKeyboard = 0;
+  keyConfigEditing = 0;
+  keyCaptureActive = 0;
+  keyCaptureAction = 0;
+  keyConfigFrames = 0;
+  ResetGlobal(keyHoldFrames);
+  openingPage = 0;
+  sceneTimer = 0;
+  openingShakeX = 0;
+  openingShakeY = 0;
+  endingPicture = 0;
+  endingPage = 0;
+  endingTimer = 0;
+  titleCursor = 9;
+  titlePrevCursor = 0;
+  titleMenuFrames = 0;
+  titleSlideFrames = 0;
+  titleFadeFrames = 0;
+  titleContinue = 0;
+  titleFreshSkills = 0;
+  titleStageChoice = 0;
+  modeMenuCursor = 0;
+  modeMenuPrevCursor = 0;
+  modeMenuSlideFrames = 0;
+  modeMenuFadeFrames = 0;
+  awardBannerPending = 0;
+  ResetGlobal(stageResultPoints);
+  resultsFrames = 0;
+  resultsPhase = 0;
+  resultsCountUp = 0;
+  attackVariety = 0;
+  recordsSlide = 0;
+  recordsFrames = 0;
+  extraRecordsPage = 0;
+  galleryCursor = 0;
+  galleryViewer = 0;
+  ResetGlobal(extraRunData);
+  ResetGlobal(awardQueue);
+  awardBannerIndex = 0;
+  awardBannerFrames = 0;
+  longestJuggle = 0;
+  burstChainCount = 0;
+  burstJumpCount = 0;
+  std::memset(cancelSlowAttacks, 255, sizeof cancelSlowAttacks);
+  superSwitchCount = 0;
+  lastSuperId = 255;
+  rushLastPhases = 0;
+  rushSupers = 0;
+  rushSuperPhaseEnds = 0;
+  PARAM1 = 0;
+}
 
 void ClearExtraRunTallies() {
   extraRunData = ExtraData{};

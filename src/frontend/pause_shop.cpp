@@ -6,6 +6,7 @@
 
 #include "common/arith.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
@@ -375,6 +376,10 @@ void DrawOpenOrClosingList(bool shop, double f) {
 }
 
 }  // namespace
+
+void ResetPauseShopState() {
+  shownShopList = LIST_MOVES;
+}
 
 int PauseListSlide() {
   if (pausePage != PAUSE_EQUIPMENT && pausePage != PAUSE_SHOP) return 0;

@@ -1,6 +1,8 @@
 // The character's record, attack objects, specials and the values its code keeps.
 #include "player/player.h"
 
+#include "frame/game_state.h"
+
 PlayerRecord player;
 
 uint16_t power;
@@ -62,3 +64,39 @@ const SpecialMoveEntry specialMoveTable[SPECIAL_MOVE_COUNT] = {
 };
 
 AttackObject attackObjects[ATTACK_OBJECT_COUNT];
+
+void ResetPlayerState() {
+  ResetGlobal(player);
+  power = 0;
+  prevPower = 0;
+  subGauge = 0;
+  subGaugeCap = 0;
+  subGaugeMark = 0;
+  score = 0;
+  lastEnemyTarget = 999;
+  recoverGuardFrames = 0;
+  pendingSlowMotion = 0;
+  dropThrough = 0;
+  comboProration = 1.0f;
+  comboDamage = 0;
+  comboHits = 0;
+  lastHitDamage = 0;
+  lastComboDamage = 0;
+  lastComboHits = 0;
+  maxComboDamage = 0;
+  comboShowFrames = 0;
+  ResetGlobal(attackUseCounts);
+  enbuDamageNoSuper = 0;
+  enbuJuggleDamage = 0;
+  enbuGroundDamage = 0;
+  enbuDamageNoLauncher = 0;
+  enbuBoostChainDamage = 0;
+  enbuLauncherJumpDamage = 0;
+  enbuJuggleFrames = 0;
+  ResetGlobal(enbuAttackGroupsUsed);
+  bossRushTechniqueUsed = 0;
+  PARAM2 = 0;
+  ResetGlobal(playerSuperRows);
+  ResetGlobal(activeSpecials);
+  ResetGlobal(attackObjects);
+}

@@ -7,6 +7,7 @@
 #include "common/slots.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "player/player.h"
 #include "stage/map.h"
@@ -24,6 +25,28 @@ double focusDrawX, focusDrawY;
 int32_t screenEffectKind, screenEffectFrames, screenEffectParam;
 float screenEffectX, screenEffectY;
 uint8_t endlessScroll;
+
+void ResetCameraState() {
+  cameraX = 0;
+  cameraY = 0;
+  cameraTargetX = 0;
+  cameraTargetY = 0;
+  cameraMode = 0;
+  shakeFrames = 0;
+  zoom = 1.0;
+  focusMode = 0;
+  focusEnemySlot = 0;
+  focusScreenX = 0;
+  focusScreenY = 0;
+  focusDrawX = 0;
+  focusDrawY = 0;
+  screenEffectKind = 0;
+  screenEffectFrames = 0;
+  screenEffectParam = 0;
+  screenEffectX = 0;
+  screenEffectY = 0;
+  endlessScroll = 0;
+}
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "archive/file_access.h"
 #include "common/bytes.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "stage/stage_state.h"
 
@@ -26,6 +27,19 @@ int32_t currentLineCount;
 int32_t mapWidthPx;
 int32_t mapHeightPx;
 int32_t mapHalfWidthPx;
+
+void ResetMapState() {
+  ResetGlobal(areaMaps);
+  areaCount = 1;
+  ResetGlobal(enemyPlacements);
+  ResetGlobal(enemyPlacementCounts);
+  ResetGlobal(gimmickPlacements);
+  ResetGlobal(gimmickPlacementCounts);
+  currentLineCount = 0;
+  mapWidthPx = 0;
+  mapHeightPx = 0;
+  mapHalfWidthPx = 0;
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "common/slots.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "platform/render.h"
 #include "player/player.h"
@@ -21,6 +22,12 @@
 Handle jpFontImages[JP_FONT_SHEETS] = {-1, -1, -1, -1};
 FontHandle messageFonts[2] = {-1, -1};
 FontHandle fallbackFonts[2] = {-1, -1};
+
+void ResetMessageState() {
+  for (Handle& sheet : jpFontImages) sheet = -1;
+  messageFonts[0] = messageFonts[1] = -1;
+  fallbackFonts[0] = fallbackFonts[1] = -1;
+}
 
 namespace {
 

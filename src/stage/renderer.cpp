@@ -8,6 +8,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
 #include "platform/render.h"
@@ -22,6 +23,10 @@
 #include "stage/tilemap.h"
 
 bool skipTileMap = false;
+
+void ResetRendererState() {
+  skipTileMap = false;
+}
 
 namespace {
 

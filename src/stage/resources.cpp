@@ -11,6 +11,7 @@
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "platform/image_prefetch.h"
 #include "platform/log.h"
@@ -35,6 +36,23 @@ float fallSpeedCap;
 float gravity;
 float playerMoveConstant4;
 uint8_t foregroundLayersOn;
+
+void ResetResourceState() {
+  ResetGlobal(catalogueImages);
+  ResetGlobal(playerSheetImages);
+  ResetGlobal(cutInImages);
+  ResetGlobal(stageCutImages);
+  ResetGlobal(enemySheetImages);
+  ResetGlobal(bgLayerImages);
+  ResetGlobal(chipImages);
+  ResetGlobal(blendImages);
+  skyDomeModel = 0;
+  playerFlightSpeed = 0;
+  fallSpeedCap = 0;
+  gravity = 0;
+  playerMoveConstant4 = 0;
+  foregroundLayersOn = 0;
+}
 
 const char* const kPlayerSheetNames[PLAYER_SHEETS_LOADED] = {
     "PSTD", "PMOV", "PCRH", "PJMP", "PBST", "PCHG", "PDMG", "PDWN", "A1",    "A2",

@@ -9,6 +9,7 @@
 
 #include "archive/file_access.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "stage/message.h"
 
@@ -39,6 +40,35 @@ uint8_t continueMessage;
 uint8_t closePending;
 uint8_t windowHidden;
 uint16_t messageFrames;
+
+void ResetScenarioState() {
+  ResetGlobal(scenarioBuffer);
+  ResetGlobal(lineFileBuffer);
+  ResetGlobal(lineFileIndex);
+  ACT_TEXT_COUNT = 0;
+  lineLimit = 0;
+  ResetGlobal(scenarioLanguageCode);
+  mainScriptMissing = 0;
+  scriptCursor = scenarioBuffer;
+  ResetGlobal(messageGlyphs);
+  ResetGlobal(messageText);
+  textLine = 0;
+  textColumn = 0;
+  messageLines = 0;
+  messageWidth = 0;
+  prevMessageLines = 0;
+  prevMessageWidth = 0;
+  speaker = 0;
+  speakerSide = 0;
+  ResetGlobal(portraits);
+  ResetGlobal(expressions);
+  messageWait = 0;
+  autoAdvance = 0;
+  continueMessage = 0;
+  closePending = 0;
+  windowHidden = 0;
+  messageFrames = 0;
+}
 
 namespace {
 

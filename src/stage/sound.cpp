@@ -3,11 +3,17 @@
 #include <cstdio>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "platform/sound.h"
 
 Handle seHandles[SE_SLOTS] = {};
 Handle bgmHandle = 0;
+
+void ResetStageSoundState() {
+  ResetGlobal(seHandles);
+  bgmHandle = 0;
+}
 
 int SoundLevelVolume(int level) {
   if (level == 1) return 1;

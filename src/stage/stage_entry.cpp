@@ -7,6 +7,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "frontend/frontend_state.h"
 #include "platform/random.h"
@@ -296,6 +297,10 @@ void SetUpStory() {
 }  // namespace
 
 int32_t bossDownLandingWait;
+
+void ResetStageEntryState() {
+  bossDownLandingWait = 0;
+}
 
 void StartFinalArenaFlight() {
   player.flightMode = 1;

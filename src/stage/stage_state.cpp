@@ -1,6 +1,8 @@
 // The stage runtime's globals.
 #include "stage/stage_state.h"
 
+#include "frame/game_state.h"
+
 uint8_t gameMode;
 uint8_t difficulty;
 int32_t stageNumber;
@@ -89,3 +91,82 @@ uint8_t silhouetteMode;
 uint8_t tileMapDrop;
 
 GimmickInstance gimmicks[GIMMICK_COUNT];
+
+void ResetStageState() {
+  gameMode = 0;
+  difficulty = 0;
+  stageNumber = 0;
+  areaNumber = 0;
+  enemiesInvulnerable = 0;
+  ResetGlobal(equippedMoves);
+  ResetGlobal(equippedSupers);
+  stageActive = 0;
+  stageSelectRun = 0;
+  freshRunFlag = 0;
+  ALL_TIME = 0;
+  ALL_SCORE = 0;
+  ALL_CREDIT = 0;
+  stageClearFrames = 0;
+  bossDownFrames = 0;
+  bossIntroFrames = 0;
+  defeatFrames = 0;
+  ENBU = 0;
+  CHAPTER_TIME = 0;
+  STORY_EVENTTIME = 0;
+  BOSS_BATTLETIME = 0;
+  scenarioEnded = 0;
+  skipRequest = 0;
+  wipeFrames = 0;
+  cinematicMode = 0;
+  cinemaBarFrames = 0;
+  zoomPulseFrames = 0;
+  bgmFadeFrames = 0;
+  phaseClockHold = 0;
+  subGaugeFlashFrames = 0;
+  powerFlashFrames = 0;
+  bossEffectFrames = 0;
+  mosaicLens = 0;
+  whiteFlashFrames = 0;
+  whiteFlashDuration = 0;
+  armorBreakFrames = 0;
+  armorBreakDuration = 0;
+  armorBreakBannerFrames = 0;
+  phaseBreakFrames = 0;
+  phaseBonusBannerFrames = 0;
+  openingScene = 0;
+  scenarioPart = 0;
+  windowAnim = 0;
+  messageLineIndex = 0;
+  ResetGlobal(AutoMove_R);
+  ResetGlobal(AutoMove_L);
+  stageEventId = 0;
+  EVENT_TIME = 0;
+  ResetGlobal(quipTable);
+  ResetGlobal(quipCounts);
+  ResetGlobal(quipOnceFlags);
+  ResetGlobal(onceFlags);
+  armorBreakTutorialShown = 0;
+  techniqueHitTutorialShown = 0;
+  attackHitTutorialShown = 0;
+  grazeTutorialShown = 0;
+  grazeSparkTutorialShown = 0;
+  criticalTutorialShown = 0;
+  powerTutorialShown = 0;
+  stageTimeFrames = 0;
+  stageRetries = 0;
+  EDAMAGE_SUM = 0;
+  damageTaken = 0;
+  ResetGlobal(chimyakuTapped);
+  eventFinishCount = 0;
+  resultCountA = 0;
+  resultCountB = 0;
+  resultCountC = 0;
+  ResetGlobal(markedEnemyEvent);
+  waterOffset = 0;
+  waterLevel = 0;
+  waterSplitY = 0;
+  shakeOffset = 0;
+  silhouetteMode = 0;
+  tileMapDrop = 0;
+  ResetGlobal(gimmicks);
+}
