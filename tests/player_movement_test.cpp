@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "effects/effects.h"
@@ -397,9 +396,9 @@ TEST_F(PlayerTest, TheStyleChangesOnButtonFive) {
     uint16_t charge;
     uint16_t buff;
   };
-  equippedMoves[1] = 57;
   for (const Case c : {Case{1, 0, 191}, Case{1, 5, 0}, Case{0, 0, 0}}) {
     SetUp();
+    equippedMoves[1] = 57;
     stageNumber = c.stage;
     FlyAt(1000, 1000, 12);
     player.styleCharge[1] = c.charge;

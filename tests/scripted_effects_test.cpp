@@ -542,9 +542,9 @@ TEST_F(ScriptedLaunchers, HardDifficultyLaunchesMore) {
 }
 
 TEST_F(ScriptedLaunchers, SweeperEndsAtTheEdgeOrBouncesOnHard) {
-  mapWidthPx = 1000;
   for (bool hard : {false, true}) {
     SetUp();
+    mapWidthPx = 1000;
     difficulty = hard ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     EffectSlot& e = Place(82, 101, 0, 0);
     e.x = 1003;
@@ -603,7 +603,6 @@ TEST_F(ScriptedLaunchers, ChaserKeepsAboveTheCharacterAndRainsFromAlternateHeigh
 
 // The stage-2 boss's volley aims at where the character stands on its tick.
 TEST_F(ScriptedLaunchers, VolleyShotsByDifficultyAndPattern) {
-  mapHalfWidthPx = 200;
   struct Shot {
     int j, d;
     double v;
@@ -627,6 +626,7 @@ TEST_F(ScriptedLaunchers, VolleyShotsByDifficultyAndPattern) {
   };
   for (const Case& c : cases) {
     SetUp();
+    mapHalfWidthPx = 200;
     difficulty = c.hard ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     enemySlots[0].patternArg = static_cast<uint16_t>(c.patternArg);
     EffectSlot& e = Place(78, 30, 0, 0);

@@ -163,7 +163,7 @@ bool RunMainLoopIteration() {
   ClearDrawTarget();
 
   PollPadInput();
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
 
   RunStateScreen(gameState);
 
@@ -193,6 +193,8 @@ void RunMainLoop() {
   }
   CleanUpAfterMainLoop();
 }
+
+void ClearSoundsPlayedThisFrame() { std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame); }
 
 void CleanUpAfterMainLoop() {
   StopMusicPlayer();

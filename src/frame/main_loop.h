@@ -19,6 +19,9 @@ void CleanUpAfterMainLoop();
 // The screen run for one game state (nothing for states without a screen).
 void RunStateScreen(int state);
 
+// The top of each iteration: no sound effect started yet in this frame
+// (sePlayedThisFrame cleared).
+void ClearSoundsPlayedThisFrame();
 // Step 6 alone: counts the F5 hold and toggles the freeze on a new press.
 void UpdateFreezeKey();
 // Step 7 alone: advances G_TIME and subStep, or spends a hit-stop frame.

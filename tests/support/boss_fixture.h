@@ -4,11 +4,10 @@
 // the enemies' own spawner.
 #pragma once
 
-#include <cstring>
-
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
+#include "frame/main_loop.h"
 #include "player/player.h"
 #include "stage/stage_state.h"
 #include "support/enemy_fixture.h"
@@ -68,10 +67,20 @@ inline AttackObject& SpawnBossObject(int action, int pattern, int facing) {
 // played afresh).
 inline void StepEnemyObjects(int n) {
   for (int k = 0; k < n; ++k) {
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     for (int i = PLAYER_ATTACK_OBJECTS; i < ATTACK_OBJECT_COUNT; ++i)
       if (attackObjects[i].state != ATTACK_FREE) UpdateEnemyAttackObject(attackObjects[i]);
   }
+}
+
+// A boss's sprite-cell rule on the boss as a table row set it up: the cell it
+// gives, the row it leaves in `action` (the row drawn) and the frame it
+// writes (writtenFrame -1: the frame is kept).
+inline void ExpectSpriteCell(uint8_t (*rule)(EnemySlot&), EnemySlot& boss, int cell, int action, int writtenFrame) {
+  const uint8_t frameBefore = boss.frame;
+  EXPECT_EQ(rule(boss), cell);
+  EXPECT_EQ(boss.action, action);
+  EXPECT_EQ(boss.frame, writtenFrame < 0 ? frameBefore : writtenFrame);
 }
 
 // The row a boss in `state` stands in when its sprite is chosen: an action's

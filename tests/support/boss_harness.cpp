@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "bosses/boss.h"
 #include "frame/frame_state.h"
+#include "platform/log.h"
+#include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "support/stage_harness.h"
 
@@ -26,6 +30,10 @@ bool Changed(const BossSnapshot& a, const BossSnapshot& b) {
     return a.life != b.life || a.armor != b.armor || a.state != b.state || a.phasesLeft != b.phasesLeft;
 }
 
+void CollectLogLine(const char* line, void* lines) {
+    static_cast<std::vector<std::string>*>(lines)->emplace_back(line);
+}
+
 AttackObject* FreeCharacterObject() {
     for (int i = 0; i < PLAYER_ATTACK_OBJECTS; ++i)
         if (attackObjects[i].state == ATTACK_FREE) return &attackObjects[i];
@@ -43,9 +51,34 @@ bool EnterBossArea(int stage, int mode, int difficultyLevel, int retry) {
     return gameState == STATE_STAGE;
 }
 
+bool EnterBossAreaLogging(int stage, std::vector<std::string>* lines, int mode) {
+    lines->clear();
+    SetLogSink(&CollectLogLine, lines);
+    const bool entered = EnterBossArea(stage, mode);
+    SetLogSink(nullptr, nullptr);
+    return entered;
+}
+
+void ExpectNoLogLines(const std::vector<std::string>& lines, const std::string& error, const std::string& topic) {
+    for (const std::string& line : lines)
+        if (topic.empty() || line.find(topic) != std::string::npos) {
+            EXPECT_EQ(line.find(error), std::string::npos) << line;
+        }
+}
+
+void ExpectBossSheetsCut(int slot, int cut, int end) {
+    for (int action = 0; action < cut; ++action) {
+        const int last = enemyMotionHeaders[slot][action].frameCount - 1;
+        EXPECT_NE(enemySheetImages[slot][action][0].handle, NO_IMAGE) << "row " << action;
+        EXPECT_NE(enemySheetImages[slot][action][last].handle, NO_IMAGE) << "row " << action;
+    }
+    for (int action = cut; action < end; ++action)
+        EXPECT_EQ(enemySheetImages[slot][action][0].handle, NO_IMAGE) << "row " << action;
+}
+
 void StartBossAppearance() {
     BOSS_BATTLETIME = 0;
-    std::memset(&activeSpecials[BOSS_SPECIAL_SLOT], 0, sizeof activeSpecials[BOSS_SPECIAL_SLOT]);
+    activeSpecials[BOSS_SPECIAL_SLOT] = ActiveSpecial{};
     PlaceStageBoss(0);
     bossIntroFrames = 1;
 }
@@ -96,7 +129,7 @@ bool HitBoss(int damage, int hitKind, int action) {
     const WorldPoint centre = BodyCentreOf(boss);
 
     AttackObject& o = *slot;
-    std::memset(&o, 0, sizeof o);
+    o = AttackObject{};
     o.state = ATTACK_ACTIVE;
     o.side = SIDE_PLAYER;
     o.posX = centre.x;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "enemies/enemy.h"
@@ -23,6 +24,16 @@
 // battle clock already runs (as after a retry). retry != 0 enters as a retry
 // does.
 bool EnterBossArea(int stage, int mode = GAME_MODE_STORY, int difficulty = DIFFICULTY_NORMAL, int retry = 0);
+
+// EnterBossArea with the log collected into `lines` (the log's sink is put
+// back after); returns what EnterBossArea gave.
+bool EnterBossAreaLogging(int stage, std::vector<std::string>* lines, int mode = GAME_MODE_STORY);
+// Fails on each line of `lines` that holds `error` (and `topic`, when given).
+void ExpectNoLogLines(const std::vector<std::string>& lines, const std::string& error, const std::string& topic = "");
+// The boss's sheets cut into motion slot `slot` at the stage load: rows 0 to
+// cut - 1 have their first and last cells (by the slot's frame counts), rows
+// cut to end - 1 have none.
+void ExpectBossSheetsCut(int slot, int cut, int end);
 
 // The story's way in: the battle clock stopped, no phase running, the boss
 // placed afresh (as the boss-entry events place it) and the appearance

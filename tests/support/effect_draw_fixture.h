@@ -1,6 +1,7 @@
 // The effect layers read through the draw-call trace. Catalogue entries hold
 // made-up handles (the trace records calls on any handle), so every recorded
-// draw names its picture; the pools, the actors and the clocks start cleared.
+// draw names its picture; the game starts reset (ResetGameState), the
+// character at (400, 300).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -63,24 +65,10 @@ inline void ExpectWhite() {
 
 struct EffectLayerTest : ::testing::Test {
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(effects, 0, sizeof effects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    player.zoomTimer = 0;
     player.x = 400;
     player.y = 300;
-    player.facing = 0;
-    player.tmp2 = 0;
-    lastEnemyTarget = NO_SLOT;
-    cameraX = cameraY = 0;
-    shakeFrames = 0;
-    slowMotionFrames = subStep = 0;
-    G_TIME = frameCounter = 0;
-    stageNumber = 0;
-    difficulty = DIFFICULTY_NORMAL;
     for (auto& row : catalogueImages)
       for (ImageEntry& cell : row) cell = NO_IMAGE_ENTRY;
     const int rows = CountCatalogueRows();
@@ -90,10 +78,7 @@ struct EffectLayerTest : ::testing::Test {
                                       catalogueDefs[row].cellHeight};
     SetColorScale(255, 255, 255);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    slowMotionFrames = subStep = 0;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   static EffectSlot& Place(int slot, int kind, int life, float x = 400, float y = 225) {
     EffectSlot& e = effects[slot];

@@ -1,6 +1,7 @@
-// A cleared effect pool at normal speed, with a replaceable random source
-// that counts its draws: each output is the next of a fixed sequence, so a
-// test can tell which draw gave which field.
+// The game as the program starts it (ResetGameState: empty pools, normal
+// speed), the angle tables built, and a replaceable random source that counts
+// its draws: each output is the next of a fixed sequence, so a test can tell
+// which draw gave which field.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/geometry.h"
@@ -40,23 +42,11 @@ struct EffectPoolTest : ::testing::Test {
   uint32_t Output(int k) const { return sequence(k); }
 
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(effects, 0, sizeof effects);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    EFFECT = 0;
-    player.burstFlag = 0;
-    player.spriteAngle = 0;
-    freezeFrames = 0;
-    slowMotionFrames = 0;
-    subStep = 0;
-    BOSS_BATTLETIME = 0;
     SetRandomSource(&Next, this);
   }
-  void TearDown() override {
-    SetRandomSource(nullptr, nullptr);
-    freezeFrames = slowMotionFrames = subStep = 0;
-  }
+  void TearDown() override { SetRandomSource(nullptr, nullptr); }
 
   // Takes slots first..last as an unrelated effect that only ages.
   static void Occupy(int first, int last) {

@@ -1,7 +1,8 @@
-// A cleared stage for the enemy pass: empty enemy table of 64 slots, empty
-// effect pools, no attack object and no special busy, stage 0 area 0 of 2400 x 640 pixels with no lines, no water
-// and no event, normal speed, and a random source that counts its draws (the
-// effect pool's fixture). Areas are built in memory with Line().
+// A cleared stage for the enemy pass, on top of the effect pool's fixture (the
+// game reset, a random source that counts its draws): the enemy table walked
+// over its 64 slots, the kinds' stats filled, stage 0 area 0 of 2400 x 640
+// pixels with no lines, no water and no event, the sound level at 10. Areas
+// are built in memory with Line().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,32 +41,11 @@ inline void LoadKindTables(std::initializer_list<KindTables> rows) {
 struct EnemyTest : EffectPoolTest {
   void SetUp() override {
     EffectPoolTest::SetUp();
-    std::memset(&player, 0, sizeof player);
     player.markedSlot = NO_SLOT;
-    std::memset(enemyPlacements, 0, sizeof enemyPlacements);
-    std::memset(areaMaps, 0, sizeof areaMaps);
     std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
-    std::memset(trackedEnemies, 0, sizeof trackedEnemies);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
-    markedEnemyEvent = MarkedEnemyEvent{};
     enemySlotCount = ENEMY_SLOT_COUNT;
-    ENEMY = 0;
-    stageNumber = 0;
-    areaNumber = 0;
-    difficulty = DIFFICULTY_NORMAL;
-    gameMode = GAME_MODE_STORY;
-    stageEventId = 0;
-    EVENT_TIME = 0;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
-    cameraX = cameraY = cameraTargetX = 0;
-    waterLevel = 0;
     mapWidthPx = 2400;
     mapHeightPx = 640;
-    currentLineCount = 0;
-    G_TIME = 0;
-    lastEnemyTarget = NO_SLOT;
     configData.seLevel = 10;
   }
 

@@ -1,5 +1,6 @@
-// The character on small areas built in memory: a cleared record and world
-// at normal speed, terrain lines added by the test, scripted pad bits turned
+// The character on small areas built in memory: the game reset
+// (ResetGameState) at normal speed, the character's movement constants and
+// gauges filled, terrain lines added by the test, scripted pad bits turned
 // into the game's hold counters, and frames stepped as the main loop steps
 // its clocks.
 #pragma once
@@ -11,6 +12,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frontend/frontend_state.h"
 #include "platform/input.h"
 #include "player/player.h"
@@ -32,50 +34,19 @@ constexpr float STAND_Y = FLOOR - 32;  // the centre of a character standing on 
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(&player, 0, sizeof player);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(effects, 0, sizeof effects);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
-    std::memset(stageEffects, 0, sizeof stageEffects);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     ClearScriptedInput();
     stageNumber = 1;
-    areaNumber = 0;
-    gameMode = GAME_MODE_STORY;
-    currentLineCount = 0;
     mapWidthPx = 3200;
     mapHeightPx = 1000000;  // no falling out unless a test says so
-    subStep = 0;
-    slowMotionFrames = 0;
-    freezeFrames = 0;
     G_TIME = 100;
-    inputMode = INPUT_GAME;
     playerFlightSpeed = 1.2f;
     fallSpeedCap = 1.875f;
     gravity = 0.035f;
     subGauge = 400;
     subGaugeCap = 4;
-    subGaugeMark = 0;
     power = prevPower = 500;
-    waterLevel = 0;
-    stageEventId = 0;
-    EVENT_TIME = 0;
-    BOSS_BATTLETIME = 0;
-    bossDownFrames = stageClearFrames = 0;
-    defeatFrames = 0;
-    lastEnemyTarget = NO_SLOT;
-    comboDamage = 0;
-    dropThrough = 0;
-    scenarioPart = SCENARIO_NONE;
-    windowAnim = 0;
-    PARAM1 = 0;
-    cameraTargetX = 0;
-    zoom = 1.0;
-    screenEffectFrames = 0;
-    for (int i = 0; i < 4; ++i) AutoMove_R[i] = AutoMove_L[i] = 0;
     held_ = 0;
     Press(0);
     player.LIFE = 500;
@@ -141,15 +112,14 @@ class PlayerTest : public ::testing::Test {
       player.trailY[i] = STAND_Y;
     }
   }
-  // The character's motion tables and super rows, the enemy kinds' stats
-  // and an empty attack-object table: what running attacks read.
+  // The character's motion tables and super rows and the enemy kinds' stats:
+  // what running attacks read (the attack-object table is empty after the reset).
   static void LoadAttackTables() {
     FillPlayerActionHeaders(player);
     FillPlayerFrameTable(player);
     FillPlayerSpecialRecords();
     std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
     enemySlotCount = ENEMY_SLOT_COUNT;
-    std::memset(attackObjects, 0, sizeof attackObjects);
   }
 
   // A live white fuzzball (no box beyond its foot point) in `slot`.

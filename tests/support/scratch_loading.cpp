@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -21,6 +22,7 @@ void CaptureLog(const char* line, void*) {
 }  // namespace
 
 void ScratchLoading::SetUp() {
+  ResetGameState();
   oldDir = fs::current_path();
   char tmpl[] = "/tmp/scratch_loading_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -1,6 +1,7 @@
-// A fixture for loader tests: they run in an empty scratch working folder, so
-// every file is missing unless the test writes it; log lines are captured and
-// the draw-call trace records every load.
+// A fixture for loader tests: the game reset (ResetGameState), then the test
+// runs in an empty scratch working folder, so every file is missing unless the
+// test writes it; log lines are captured and the draw-call trace records every
+// load.
 #pragma once
 
 #include <gtest/gtest.h>

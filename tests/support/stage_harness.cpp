@@ -53,6 +53,13 @@ bool StartStageHarness(bool withPictures) {
 
 bool StartStageHarnessIn(const std::string& dataFolder) {
   static int started = -1;
+  static bool cleanUpAtExit = false;
+  // ResetGameState (a fixture's SetUp) forgets the draw targets and everything
+  // else StartGame made: the game is shut down and started afresh.
+  if (started == 1 && screenMain < 0) {
+    CleanUp();
+    started = -1;
+  }
   if (started >= 0) return started == 1;
   started = 0;
   if (folder.empty()) folder = dataFolder;
@@ -67,7 +74,8 @@ bool StartStageHarnessIn(const std::string& dataFolder) {
     std::fprintf(stderr, "stage harness: the game did not start\n");
     return false;
   }
-  std::atexit(CleanUp);
+  if (!cleanUpAtExit) std::atexit(CleanUp);
+  cleanUpAtExit = true;
   started = 1;
   return true;
 }

@@ -3,9 +3,20 @@
 // which the frame reaches the steps that other subsystems own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "frame/game_state.h"
+
+// A test on a game started afresh: the state reset (ResetGameState), then the
+// first start call of the test (StartStageHarness, EnterBossArea...) starts
+// the game again.
+struct StageTest : ::testing::Test {
+  void SetUp() override { ResetGameState(); }
+};
 
 // Pad bits of the default bindings.
 inline constexpr uint32_t kPadButton7 = 0x400;  // pause
@@ -19,7 +30,8 @@ bool StartStageHarness(bool withPictures = false);
 
 // Starts the game headless and unpaced in a data folder made by the caller
 // (which becomes the working folder). Only the first start counts; the other
-// start functions return what it gave.
+// start functions return what it gave, unless ResetGameState ran since: then
+// the game is shut down and started again, as a fresh program would.
 bool StartStageHarnessIn(const std::string& dataFolder);
 
 // The folder the harness works in.
