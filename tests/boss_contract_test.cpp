@@ -57,16 +57,9 @@ constexpr PlacementCase kPlacements[] = {
 struct BossPlacementTest : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    mapWidthPx = 2400;
     mapHalfWidthPx = 1200;
-    bossDownFrames = 0;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
     cameraTargetX = kCameraBefore;
     std::memset(bossPhaseRows, 0xAA, sizeof bossPhaseRows);
-  }
-  void TearDown() override {
-    bossDownFrames = 0;
-    EnemyTest::TearDown();
   }
 
   // A live ordinary enemy in the slot, with fields the placement must clear.
@@ -368,7 +361,6 @@ TEST_F(BossHelperTest, EnteringAnActionKeepsOrClearsThePattern) {
 
 
 TEST_F(BossHelperTest, RowStartsFirstWhenTheBattleRunsThenByThePhasesLeft) {
-  std::memset(activeSpecials, 0, sizeof activeSpecials);
   stageNumber = 0;
   PlaceStageBoss(0);
   EnemySlot& boss = enemySlots[0];

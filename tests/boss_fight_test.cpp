@@ -37,8 +37,9 @@ extern "C" void __wrap__Z11ThinkKind30R9EnemySlot(EnemySlot& boss) {
 
 namespace {
 
-struct BossFightTest : ::testing::Test {
+struct BossFightTest : StageTest {
   void SetUp() override {
+    StageTest::SetUp();
     skeletonThinks = 0;
     ClearSpawnCalls();
   }

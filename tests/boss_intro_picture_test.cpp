@@ -24,7 +24,9 @@ std::vector<uint32_t> PixelsOf(Handle image) {
   return out;
 }
 
-TEST(BossIntroPicture, KeepsTheLastStageFrameThroughTheSequence) {
+using BossIntroPicture = StageTest;
+
+TEST_F(BossIntroPicture, KeepsTheLastStageFrameThroughTheSequence) {
   ASSERT_TRUE(StartStageHarness(true));
   EnterStageDirect(0, 4, GAME_MODE_BOSS_RUSH);
   std::vector<uint32_t> lastFrame;

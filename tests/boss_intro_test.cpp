@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bosses/boss.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "frame/startup.h"
 #include "platform/render.h"
@@ -43,30 +43,29 @@ int ImageArgument(const std::string& op) {
 
 class BossIntro : public ::testing::Test {
  protected:
+  // The draw targets the sequence uses, made once: main, copy, stage, fxA,
+  // blur, then alphaA and alphaB with alpha, and the capture image.
+  static inline Handle targets[8];
   static void SetUpTestSuite() {
-    for (Handle* t : {&screenMain, &screenCopy, &screenStage, &screenFxA, &screenBlur})
-      *t = CreateRenderTarget(800, 450);
+    for (int i = 0; i < 5; ++i) targets[i] = CreateRenderTarget(800, 450);
     SetCreateWithAlphaFlag(1);
-    screenAlphaA = CreateRenderTarget(800, 450);
-    screenAlphaB = CreateRenderTarget(800, 450);
+    targets[5] = CreateRenderTarget(800, 450);
+    targets[6] = CreateRenderTarget(800, 450);
     SetCreateWithAlphaFlag(0);
-    captureImage = CreateImage(800, 450, 0);
-    colorWhite = MakeColor(255, 255, 255), colorBlack = MakeColor(0, 0, 0);
-    colorRed = MakeColor(255, 0, 0), colorBlue = MakeColor(0, 0, 255);
+    targets[7] = CreateImage(800, 450, 0);
   }
   void SetUp() override {
+    ResetGameState();
+    Handle* const globals[8] = {&screenMain,   &screenCopy,   &screenStage,  &screenFxA,
+                                &screenBlur,   &screenAlphaA, &screenAlphaB, &captureImage};
+    for (int i = 0; i < 8; ++i) *globals[i] = targets[i];
+    colorWhite = MakeColor(255, 255, 255), colorBlack = MakeColor(0, 0, 0);
+    colorRed = MakeColor(255, 0, 0), colorBlue = MakeColor(0, 0, 255);
     for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
       for (int c = 0; c < CATALOGUE_CELLS_MAX; ++c) catalogueImages[r][c] = ImageEntry{kCatalogue + r * 64 + c, 64, 64};
     for (int i = 0; i < kNumberGlyphCount; ++i) numberGlyphs[i] = ImageEntry{kDigits + i, 19, 26};
-    stageNumber = 0;
-    launchConfig.showFps = 0;
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
-      for (ImageEntry& e : catalogueImages[r]) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : numberGlyphs) e = NO_IMAGE_ENTRY;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   // Every traced operation of one frame o, with its arguments as numbers.
   static std::vector<Call> Frame(int o) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "bosses/boss.h"
@@ -13,6 +12,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
@@ -34,8 +34,6 @@ struct Kind30Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     LoadBossTables(KIND_BOSS_STAGE0, kSlot, FillMotionHeadersKind30, FillMotionFramesKind30);
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    std::memset(stageEffects, 0, sizeof stageEffects);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE0, 800, 300);
     boss.isBoss = 1;
     boss.phasesLeft = 5;
@@ -43,15 +41,7 @@ struct Kind30Objects : EnemyTest {
     player.y = 100;
     player.LIFE = 500;
     power = 1000;
-    shakeFrames = 0;
-    frameCounter = 0;
-    screenEffectKind = 0;
-    screenEffectFrames = 0;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    difficulty = DIFFICULTY_NORMAL;
-    EnemyTest::TearDown();
   }
 
   // The object the boss spawns from `action` (frame 0) with `pattern`.
@@ -118,7 +108,7 @@ constexpr SetUpCase kSetUps[] = {
 TEST_F(Kind30Objects, SetUpGivesHeadingSpeedStateAndSpawnSound) {
   for (const SetUpCase& c : kSetUps) {
     SCOPED_TRACE(testing::Message() << "action " << c.action << " pattern " << c.pattern << " facing " << c.facing);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     ClearSpawnCalls();
     difficulty = static_cast<uint8_t>(c.difficulty);
     const AttackObject& o = Spawn(c.action, c.pattern, c.facing);
@@ -180,7 +170,7 @@ TEST_F(Kind30Objects, TheStarWaitsAtItsBurstPointBehindItsMarks) {
 
 TEST_F(Kind30Objects, TheArcingBombMarksItsLandingByTheChaseHeight) {
   for (const auto& [height, offset] : {std::pair{369, 64.0f}, std::pair{370, 124.0f}}) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     enemySlots[0].patternArg = static_cast<uint16_t>(height);
     const AttackObject& o = Spawn(19, 0);
     const std::vector<const EffectSlot*> marks = Marks();
@@ -220,7 +210,7 @@ TEST_F(Kind30Objects, ABoltSlowsHangsAndShootsOff) {
 // A pattern-0 bomb launched straight ahead; the character far away.
 TEST_F(Kind30Objects, BombsHomeOnlyWhileTheBossHasMoreThanTwoPhases) {
   for (const auto& [phases, homes] : {std::pair{3, true}, std::pair{2, false}}) {
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     enemySlots[0].phasesLeft = static_cast<uint8_t>(phases);
     player.x = 800;
     player.y = 100;
@@ -248,7 +238,7 @@ TEST_F(Kind30Objects, ABombBurstsAtAge52AtTheLineOrWithin24Px) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     enemySlots[0].phasesLeft = 1;
     player.x = 0;
     player.y = 0;
@@ -296,8 +286,8 @@ TEST_F(Kind30Objects, OnHardAPatternZeroBombThrowsSixBombs) {
 
 TEST_F(Kind30Objects, TheArcingBombCurvesDownAndDropsOrbs) {
   for (const auto& [powerBefore, orbs] : {std::pair{500, 16}, std::pair{499, 28}}) {
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(powerOrbs);
+    ResetGlobal(attackObjects);
     power = static_cast<uint16_t>(powerBefore);
     const AttackObject& o = Spawn(19, 0, 0, 400, 300);
     FramesWhile(o, ATTACK_VANISHING, 400);
@@ -326,7 +316,7 @@ TEST_F(Kind30Objects, TheTripleShotsColumnsStandApartAndGrowOnTicks) {
   for (int hard : {0, 1}) {
     for (int action : {10, 11}) {
       SCOPED_TRACE(testing::Message() << "action " << action << " hard " << hard);
-      std::memset(attackObjects, 0, sizeof attackObjects);
+      ResetGlobal(attackObjects);
       difficulty = hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
       const AttackObject& low = Spawn(action, 0);
       const AttackObject& mid = Spawn(action, 1);
@@ -340,7 +330,7 @@ TEST_F(Kind30Objects, TheTripleShotsColumnsStandApartAndGrowOnTicks) {
     }
   }
   difficulty = DIFFICULTY_NORMAL;
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   const AttackObject& mid = Spawn(10, 1);
   const AttackObject& side = Spawn(10, 0);
   const int w = mid.width, ws = side.width;
@@ -392,8 +382,8 @@ constexpr ContactCase kContacts[] = {
 TEST_F(Kind30Objects, ContactTable) {
   for (const ContactCase& c : kContacts) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(attackObjects);
+    ResetGlobal(effects);
     AttackObject& o = Spawn(c.action, c.pattern, c.facing);
     o.posX = 800;
     o.posY = 300;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "enemies/enemy.h"
-#include "platform/log.h"
 #include "stage/resources.h"
 #include "support/boss_harness.h"
 #include "support/stage_harness.h"
@@ -15,20 +14,17 @@ namespace {
 
 constexpr int kSlot = 3;  // the stage-0 boss's motion slot
 
-std::vector<std::string> logLines;
-void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
-
-struct Kind30Sheets : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
+struct Kind30Sheets : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
+  }
 };
 
 TEST_F(Kind30Sheets, StageZeroFillsTheBossSlotAndCutsItsSheets) {
-  logLines.clear();
-  SetLogSink(&CollectLog, nullptr);
-  ASSERT_TRUE(EnterBossArea(0));
-  SetLogSink(nullptr, nullptr);
-  for (const std::string& line : logLines) EXPECT_EQ(line.find("ImageLoadError"), std::string::npos) << line;
+  std::vector<std::string> log;
+  ASSERT_TRUE(EnterBossAreaLogging(0, &log));
+  ExpectNoLogLines(log, "ImageLoadError");
 
   EXPECT_EQ(kindMotionSlot[KIND_BOSS_STAGE0], kSlot);
   const MotionHeader(&h)[MOTION_ACTIONS] = enemyMotionHeaders[kSlot];
@@ -57,12 +53,7 @@ TEST_F(Kind30Sheets, StageZeroFillsTheBossSlotAndCutsItsSheets) {
   EXPECT_EQ(f[21][4].duration, 0);
   EXPECT_EQ(f[20][0].objOffsetY, -3);
 
-  for (int action = 0; action < 22; ++action) {
-    EXPECT_NE(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
-    const int last = h[action].frameCount - 1;
-    EXPECT_NE(enemySheetImages[kSlot][action][last].handle, NO_IMAGE) << "row " << action;
-  }
-  EXPECT_EQ(enemySheetImages[kSlot][22][0].handle, NO_IMAGE);
+  ExpectBossSheetsCut(kSlot, 22, 23);
 }
 
 TEST_F(Kind30Sheets, DrawingRestoresTheActionTheCellRuleChanged) {

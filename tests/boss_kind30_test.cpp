@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "stage/map.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
+#include "support/boss_fixture.h"
 #include "support/boss_harness.h"
 #include "support/enemy_fixture.h"
 #include "support/stage_harness.h"
@@ -243,10 +243,7 @@ TEST_F(Kind30Unit, SpriteCells) {
                : c.state == ENEMY_DEFEATED  ? 4
                : c.state == ENEMY_AIRBORNE  ? 2
                                             : 0;
-    const uint8_t frameBefore = b.frame;
-    EXPECT_EQ(SelectSpriteFrameKind30(b), c.cell);
-    EXPECT_EQ(b.action, c.action);
-    EXPECT_EQ(b.frame, c.writtenFrame < 0 ? frameBefore : c.writtenFrame);
+    ExpectSpriteCell(SelectSpriteFrameKind30, b, c.cell, c.action, c.writtenFrame);
   }
 }
 
@@ -255,8 +252,11 @@ TEST_F(Kind30Unit, SpriteCells) {
 // ---------------------------------------------------------------------------
 
 
-struct Kind30Fight : ::testing::Test {
-  void SetUp() override { ClearSpawnCalls(); }
+struct Kind30Fight : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ClearSpawnCalls();
+  }
 };
 
 // The boss rush places the boss high; it still hangs there when the battle

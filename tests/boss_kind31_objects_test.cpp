@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,6 +15,8 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
@@ -37,20 +38,13 @@ struct Kind31Objects : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     LoadBossTables(KIND_BOSS_STAGE1, kSlot, FillMotionHeadersKind31, FillMotionFramesKind31);
-    std::memset(stageEffects, 0, sizeof stageEffects);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE1, 800, 300, ENEMY_ACTION);
     boss.isBoss = 1;
     boss.phasesLeft = 5;
     player.x = 200;
     player.y = 100;
     player.LIFE = 500;
-    shakeFrames = 0;
-    screenEffectKind = 0;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    difficulty = DIFFICULTY_NORMAL;
-    EnemyTest::TearDown();
   }
 
   // The object the boss spawns from `action` (frame 0) with pattern c.
@@ -61,7 +55,7 @@ struct Kind31Objects : EnemyTest {
   // n frames of the attack-object pass.
   static void Frames(int n) {
     for (int k = 0; k < n; ++k) {
-      std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+      ClearSoundsPlayedThisFrame();
       UpdateAttackObjects();
     }
   }
@@ -118,7 +112,7 @@ constexpr SetUpCase kSetUps[] = {
 TEST_F(Kind31Objects, SetUpGivesHeadingSpeedStateAndSpawnSound) {
   for (const SetUpCase& c : kSetUps) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     ClearSpawnCalls();
     difficulty = c.hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     BossLoopTime() = static_cast<uint16_t>(c.loop);
@@ -219,7 +213,7 @@ constexpr LifeCase kLives[] = {
 TEST_F(Kind31Objects, Lifetimes) {
   for (const LifeCase& c : kLives) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     difficulty = c.hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     const AttackObject& o = Spawn(c.action, c.c);
     EXPECT_EQ(FramesToFree(o, 1000), c.frames);
@@ -301,7 +295,7 @@ std::vector<Firing> RunSpawner(AttackObject& o, int action, int frames) {
 TEST_F(Kind31Objects, AnOrbitingTurretFiresTripleAirRingsInBursts) {
   for (const int hard : {0, 1}) {
     SCOPED_TRACE(hard);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     difficulty = hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     AttackObject& turret = Spawn(14, 100);
     const std::vector<Firing> firings = RunSpawner(turret, 7, 262);
@@ -326,7 +320,7 @@ TEST_F(Kind31Objects, AnOrbitingTurretFiresTripleAirRingsInBursts) {
 TEST_F(Kind31Objects, ARingMakerMakesRingsOf48CentredOnItself) {
   for (const int hard : {0, 1}) {
     SCOPED_TRACE(hard);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     difficulty = hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     enemySlots[0].pattern = 7;
     AttackObject& maker = Spawn(14, 105);
@@ -359,7 +353,7 @@ TEST_F(Kind31Objects, ARingMakerMakesRingsOf48CentredOnItself) {
 TEST_F(Kind31Objects, ABeamCasterCastsPairs) {
   for (const auto& [hard, every] : {std::pair{0, 70}, std::pair{1, 10}}) {
     SCOPED_TRACE(hard);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     difficulty = hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     AttackObject& caster = Spawn(14, 107);
     const std::vector<Firing> firings = RunSpawner(caster, 18, 500);
@@ -375,7 +369,7 @@ TEST_F(Kind31Objects, ABeamCasterCastsPairs) {
 TEST_F(Kind31Objects, EverySpawnerFadesAt560AndEnds12TicksLater) {
   for (int p = 0; p <= 9; ++p) {
     SCOPED_TRACE(p);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& o = Spawn(14, 100 + p);
     int frames = 0;
     while (o.state == ATTACK_VANISHING && frames < 600) {
@@ -418,7 +412,7 @@ void OrbTo(const AttackObject& orb, int age) {
 TEST_F(Kind31Objects, TheOrbCutsTwiceWithBladesAndFans) {
   for (const int hard : {0, 1}) {
     SCOPED_TRACE(hard);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     difficulty = hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     EnemySlot& boss = enemySlots[0];
     boss.actionArg = 3;
@@ -546,8 +540,8 @@ constexpr ContactCase kContacts[] = {
 TEST_F(Kind31Objects, ContactTable) {
   for (const ContactCase& c : kContacts) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(attackObjects);
+    ResetGlobal(effects);
     AttackObject& o = Spawn(c.action, c.c, c.facing);
     o.posX = 800;
     o.posY = 300;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "enemies/enemy.h"
-#include "platform/log.h"
 #include "stage/resources.h"
 #include "support/boss_harness.h"
 #include "support/stage_harness.h"
@@ -15,20 +14,17 @@ namespace {
 
 constexpr int kSlot = 6;  // the stage-1 boss's motion slot
 
-std::vector<std::string> logLines;
-void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
-
-struct Kind31Sheets : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
+struct Kind31Sheets : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
+  }
 };
 
 TEST_F(Kind31Sheets, StageOneFillsTheBossSlotAndCutsItsSheets) {
-  logLines.clear();
-  SetLogSink(&CollectLog, nullptr);
-  ASSERT_TRUE(EnterBossArea(1));
-  SetLogSink(nullptr, nullptr);
-  for (const std::string& line : logLines) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+  std::vector<std::string> log;
+  ASSERT_TRUE(EnterBossAreaLogging(1, &log));
+  ExpectNoLogLines(log, "Error");
 
   EXPECT_EQ(kindMotionSlot[KIND_BOSS_STAGE1], kSlot);
   const MotionHeader(&h)[MOTION_ACTIONS] = enemyMotionHeaders[kSlot];
@@ -37,12 +33,7 @@ TEST_F(Kind31Sheets, StageOneFillsTheBossSlotAndCutsItsSheets) {
   EXPECT_EQ(h[9].terrainHit, 1);
   EXPECT_EQ(f[9][3].duration, 500);
   EXPECT_EQ(f[15][0].objWidth, 192);
-  for (int action = 0; action < 18; ++action) {
-    EXPECT_NE(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
-    const int last = h[action].frameCount - 1;
-    EXPECT_NE(enemySheetImages[kSlot][action][last].handle, NO_IMAGE) << "row " << action;
-  }
-  for (int action : {18, 19}) EXPECT_EQ(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
+  ExpectBossSheetsCut(kSlot, 18, 20);
 }
 
 }  // namespace

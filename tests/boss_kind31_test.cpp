@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
@@ -50,7 +50,6 @@ struct Kind31Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     SetUpBossArena(1, 480, KIND_BOSS_STAGE1, kSlot, FillMotionHeadersKind31, FillMotionFramesKind31);
-    perfectPhaseCount = 0;
   }
 
   static EnemySlot& Boss31(float x = 800, float y = 448) {
@@ -173,10 +172,7 @@ TEST_F(Kind31Unit, SpriteCells) {
                : c.state == ENEMY_DEFEATED  ? 4
                : c.state == ENEMY_AIRBORNE  ? 2
                                             : 0;
-    const uint8_t frameBefore = b.frame;
-    EXPECT_EQ(SelectSpriteFrameKind31(b), c.cell);
-    EXPECT_EQ(b.action, c.action);
-    EXPECT_EQ(b.frame, c.writtenFrame < 0 ? frameBefore : c.writtenFrame);
+    ExpectSpriteCell(SelectSpriteFrameKind31, b, c.cell, c.action, c.writtenFrame);
   }
 }
 
@@ -268,7 +264,7 @@ TEST_F(Kind31Unit, TheWallLeapGlidesToTheWallAndLandsAtHeight370) {
     EXPECT_EQ(a.y, 400);
     EXPECT_EQ(a.life, 9000);
     EXPECT_EQ(a.param, b.facing);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
+    ResetGlobal(ambientParticles);
   }
 }
 
@@ -309,7 +305,7 @@ TEST_F(Kind31Unit, TheCentreLeapStopsAt270InTheLastPhasesAction) {
     EXPECT_EQ(SoundCount(SE_ACT06), 1);
     EXPECT_EQ(ambientParticles[0].kind, 504);
     EXPECT_EQ(ambientParticles[0].y, 300);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
+    ResetGlobal(ambientParticles);
     Frames(60);
     EXPECT_EQ(b.state, ENEMY_ACTION) << "held in the air";
     EXPECT_NEAR(b.E_Y, 270, 6);
@@ -534,10 +530,10 @@ TEST_F(Kind31Unit, TheStreamFiresOnOddTicksWithMuzzleFlashes) {
 
 bool InAction(int a) { return Boss().state == ENEMY_ACTION && Boss().action == a; }
 
-struct Kind31Fight : ::testing::Test {
+struct Kind31Fight : StageTest {
   void SetUp() override {
+    StageTest::SetUp();
     ClearSpawnCalls();
-    perfectPhaseCount = 0;
   }
 };
 

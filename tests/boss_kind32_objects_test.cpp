@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/geometry.h"
@@ -45,7 +45,6 @@ struct Kind32Objects : EnemyTest {
     EnemyTest::SetUp();
     sequence = [](int) { return 0u; };
     LoadKind32Tables();
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE2, 800, 300);
     boss.isBoss = 1;
     boss.phasesLeft = 3;
@@ -56,14 +55,7 @@ struct Kind32Objects : EnemyTest {
     player.y = 284;
     player.LIFE = 500;
     player.muteki = 10000;  // the objects' own updates never touch it
-    shakeFrames = 0;
-    bossEffectFrames = 0;
-    scenarioPart = 0;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    difficulty = DIFFICULTY_NORMAL;
-    EnemyTest::TearDown();
   }
 
   // The object the boss spawns from row `action` (frame 0) with `pattern`.
@@ -131,7 +123,7 @@ TEST_F(Kind32Objects, SetUpGivesHeadingSpeedStateAndSpawnSound) {
   };
   for (const SetUpCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     ClearSpawnCalls();
     difficulty = c.hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     EnemySlot& boss = enemySlots[0];
@@ -195,7 +187,7 @@ TEST_F(Kind32Objects, CarriersLeaveWithTheirRidersAndTethers) {
   for (int facing = 0; facing < 2; ++facing) {
     for (int p = 0; p < 4; ++p) {
       SCOPED_TRACE(testing::Message() << "facing " << facing << " pattern " << p);
-      std::memset(attackObjects, 0, sizeof attackObjects);
+      ResetGlobal(attackObjects);
       ClearSpawnCalls();
       const AttackObject& o = Spawn(7, p, facing);
       const int a = headings[facing][p];
@@ -233,13 +225,13 @@ TEST_F(Kind32Objects, LifetimesByRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     difficulty = c.hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
     AttackObject& o = Spawn(c.action, c.pattern);
     EXPECT_EQ(UpdatesToFree(o, 2000), c.lastAge + 1);
   }
   // A debris shard grows in for 8 ticks, then lives through ages 0 to 96.
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   AttackObject& shard = Spawn(13, 100);
   EXPECT_EQ(UpdatesToFree(shard, 2000), 8 + 1 + 97);
 }
@@ -268,7 +260,7 @@ TEST_F(Kind32Objects, CarriersBounceAtTheEdgesAndHomeOnlyInTheirWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& o = Spawn(7, 0);
     o.age = 5;
     o.posX = c.x;
@@ -285,7 +277,7 @@ TEST_F(Kind32Objects, CarriersBounceAtTheEdgesAndHomeOnlyInTheirWindow) {
   for (const auto& [age, turns] : {std::pair{16, false}, std::pair{17, true}, std::pair{959, true},
                                    std::pair{960, false}}) {
     SCOPED_TRACE(age);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& o = Spawn(7, 0);
     o.posX = 800;
     o.posY = 300;
@@ -354,7 +346,7 @@ TEST_F(Kind32Objects, TheBodyReleasesItsRingHalfwayThroughTheFreeze) {
   for (const int hard : {0, 1}) {
     SCOPED_TRACE(hard);
     difficulty = hard != 0 ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     EnemySlot& boss = enemySlots[0];
     EnterEnemyAction(boss, 5);
     boss.hidden = 1;
@@ -543,7 +535,7 @@ TEST_F(Kind32Objects, ContactTable) {
   };
   for (const ContactCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& o = Spawn(c.action, c.pattern, c.facing);
     o.posX = 800;
     o.posY = 400;
@@ -633,7 +625,6 @@ struct Kind32ObjectDrawing : effect_draw::EffectLayerTest {
     LoadKind32Tables();
     enemySlots[0].kind = KIND_BOSS_STAGE2;
     enemySlots[0].state = ENEMY_ACTION;
-    frameCounter = 0;
   }
   static AttackObject& Object(int action, uint8_t state, int32_t age, int angle = 0) {
     return BossObjectToDraw(KIND_BOSS_STAGE2, action, state, age, angle);

@@ -8,7 +8,6 @@
 
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
-#include "platform/log.h"
 #include "stage/resources.h"
 #include "support/boss_harness.h"
 #include "support/stage_harness.h"
@@ -17,20 +16,17 @@ namespace {
 
 constexpr int kSlot = 8;  // the stage-2 boss's motion slot
 
-std::vector<std::string> logLines;
-void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
-
-struct Kind32Sheets : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
+struct Kind32Sheets : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
+  }
 };
 
 TEST_F(Kind32Sheets, StageTwoFillsTheBossSlotAndCutsItsSheets) {
-  logLines.clear();
-  SetLogSink(&CollectLog, nullptr);
-  ASSERT_TRUE(EnterBossArea(2));
-  SetLogSink(nullptr, nullptr);
-  for (const std::string& line : logLines) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+  std::vector<std::string> log;
+  ASSERT_TRUE(EnterBossAreaLogging(2, &log));
+  ExpectNoLogLines(log, "Error");
 
   EXPECT_EQ(kindMotionSlot[KIND_BOSS_STAGE2], kSlot);
   const MotionHeader(&h)[MOTION_ACTIONS] = enemyMotionHeaders[kSlot];
@@ -45,13 +41,7 @@ TEST_F(Kind32Sheets, StageTwoFillsTheBossSlotAndCutsItsSheets) {
   EXPECT_EQ(std::string(sheets[9].path), "Resource\\Enemy\\wod\\09.dat");
   EXPECT_EQ(sheets[9].cellWidth, 160);
   EXPECT_EQ(sheets[9].columns * sheets[9].rows, 16);
-  for (int action = 0; action < 17; ++action) {
-    EXPECT_NE(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
-    const int last = h[action].frameCount - 1;
-    EXPECT_NE(enemySheetImages[kSlot][action][last].handle, NO_IMAGE) << "row " << action;
-  }
-  for (int action = 17; action < 22; ++action)
-    EXPECT_EQ(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
+  ExpectBossSheetsCut(kSlot, 17, 22);
 }
 
 }  // namespace

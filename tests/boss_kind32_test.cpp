@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,11 +41,6 @@ struct Kind32Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     SetUpBossArena(2, 480, KIND_BOSS_STAGE2, kSlot, FillMotionHeadersKind32, FillMotionFramesKind32);
-    perfectPhaseCount = 0;
-    kind32Phase1Choice = 0;
-    kind32Phase3Choice = 0;
-    inputMode = INPUT_GAME;
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
   }
 
   static EnemySlot& Boss32(float x = 800, float y = 300, uint8_t state = ENEMY_NORMAL) {
@@ -186,9 +180,7 @@ TEST_F(Kind32Unit, SpriteCells) {
     b.airborne = c.what[0] == 'g' ? 0 : 1;
     BossPhaseSlot().active = c.running ? 1 : 0;
     b.action = BossRowForState(c.state, c.actionArg);  // the table has no ENEMY_MOVING case
-    EXPECT_EQ(SelectSpriteFrameKind32(b), c.cell);
-    EXPECT_EQ(b.action, c.action);
-    EXPECT_EQ(b.frame, c.writtenFrame < 0 ? 0 : c.writtenFrame);
+    ExpectSpriteCell(SelectSpriteFrameKind32, b, c.cell, c.action, c.writtenFrame);
   }
 }
 

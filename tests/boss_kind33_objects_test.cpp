@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +17,8 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -59,7 +60,6 @@ struct Kind33Objects : EnemyTest {
     EnemyTest::SetUp();
     SetUpBossArena(3, 480, KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33);
     waterLevel = 560;
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
     EnemySlot& b = Place(0, KIND_BOSS_STAGE3, 800, 448);
     b.onGround = 1;
@@ -69,13 +69,6 @@ struct Kind33Objects : EnemyTest {
     b.E_LIFE = 1000;
     player.x = 100;
     player.muteki = 10000;
-    shakeFrames = 0;
-    frameCounter = 0;
-    screenEffectKind = 0;
-  }
-  void TearDown() override {
-    EnemyTest::TearDown();
-    difficulty = DIFFICULTY_NORMAL;
   }
 
   static EnemySlot& Boss() { return enemySlots[0]; }
@@ -105,7 +98,7 @@ struct Kind33Objects : EnemyTest {
   // enemy pass; the pattern clock counts while a phase runs.
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+      ClearSoundsPlayedThisFrame();
       UpdateAttackObjects();
       UpdateEnemies();
       if (BossPhaseSlot().active != 0) ++BossLoopTime();
@@ -142,8 +135,8 @@ TEST_F(Kind33Objects, EachActionsSpawnSound) {
   };
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(attackObjects);
+    ResetGlobal(effects);
     BossPhaseSlot().active = c.lastRow ? 1 : 0;
     BossPhaseSlot().rowIndex = 5;
     shakeFrames = 0;
@@ -169,7 +162,7 @@ TEST_F(Kind33Objects, TheRisingStrikesEruptionsRunForward) {
        {std::tuple{DIFFICULTY_NORMAL, 4, 48, 108}, std::tuple{DIFFICULTY_HARD, 8, 96, 216}}) {
     SCOPED_TRACE(level);
     difficulty = static_cast<uint8_t>(level);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     EnemySlot& b = Place(0, KIND_BOSS_STAGE3, 800, 448);
     b.isBoss = 1;
     EnterEnemyAction(b, 4);
@@ -291,7 +284,7 @@ TEST_F(Kind33Objects, StoneTwoLandsFourHundredEightyToSixHundredAhead) {
     Boss().facing = static_cast<uint8_t>(facing);
     for (int seed = 1; seed <= 200; ++seed) {
       SeedRandom(seed);
-      std::memset(attackObjects, 0, sizeof attackObjects);
+      ResetGlobal(attackObjects);
       const AttackObject& o = Spawn(14, 2);
       const float ahead = facing == 0 ? o.posX - 800 : 800 - o.posX;
       EXPECT_GE(ahead, 480);
@@ -566,7 +559,7 @@ TEST_F(Kind33Objects, ContactTable) {
   };
   for (const ContactCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& o = Spawn(c.action, c.pattern);
     o.posX = 800;
     o.posY = 448;

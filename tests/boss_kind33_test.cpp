@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -15,6 +14,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -43,8 +43,6 @@ struct Kind33Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     SetUpBossArena(3, 480, KIND_BOSS_STAGE3, kSlot, FillMotionHeadersKind33, FillMotionFramesKind33);
-    perfectPhaseCount = 0;
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
   }
 
@@ -195,10 +193,7 @@ TEST_F(Kind33Unit, SpriteCells) {
     b.actionArg = c.actionArg;
     b.frame = c.frame;
     b.action = BossRowForState(c.state, c.actionArg);
-    const uint8_t frameBefore = b.frame;
-    EXPECT_EQ(SelectSpriteFrameKind33(b), c.cell);
-    EXPECT_EQ(b.action, c.action);
-    EXPECT_EQ(b.frame, c.writtenFrame < 0 ? frameBefore : c.writtenFrame);
+    ExpectSpriteCell(SelectSpriteFrameKind33, b, c.cell, c.action, c.writtenFrame);
   }
 }
 
@@ -278,7 +273,7 @@ TEST_F(Kind33Unit, TheBreakLeapsThenOpensTheNextRow) {
   for (const Case& c : {Case{4, 0, 3, 6, 1}, Case{3, 0, 3, 6, 2}, Case{1, 1, 5, 6, 4}, Case{1, 2, 5, 16, 5}}) {
     SCOPED_TRACE(testing::Message() << "phasesLeft " << c.phasesLeft << " perfect " << c.perfect);
     perfectPhaseCount = c.perfect;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGlobal(activeSpecials);
     EnemySlot& b = Boss33(500);
     b.phasesLeft = static_cast<uint8_t>(c.phasesLeft);
     b.E_LIFE = 0;
@@ -417,7 +412,7 @@ TEST_F(Kind33Unit, PhaseTwoLoopsWithADashEveryThirdLoopAndOneQuip) {
     SCOPED_TRACE(level);
     difficulty = static_cast<uint8_t>(level);
     gameMode = static_cast<uint8_t>(mode);
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
+    ResetGlobal(quipOnceFlags);
     scenarioPart = SCENARIO_NONE;
     EnemySlot& b = Boss33(400);
     player.x = 1200;
@@ -579,7 +574,7 @@ TEST_F(Kind33Unit, TheStoneCallDropsStonesOnlyWhileAPhaseRuns) {
 TEST_F(Kind33Unit, TheBarrageFiresFortyOneRingsAndTheAura) {
   for (const bool running : {false, true}) {
     SCOPED_TRACE(running);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGlobal(activeSpecials);
     EnemySlot& b = Acting(10);
     b.phasesLeft = 1;
     if (running) Running(b, 5, 1);
@@ -620,32 +615,20 @@ TEST_F(Kind33Unit, ThePoseHoldsAFrameOfItsRow) {
 // The fight through the stage frame
 // ---------------------------------------------------------------------------
 
-std::vector<std::string> logLines;
-void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
-
-struct Kind33Fight : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
+struct Kind33Fight : StageTest {
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     ClearSpawnCalls();
-    perfectPhaseCount = 0;
   }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
 };
 
 TEST_F(Kind33Fight, StageThreeCutsTheSheetsOfRowsZeroToNineteen) {
-  logLines.clear();
-  SetLogSink(&CollectLog, nullptr);
-  ASSERT_TRUE(EnterBossArea(3));
-  SetLogSink(nullptr, nullptr);
-  for (const std::string& line : logLines) EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+  std::vector<std::string> log;
+  ASSERT_TRUE(EnterBossAreaLogging(3, &log));
+  ExpectNoLogLines(log, "Error");
   EXPECT_EQ(kindMotionSlot[KIND_BOSS_STAGE3], kSlot);
-  for (int action = 0; action < 20; ++action) {
-    const int last = enemyMotionHeaders[kSlot][action].frameCount - 1;
-    EXPECT_NE(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
-    EXPECT_NE(enemySheetImages[kSlot][action][last].handle, NO_IMAGE) << "row " << action;
-  }
-  for (int action = 20; action < 24; ++action)
-    EXPECT_EQ(enemySheetImages[kSlot][action][0].handle, NO_IMAGE) << "row " << action;
+  ExpectBossSheetsCut(kSlot, 20, 24);
   // The edge streams are drawn from row 15's sheet; the action is put back.
   EnterEnemyAction(Boss(), 16);
   Boss().E_TIME = 60;

@@ -20,39 +20,27 @@
 
 namespace {
 
-std::vector<std::string> logLines;
-void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
-
 bool InAction(int a) { return Boss().state == ENEMY_ACTION && Boss().action == a; }
 int wantedAction = 0;
 
 int RocksThrown() { return EffectCalls("SpawnMovingEffect", 15, 1); }
 
-struct Kind34Fight : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
+struct Kind34Fight : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
+  }
 };
 
 TEST_F(Kind34Fight, StageFourCutsTheSheetsOfRows0To17) {
-  logLines.clear();
-  SetLogSink(&CollectLog, nullptr);
-  ASSERT_TRUE(EnterBossArea(4));
-  SetLogSink(nullptr, nullptr);
-  for (const std::string& line : logLines)
-    if (line.find("Enemy") != std::string::npos) {
-      EXPECT_EQ(line.find("Error"), std::string::npos) << line;
-    }
+  std::vector<std::string> log;
+  ASSERT_TRUE(EnterBossAreaLogging(4, &log));
+  ExpectNoLogLines(log, "Error", "Enemy");
   ASSERT_EQ(Boss().kind, KIND_BOSS_STAGE4);
   EXPECT_EQ(mapWidthPx, 1600) << "the declaration puts the character at x 408 of a 1,600-px arena";
   const int slot = kindMotionSlot[KIND_BOSS_STAGE4];
   EXPECT_EQ(slot, 13);
-  const MotionHeader(&h)[MOTION_ACTIONS] = enemyMotionHeaders[slot];
-  for (int action = 0; action < 18; ++action) {
-    EXPECT_NE(enemySheetImages[slot][action][0].handle, NO_IMAGE) << "row " << action;
-    EXPECT_NE(enemySheetImages[slot][action][h[action].frameCount - 1].handle, NO_IMAGE) << "row " << action;
-  }
-  for (int action = 18; action < 24; ++action)
-    EXPECT_EQ(enemySheetImages[slot][action][0].handle, NO_IMAGE) << "row " << action;
+  ExpectBossSheetsCut(slot, 18, 24);
 }
 
 // The landing and the hover are drawn from other rows; the drawing puts the

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "frontend/frontend_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -89,17 +90,15 @@ struct Kind34Objects : EnemyTest {
     boss.E_TIME = 100;
     mapWidthPx = 1600;
     mapHalfWidthPx = 800;
-    mapHeightPx = 640;
     player.x = 300;
     player.y = 400;
     player.LIFE = 500;
-    shakeFrames = 0;
     ClearSpawnCalls();
   }
 
   static void Update(AttackObject& o, int frames = 1) {
     for (int k = 0; k < frames && o.state != ATTACK_FREE; ++k) {
-      std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+      ClearSoundsPlayedThisFrame();
       UpdateEnemyAttackObject(o);
     }
   }
@@ -494,7 +493,7 @@ TEST_F(Kind34Objects, TheOrbAndTheVolleyThroughTheKindsTables) {
     EXPECT_EQ(satellites[k]->state, ATTACK_ACTIVE);
     EXPECT_LT(satellites[k]->posY, start[k]) << "rising toward the orb";
   }
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   AttackObject& orb = SpawnBossObject(8, 22, 0);
   EXPECT_EQ(orb.angle, 90);
   EXPECT_NEAR(std::hypot(orb.velX, orb.velY), 2, 1e-4);

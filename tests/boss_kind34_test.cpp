@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
@@ -52,9 +52,6 @@ struct Kind34Unit : EnemyTest {
     SetUpBossArena(4, 544, KIND_BOSS_STAGE4, kSlot, FillMotionHeadersKind34, FillMotionFramesKind34);
     mapHeightPx = 704;
     BOSS_BATTLETIME = 1;  // the battle runs: a body below the area is not beaten
-    perfectPhaseCount = 0;
-    inputMode = INPUT_GAME;
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     BuildBossPhaseTable();
   }
 
@@ -232,10 +229,7 @@ TEST_F(Kind34Unit, SpriteCells) {
     b.frame = c.frame;
     b.hitKind = c.hitKind;
     b.action = BossRowForState(c.state, c.actionArg);
-    const uint8_t frameBefore = b.frame;
-    EXPECT_EQ(SelectSpriteFrameKind34(b), c.cell);
-    EXPECT_EQ(b.action, c.action);
-    EXPECT_EQ(b.frame, c.writtenFrame < 0 ? frameBefore : c.writtenFrame);
+    ExpectSpriteCell(SelectSpriteFrameKind34, b, c.cell, c.action, c.writtenFrame);
   }
 }
 
@@ -636,7 +630,7 @@ TEST_F(Kind34Unit, TheLeapIntoTheFourthRow) {
     ASSERT_FALSE(orb.empty());
     EXPECT_EQ(orb.front(), 100) << "the orb, then what its set-up spawns";
     EXPECT_EQ(b.patternArg, 9) << "the orb's set-up hands the phase its first wait";
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGlobal(activeSpecials);
   }
 }
 
@@ -674,7 +668,7 @@ TEST_F(Kind34Unit, TheLeadInToTheDeclaration) {
     EXPECT_EQ(BossPhaseSlot().rowIndex, 4);
     EXPECT_FLOAT_EQ(player.x, 408);
     EXPECT_FLOAT_EQ(b.E_X, 800);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGlobal(activeSpecials);
     inputMode = INPUT_GAME;
   }
 }

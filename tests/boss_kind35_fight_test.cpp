@@ -17,35 +17,23 @@
 
 namespace {
 
-std::vector<std::string> logLines;
-void CollectLog(const char* line, void*) { logLines.emplace_back(line); }
-
 bool InAction(int a) { return Boss().state == ENEMY_ACTION && Boss().action == a; }
 
-struct Kind35Fight : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
-  void TearDown() override { SetLogSink(nullptr, nullptr); }
+struct Kind35Fight : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
+  }
 };
 
 TEST_F(Kind35Fight, StagesFiveAndNineCutTheSheetsOfRows0To17) {
   for (const auto& [stage, slot] : {std::pair{5, 1}, std::pair{9, 0}}) {
     SCOPED_TRACE(stage);
-    logLines.clear();
-    SetLogSink(&CollectLog, nullptr);
-    ASSERT_TRUE(EnterBossArea(stage));
-    SetLogSink(nullptr, nullptr);
-    for (const std::string& line : logLines)
-      if (line.find("Enemy") != std::string::npos) {
-        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
-      }
+    std::vector<std::string> log;
+    ASSERT_TRUE(EnterBossAreaLogging(stage, &log));
+    ExpectNoLogLines(log, "Error", "Enemy");
     EXPECT_EQ(kindMotionSlot[KIND_BOSS_STAGE5], slot);
-    const MotionHeader(&h)[MOTION_ACTIONS] = enemyMotionHeaders[slot];
-    for (int action = 0; action < 18; ++action) {
-      EXPECT_NE(enemySheetImages[slot][action][0].handle, NO_IMAGE) << "row " << action;
-      EXPECT_NE(enemySheetImages[slot][action][h[action].frameCount - 1].handle, NO_IMAGE) << "row " << action;
-    }
-    for (int action = 18; action < 25; ++action)
-      EXPECT_EQ(enemySheetImages[slot][action][0].handle, NO_IMAGE) << "row " << action;
+    ExpectBossSheetsCut(slot, 18, 25);
   }
 }
 

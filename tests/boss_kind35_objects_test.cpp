@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "bosses/boss.h"
@@ -14,6 +13,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/sound.h"
@@ -42,7 +42,6 @@ struct Kind35Objects : EnemyTest {
     player.y = 400;
     player.LIFE = 500;
     player.muteki = 10000;  // the objects' own updates never touch it
-    shakeFrames = 0;
     ClearSpawnCalls();
   }
 
@@ -104,7 +103,7 @@ TEST_F(Kind35Objects, SetUpByRowAndPattern) {
       EXPECT_NEAR(std::hypot(o.velX, o.velY), c.speed, 1e-4);
     }
     EXPECT_EQ(Sounds(), c.sound < 0 ? std::vector<double>{} : std::vector<double>{double(c.sound)});
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
   }
 }
 
@@ -141,7 +140,7 @@ TEST_F(Kind35Objects, ThePillarIsHarmlessFor43TicksWhereTheCharacterStood) {
 TEST_F(Kind35Objects, TheDashBodyAndThePillarWaitDuringTheBosssHitStop) {
   for (const int action : {7, 8}) {
     SCOPED_TRACE(action);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& o = Spawn(action, 0);
     o.state = ATTACK_ACTIVE;
     Frames(5);
@@ -153,7 +152,7 @@ TEST_F(Kind35Objects, TheDashBodyAndThePillarWaitDuringTheBosssHitStop) {
     Frames(1);
     EXPECT_EQ(o.age, 6);
   }
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   AttackObject& body = Spawn(7, 0, 1);
   Frames(1);
   EXPECT_EQ(body.posX, 800 - 64) << "in front of the boss facing left";
@@ -165,7 +164,7 @@ TEST_F(Kind35Objects, TheDashBodyAndThePillarWaitDuringTheBosssHitStop) {
 TEST_F(Kind35Objects, AStarRaysLifeGrowsWithItsPoint) {
   for (const auto& [pointAge, life] : {std::pair{5, 1}, std::pair{84, 20}, std::pair{160, 40}, std::pair{400, 40}}) {
     SCOPED_TRACE(pointAge);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& point = attackObjects[256];
     point.state = ATTACK_ACTIVE;
     point.age = pointAge;
@@ -182,7 +181,7 @@ TEST_F(Kind35Objects, AStarRaysLifeGrowsWithItsPoint) {
     }
     EXPECT_EQ(frames, life + 2) << "ages 0 to " << life;
   }
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   AttackObject& point = attackObjects[256];
   point.state = ATTACK_APPEARING;
   AttackObject& ray = Spawn(12, 266);
@@ -292,7 +291,7 @@ TEST_F(Kind35Objects, ContactTable) {
   };
   for (const ContactCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     AttackObject& turret = attackObjects[PLAYER_ATTACK_OBJECTS];  // the bolt's
     turret.state = ATTACK_VANISHING;
     enemySlots[0].pattern = PLAYER_ATTACK_OBJECTS;

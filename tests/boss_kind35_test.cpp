@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "bosses/boss.h"
@@ -38,8 +37,6 @@ struct Kind35Unit : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
     SetUpBossArena(5, 544, KIND_BOSS_STAGE5, kSlot, FillMotionHeadersKind35, FillMotionFramesKind35);
-    enemiesInvulnerable = 0;
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
   }
 
   static EnemySlot& Boss35(float x = 800, float y = 512) {
@@ -179,10 +176,7 @@ TEST_F(Kind35Unit, SpriteCells) {
     b.E_DX = c.dx;
     BossPhaseSlot().active = c.phaseRuns ? 1 : 0;
     b.action = BossRowForState(c.state, c.actionArg);
-    const uint8_t frameBefore = b.frame;
-    EXPECT_EQ(SelectSpriteFrameKind35(b), c.cell);
-    EXPECT_EQ(b.action, c.action);
-    EXPECT_EQ(b.frame, c.writtenFrame < 0 ? frameBefore : c.writtenFrame);
+    ExpectSpriteCell(SelectSpriteFrameKind35, b, c.cell, c.action, c.writtenFrame);
   }
 }
 

@@ -30,9 +30,12 @@ bool EnterFinalArenaAgain() {
 
 bool RowRunsFreely() { return BossPhaseRunsFreely(); }
 
-struct Kind36Fight : ::testing::Test {
+struct Kind36Fight : StageTest {
   // With the pictures and sounds: the music is heard.
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
+  }
 };
 
 TEST_F(Kind36Fight, ARetryStartsTheFightAtOnceAndRow0AfterE_TIME90) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/geometry.h"
@@ -49,7 +50,6 @@ struct Kind36Objects : EnemyTest {
     player.y = 400;
     player.LIFE = 500;
     player.muteki = 10000;  // the objects' own updates never touch it
-    shakeFrames = 0;
     ClearSpawnCalls();
   }
   static AttackObject& Spawn(int action, int pattern, int facing = 0) {
@@ -239,7 +239,7 @@ TEST_F(Kind36Objects, TheFlyingStarsMarkersExplode) {
   EXPECT_EQ(EffectCalls("SpawnEffect", 33), 0) << "SpawnEffect33 has its own entry";
 
   // One marker alone, from its drop.
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   AttackObject& marker = Spawn(8, 1);
   EXPECT_EQ(marker.kindFlag, 1);
   int ticks = 0;
@@ -262,7 +262,7 @@ TEST_F(Kind36Objects, TheFlyingStarsMarkersExplode) {
 TEST_F(Kind36Objects, ABeamShotSwellsAndShedsShards) {
   for (const auto& [facing, angle] : {std::pair{0, 690}, std::pair{1, 390}}) {
     SCOPED_TRACE(facing);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     ClearSpawnCalls();
     AttackObject& o = Spawn(9, 0, facing);
     EXPECT_EQ(o.angle, angle);
@@ -280,7 +280,7 @@ TEST_F(Kind36Objects, ABeamShotSwellsAndShedsShards) {
   }
   for (const int slot : {257, 258, 265}) {
     SCOPED_TRACE(slot);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     for (int i = PLAYER_ATTACK_OBJECTS; i < slot; ++i) attackObjects[i].state = ATTACK_VANISHING;  // taken
     ClearSpawnCalls();
     AttackObject& o = Spawn(9, 0);
@@ -333,7 +333,7 @@ TEST_F(Kind36Objects, Contacts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     enemySlots[0].angle = 0;
     BossLoopTime() = 0;
     AttackObject& o = Spawn(c.action, c.pattern);
@@ -348,7 +348,7 @@ TEST_F(Kind36Objects, Contacts) {
     r.launched = 0;
     shakeFrames = 0;
     ClearSpawnCalls();
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     HitPlayerKind36(o, r);
     if (c.dx != -9) {
       EXPECT_NEAR(r.dx, c.dx, 1e-5);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -38,8 +37,6 @@ struct Kind36Unit : EnemyTest {
     mapWidthPx = 1600;
     mapHalfWidthPx = 800;
     mapHeightPx = 704;
-    bgmFadeFrames = 0;
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
     for (int row = 0; row < 2; ++row) {
       bossPhaseRows[row].life = 3000;
       bossPhaseRows[row].armor = 9500;
