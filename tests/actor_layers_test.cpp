@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -87,6 +87,7 @@ constexpr int kKind = KIND_RABBIT;
 
 struct ActorLayers : ::testing::Test {
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
     for (auto& row : catalogueImages)
       for (ImageEntry& cell : row) cell = NO_IMAGE_ENTRY;
@@ -102,23 +103,8 @@ struct ActorLayers : ::testing::Test {
     player.x = 400.9f;
     player.y = 300.5f;
     player.facing = 1;
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     enemyKindStats[kKind].centerX = 10;
     enemyKindStats[kKind].centerY = -20;
-    lastEnemyTarget = NO_SLOT;
-    cameraX = cameraY = 0;
-    shakeOffset = 0;
-    G_TIME = frameCounter = 0;
-    slowMotionFrames = subStep = 0;
-    BOSS_BATTLETIME = 0;
-    armorBreakFrames = armorBreakDuration = 0;
-    silhouetteMode = 0;
-    recoverGuardFrames = 0;
-    whiteFlashFrames = whiteFlashDuration = 0;
-    cinemaBarFrames = stageClearFrames = 0;
-    scenarioPart = 0;
-    power = subGauge = 0;
     chosenFrame = 0;
     choices = 0;
     SetColorScale(255, 255, 255);
@@ -190,7 +176,7 @@ TEST_F(ActorLayers, AurasCollapseDuringTheCutInThenFollowTheShareLeft) {
       {"boss phase at 32", BOSS_SPECIAL_SLOT, 32, 30, 60, 1.25, 719},
   };
   for (const Case& c : cases) {
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGlobal(activeSpecials);
     ActiveSpecial& s = activeSpecials[c.slot];
     s.active = 1;
     s.cutInTimer = c.cutIn;

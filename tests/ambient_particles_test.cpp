@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bosses/boss.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "stage/resources.h"
@@ -22,12 +23,6 @@ namespace {
 struct Ambient : EffectPoolTest {
   void SetUp() override {
     EffectPoolTest::SetUp();
-    stageNumber = 0;
-    areaNumber = 0;
-    G_TIME = 0;
-    CHAPTER_TIME = 0;
-    gameMode = GAME_MODE_STORY;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
   }
   static int Live() {
@@ -108,7 +103,7 @@ TEST_F(Ambient, StageZeroPlacesFourEverySixteenTicksAndLosesThemWhenFull) {
 TEST_F(Ambient, StageTwoCloudsOnlyInTheFightAndTwiceAsOftenInTheLastPhase) {
   stageNumber = 2;
   auto countOver = [&](int phasesLeft) {
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
+    ResetGlobal(ambientParticles);
     enemySlots[0].phasesLeft = static_cast<uint8_t>(phasesLeft);
     for (int t = 0; t < 256; ++t) GenerateOn(t);
     return Live();
@@ -184,15 +179,9 @@ struct AmbientDrawing : Ambient {
     cameraX = 100;
     cameraY = 50;
     shakeOffset = 3;
-    frameCounter = 0;
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
   }
   void TearDown() override {
     SetDrawTraceEnabled(false);
-    for (ImageEntry& e : bgLayerImages) e = NO_IMAGE_ENTRY;
-    catalogueImages[202][0] = NO_IMAGE_ENTRY;
-    catalogueImages[186][0] = NO_IMAGE_ENTRY;
     Ambient::TearDown();
   }
   static EffectSlot& Particle(int slot, int kind, int life) {

@@ -9,6 +9,7 @@
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/geometry.h"
@@ -39,19 +40,13 @@ bool IsZero(const void* p, std::size_t n) {
 class AttackObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
     SeedRandom(28);
-    std::memset(&player, 0, sizeof player);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
     FillPlayerActionHeaders(player);
     FillPlayerFrameTable(player);
     enemySlotCount = ENEMY_SLOT_COUNT;
-    slowMotionFrames = 0;
-    pendingSlowMotion = 0;
     stageNumber = 1;
-    lastEnemyTarget = NO_SLOT;
     enemyObjectUpdate = nullptr;
     enemyObjectUpdates = 0;
     enemyKindStats[1] = EnemyKindStats{};
@@ -203,7 +198,7 @@ TEST_F(AttackObjectsTest, SpawnPlacesTheBoxMirroredByFacing) {
   player.x = 500;
   player.y = 300;
   for (int facing : {1, 0}) {
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     attackObjects[0].velX = 7;  // a glued object keeps the slot's old velocity
     attackObjects[0].hitSlots[63] = 1;
     player.facing = static_cast<uint8_t>(facing);
@@ -232,7 +227,7 @@ TEST_F(AttackObjectsTest, LaunchedObjectsTakeTheMirroredAngle) {
     uint16_t angle, mirrored;
   } cases[] = {{0, 360}, {90, 270}, {360, 0}, {540, 540}, {600, 480}};
   for (const Case& c : cases) {
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     SetObjectAction(0, 1, c.angle, 1.0f);
     SpawnPlayerAttackObject(player, 0);
     EXPECT_EQ(attackObjects[0].angle, c.mirrored) << c.angle;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "bosses/boss.h"
 #include "effects/effects.h"
 #include "enemies/kinds/kinds.h"
+#include "frame/game_state.h"
 #include "stage/geometry.h"
 #include "support/enemy_fixture.h"
 #include "wrap/spawn_calls.h"
@@ -22,16 +22,8 @@ constexpr float kBossX = 800, kBossY = 300;
 struct ChainSegments : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    power = 0;
     stageNumber = 4;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    EnemyTest::TearDown();
   }
 
   static EnemySlot& Boss(int phasesLeft, int pattern, int32_t time = 100) {
@@ -115,7 +107,7 @@ TEST_F(ChainSegments, AppearingTickSetsUpBySegmentRow) {
 TEST_F(ChainSegments, BossKnockedBackFreesEverySegmentWithABurst) {
   for (const int phases : {4, 2, 1}) {
     SCOPED_TRACE(testing::Message() << "phases left " << phases);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EnemySlot& boss = Boss(phases, 1);
     boss.state = ENEMY_KNOCKBACK;
     Serpent();

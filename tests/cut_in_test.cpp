@@ -9,6 +9,7 @@
 
 #include "bosses/boss.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -35,6 +36,7 @@ const int kRowBases[] = {kOverlay, kTitle, kEdge, kBossName, kSuperName};
 class CutIn : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     for (int r = 0; r < 5; ++r)
       for (int c = 0; c < 12; ++c) catalogueImages[kRows[r]][c] = ImageEntry{kRowBases[r] + c, 300, 24};
     for (int i = 0; i < CUT_IN_COUNT; ++i) cutInImages[i] = ImageEntry{kCut + i, 512, 256};
@@ -43,17 +45,9 @@ class CutIn : public ::testing::Test {
     colorWhite = WHITE;
     language = 1;
     stageNumber = 1;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
     SetDrawTraceEnabled(true);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (int r : kRows)
-      for (ImageEntry& e : catalogueImages[r]) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : cutInImages) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : stageCutImages) e = NO_IMAGE_ENTRY;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   static void Super(int id, int g, int loopTime2 = 0) {
     ActiveSpecial& s = activeSpecials[0];

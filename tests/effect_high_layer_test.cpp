@@ -10,6 +10,7 @@
 
 #include "effects/effect_recipe.h"
 #include "effects/effects.h"
+#include "frame/game_state.h"
 #include "support/effect_draw_fixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(HighLayer, DustInSlotFiveElevenIsDrawnOnceByEachLayer) {
 
 TEST_F(HighLayer, CulledKindsOffScreenIssueNoCall) {
   for (int kind : {12, 19, 20, 43, 45, 50, 55}) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     Place(600, kind, 6, 2000, 225);
     Draw();
     EXPECT_EQ(CountCalls(), 1) << kind;  // only the filter
@@ -111,7 +112,7 @@ TEST_F(HighLayer, EventKindsDrawWhileAnEventRunsAndFadeOverItsLastTicks) {
       {"39 with 8 left", 39, 2, true, 8, 0, static_cast<int>(20.0 / 24 * 96 * 0.25)},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     stageNumber = c.stage;
     markedEnemyEvent.active = c.event ? 1 : 0;
     markedEnemyEvent.duration = 600;
@@ -189,7 +190,7 @@ TEST_F(HighLayer, OrthographicAndFacingSquares) {
   markedEnemyEvent.active = 1;
   markedEnemyEvent.duration = 600;
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(600, c.kind, c.life);
     e.param = 90;
     e.angle = 1;  // 86 and 124 draw their square only with an angle
@@ -225,7 +226,7 @@ TEST_F(HighLayer, IconsAboveTheCharacterOrAnEnemy) {
       {42, 0, 999, 40, "", 0, 0, 0},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(600, c.kind, c.life);
     e.param = c.param;
     e.angle = static_cast<int16_t>(c.angle);
@@ -270,7 +271,7 @@ TEST_F(HighLayer, DrawCountsByLifeAndFields) {
   };
   lastEnemyTarget = 5;
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     Place(600, c.kind, c.life).param = c.param;
     EXPECT_EQ(Draw().size(), static_cast<size_t>(c.draws)) << c.name;
     ExpectWhite();
@@ -324,7 +325,7 @@ TEST_F(HighLayer, RadiansTakenAsStoredAndAnglesReducedBeforeTheTable) {
       {157, 0, -1, 1.25 + 0.35 * NegSinOf(719)},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(600, c.kind, 24);
     e.angle = static_cast<int16_t>(c.angle);
     e.param = c.param;
@@ -371,7 +372,7 @@ TEST_F(HighLayer, ReferencedSlotsOutsideTheirTablesDrawNothing) {
                         {"117 negative", 117, -1}, {"137 past the objects", 137, 768},
                         {"137 negative", 137, -1}};
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(600, c.kind, 20);
     if (c.kind == 170)
       lastEnemyTarget = static_cast<uint16_t>(c.reference);
@@ -440,7 +441,7 @@ TEST_F(HighLayer, EveryRecipeLeavesTheColourWhite) {
   for (int kind = 0; kind <= 175; ++kind) {
     for (int life : lives) {
       for (int param : params) {
-        std::memset(effects, 0, sizeof effects);
+        ResetGlobal(effects);
         EffectSlot& e = Place(700, kind, life);
         e.param = param;
         e.param2 = static_cast<int16_t>(param);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <utility>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -93,7 +93,7 @@ TEST_F(LowLayer, SlotFiveElevenIsVisitedAndNothingPastIt) {
   Place(512, 20, 12);
   Place(600, 0, 8);
   EXPECT_EQ(Draw().size(), 1u);
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   Place(511, 0, 8);
   EXPECT_EQ(Draw().size(), 2u);  // the spark's two layers, once
 }
@@ -101,14 +101,14 @@ TEST_F(LowLayer, SlotFiveElevenIsVisitedAndNothingPastIt) {
 TEST_F(LowLayer, CulledKindsOffScreenIssueNoCall) {
   const int culled[] = {11, 18, 19, 20, 43, 56, 60, 61, 65, 121, 122, 123, 160};
   for (int kind : culled) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     Place(0, kind, 6, 2000, 225);
     Draw();
     EXPECT_EQ(CountCalls(), 1) << kind;  // only the filter
     effects[0].x = 400;
     EXPECT_GE(Draw().size(), 1u) << kind;
   }
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   Place(0, 13, 30, -3000, 225).subtype = 0;
   Draw();
   EXPECT_EQ(CountCalls(), 1);
@@ -466,7 +466,7 @@ TEST_F(LowLayer, MarkersShowAtLifeTwoAndOneAndInSlowMotionDuringThree) {
   enemySlots[0].E_Y = 300;
   for (int kind : {102, 104}) {
     for (int life = 4; life >= 1; --life) {
-      std::memset(effects, 0, sizeof effects);
+      ResetGlobal(effects);
       Place(0, kind, life);
       const std::vector<Drawn> d = Draw();
       ASSERT_EQ(d.size(), 2u);
@@ -491,7 +491,7 @@ TEST_F(LowLayer, TargetsOutsideTheirTablesDrawNothing) {
   const Case cases[] = {{169, NO_SLOT}, {169, 64},  {125, 999}, {125, -1},  {116, 64},  {116, 999},
                         {34, 768},      {34, -1},   {51, 999},  {76, 768},  {142, 9999}, {142, -2}};
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(0, c.kind, 20);
     if (c.kind == 169)
       lastEnemyTarget = static_cast<uint16_t>(c.param);
@@ -539,7 +539,7 @@ TEST_F(LowLayer, CellsOutsideTheirRowDrawNothing) {
       {19, 0, 0, 1},    {56, 0, 0, 27},   {43, 0, 0, 43},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(0, c.kind, c.life);
     e.param = c.param;
     e.subtype = static_cast<int16_t>(c.subtype);
@@ -581,7 +581,7 @@ TEST_F(LowLayer, EveryRecipeLeavesTheColourWhite) {
   for (int kind = 0; kind <= 170; ++kind) {
     for (int life : lives) {
       for (int param : params) {
-        std::memset(effects, 0, sizeof effects);
+        ResetGlobal(effects);
         EffectSlot& e = Place(0, kind, life);
         e.param = param;
         e.param2 = static_cast<int16_t>(param);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/game_state.h"
 #include "support/effect_fixture.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(Spawn, FlashBetweenTwoPointsSitsTwentyFourPixelsFromTheFirst) {
       {{0, 0}, {100, 100}, {16, 16}},              // 16.97 both ways
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EXPECT_EQ(SpawnFlashBetween(c.a, c.b), 0);
     EXPECT_EQ(effects[0].kind, 2);
     EXPECT_EQ(effects[0].x, c.p.x) << c.b.x << "," << c.b.y;
@@ -242,7 +243,7 @@ TEST_F(Spawn, HitBurstLayoutAndDrawCount) {
   EnemySlot enemy{};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     for (int slot : c.taken) Occupy(slot, slot);
     player.burstFlag = c.flagBefore;
     draws = 0;

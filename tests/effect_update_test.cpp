@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/game_state.h"
 #include "stage/map.h"
 #include "support/effect_fixture.h"
 
@@ -114,7 +115,7 @@ TEST_F(Update, FollowerLagBehindItsSuccessor) {
       {2, 1, false, 4},  // one frame of four quarter steps
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& successor = Place(c.successor, 2, 500);
     successor.velX = 1;
     EffectSlot& follower = Place(c.follower, 2, 500);
@@ -216,7 +217,7 @@ TEST_F(Update, PerFrameChangesHaveTheirSlowMotionValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EffectSlot& e = Place(0, c.kind, 50);
     e.subtype = static_cast<int16_t>(c.subtype);
     e.param = c.param;
@@ -316,7 +317,7 @@ TEST_F(Update, LightningScattersItsEightLinksOnce) {
   struct Case { const char* name; bool high; };
   for (const Case& c : {Case{"low layer, slot 0 taken", false}, Case{"high layer, slot 0 free", true}}) {
     SCOPED_TRACE(c.name);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     if (!c.high) {
       EffectSlot& other = Place(0, 2, 100);
       other.x = 5;

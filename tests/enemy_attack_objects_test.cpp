@@ -8,6 +8,7 @@
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frontend/frontend_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -35,26 +36,12 @@ constexpr int LAUNCHED = 7;   // action: a free shot
 struct EnemyAttackTest : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(enemyMotionHeaders, 0, sizeof enemyMotionHeaders);
-    std::memset(enemyMotionFrames, 0, sizeof enemyMotionFrames);
     for (int32_t& slot : kindMotionSlot) slot = MOTION_SLOT;
     player.LIFE = 500;
     player.x = 2000;
     player.y = 100;
     player.state = PSTATE_STAND;
-    inputMode = 0;
-    recoverGuardFrames = 0;
-    pendingSlowMotion = 0;
-    power = 0;
-    damageTaken = 0;
-    resultCountB = 0;
-    PARAM1 = 0;
-    shakeFrames = 0;
-    defeatFrames = 0;
-    phaseHitsTaken = 0;
-    grazeTutorialShown = grazeSparkTutorialShown = criticalTutorialShown = 0;
-    scenarioPart = SCENARIO_NONE;
-    draws = 0;
+    draws = 0;  // the random source's count starts again at each SetUp
     ClearSpawnCalls();
   }
 
@@ -118,7 +105,7 @@ TEST_F(EnemyAttackTest, LaunchAngleMirrorsForALeftFacingOwner) {
   Header(LAUNCHED) = MotionHeader{.freeMoving = 1, .launchAngle = 0, .launchSpeed = 2.0f};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "facing " << int(c.facing) << " launch " << c.launch);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     Header(LAUNCHED).launchAngle = c.launch;
     SpawnEnemyAttackObject(Owner(3, PLAIN, LAUNCHED, 400, 300, c.facing), 0, 0);
     const AttackObject& o = attackObjects[PLAYER_ATTACK_OBJECTS];

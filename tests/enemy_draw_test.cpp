@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "effects/effect_recipe.h"
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -87,12 +87,6 @@ constexpr KindSlot kKindSlots[] = {{KIND_FUZZBALL_WHITE, 1}, {KIND_FUZZBALL_RED,
 struct EnemyDraw : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    BuildTrigTables();
-    std::memset(kindMotionSlot, 0, sizeof kindMotionSlot);
-    launchConfig.halfRate = 0;
-    shakeFrames = 0;
-    slowMotionFrames = subStep = 0;
-    frameCounter = 0;
     for (auto& row : catalogueImages)
       for (ImageEntry& cell : row) cell = NO_IMAGE_ENTRY;
     for (int row = 0; row < CountCatalogueRows(); ++row)
@@ -115,11 +109,7 @@ struct EnemyDraw : EnemyTest {
     SetBlendMode(BLEND_NONE, 255);
     SetClipRect(0, 0, 800, 450);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    slowMotionFrames = subStep = 0;
-    shakeFrames = 0;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   // One pass of DrawEnemies, traced (the trace stays on until the next pass
   // or the end of the test).
@@ -128,7 +118,7 @@ struct EnemyDraw : EnemyTest {
     DrawEnemies();
     return Draws();
   }
-  static void FreeAll() { std::memset(enemySlots, 0, sizeof enemySlots); }
+  static void FreeAll() { ResetGlobal(enemySlots); }
 };
 
 // ---- Placement -------------------------------------------------------------------

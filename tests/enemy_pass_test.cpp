@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "frame/game_state.h"
 #include "support/enemy_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(SpawnPass, PointFiresAtItsDistanceFromTheViewMiddleAndNotOnePixelFurther)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "x " << c.playerX << " cameraY " << c.cameraY);
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGlobal(enemySlots);
     EnemyPlacement& p = Point(3, KIND_FAIRY, 1000, 500, 400);
     player.x = c.playerX;
     player.y = 5000;
@@ -70,7 +71,7 @@ TEST_F(SpawnPass, AllSlotsBusyMarksThePointSpawnedWithNoEnemy) {
   UpdateEnemies();
   EXPECT_EQ(p.spawned, 1);
   for (const EnemySlot& e : enemySlots) EXPECT_EQ(e.kind, KIND_FAIRY);
-  std::memset(enemySlots, 0, sizeof enemySlots);
+  ResetGlobal(enemySlots);
   UpdateEnemies();
   EXPECT_EQ(LiveEnemies(), 0);
 }
@@ -100,7 +101,7 @@ TEST_F(Spawning, FromAPointTakesItsPlaceTraitAndFacing) {
   const Case cases[] = {{1, 100, 1}, {1, 500, 0}, {0, 100, 0}, {0, 500, 1}, {1, 316, 0}, {0, 316, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "flag " << c.pointFacing << " player " << c.playerX);
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGlobal(enemySlots);
     Place(0, KIND_FAIRY, 0, 0);
     player.x = c.playerX;
     Point(7, KIND_FAIRY_BLUE, 300, 200, 400, c.pointFacing, 5);
@@ -132,8 +133,8 @@ TEST_F(Spawning, PuffOnlyForNearPointsAndUntrackedDirectSpawns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "direct " << c.direct << " kind " << c.kind << " distance "
                                       << c.distance << " track " << c.track);
-    std::memset(effects, 0, sizeof effects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGlobal(effects);
+    ResetGlobal(enemySlots);
     Point(0, c.kind, 300, 200, c.distance);
     SpawnEnemy(c.kind, c.direct, 300, 200, 0, 0, c.track, 0);
     ASSERT_EQ(enemySlots[0].state, ENEMY_APPEARING);
@@ -213,7 +214,7 @@ TEST_F(Spawning, LifeByKindDifficultyAndPlace) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " stage " << c.stage << " area " << c.area
                                       << " point " << c.point << " direct " << c.direct << " hard "
                                       << c.difficulty);
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGlobal(enemySlots);
     stageNumber = c.stage;
     areaNumber = c.area;
     difficulty = static_cast<uint8_t>(c.difficulty);
@@ -420,7 +421,7 @@ TEST_F(FramePass, SplashDropsTakeTheirDrawsCallByCallLastArgumentFirst) {
     SCOPED_TRACE(stage);
     stageNumber = stage;
     areaNumber = 1;
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     draws = 0;
     waterLevel = 400;
     Place(0, KIND_FAIRY, 200, 380);
@@ -513,7 +514,7 @@ TEST_F(FramePass, FallingOutOfTheAreaBeatsTheBodyWhereTheRulesAllowIt) {
     UpdateEnemies();
     ASSERT_EQ(e.state, ENEMY_DEFEATED);
     const int32_t before = score;
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     UpdateEnemies();
     EXPECT_EQ(e.state, ENEMY_FREE);
     EXPECT_EQ(score - before, 70);
@@ -655,7 +656,7 @@ TEST_F(Clearing, SilentClearsAllQuietlyOtherwiseRocksStayAndNearBodiesBurst) {
   player.y = 400.9f;
   for (int silent : {1, 0}) {
     SCOPED_TRACE(silent);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     Place(0, KIND_FAIRY, 1000, 400);
     Place(1, KIND_BREAKABLE_ROCK, 1100, 400);
     Place(2, KIND_FAIRY, 1799.9f, 400);  // 799 px away

@@ -14,6 +14,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -64,8 +65,11 @@ MotionFrame Cell(uint16_t duration, uint16_t w, uint16_t h, uint16_t pivotX = 0,
 
 // ---- Lookups and writers --------------------------------------------------------
 
-TEST(MotionRecords, LookupsGoThroughTheKindsSlotAndReadZeroOutsideTheTables) {
-  std::memset(kindMotionSlot, 0, sizeof kindMotionSlot);
+struct MotionRecords : ::testing::Test {
+  void SetUp() override { ResetGameState(); }
+};
+
+TEST_F(MotionRecords, LookupsGoThroughTheKindsSlotAndReadZeroOutsideTheTables) {
   kindMotionSlot[9] = 4;
   MotionHeader h{};
   h.frameCount = 7;
@@ -109,10 +113,9 @@ TEST(MotionRecords, LookupsGoThroughTheKindsSlotAndReadZeroOutsideTheTables) {
   EXPECT_EQ(MotionFrameOf(object).objOffsetY, -12);
   object.spawnFrame = 40;
   EXPECT_EQ(MotionFrameOf(object).duration, 0);
-  std::memset(kindMotionSlot, 0, sizeof kindMotionSlot);
 }
 
-TEST(MotionRecords, WritersFillTheWholeSlotAndNothingElse) {
+TEST_F(MotionRecords, WritersFillTheWholeSlotAndNothingElse) {
   std::memset(enemyMotionHeaders, 0xAB, sizeof enemyMotionHeaders);
   std::memset(enemyMotionFrames, 0xAB, sizeof enemyMotionFrames);
   MotionFrame f{};
@@ -131,8 +134,6 @@ TEST(MotionRecords, WritersFillTheWholeSlotAndNothingElse) {
   EXPECT_EQ(enemyMotionHeaders[5][31].frameCount, 0xAB);  // neighbours untouched
   EXPECT_EQ(enemyMotionHeaders[7][0].frameCount, 0xAB);
   EXPECT_EQ(enemyMotionFrames[7][0][0].duration, 0xABAB);
-  std::memset(enemyMotionHeaders, 0, sizeof enemyMotionHeaders);
-  std::memset(enemyMotionFrames, 0, sizeof enemyMotionFrames);
 }
 
 // ---- Slot assignment ------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 #include "bosses/boss.h"
 #include "common/frame_steps.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "stage/sound.h"
 #include "support/enemy_fixture.h"
 
@@ -37,8 +39,6 @@ struct EnemyStates : EnemyTest {
     spawnLog.clear();
     frameNumber = 0;
     frameStepRecorder = &RecordSpawn;
-    std::memset(enemyMotionHeaders[kMotionSlot], 0, sizeof enemyMotionHeaders[kMotionSlot]);
-    std::memset(enemyMotionFrames[kMotionSlot], 0, sizeof enemyMotionFrames[kMotionSlot]);
     kindMotionSlot[KIND_FAIRY] = kMotionSlot;
     kindMotionSlot[kPlainActor] = kMotionSlot;
     // Action 6: three frames of 2, 3 and 1 ticks; a warning on frame 0 at
@@ -54,29 +54,19 @@ struct EnemyStates : EnemyTest {
     f[2].duration = 1;
     f[2].spawnFlag = 1;
     f[2].spawnTime = 1;
-    armorBreakFrames = 0;
-    shakeFrames = 0;
-    score = 0;
-    bossDownFrames = 0;
-    stageClearFrames = 0;
-    whiteFlashFrames = whiteFlashDuration = 0;
     player.LIFE = 100;
     player.x = 100;
-    player.flightMode = 0;
     mapHeightPx = 100000;
   }
   void TearDown() override {
     frameStepRecorder = nullptr;
-    kindMotionSlot[KIND_FAIRY] = 0;
-    kindMotionSlot[kPlainActor] = 0;
-    armorBreakFrames = 0;
     EnemyTest::TearDown();
   }
 
   // One frame of the enemy pass, then the frame clock (4 sub-steps a tick
   // while slowed).
   static void Frame() {
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     UpdateEnemies();
     if (slowMotionFrames > 0)
       subStep = (subStep + 1) % 4;
@@ -111,8 +101,8 @@ struct EnemyStates : EnemyTest {
 TEST_F(EnemyStates, ActionSpawnsOnItsTicksAndEndsByWhereTheBodyIs) {
   for (const bool inAir : {false, true}) {
     SCOPED_TRACE(inAir ? "in the air" : "on the ground");
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(areaMaps, 0, sizeof areaMaps);
+    ResetGlobal(enemySlots);
+    ResetGlobal(areaMaps);
     currentLineCount = 0;
     spawnLog.clear();
     frameNumber = 0;
@@ -430,7 +420,7 @@ TEST_F(EnemyStates, DeadBodyDiesTheFrameAfterLandingWithBurstSoundAndScore) {
     Floor();
     gameMode = static_cast<uint8_t>(mode);
     score = 0;
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EnemySlot& e = Place(kSlot, KIND_FAIRY, 600, 500, ENEMY_DEFEATED);
     e.airborne = 1;
     e.groundLine = NO_GROUND_LINE;
@@ -491,7 +481,7 @@ TEST_F(EnemyStates, BossFinalDefeatWaitsForItsPartnerAndPaysOnlyInTheStory) {
   for (const Case& c : {Case{GAME_MODE_STORY, 0, true}, Case{GAME_MODE_BOSS_RUSH, 0, false},
                         Case{GAME_MODE_STORY, 100, true}}) {
     SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode} << " clear " << c.stageClear);
-    std::memset(areaMaps, 0, sizeof areaMaps);
+    ResetGlobal(areaMaps);
     currentLineCount = 0;
     const int floor = Floor();
     gameMode = c.mode;
@@ -556,9 +546,9 @@ TEST_F(EnemyStates, BossWithPhasesLeftLiesForTheWholeArmorBreak) {
   };
   for (const Case& c : {Case{360, false}, Case{180, false}, Case{360, true}}) {
     SCOPED_TRACE(::testing::Message() << c.breakFrames << (c.thrown ? " thrown" : " on the ground"));
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(effects, 0, sizeof effects);
-    std::memset(areaMaps, 0, sizeof areaMaps);
+    ResetGlobal(enemySlots);
+    ResetGlobal(effects);
+    ResetGlobal(areaMaps);
     currentLineCount = 0;
     const int floor = Floor();
     EnemySlot& boss = c.thrown ? Place(0, KIND_BOSS_STAGE0, 600, 300, ENEMY_DEFEATED)
@@ -648,8 +638,8 @@ TEST_F(EnemyStates, SimulatedCopyChangesNothingButItself) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(areaMaps, 0, sizeof areaMaps);
+    ResetGlobal(enemySlots);
+    ResetGlobal(areaMaps);
     currentLineCount = 0;
     const int floor = Floor();
     player.flightMode = c.flight ? 1 : 0;
@@ -670,8 +660,8 @@ TEST_F(EnemyStates, SimulatedCopyChangesNothingButItself) {
     score = 0;
     shakeFrames = slowMotionFrames = bossDownFrames = whiteFlashFrames = 0;
     activeSpecials[BOSS_SPECIAL_SLOT].loopTime = 9;
-    std::memset(effects, 0, sizeof effects);
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ResetGlobal(effects);
+    ClearSoundsPlayedThisFrame();
     spawnLog.clear();
     draws = 0;
     EnemySlot before[2];

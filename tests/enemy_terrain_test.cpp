@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "frame/main_loop.h"
 #include "stage/sound.h"
 #include "stage/terrain.h"
 #include "support/enemy_fixture.h"
@@ -177,7 +178,7 @@ TEST_F(EnemyTerrain, ADefeatedBodyLandsWithTheDownSoundUnlessItDiedOrWasThrownSt
   Line(TERRAIN_TOP, 0, kFloorY, 2400, kFloorY);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "hitKind " << c.hitKind << " life " << c.life << " boss " << c.bossTime);
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     BOSS_BATTLETIME = c.bossTime;
     EnemySlot& e = Walker(300, kFloorY - 34, ENEMY_DEFEATED);
     e.airborne = 1;

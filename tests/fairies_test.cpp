@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
+#include "frame/game_state.h"
 #include "stage/scenario.h"
 #include "stage/sound.h"
 #include "support/effect_draw_fixture.h"
@@ -31,9 +31,6 @@ void LoadFairyTables() {
                   {KIND_FAIRY_WHITE, 5, FillMotionHeadersKind11, FillMotionFramesKind11}});
 }
 
-void ForgetFairyTables() {
-  for (int kind = KIND_FAIRY; kind <= KIND_FAIRY_WHITE; ++kind) kindMotionSlot[kind] = 0;
-}
 
 struct Fairies : EnemyTest {
   void SetUp() override {
@@ -46,14 +43,7 @@ struct Fairies : EnemyTest {
     player.LIFE = 1000;
     player.critical = 1;
     mapHeightPx = 2000;
-    shakeFrames = 0;
-    scenarioPart = 0;
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    ForgetFairyTables();
-    EnemyTest::TearDown();
   }
 
   static EnemySlot& Fairy(int kind, uint8_t state, int32_t time, uint8_t facing = 0) {
@@ -307,8 +297,8 @@ TEST_F(Fairies, PlainShotHitsWithTheSharedSpark) {
 TEST_F(Fairies, GreenBeamAimsWithin45DegreesAndMarksItsLine) {
   for (const uint8_t facing : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "facing " << int{facing});
-    std::memset(effects, 0, sizeof effects);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(effects);
+    ResetGlobal(attackObjects);
     EnemySlot& e = Acting(KIND_FAIRY_GREEN, 0, 1, 1, facing);
     player.x = kX;
     player.y = kY - 300;  // straight above
@@ -450,7 +440,7 @@ TEST_F(Fairies, BombOfAFreedFairyBurstsAndAnUnspentBombVanishesSilently) {
   Tick();
   EXPECT_EQ(bomb.state, ATTACK_BLOCKED);
 
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   EnemySlot& other = Fairy(KIND_FAIRY_BLUE, ENEMY_NORMAL, 0, 0);
   AttackObject& spent = ChargingBomb(other, 60);
   Tick();
@@ -468,7 +458,7 @@ TEST_F(Fairies, BlueFairyLineStartsOnceInStoryAndPracticeOnly) {
   };
   for (const Case c : {Case{GAME_MODE_STORY, true}, Case{GAME_MODE_PRACTICE, true}, Case{GAME_MODE_ENBU, false}}) {
     SCOPED_TRACE(testing::Message() << "mode " << int{c.mode});
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
+    ResetGlobal(quipOnceFlags);
     stageNumber = 2;
     areaNumber = 0;
     gameMode = c.mode;
@@ -487,7 +477,7 @@ TEST_F(Fairies, BlueFairyLineStartsOnceInStoryAndPracticeOnly) {
 
 TEST_F(Fairies, FanLeavesAt15And35DegreesAroundTheFacing) {
   for (const uint8_t facing : {0, 1}) {
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     EnemySlot& e = Acting(KIND_FAIRY_BLUE, 2, 3, 1, facing);
     ActEnemy(e);
     const std::vector<AttackObject*> shots = Objects();
@@ -508,7 +498,7 @@ TEST_F(Fairies, WaveFollowsTheHeadingAndSpiralRingsTurnBy6Degrees) {
   EXPECT_FLOAT_EQ(Objects()[0]->velX, 6);  // to the right, though the fairy faces left
   EXPECT_EQ(Objects()[0]->kindFlag, 1);
 
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   EnemySlot& w = Acting(KIND_FAIRY_WHITE, 2, 5, 1, 0);
   G_TIME = 100;
   ActEnemy(w);

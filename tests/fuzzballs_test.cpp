@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
+#include "frame/game_state.h"
 #include "stage/resources.h"
 #include "stage/sound.h"
 #include "support/effect_draw_fixture.h"
@@ -36,9 +36,6 @@ void LoadFuzzballTables() {
   }
 }
 
-void ForgetFuzzballTables() {
-  for (int kind = KIND_FUZZBALL_WHITE; kind <= KIND_FUZZBALL_BLACK; ++kind) kindMotionSlot[kind] = 0;
-}
 
 // One attack-object pass, as the stage frame runs it.
 void Tick() { UpdateAttackObjects(); }
@@ -46,7 +43,6 @@ void Tick() { UpdateAttackObjects(); }
 struct Fuzzballs : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(gimmicks, 0, sizeof gimmicks);
     script.clear();
     sequence = [](int k) { return k < static_cast<int>(script.size()) ? script[k] : 0u; };
     LoadFuzzballTables();
@@ -55,14 +51,9 @@ struct Fuzzballs : EnemyTest {
     player.LIFE = 1000;
     player.critical = 1;
     mapHeightPx = 2000;
-    shakeFrames = 0;
     cameraX = kX - 400;
     cameraY = kY - 225;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    ForgetFuzzballTables();
-    EnemyTest::TearDown();
   }
 
   static EnemySlot& Fuzzball(int kind, uint8_t state, int32_t time, uint8_t facing = 0) {
@@ -287,7 +278,7 @@ TEST_F(Fuzzballs, BlueActsOnlyInsideTheWidenedView) {
   for (const Case& c : {Case{-400, -100, true, false}, Case{-400, 100, false, true}, Case{60, -100, true, false},
                         Case{61, -100, false, false}, Case{61, 100, false, false}, Case{-861, 100, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.cameraLeft << " " << c.characterDx);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     EnemySlot& e = Fuzzball(KIND_FUZZBALL_BLUE, ENEMY_MOVING, 1, 0);
     cameraX = kX + c.cameraLeft;
     player.x = kX + c.characterDx;
@@ -511,7 +502,7 @@ TEST_F(Fuzzballs, BiteAndSpearsLiveTheirTicks) {
   };
   for (const Case& c : {Case{8, 0, 3}, Case{8, 2, 3}, Case{10, 0, 121}, Case{10, 1, 3}}) {
     SCOPED_TRACE(testing::Message() << c.row << " stage " << c.stage);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     stageNumber = c.stage;
     AttackObject* o = Raise(c.row, 5, kX, kY);
     ASSERT_NE(o, nullptr);
@@ -577,7 +568,7 @@ TEST_F(Fuzzballs, RockUnderAStillGimmickNeverRollsAndABadIndexNamesNoGimmick) {
   for (int k = 0; k < 30; ++k) Tick();
   EXPECT_FLOAT_EQ(still->posY, kY);
 
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   AttackObject* stray = Raise(11, 999, kX, kY);
   ASSERT_NE(stray, nullptr);
   EXPECT_EQ(stray->state, ATTACK_ACTIVE);
@@ -600,7 +591,7 @@ TEST_F(Fuzzballs, MagmaSurgeKeepsToTheViewsCentre) {
 TEST_F(Fuzzballs, EmberRisesFasterInTheWind) {
   for (const bool wind : {false, true}) {
     SCOPED_TRACE(wind);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     markedEnemyEvent.active = wind ? 1 : 0;
     markedEnemyEvent.windBlowing = wind ? 1 : 0;
     AttackObject* ember = Raise(12, 1, kX, kY);

@@ -2,11 +2,11 @@
 // how the water drifts and where it stops, and the random draws of the spawns.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -21,30 +21,15 @@ namespace {
 class MarkedEvent : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(gimmicks, 0, sizeof gimmicks);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGameState();
     enemySlotCount = ENEMY_SLOT_COUNT;
     for (int i = 0; i < ENEMY_SLOT_COUNT; ++i) enemySlots[i].slot = static_cast<uint16_t>(i);
     for (int k = 0; k < ENEMY_KIND_COUNT; ++k) enemyKindStats[k] = enemyKindStatsDefaults[k];
     stageNumber = 1;
     areaNumber = 1;
-    gameMode = GAME_MODE_STORY;
     mapWidthPx = 2000;
-    waterLevel = 0;
-    waterOffset = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    freezeFrames = 0;
-    whiteFlashFrames = whiteFlashDuration = 0;
-    eventFinishCount = 0;
     cameraX = 1000;
     cameraY = 300;
-    player.flightMode = 0;
-    player.markAura = 0;
     Mark(3);
     ClearSpawnCalls();
     SeedRandom(0);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,11 +45,6 @@ struct Walkers : EnemyTest {
     player.critical = 1;
     shakeFrames = 0;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    kindMotionSlot[KIND_OGRE] = 0;
-    kindMotionSlot[KIND_RABBIT] = 0;
-    EnemyTest::TearDown();
   }
 
   static void Floor(float x1 = 0, float x2 = 2400) {

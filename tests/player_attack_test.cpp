@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "frame/save.h"
 #include "support/player_fixture.h"
@@ -18,11 +17,6 @@ class AttackTest : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     LoadAttackTables();
-    std::memset(&playData.skills, 0, sizeof playData.skills);
-    for (int s = 0; s < 4; ++s) equippedSupers[s] = 0;
-    std::memset(cancelSlowAttacks, 255, sizeof cancelSlowAttacks);
-    extraData.practiceAttackCount = 0;
-    holdUp = holdDown = 0;
     player.moveCode = 51;
     player.markedSlot = NO_SLOT;
   }

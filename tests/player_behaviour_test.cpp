@@ -4,7 +4,6 @@
 // scripted actions, on small areas in memory.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "frame/save.h"
@@ -45,10 +44,7 @@ class BehaviourTest : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     LoadAttackTables();
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
     player.markedSlot = NO_SLOT;
-    shakeFrames = 0;
-    cameraMode = 0;
     superCalls.clear();
     movingEffects = 0;
     ClearSpawnCalls();

@@ -14,6 +14,8 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/frontend_state.h"
 #include "platform/random.h"
@@ -40,19 +42,9 @@ constexpr int ACT = 90;  // a row of the character's tables that no rule names
 class HitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
     SeedRandom(31);
-    std::memset(&player, 0, sizeof player);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(effects, 0, sizeof effects);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
-    std::memset(&extraData, 0, sizeof extraData);
     std::memcpy(enemyKindStats, enemyKindStatsDefaults, sizeof enemyKindStats);
     FillPlayerActionHeaders(player);
     FillPlayerFrameTable(player);
@@ -68,24 +60,6 @@ class HitsTest : public ::testing::Test {
     player.motionFrames[ACT][0].lifetime = 50;
     enemySlotCount = ENEMY_SLOT_COUNT;
     stageNumber = 1;
-    areaNumber = 0;
-    currentLineCount = 0;
-    gameMode = GAME_MODE_STORY;
-    difficulty = DIFFICULTY_NORMAL;
-    subStep = 0;
-    slowMotionFrames = freezeFrames = shakeFrames = 0;
-    armorBreakFrames = armorBreakDuration = 0;
-    BOSS_BATTLETIME = 0;
-    enemiesInvulnerable = 0;
-    scenarioPart = SCENARIO_NONE;
-    lastEnemyTarget = NO_SLOT;
-    power = 0;
-    score = 0;
-    EDAMAGE_SUM = 0;
-    comboProration = 1.0f;
-    comboDamage = comboHits = lastHitDamage = 0;
-    PARAM2 = 0;
-    enbuHitCount = 0;
     orbsDropped.clear();
     popupsOpened.clear();
     ClearSpawnCalls();
@@ -132,7 +106,7 @@ class HitsTest : public ::testing::Test {
   }
 
   static void Pass() {
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     UpdateAttackObjects();
   }
   static int Calls(const char* name) { return SpawnCallCount(name); }
@@ -189,7 +163,7 @@ TEST_F(HitsTest, AShotAimedOverALowWallSurvivesItsStartAndAHighWallStopsIt) {
   Header().terrainHit = 1;
   player.aimY = PY - 50;
   for (const auto& [wallTop, lives] : {std::pair{uint32_t{470}, true}, std::pair{uint32_t{400}, false}}) {
-    std::memset(areaMaps, 0, sizeof areaMaps);
+    ResetGlobal(areaMaps);
     AddTerrainLine(areaMaps[0], TERRAIN_LEFT, 1030, wallTop, 1030, 700);
     currentLineCount = areaMaps[0].lineCount;
     AttackObject& o = Object(true);
@@ -283,7 +257,7 @@ TEST_F(HitsTest, ArmorWearsDownToABreakThatMarksTheEnemy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     ClearSpawnCalls();
     stageNumber = c.stage;
     gameMode = static_cast<uint8_t>(c.mode);
@@ -628,7 +602,7 @@ TEST_F(HitsTest, ABossPhaseEndsWithItsBonusAndOrbs) {
                         Case{GAME_MODE_STORY, 0, 12}}) {
     SetUp();
     gameMode = c.mode;
-    std::memset(&extraRunData, 0, sizeof extraRunData);
+    ResetGlobal(extraRunData);
     Object();
     EnemySlot& boss = Boss(KIND_BOSS_STAGE1, 50, c.bonus);
     enemyKindStats[KIND_BOSS_STAGE1].centerY = 40;

@@ -20,10 +20,6 @@ class HurtTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    recoverGuardFrames = 0;
-    shakeFrames = 0;
-    whiteFlashFrames = whiteFlashDuration = 0;
-    cameraX = cameraY = 0;
     SeedRandom(23);
   }
   // A downed character (state 9) in the air at (x, y), its last frame's

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -32,15 +32,9 @@ constexpr float PY = 500;
 class PlayerObjectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
     SeedRandom(38);
-    std::memset(&player, 0, sizeof player);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(effects, 0, sizeof effects);
-    std::memset(stageEffects, 0, sizeof stageEffects);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
     FillPlayerActionHeaders(player);
     FillPlayerFrameTable(player);
     player.x = PX;
@@ -49,17 +43,9 @@ class PlayerObjectsTest : public ::testing::Test {
     player.aimY = PY - 10;
     player.moveActive = 1;
     enemySlotCount = ENEMY_SLOT_COUNT;
-    slowMotionFrames = 0;
-    subStep = 0;
-    shakeFrames = freezeFrames = 0;
     stageNumber = 1;
-    areaNumber = 0;
-    waterLevel = 0;
     cameraX = 600;
     cameraY = 200;
-    lastEnemyTarget = NO_SLOT;
-    power = 0;
-    gameHoldButton1 = 0;
     ClearSpawnCalls();
   }
 
@@ -484,8 +470,6 @@ class PlayerObjectHitsTest : public PlayerObjectsTest {
     PlayerObjectsTest::SetUp();
     orbsDropped.clear();
     popupsOpened.clear();
-    techniqueHitTutorialShown = attackHitTutorialShown = 0;
-    resultCountC = 0;
     enemyKindStats[1] = EnemyKindStats{};
     enemyKindStats[1].halfWidth = 16;
     enemyKindStats[1].halfHeight = 16;
@@ -576,7 +560,7 @@ TEST_F(PlayerObjectHitsTest, EnemyReactions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    std::memset(gimmicks, 0, sizeof gimmicks);
+    ResetGlobal(gimmicks);
     EnemySlot& e = PlaceEnemy(6, PX + 100, PY);
     e.E_LIFE = c.action == 42 || c.action == 29 ? 0 : 50;
     e.state = c.action == 84 ? ENEMY_DEFEATED : ENEMY_KNOCKBACK;

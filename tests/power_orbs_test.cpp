@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,21 +32,10 @@ int EffectsOfKind(int kind) {
 struct OrbTest : EffectPoolTest {
   void SetUp() override {
     EffectPoolTest::SetUp();
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(&player, 0, sizeof player);
     player.x = 1000;
     player.y = 400;
     player.state = PSTATE_STAND;
-    power = 0;
-    score = 0;
-    subGauge = 0;
     subGaugeCap = 4;
-    gameMode = GAME_MODE_STORY;
-    BOSS_BATTLETIME = 0;
-    shakeOffset = 0;
-    cameraX = cameraY = 0;
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
     configData.seLevel = 10;
     ClearSpawnCalls();
   }

@@ -3,21 +3,14 @@
 // count of riders.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "enemies/kinds/kinds.h"
+#include "frame/game_state.h"
 #include "support/enemy_fixture.h"
 
 namespace {
 
 struct RockAndRider : EnemyTest {
-  void SetUp() override {
-    EnemyTest::SetUp();
-  }
-  void TearDown() override {
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    EnemyTest::TearDown();
-  }
   // Attack object `index` owned by `ownerKind` at (x, y).
   static AttackObject& Carrier(int index, int ownerKind, uint8_t state, float x = 640, float y = 200) {
     AttackObject& o = attackObjects[index];
@@ -85,7 +78,7 @@ TEST_F(RockAndRider, RiderFollowsItsCarrierOrEndsWithIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     EnemySlot& boss = Place(0, KIND_BOSS_STAGE2, 800, 300);
     boss.pattern = static_cast<uint16_t>(c.bossCount);
     Carrier(300, c.ownerKind, c.carrierState, 640, 200);

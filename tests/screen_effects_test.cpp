@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "frame/startup.h"
 #include "frontend/frontend_state.h"
@@ -88,71 +88,46 @@ std::vector<Op> DrawsOf(const std::vector<Op>& ops, const std::string& name, siz
 
 class ScreenEffects : public ::testing::Test {
  protected:
+  // The draw targets the passes use, made once: main, copy, fxB, blur, smallA,
+  // smallB, then alphaB and squareA with alpha, and squareB.
+  static inline Handle targets[9];
   static void SetUpTestSuite() {
-    BuildTrigTables();
-    saved_ = {screenMain, screenCopy, screenFxB, screenBlur, screenSmallA, screenSmallB, screenAlphaB,
-              screenSquareA, screenSquareB};
-    screenMain = CreateRenderTarget(800, 450);
-    screenCopy = CreateRenderTarget(800, 450);
-    screenFxB = CreateRenderTarget(800, 450);
-    screenBlur = CreateRenderTarget(800, 450);
-    screenSmallA = CreateRenderTarget(100, 56);
-    screenSmallB = CreateRenderTarget(100, 56);
+    targets[0] = CreateRenderTarget(800, 450);
+    targets[1] = CreateRenderTarget(800, 450);
+    targets[2] = CreateRenderTarget(800, 450);
+    targets[3] = CreateRenderTarget(800, 450);
+    targets[4] = CreateRenderTarget(100, 56);
+    targets[5] = CreateRenderTarget(100, 56);
     SetCreateWithAlphaFlag(1);
-    screenAlphaB = CreateRenderTarget(800, 450);
-    screenSquareA = CreateRenderTarget(512, 512);
+    targets[6] = CreateRenderTarget(800, 450);
+    targets[7] = CreateRenderTarget(512, 512);
     SetCreateWithAlphaFlag(0);
-    screenSquareB = CreateRenderTarget(512, 512);
+    targets[8] = CreateRenderTarget(512, 512);
   }
   static void TearDownTestSuite() {
-    for (Handle h : {screenMain, screenCopy, screenFxB, screenBlur, screenSmallA, screenSmallB, screenAlphaB,
-                     screenSquareA, screenSquareB})
-      DeleteImage(h);
-    screenMain = saved_[0], screenCopy = saved_[1], screenFxB = saved_[2], screenBlur = saved_[3];
-    screenSmallA = saved_[4], screenSmallB = saved_[5], screenAlphaB = saved_[6];
-    screenSquareA = saved_[7], screenSquareB = saved_[8];
+    for (Handle h : targets) DeleteImage(h);
   }
   void SetUp() override {
+    ResetGameState();
+    BuildTrigTables();
+    Handle* const globals[9] = {&screenMain,   &screenCopy,   &screenFxB,     &screenBlur,   &screenSmallA,
+                                &screenSmallB, &screenAlphaB, &screenSquareA, &screenSquareB};
+    for (int i = 0; i < 9; ++i) *globals[i] = targets[i];
     for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
       for (int c = 0; c < CATALOGUE_CELLS_MAX; ++c) catalogueImages[r][c] = ImageEntry{kCatalogue + r * 64 + c, 64, 64};
     for (int i = 0; i < kNumberGlyphCount; ++i) numberGlyphs[i] = ImageEntry{kDigits + i, 19, 26};
     for (int i = 0; i < kNumberGlyphLargeCount; ++i) numberGlyphsLarge[i] = ImageEntry{kLarge + i, 19, 26};
     blendImages[0] = kMask;
-    savedCapture_ = captureImage;
     captureImage = kCapture;
     colorWhite = MakeColor(255, 255, 255);
     colorBlack = MakeColor(0, 0, 0);
     colorRed = MakeColor(255, 0, 0);
-    player = PlayerRecord{};
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    stageNumber = 0, areaNumber = 0, gameMode = GAME_MODE_STORY;
-    G_TIME = 100, frameCounter = 0, subStep = 0, slowMotionFrames = 0;
-    screenEffectKind = screenEffectFrames = screenEffectParam = 0;
-    BOSS_BATTLETIME = bossIntroFrames = defeatFrames = freezeFrames = 0;
-    phaseBreakFrames = armorBreakBannerFrames = perfectPhaseCount = 0;
-    mosaicLens = 0, bossEffectFrames = 0, silhouetteMode = 0, shakeOffset = 0;
-    cameraX = cameraY = 0;
-    CHAPTER_TIME = stageClearFrames = bossDownFrames = ENBU = 0;
-    phaseBonusBannerFrames = phaseBonusShown = 0;
-    flashFrames = 0, stageRetries = 0, titleStartFade = 0;
-    speaker = 0, scenarioPart = SCENARIO_NONE, inputMode = INPUT_GAME;
-    launchConfig.showFps = 0;
+    G_TIME = 100;
     SetBlendMode(BLEND_NONE, 255);
     SetColorScale(255, 255, 255);
     SetTextureFilter(TEXTURE_FILTER_BILINEAR);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
-      for (ImageEntry& e : catalogueImages[r]) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : numberGlyphs) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : numberGlyphsLarge) e = NO_IMAGE_ENTRY;
-    blendImages[0] = 0;
-    captureImage = savedCapture_;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   // One pass drawn onto `target` with the trace on: what it recorded.
   static std::vector<Op> Traced(Handle target, void (*pass)()) {
@@ -177,9 +152,6 @@ class ScreenEffects : public ::testing::Test {
     markedEnemyEvent.time = static_cast<uint16_t>(time);
     markedEnemyEvent.duration = static_cast<uint16_t>(duration);
   }
-
-  Handle savedCapture_ = 0;
-  static inline std::vector<Handle> saved_;
 };
 
 // ---- Radial effect ---------------------------------------------------------------------------
@@ -309,7 +281,7 @@ TEST_F(ScreenEffects, TintWaitsForSupersAndDeclaredPhases) {
   const Case cases[] = {{false, -1, true}, {false, ROW_KIND_NORMAL, true}, {false, ROW_KIND_SPECIAL, false},
                         {false, ROW_KIND_LAST, false}, {true, -1, false}};
   for (const Case& c : cases) {
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
+    ResetGlobal(activeSpecials);
     activeSpecials[0].active = c.super ? 1 : 0;
     if (c.rowKind >= 0) RunBossRow(3, c.rowKind);
     EXPECT_EQ(Named(Filtered(), "DrawRectangle").size(), c.tinted ? 1u : 0u) << c.super << " " << c.rowKind;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/sound.h"
 #include "player/player.h"
 #include "stage/geometry.h"
@@ -27,11 +27,6 @@ namespace {
 struct ScriptedEffects : EffectPoolTest {
   void SetUp() override {
     EffectPoolTest::SetUp();
-    shakeFrames = 0;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
-    whiteFlashFrames = whiteFlashDuration = 0;
-    stageNumber = 0;
-    for (uint8_t& flag : quipOnceFlags) flag = 0;
     ClearSpawnCalls();
   }
 
@@ -112,7 +107,7 @@ TEST_F(ScriptedEffects, BossBlastTimeline) {
       {29, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 0},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     shakeFrames = 0;
     cameraMode = CAMERA_FOLLOW_PLAYER;
     whiteFlashFrames = whiteFlashDuration = 0;
@@ -228,7 +223,7 @@ TEST_F(ScriptedEffects, TiedKindsEndOrHoldByWhatTheyFollow) {
       {"145 no updraft", 145, 100, 0, 7},      {"145 short", 145, 6, 0, 5},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     enemySlots[0].state = static_cast<uint8_t>(c.bossState);
     const EffectSlot& e = RunAt(c.kind, c.L);
     if (c.life == 0)
@@ -267,7 +262,7 @@ TEST_F(ScriptedEffects, SuperTargetMarkEndsWithTheSuperOrANewTarget) {
                         {"another target", 1, 50, 6, false},
                         {"no target", 1, 50, NO_SLOT, false}};
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     activeSpecials[0].active = static_cast<uint8_t>(c.superActive);
     player.tmp2 = c.tmp2;
     lastEnemyTarget = static_cast<uint16_t>(c.target);
@@ -284,7 +279,7 @@ TEST_F(ScriptedEffects, CirclingAndTurningWithTheBossFacing) {
     int facing, slow, param;  // param after one frame
   };
   for (const Case& c : {Case{0, 0, 24}, Case{1, 0, 696}, Case{1, 1, 714}}) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     boss.facing = static_cast<uint8_t>(c.facing);
     if (c.slow != 0) SlowFrame(1);
     const EffectSlot& e = RunAt(40, 100);
@@ -295,7 +290,7 @@ TEST_F(ScriptedEffects, CirclingAndTurningWithTheBossFacing) {
   }
   // The shadow image's angle stays within 0..719 however long it turns.
   boss.facing = 1;
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   effects[0].angle = 10;
   EXPECT_EQ(RunAt(136, 100).angle, 682);
   effects[0].angle = 10;
@@ -334,21 +329,13 @@ struct ScriptedLaunchers : ScriptedEffects {
     boss.E_Y = 300;
     boss.E_LIFE = 100;
     boss.slot = 0;
-    difficulty = DIFFICULTY_NORMAL;
-    markedEnemyEvent.active = 0;
     activeSpecials[2].active = 1;
     player.x = 500;
     player.y = 200;
   }
-  void TearDown() override {
-    difficulty = DIFFICULTY_NORMAL;
-    activeSpecials[2].active = 0;
-    markedEnemyEvent.active = 0;
-    ScriptedEffects::TearDown();
-  }
   static EffectSlot& Place(int kind, int32_t life, int param, int angle) {
     EffectSlot& e = effects[0];
-    std::memset(&e, 0, sizeof e);
+    e = EffectSlot{};
     e.active = 1;
     e.kind = static_cast<uint16_t>(kind);
     e.life = life;
@@ -695,7 +682,7 @@ TEST_F(ScriptedLaunchers, CharacterObjectDroppedAtTheEffect) {
 struct ScriptedBeams : ScriptedEffects {
   static AttackObject& Object(int slot, int owner, int action) {
     AttackObject& o = attackObjects[slot];
-    std::memset(&o, 0, sizeof o);
+    o = AttackObject{};
     o.state = ATTACK_ACTIVE;
     o.side = owner == 0 ? SIDE_PLAYER : SIDE_ENEMY;
     o.ownerKind = static_cast<uint8_t>(owner);
@@ -710,10 +697,6 @@ struct ScriptedBeams : ScriptedEffects {
     std::vector<int> slots{first};
     while (effects[slots.back()].trailLeft > 0) slots.push_back(effects[slots.back()].trailNext);
     return slots;
-  }
-  void TearDown() override {
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    ScriptedEffects::TearDown();
   }
 };
 
@@ -874,7 +857,7 @@ TEST_F(ScriptedEffects, WarningMarkerFollowsItsEnemyDown) {
       {"slot outside the table", 64, ENEMY_NORMAL, 10, 50, false, 0, false},
   };
   for (const Case& c : cases) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     slowMotionFrames = subStep = 0;
     if (c.slow) SlowFrame(2);
     EnemySlot& enemy = enemySlots[3];
@@ -892,7 +875,7 @@ TEST_F(ScriptedEffects, WarningMarkerFollowsItsEnemyDown) {
   }
   // The boss battle running without a phase ends it too.
   slowMotionFrames = subStep = 0;
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   enemySlots[3].state = ENEMY_NORMAL;
   BOSS_BATTLETIME = 5;
   activeSpecials[2].active = 0;
@@ -930,7 +913,7 @@ TEST_F(ScriptedEffects, StatusMarksPuffWhileTheReelLastsAndBurstAfter) {
     int particles;
   };
   for (const Case& c : {Case{400, 16}, Case{863, 16}, Case{865, 0}}) {
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     ClearSpawnCalls();
     enemy.E_X = c.x;
     enemy.E_Y = 200 - static_cast<float>(enemyKindStats[KIND_FAIRY].centerY);

@@ -2,12 +2,12 @@
 // start and their clocks.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frontend/frontend_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -18,26 +18,12 @@ namespace {
 class SpecialsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(&player, 0, sizeof player);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGameState();
     FillPlayerSpecialRecords();
     player.LIFE = 500;
     player.state = PSTATE_ATTACK;
     power = 4500;
-    subStep = 0;
-    freezeFrames = 0;
-    phaseClockHold = 0;
-    recoverGuardFrames = 0;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
-    gameMode = GAME_MODE_STORY;
-    difficulty = DIFFICULTY_NORMAL;
     stageNumber = 1;
-    lastEnemyTarget = NO_SLOT;
-    inputMode = INPUT_GAME;
-    ENBU = 0;
-    rushSupers = rushLastPhases = 0;
     phaseResult = phaseHitsTaken = 7;
     boss().state = ENEMY_NORMAL;
     boss().phasesLeft = 3;

@@ -11,6 +11,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -26,6 +27,8 @@ namespace {
 struct StageEffects : ::testing::Test {
   int draws = 0;
   Handle current = -1;
+  // The stage's draw targets, made once and handed to the game after each reset.
+  static inline Handle stageTarget = -1, fxTarget = -1;
 
   static uint32_t Next(void* user) {
     auto* self = static_cast<StageEffects*>(user);
@@ -33,26 +36,18 @@ struct StageEffects : ::testing::Test {
   }
 
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(stageEffects, 0, sizeof stageEffects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
     enemySlots[0].kind = KIND_BOSS_STAGE0;
     enemySlots[0].state = ENEMY_NORMAL;
-    cameraX = cameraY = 0;
-    shakeFrames = 0;
-    G_TIME = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    BOSS_BATTLETIME = 0;
-    waterLevel = 0;
     colorWhite = MakeColor(255, 255, 255);
     colorBlack = MakeColor(0, 0, 0);
     colorRed = MakeColor(255, 0, 0);
     SetRandomSource(&Next, this);
-    if (screenStage <= 0) screenStage = CreateRenderTarget(800, 450);
-    if (screenFxA <= 0) screenFxA = CreateRenderTarget(800, 450);
+    if (stageTarget <= 0) stageTarget = CreateRenderTarget(800, 450);
+    if (fxTarget <= 0) fxTarget = CreateRenderTarget(800, 450);
+    screenStage = stageTarget;
+    screenFxA = fxTarget;
     current = CreateRenderTarget(800, 450);
     SetDrawTarget(current);
   }
@@ -60,8 +55,6 @@ struct StageEffects : ::testing::Test {
     SetRandomSource(nullptr, nullptr);
     SetDrawTraceEnabled(false);
     DeleteImage(current);
-    slowMotionFrames = subStep = 0;
-    shakeFrames = 0;
   }
 
   // The calls one layer draws, as "Op(args)", only those of the given operations.
@@ -145,7 +138,7 @@ TEST_F(StageEffects, EndAndHoldRulesPerType) {
       {"blackout runs out", STAGE_FX_BLACKOUT, false, ENEMY_NORMAL, 0, 0, 49},
   };
   for (const Case& c : cases) {
-    std::memset(stageEffects, 0, sizeof stageEffects);
+    ResetGlobal(stageEffects);
     activeSpecials[2].active = c.bossPhase ? 1 : 0;
     enemySlots[0].state = c.bossState;
     waterLevel = c.water;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
+#include "frame/game_state.h"
 #include "stage/sound.h"
 #include "support/enemy_fixture.h"
 #include "wrap/spawn_calls.h"
@@ -30,16 +30,12 @@ struct StoryCharacters : EnemyTest {
       fillers->fillFrames(slot);
       kindMotionSlot[kStoryKinds[k]] = slot;
     }
-    std::memset(AutoMove_R, 0, sizeof AutoMove_R);
-    std::memset(AutoMove_L, 0, sizeof AutoMove_L);
+    ResetGlobal(AutoMove_R);
+    ResetGlobal(AutoMove_L);
     Line(TERRAIN_TOP, 0, static_cast<uint32_t>(kFloorY), 2400, static_cast<uint32_t>(kFloorY));
     player.x = 100;
     player.y = kStandY;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    for (const int kind : kStoryKinds) kindMotionSlot[kind] = 0;
-    EnemyTest::TearDown();
   }
 
   // A character of `kind` in slot 1 + index standing on the floor.
@@ -255,7 +251,7 @@ TEST_F(StoryCharacters, DibPlacesItsParticlesDirectlyAndActsEvenWithAllSlotsBusy
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " time " << c.time << " busy " << c.busy);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
+    ResetGlobal(ambientParticles);
     if (c.busy)
       for (EffectSlot& p : ambientParticles) p.active = 1;
     ClearSpawnCalls();

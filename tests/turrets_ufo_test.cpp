@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <vector>
 
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
+#include "frame/game_state.h"
 #include "frontend/frontend_state.h"
 #include "stage/draw.h"
 #include "stage/sound.h"
@@ -80,10 +80,6 @@ struct Turrets : EnemyTest {
     shakeFrames = 0;
     ClearSpawnCalls();
   }
-  void TearDown() override {
-    for (int& slot : kindMotionSlot) slot = 0;
-    EnemyTest::TearDown();
-  }
 
   static EnemySlot& Turret(int kind, uint16_t mode, int32_t time, bool awake) {
     EnemySlot& e = Place(kSlot, kind, kX, kY, ENEMY_NORMAL);
@@ -95,7 +91,7 @@ struct Turrets : EnemyTest {
   // One frame of the turret's think with its counter at `time`; the objects
   // it fired (the table is cleared first).
   static std::vector<AttackObject*> Frame(EnemySlot& e, int32_t time) {
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     e.E_TIME = time;
     e.E_X = kX;
     e.E_Y = kY;
@@ -251,7 +247,7 @@ TEST_F(Turrets, RisingTurretLeavesAtTheTopWithoutADefeat) {
     ThinkEnemyKind(e);
     EXPECT_FLOAT_EQ(e.E_Y, -96);
     EXPECT_EQ(e.state, ENEMY_NORMAL);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     ThinkEnemyKind(e);
     EXPECT_EQ(e.state, ENEMY_FREE);
     EXPECT_EQ(ActiveCount(), 0);  // no burst, not even its particles
@@ -299,7 +295,7 @@ TEST_F(Turrets, BodiesStreamParticlesEveryFourTicksAndOnOddOnes) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " tick " << c.time);
     EnemySlot& e = Turret(c.kind, 2, c.time, false);
     player.x = kX + 5000;
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     ThinkEnemyKind(e);
     std::vector<int> kinds;
     for (const int k : {60, 61, 121, 122})
@@ -406,7 +402,7 @@ TEST_F(Ufo, HoverShooterFiresOnItsTicksAndSettlesIntoItsFiringPhase) {
     player.y = kY + 1000;
     int aimed = 0;
     for (int32_t t = 100; t < 220; ++t) {
-      std::memset(attackObjects, 0, sizeof attackObjects);
+      ResetGlobal(attackObjects);
       e.E_TIME = t;
       ThinkKind19(e);
       aimed += static_cast<int>(Objects().size());
@@ -421,7 +417,7 @@ TEST_F(Ufo, HoverShooterFiresOnItsTicksAndSettlesIntoItsFiringPhase) {
     EXPECT_EQ(e.E_TIME, 0);
     int fan = 0;
     for (int32_t t = 0; t <= 180; ++t) {
-      std::memset(attackObjects, 0, sizeof attackObjects);
+      ResetGlobal(attackObjects);
       e.E_TIME = t;
       ThinkKind19(e);
       fan += static_cast<int>(Objects().size());
@@ -464,7 +460,7 @@ TEST_F(Ufo, DashArmsWithinReachAndFiresOnlyWhenArmedOrNear) {
     e.E_Y = kY;
     e.E_DX = e.E_DY = 0;
     player.x = kX + c.fireDistance;
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     e.E_TIME = 180;
     ThinkKind19(e);
     EXPECT_EQ(Objects().size(), c.fires ? 1u : 0u);
@@ -491,7 +487,7 @@ TEST_F(Ufo, BeamRunOnNormalAndHard) {
     int beams = 0, bombs = 0;
     ClearSpawnCalls();
     for (int32_t t = 1; t <= 331; ++t) {
-      std::memset(attackObjects, 0, sizeof attackObjects);
+      ResetGlobal(attackObjects);
       e.E_TIME = t;
       const float dxBefore = e.E_DX;
       ThinkKind19(e);
@@ -568,7 +564,7 @@ TEST_F(Ufo, FallenBossTakesEveryUfoWithItsBeamAndBombs) {
   ASSERT_EQ(Objects().size(), 2u);
   lastEnemyTarget = kSlot;
   boss.state = ENEMY_KNOCKBACK;
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   ThinkKind19(e);
   EXPECT_EQ(e.state, ENEMY_FREE);
   EXPECT_EQ(lastEnemyTarget, NO_SLOT);
@@ -677,14 +673,7 @@ TEST_F(Ufo, BeamFallsWithoutTerrainAndRestsOnItBombsGo) {
 struct UfoDrawing : effect_draw::EffectLayerTest {
   void SetUp() override {
     EffectLayerTest::SetUp();
-    BOSS_BATTLETIME = 0;
-    G_TIME = 0;
-    frameCounter = 0;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    BOSS_BATTLETIME = 0;
-    EffectLayerTest::TearDown();
   }
   static AttackObject& Object(int kind, uint8_t action, uint8_t state, int32_t age) {
     AttackObject& o = attackObjects[300];

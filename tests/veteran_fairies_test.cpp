@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
+#include "frame/game_state.h"
 #include "stage/gimmicks.h"
 #include "stage/sound.h"
 #include "support/enemy_fixture.h"
@@ -31,7 +31,6 @@ uint32_t OutputFor(int value, int n) {
 struct Veterans : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
-    std::memset(gimmicks, 0, sizeof gimmicks);
     sequence = [](int) { return 0u; };  // every RandomInt gives 0
     LoadKindTables({{KIND_FAIRY_VETERAN_1, 6, FillMotionHeadersKind13, FillMotionFramesKind13},
                     {KIND_FAIRY_VETERAN_2, 7, FillMotionHeadersKind14, FillMotionFramesKind14}});
@@ -39,15 +38,9 @@ struct Veterans : EnemyTest {
     player.y = kY + 150;
     player.LIFE = 1000;
     player.critical = 1;
-    mapWidthPx = 2400;
     mapHeightPx = 1000;
     cameraX = 600;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    kindMotionSlot[KIND_FAIRY_VETERAN_1] = 0;
-    kindMotionSlot[KIND_FAIRY_VETERAN_2] = 0;
-    EnemyTest::TearDown();
   }
 
   static EnemySlot& Veteran(int kind, uint8_t state, int32_t time, uint8_t facing = 0, int life = kLife) {
@@ -220,13 +213,13 @@ TEST_F(Veterans, WoundedEmitterFiresFortyPairsAndStopsOnAKnockBack) {
   ClearSpawnCalls();
   for (int frame = 0; frame < 180; ++frame) {
     UpdateEffects();
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
   }
   EXPECT_EQ(SpawnCallCount("SpawnEnemyAttackObject"), 80);
   EXPECT_EQ(e.E_TIME, 5);  // lent to each pair and given back
 
   // Again, knocked back after some pairs: it stops within a tick, the shots fly on.
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   e.frame = 2;
   e.E_TIME = 1;
   ActEnemy(e);
@@ -249,7 +242,7 @@ TEST_F(Veterans, WoundedEmitterFiresFortyPairsAndStopsOnAKnockBack) {
 TEST_F(Veterans, StreamPairMirrorsAboutTheFacingAndDiffersInSize) {
   for (const uint8_t facing : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "facing " << int{facing});
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     EnemySlot& e = Acting(KIND_FAIRY_VETERAN_1, 0, 7, 111, facing);
     SpawnEnemyAttackObject(e, 0, 0);
     SpawnEnemyAttackObject(e, 1, 0);
@@ -337,7 +330,7 @@ TEST_F(Veterans, FireSeedLeavingTheAreaIsFreed) {
   };
   for (const Case c : {Case{10, 300}, Case{2390, 300}, Case{500, 995}}) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     EnemySlot& e = Acting(KIND_FAIRY_VETERAN_1, 2, 4, 1, c.x < 100 ? 1 : 0);
     e.E_X = c.x;
     e.E_Y = c.y + 32;
@@ -452,7 +445,7 @@ TEST_F(Veterans, PinningGlitterDrawsItsArgumentsLastFirst) {
 TEST_F(Veterans, PinningShotBindsAHurtCharacter) {
   for (const bool flinches : {true, false}) {
     SCOPED_TRACE(flinches);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     player.state = 0;
     player.muteki = 0;
     player.attackBuffTime = flinches ? 0 : 100;  // a buffed character does not flinch
