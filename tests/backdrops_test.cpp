@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -32,53 +32,29 @@ constexpr int kRows[] = {74, 102, 109, 131, 134, 135, 143, 171, 172, 215, 326};
 
 struct Backdrops : ::testing::Test {
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
     colorWhite = MakeColor(255, 255, 255);
     colorBlack = MakeColor(0, 0, 0);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    std::memset(enemySlots, 0, sizeof enemySlots);
     for (int k = 0; k < 8; ++k) catalogueImages[kPatternRow + k][0] = {kPattern + k, 180, 104};
     for (int k = 0; k < BG_LAYER_COUNT; ++k) bgLayerImages[k] = {1000 + k, 1024, 512};
     for (int r : kRows)
       for (int c = 0; c < 4; ++c) catalogueImages[r][c] = {5000 + r, 512, 512};
-    saved = {screenFxA, screenThumbA, screenThumbB, screenBlur, screenAlphaB};
     screenFxA = kFxA;
     screenThumbA = kThumbA;
     screenThumbB = kThumbB;
     screenBlur = kBlur;
     screenAlphaB = kAlphaB;
-    stageNumber = 0;
     cameraX = 100;
     cameraY = 100;
     shakeOffset = kShake;
     G_TIME = 10;
-    frameCounter = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    phaseBreakFrames = 0;
-    BOSS_BATTLETIME = 0;
-    silhouetteMode = 0;
     mapHalfWidthPx = 800;
     mapHeightPx = 640;
     player.x = 400;
     player.y = 448;
-    player.time = 0;
-    skipTileMap = false;
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (int k = 0; k < 8; ++k) catalogueImages[kPatternRow + k][0] = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : bgLayerImages) e = NO_IMAGE_ENTRY;
-    for (int r : kRows)
-      for (int c = 0; c < 4; ++c) catalogueImages[r][c] = NO_IMAGE_ENTRY;
-    screenFxA = saved[0];
-    screenThumbA = saved[1];
-    screenThumbB = saved[2];
-    screenBlur = saved[3];
-    screenAlphaB = saved[4];
-  }
-  std::vector<Handle> saved;
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   static void Declare(int row, uint8_t kind = ROW_KIND_SPECIAL) {
     activeSpecials[2].active = 1;

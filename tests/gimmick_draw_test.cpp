@@ -12,6 +12,7 @@
 
 #include "bosses/boss.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -94,11 +95,8 @@ std::string Describe(const TracedDraw& d) {
 class GimmickDraw : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(gimmicks, 0, sizeof gimmicks);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
     for (auto& row : catalogueImages)
       for (ImageEntry& cell : row) cell = NO_IMAGE_ENTRY;
     for (int row = 0; row < CountCatalogueRows(); ++row)
@@ -109,26 +107,16 @@ class GimmickDraw : public ::testing::Test {
     for (int c = 0; c < CHIP_COUNT; ++c) chipImages[c] = {kChipBase + c, 32, 32};
     stageNumber = 1;
     areaNumber = 1;
-    currentLineCount = 0;
-    slowMotionFrames = subStep = 0;
-    frameCounter = 0;
-    BOSS_BATTLETIME = 0;
     cameraX = 100.75f;  // the passes take the camera truncated
     cameraY = 50.5f;
     shakeFrames = 4;  // a shake offset of +2
     player.y = 1000;
     player.state = PSTATE_STAND;
-    player.hitKind = player.hitStop = 0;
-    player.gimmickFlag = player.gimmickValue = 0;
-    player.gimmickLink = 0;
     SetColorScale(255, 255, 255);
     SetBlendMode(BLEND_NONE, 255);
     SetClipRect(0, 0, 800, 450);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    shakeFrames = 0;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   static GimmickInstance& Put(int slot, int type, int state, int timer = 0, int param = 0, int trait = 0) {
     GimmickInstance& g = gimmicks[slot];

@@ -8,6 +8,7 @@
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -26,53 +27,21 @@ using Args = std::vector<double>;
 class Platforms : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(gimmicks, 0, sizeof gimmicks);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
     stageNumber = 1;
     areaNumber = 1;
-    currentLineCount = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    G_TIME = 0;
-    shakeFrames = 0;
-    cameraX = cameraY = 0;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
-    cameraTargetX = cameraTargetY = 0;
-    inputMode = INPUT_GAME;
-    stageEventId = 0;
     EVENT_TIME = 5;
-    tileMapDrop = 0;
     mapHeightPx = 1000;
     mapHalfWidthPx = 800;
     waterLevel = 600;
     player.x = 5000;
     player.y = 300;
-    player.dx = player.dy = 0;
-    player.jumpf = 0;
-    player.slopef = 0;
     player.slopenum = 255;
     player.state = PSTATE_STAND;
-    player.attackNo = 0;
-    player.frame = 0;
-    player.time = 0;
     player.facing = 1;
-    player.tmp1 = 0;
-    player.hitStop = 0;
-    player.gimmickFlag = 0;
-    player.gimmickTimer = 0;
-    player.gimmickValue = 0;
     SeedRandom(0);
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    subStep = 0;
-    slowMotionFrames = 0;
   }
 
   static int AddLine(uint8_t type, int x1, int y1, int x2, int y2, uint8_t prevLine = 255, uint8_t nextLine = 255) {

@@ -3,11 +3,11 @@
 // them; what they raise, play and say is seen through the recorders.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -23,36 +23,13 @@ using Args = std::vector<double>;
 class Traps : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(gimmicks, 0, sizeof gimmicks);
-    std::memset(chimyakuTapped, 0, sizeof chimyakuTapped);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    stageNumber = 0;
+    ResetGameState();
     areaNumber = 1;
-    subStep = 0;
-    slowMotionFrames = 0;
-    freezeFrames = 0;
-    shakeFrames = 0;
-    cameraX = 0;
-    cameraY = 0;
-    score = 0;
-    gameHoldButton2 = 0;
     player.x = 2000;  // far from everything
     player.y = 300;
-    player.dx = 0;
-    player.jumpf = 0;
-    player.muteki = 0;
     player.state = PSTATE_STAND;
-    player.attackNo = 0;
-    player.frame = 0;
-    player.time = 0;
-    player.facing = 0;
-    player.tmp1 = 0;
     SeedRandom(0);
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    subStep = 0;
-    slowMotionFrames = 0;
   }
 
   static GimmickInstance& Put(int slot, int type, float x, float y, int trait = 0, int param = 0) {
@@ -264,7 +241,7 @@ TEST_F(Traps, SpearTrapsOfOneTraitFireTogether) {
 }
 
 TEST_F(Traps, RockReleaseRaisesBothRocksThenFrees) {
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   GimmickInstance& release = Put(0, GIMMICK_ROCK_SWITCH, 700, -100, 0, 31);
   Frames(1);
   EXPECT_EQ(release.state, 0);

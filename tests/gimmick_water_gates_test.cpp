@@ -3,12 +3,12 @@
 // character placed where a test puts it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -28,45 +28,16 @@ using Args = std::vector<double>;
 class WaterGates : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(gimmicks, 0, sizeof gimmicks);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(gimmickPlacements, 0, sizeof gimmickPlacements);
-    std::memset(gimmickPlacementCounts, 0, sizeof gimmickPlacementCounts);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
     stageNumber = 4;
     areaNumber = 1;
-    currentLineCount = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    G_TIME = 0;
-    shakeFrames = 0;
-    cameraX = cameraY = 0;
-    waterLevel = 0;
-    waterSplitY = 0;
     player.x = 5000;
     player.y = 300;
-    player.jumpf = 0;
-    player.slopef = 0;
     player.slopenum = 255;
     player.state = PSTATE_STAND;
-    player.attackNo = 0;
-    player.frame = 0;
-    player.time = 0;
-    player.facing = 0;
-    player.tmp1 = 0;
-    player.gimmickFlag = 0;
-    player.gimmickTimer = 0;
-    player.gimmickValue = 0;
-    player.gimmickLink = 0;
-    player.gimmickLinkB = 0;
     SeedRandom(0);
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    subStep = 0;
-    slowMotionFrames = 0;
   }
 
   static int AddLine(uint8_t type, int x1, int y1, int x2, int y2, uint8_t group = 0) {

@@ -9,6 +9,7 @@
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/geometry.h"
@@ -24,25 +25,12 @@ namespace {
 class Gimmicks : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    std::memset(gimmicks, 0, sizeof gimmicks);
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(gimmickPlacements, 0, sizeof gimmickPlacements);
-    std::memset(gimmickPlacementCounts, 0, sizeof gimmickPlacementCounts);
-    std::memset(attackObjects, 0, sizeof attackObjects);
     stageNumber = 1;
     areaNumber = 2;
-    currentLineCount = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    cameraX = 0;
-    player.gimmickLink = 0;
     leaveEarlyType = -1;
     ClearSpawnCalls();
-  }
-  void TearDown() override {
-    slowMotionFrames = 0;
-    subStep = 0;
   }
 
   // Places gimmicks in the current area and spawns them.
@@ -282,9 +270,12 @@ TEST_F(Gimmicks, AttackObjectsRiseThroughStandInOwners) {
 }
 
 // The generated data set: one area of every type, one area of water.
-class GeneratedGimmicks : public ::testing::Test {
+class GeneratedGimmicks : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+  }
 };
 
 TEST_F(GeneratedGimmicks, TheShowcaseAreaHoldsEveryTypeWithTheLinesItReads) {

@@ -14,6 +14,7 @@
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/startup.h"
 #include "frontend/frontend_state.h"
 #include "platform/render.h"
@@ -41,35 +42,18 @@ struct Draw {
 class Hud : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
       for (int c = 0; c < CATALOGUE_CELLS_MAX; ++c) catalogueImages[r][c] = ImageEntry{kCatalogue + r * 64 + c, 64, 64};
     for (int i = 0; i < kNumberGlyphCount; ++i) numberGlyphs[i] = ImageEntry{kDigits + i, 19, 26};
     for (int i = 0; i < BLEND_MASK_COUNT; ++i) blendImages[i] = kMasks + i;
-    player = PlayerRecord{};
     player.LIFE = 500;
     player.markedSlot = 999;
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
     language = 1;
-    cinemaBarFrames = ENBU = stageClearFrames = bossDownFrames = BOSS_BATTLETIME = wipeFrames = 0;
-    armorBreakFrames = armorBreakDuration = armorBreakBannerFrames = phaseBreakFrames = 0;
     stageNumber = 1;
-    std::memset(equippedMoves, 0, sizeof equippedMoves);
-    std::memset(equippedSupers, 0, sizeof equippedSupers);
-    power = 0, subGauge = 0, subGaugeCap = 0, powerFlashFrames = subGaugeFlashFrames = 0;
-    gameMode = GAME_MODE_STORY, difficulty = 0, score = 0;
-    G_TIME = frameCounter = slowMotionFrames = subStep = 0;
     SetDrawTraceEnabled(true);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (int r = 0; r < CATALOGUE_ROW_COUNT; ++r)
-      for (ImageEntry& e : catalogueImages[r]) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : numberGlyphs) e = NO_IMAGE_ENTRY;
-    for (Handle& h : blendImages) h = 0;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   // The HUD's draws, with the arguments as numbers.
   static std::vector<Draw> Draws() {

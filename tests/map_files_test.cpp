@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "stage/map.h"
 #include "stage/stage_state.h"
@@ -30,6 +31,7 @@ bool IsZero(const void* p, size_t n) {
 class MapFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     char tmpl[] = "/tmp/map_files_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;

@@ -10,6 +10,7 @@
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -40,22 +41,32 @@ uint8_t kScript[] = "x";
 
 class MessageWindow : public ::testing::Test {
  protected:
+  // The draw targets (main, blur, alphaA) and the two message fonts, made once
+  // and handed to the game after each reset.
+  static inline Handle targets[3];
+  static inline FontHandle fonts[2];
   static void SetUpTestSuite() {
     SetCreateDrawableFlag(1);
-    screenMain = CreateRenderTarget(800, 450);
-    screenBlur = CreateRenderTarget(800, 450);
+    targets[0] = CreateRenderTarget(800, 450);
+    targets[1] = CreateRenderTarget(800, 450);
     SetCreateWithAlphaFlag(1);
-    screenAlphaA = CreateRenderTarget(800, 450);
+    targets[2] = CreateRenderTarget(800, 450);
     SetCreateWithAlphaFlag(0);
     SetCreateDrawableFlag(0);
-    messageFonts[0] = CreateFontHandle("DejaVu Sans", 22, 6, FONT_TYPE_SMOOTH);
-    messageFonts[1] = CreateFontHandle("DejaVu Sans", 18, 6, FONT_TYPE_SMOOTH);
+    fonts[0] = CreateFontHandle("DejaVu Sans", 22, 6, FONT_TYPE_SMOOTH);
+    fonts[1] = CreateFontHandle("DejaVu Sans", 18, 6, FONT_TYPE_SMOOTH);
   }
   static void TearDownTestSuite() {
-    for (Handle* t : {&screenMain, &screenBlur, &screenAlphaA}) DeleteImage(*t), *t = 0;
+    for (Handle t : targets) DeleteImage(t);
   }
 
   void SetUp() override {
+    ResetGameState();
+    screenMain = targets[0];
+    screenBlur = targets[1];
+    screenAlphaA = targets[2];
+    messageFonts[0] = fonts[0];
+    messageFonts[1] = fonts[1];
     for (int c = 0; c < 16; ++c) catalogueImages[kBorderRow][c] = ImageEntry{kBorder + c, 16, 16};
     for (int c = 0; c < 2; ++c) catalogueImages[kTailRow][c] = ImageEntry{kTail + c, 20, 32};
     catalogueImages[kTextureRow][0] = ImageEntry{kTexture, 800, 450};
@@ -66,32 +77,14 @@ class MessageWindow : public ::testing::Test {
     scenarioPart = SCENARIO_AREA_START;
     inputMode = INPUT_MESSAGE;
     speaker = 1;
-    speakerSide = 0;
     portraits[0] = portraits[1] = 99;
-    messageWait = 0;
-    windowAnim = 0;
-    windowHidden = 0;
     messageFrames = 6;
     messageWidth = 10, messageLines = 2;
-    prevMessageWidth = prevMessageLines = 0;
-    std::memset(messageGlyphs, 0, sizeof messageGlyphs);
-    std::memset(messageText, 0, sizeof messageText);
-    configData.textShadowOff = 0;
-    cameraX = cameraY = 0;
-    player = PlayerRecord{};
     player.x = 300, player.y = 300;
-    for (EnemySlot& e : enemySlots) e = EnemySlot{};
     for (int32_t& t : trackedEnemies) t = NO_SLOT;
     SetDrawTraceEnabled(true);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (ImageEntry* row : {catalogueImages[kBorderRow], catalogueImages[kTailRow], catalogueImages[kTextureRow],
-                            catalogueImages[kFaceRow]})
-      for (int c = 0; c < CATALOGUE_CELLS_MAX; ++c) row[c] = NO_IMAGE_ENTRY;
-    for (Handle& h : jpFontImages) h = -1;
-    scriptCursor = nullptr;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   static bool Is(const DrawTraceEntry& e, const char* op) { return std::strcmp(e.op, op) == 0; }
   // The image handle among a draw's arguments (its position differs per operation).

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "common/slots.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
+#include "frame/game_state.h"
 #include "frame/startup.h"
 #include "platform/random.h"
 #include "player/player.h"
@@ -63,10 +63,7 @@ TEST(Angles, RotationKeepsTheLiteralRemainder) {
 // ---- Image lookups ------------------------------------------------------------
 
 struct Lookups : ::testing::Test {
-  void TearDown() override {
-    std::memset(enemyMotionHeaders, 0, sizeof enemyMotionHeaders);
-    std::memset(enemySheetImages, 0, sizeof enemySheetImages);
-  }
+  void SetUp() override { ResetGameState(); }
 };
 
 TEST_F(Lookups, OnePastEachTableDrawsNothing) {

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -16,6 +15,7 @@
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -37,13 +37,10 @@ constexpr int kShake = 3;
 
 struct Scenery : ::testing::Test {
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
     colorWhite = MakeColor(255, 255, 255);
     colorBlack = MakeColor(0, 0, 0);
-    std::memset(activeSpecials, 0, sizeof activeSpecials);
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(&enemySlots[0], 0, sizeof enemySlots[0]);
     catalogueImages[77 + 25][0] = {kGradient, 4, 32};
     catalogueImages[316][0] = {kWeather, 400, 100};
     for (AreaMap& m : areaMaps) {
@@ -54,30 +51,11 @@ struct Scenery : ::testing::Test {
     cameraX = 100;
     cameraY = 100;
     shakeOffset = kShake;
-    G_TIME = 0;
-    frameCounter = 0;
-    subStep = 0;
-    slowMotionFrames = 0;
-    stageEventId = 0;
-    EVENT_TIME = 0;
-    endlessScroll = 0;
-    BOSS_BATTLETIME = 0;
-    bossIntroFrames = 0;
-    waterLevel = 0;
-    waterSplitY = 0;
-    silhouetteMode = 0;
     foregroundLayersOn = 1;
     skyDomeModel = 6000;
-    player.flightMode = 0;
     Enter(0, 0);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    catalogueImages[77 + 25][0] = NO_IMAGE_ENTRY;
-    catalogueImages[316][0] = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : bgLayerImages) e = NO_IMAGE_ENTRY;
-    skyDomeModel = NO_IMAGE;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 
   static void Enter(int stage, int area) {
     stageNumber = stage;

@@ -4,13 +4,14 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "platform/handles.h"
 #include "platform/sound.h"
@@ -43,9 +44,7 @@ class GameSound : public ::testing::Test {
     old_ = fs::current_path();
     fs::current_path(dir_);
     DeleteAllSounds(0);
-    std::memset(seHandles, 0, sizeof seHandles);
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
-    bgmHandle = 0;
+    ResetGameState();
     configData.seLevel = 20;
     configData.bgmLevel = 20;
     SetSoundLoadMode(SOUND_LOAD_DECODED);
@@ -87,14 +86,14 @@ TEST_F(GameSound, AnEffectStartsAtMostOncePerFrameAndRestartsInTheNext) {
   EXPECT_EQ(out[2 * 99], 99);  // one play, not two summed
 
   // The next frame: the latch is cleared and the effect starts over, alone.
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
   EXPECT_EQ(PlaySoundEffect(kHit00, PLAY_BACKGROUND), 1);
   out = Render(10);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[2 * 9], 9);
 
   // Effects off: every request says 1 and nothing plays or latches.
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
   StopSoundPlayback(seHandles[kHit00]);
   configData.seLevel = 0;
   EXPECT_EQ(PlaySoundEffect(kHit00, PLAY_BACKGROUND), 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/map.h"
 #include "stage/stage_state.h"
@@ -28,11 +29,7 @@ struct LineSpec {
 class TerrainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(&player, 0, sizeof player);
-    stageNumber = 0;
-    areaNumber = 0;
-    currentLineCount = 0;
+    ResetGameState();
   }
   void Lines(const std::vector<LineSpec>& specs) {
     AreaMap& a = areaMaps[areaNumber];

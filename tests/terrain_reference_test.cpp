@@ -9,6 +9,7 @@
 #include <numbers>
 #include <random>
 
+#include "frame/game_state.h"
 #include "player/player.h"
 #include "stage/map.h"
 #include "stage/stage_state.h"
@@ -166,7 +167,7 @@ TEST(TerrainReference, FastRoutinesAgreeWithTheRulesBitForBit) {
   const int sizes[][2] = {{24, 64}, {24, 62}, {8, 8}, {256, 8}, {33, 31}, {-40, 64}, {24, -64}};
   int hits = 0, compared = 0;
   for (int area = 0; area < 300; ++area) {
-    std::memset(areaMaps, 0, sizeof areaMaps);
+    ResetGlobal(areaMaps);
     stageNumber = uni(0, 2) == 0 ? 4 : uni(0, 6);
     areaNumber = uni(0, 1) ? 4 : uni(0, 7);
     player.jumpf = static_cast<uint8_t>(uni(0, 1));

@@ -5,10 +5,10 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "player/player.h"
 #include "stage/map.h"
@@ -26,13 +26,10 @@ class TileDataSetTest : public ::testing::Test {
   static void SetUpTestSuite() { folder_ = TestDataFolder(); }  // the run's shared set, read only
 
   void SetUp() override {
+    ResetGameState();
     ASSERT_FALSE(folder_.empty()) << "no test data set";
     old_ = fs::current_path();
     ASSERT_TRUE(EnterTestData());
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(&player, 0, sizeof player);
-    stageNumber = 0;
-    areaNumber = 0;
     Handle chips[CHIP_COUNT];
     ASSERT_EQ(LoadImageGrid("Resource\\block_00_1.dat", CHIP_COUNT, 16, 16, 32, 32, chips), 0);
     for (int c = 0; c < CHIP_COUNT; ++c) chipImages[c] = {chips[c], 32, 32};

@@ -2,9 +2,9 @@
 // lands on the pixels from chips and from the background sheet.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -22,8 +22,7 @@ uint32_t SheetColor(int i) { return 0xFF000000u | (static_cast<uint32_t>(i) << 1
 class TileMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(areaMaps, 0, sizeof areaMaps);
-    std::memset(&player, 0, sizeof player);
+    ResetGameState();
     stageNumber = 1;
     areaNumber = 2;
     std::vector<uint32_t> px(32 * 32);

@@ -14,12 +14,12 @@
 //                 file (low bits mod 3; bit 7 = cut the file there), a 24-bit
 //                 offset and a value.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "player/player.h"
@@ -104,8 +104,8 @@ void ExerciseTerrain() {
 // lies at distance 0 from it), with the enemies falling and walking through the
 // terrain step, then clears them both ways.
 void ExerciseEnemies(uint8_t flags) {
-  std::memset(enemySlots, 0, sizeof enemySlots);
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(enemySlots);
+  ResetGlobal(effects);
   enemySlotCount = ENEMY_SLOT_COUNT;
   SeedRandom(1);
   cameraMode = 0;

@@ -14,6 +14,7 @@
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/log.h"
 #include "player/player.h"
 #include "stage/scenario.h"
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LoadScenario(0);  // the language's code and line limit, an empty script
   std::memcpy(scenarioBuffer, rest, split < SCRIPT_READ_LIMIT ? split : SCRIPT_READ_LIMIT);
-  std::memset(lineFileBuffer, 0, sizeof lineFileBuffer);
+  ResetGlobal(lineFileBuffer);
   const size_t lineBytes = restSize - split;
   std::memcpy(lineFileBuffer, rest + split, lineBytes < SCRIPT_READ_LIMIT ? lineBytes : SCRIPT_READ_LIMIT);
   IndexLineFile();
