@@ -15,9 +15,12 @@
 
 namespace {
 
-class EnemyStage : public ::testing::Test {
+class EnemyStage : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+  }
 };
 
 TEST_F(EnemyStage, WalkingRightFiresTheSpawnPointsOneAfterAnother) {

@@ -23,41 +23,21 @@
 
 namespace {
 
-class StageEvents : public ::testing::Test {
+class StageEvents : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
-
   void SetUp() override {
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(attackObjects, 0, sizeof attackObjects);
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    std::memset(&markedEnemyEvent, 0, sizeof markedEnemyEvent);
-    std::memset(quipOnceFlags, 0, sizeof quipOnceFlags);
-    std::memset(trackedEnemies, 0, sizeof trackedEnemies);
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
     enemySlotCount = ENEMY_SLOT_COUNT;
     for (int i = 0; i < ENEMY_SLOT_COUNT; ++i) enemySlots[i].slot = static_cast<uint16_t>(i);
-    gameMode = GAME_MODE_STORY;
     stageNumber = 1;
-    areaNumber = 0;
     ReadMapFile();
     ReadEnemyPlacements();
     ReadGimmickPlacements();
     player.x = 100;
     player.y = 400;
-    player.facing = 0;
-    player.jumpf = 0;
     player.state = PSTATE_STAND;
     player.LIFE = 500;
-    player.muteki = 0;
-    stageEventId = 0;
-    EVENT_TIME = 0;
-    inputMode = INPUT_GAME;
-    gameHoldRight = gameHoldDown = 0;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
-    wipeFrames = 0;
-    scenarioPart = 0;
-    ENEMY = 0;
-    subStep = 0;
     SeedRandom(0);
     ClearSpawnCalls();
   }

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/awards.h"
 #include "frontend/frontend.h"
@@ -39,31 +39,23 @@ std::vector<int> Queue() {
   return out;
 }
 
-class Awards : public ::testing::Test {
+class Awards : public StageTest {
  public:
-  static void SetUpTestSuite() {
+  void SetUp() override {
+    StageTest::SetUp();
     ASSERT_TRUE(StartStageHarness(true));
     LoadResources(RESOURCE_MODE_MENUS);
-  }
-  void SetUp() override {
     extraData = ExtraData{};
-    ClearExtraRunTallies();
-    difficulty = DIFFICULTY_NORMAL;
     power = 4500;
-    awardBannerIndex = awardBannerFrames = 0;
-    awardBannerPending = 0;
-    recordsFrames = recordsSlide = 0;
-    galleryViewer = 0;
     configData.seLevel = 10;
     configData.bgmLevel = 10;
-    Release();
   }
   static void Release() { holdUp = holdDown = holdLeft = holdRight = holdButton1 = holdButton2 = 0; }
   // One frame of a screen with a counter held at 1 (pressed on this frame).
   static void Frame(void (*screen)(), int32_t* pressed = nullptr) {
     Release();
     if (pressed != nullptr) *pressed = 1;
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     G_TIME += 1;
     screen();
     Release();
@@ -222,13 +214,13 @@ TEST_F(Awards, PracticeBannersPlayReadAndSaveOnce) {
   extraData.practiceAttackCount = 10;
   extraData.practiceDefeatCount = 10;
   unlink("Data/playdata2.sav");
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
   EXPECT_EQ(RunUnlockBanners(), 0);
   EXPECT_EQ(awardBannerIndex, 1);
   EXPECT_EQ(awardBannerFrames, 1);
   int enter2 = 0;
   for (int frame = 2; frame <= 49; ++frame) {
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     holdButton1 = 1;  // decide is ignored while the banner is read
     EXPECT_EQ(RunUnlockBanners(), 0);
     enter2 += sePlayedThisFrame[SE_ENTER2];

@@ -80,22 +80,16 @@ bool DrawnOpaque(const std::vector<Drawn>& draws, int row) {
   return false;
 }
 
-class MenuDrawing : public ::testing::Test {
+class MenuDrawing : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     ClearScriptedInput();
     SetSaveDefaults();
     playData.furthestStage = 0;
     playData.clearCount = 0;
     extraData = ExtraData{};
-    titleFadeFrames = 0;
-    modeMenuFadeFrames = 0;
-    captureZoomFrames = 0;
-    gameMode = GAME_MODE_STORY;
-    inputMode = INPUT_GAME;
-    stagePaused = 0;
-    freezeFrames = slowMotionFrames = subStep = 0;
     if (gameState == STATE_STAGE || gameState == STATE_LOGO) LoadResources(RESOURCE_MODE_MENUS);
   }
   void TearDown() override {

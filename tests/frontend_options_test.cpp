@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
@@ -47,7 +47,7 @@ bool Played(int id) { return sePlayedThisFrame[id] != 0; }
 void Frame(int variant, bool keyConfig, int32_t* hold = nullptr, int value = 1) {
   ClearHolds();
   if (hold) *hold = value;
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
   if (keyConfig)
     RunKeyConfig(variant);
   else
@@ -65,25 +65,17 @@ std::vector<uint8_t> ReadFile(const char* path) {
   return bytes;
 }
 
-class Options : public ::testing::Test {
+class Options : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     ClearScriptedInput();
-    ClearHolds();
     SetSaveDefaults();
     for (int i = 0; i < 7; ++i) keyConfig.padMasks[i] = kDefaultPadMasks[i];
     for (int i = 0; i < 11; ++i) keyConfig.keyCodes[i] = kDefaultKeyCodes[i];
     ApplyKeyBindings();
     gameState = STATE_SOUND_OPTIONS;
-    optionsItem = optionsPrevItem = 0;
-    optionsSlide = 0;
-    optionsFrames = 0;
-    keyConfigKeyboard = 0;
-    keyConfigEditing = 0;
-    keyCaptureActive = 0;
-    keyConfigFrames = 0;
-    std::memset(keyHoldFrames, 0, sizeof keyHoldFrames);
     pausePage = PAUSE_SOUND_OPTIONS;
     G_TIME = 10;
     std::remove("Data/config.dat");

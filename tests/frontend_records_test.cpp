@@ -5,7 +5,6 @@
 // sanitizers.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,24 +26,22 @@ namespace {
 
 constexpr int KEY_Z = 44, KEY_X = 45;
 
-class Records : public ::testing::Test {
+class Records : public StageTest {
  public:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     playData = PlayData{};
     extraData = ExtraData{};
     playData.clearCount = 1;
     configData.seLevel = 10;
-    difficulty = DIFFICULTY_NORMAL;
-    recordsFrames = recordsSlide = 0;
-    holdLeft = holdRight = holdButton1 = holdButton2 = 0;
   }
   // One frame of a screen with the menu counters as given.
   static void Frame(void (*screen)(), int left = 0, int right = 0, int back = 0) {
     holdLeft = left;
     holdRight = right;
     holdButton2 = back;
-    std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+    ClearSoundsPlayedThisFrame();
     screen();
     holdLeft = holdRight = holdButton2 = 0;
   }

@@ -4,12 +4,12 @@
 // draw (read from the draw-call trace on the test data set).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "frame/startup.h"
 #include "frontend/frontend.h"
@@ -102,9 +102,9 @@ void SetTallies(int32_t time, uint8_t retries, int32_t dealt, int32_t taken, int
   stageRetries = retries;
   EDAMAGE_SUM = dealt;
   damageTaken = taken;
-  std::memset(chimyakuTapped, 0, sizeof chimyakuTapped);
+  ResetGlobal(chimyakuTapped);
   for (int i = 0; i < tapped; ++i) chimyakuTapped[i] = 1;
-  std::memset(attackUseCounts, 0, sizeof attackUseCounts);
+  ResetGlobal(attackUseCounts);
   for (int i = 0; i < kinds; ++i) attackUseCounts[i] = 1;
   attackVariety = variety;
   eventFinishCount = finishes;
@@ -123,9 +123,11 @@ void ScoreAll() {
   for (int c = 0; c < kResultCategories; ++c) ScoreResultCategory(c, 1);
 }
 
-TEST(ResultRecords, FirstClearWritesAndLaterRunsOnlyImprove) {
-  playData = PlayData{};
-  difficulty = DIFFICULTY_NORMAL;
+struct ResultRecords : ::testing::Test {
+  void SetUp() override { ResetGameState(); }
+};
+
+TEST_F(ResultRecords, FirstClearWritesAndLaterRunsOnlyImprove) {
   stageNumber = 1;
   SetTallies(30000, 0, 100000, 0, 4, 12, 300, 5, 7, 10, 5);
   ScoreAll();
@@ -163,21 +165,17 @@ TEST(ResultRecords, FirstClearWritesAndLaterRunsOnlyImprove) {
 // The screen, driven headless on the test data set
 // ---------------------------------------------------------------------------
 
-class ResultsScreen : public ::testing::Test {
+class ResultsScreen : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     playData = PlayData{};
-    difficulty = DIFFICULTY_NORMAL;
     stageNumber = 1;
     gameState = STATE_STAGE_RESULTS;
-    resultsFrames = 0;
-    resultsPhase = 0;
-    holdButton1 = 0;
-    whiteFlashFrames = whiteFlashDuration = 0;
     stageClearFrames = 310;
     SetTallies(21599, 0, 120000, 500, 8, 20, 200, 21, 21, 10, 8);
-    std::memset(attackUseCounts, 0, sizeof attackUseCounts);
+    ResetGlobal(attackUseCounts);
     attackUseCounts[3] = 10;
     attackUseCounts[4] = 10;  // variety 530
   }

@@ -14,6 +14,7 @@
 
 #include "common/frame_steps.h"
 #include "frame/frame_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
@@ -55,7 +56,7 @@ void NoteStep(const char* name) {
 void SceneFrame(void (*scene)(), int32_t* hold = nullptr, int value = 1) {
   ClearHolds();
   if (hold) *hold = value;
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
   scene();
   G_TIME += 1;
   ClearHolds();
@@ -67,16 +68,13 @@ void RemoveSaves() {
   for (const char* p : {"Data/playdata.sav", "Data/playdata2.sav", "Data/playdata3.sav"}) std::remove(p);
 }
 
-class Scenes : public ::testing::Test {
+class Scenes : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     ClearScriptedInput();
-    ClearHolds();
     SetSaveDefaults();
-    gameMode = GAME_MODE_STORY;
-    stageSelectRun = 0;
-    endingTimer = 0;
     enterCalls = parseCalls = 0;
     fadeFlagAtEntry = stageAtEntry = -1;
     frameStepRecorder = NoteStep;
@@ -184,7 +182,6 @@ class Opening : public Scenes {
     Scenes::SetUp();
     gameState = STATE_STAGE;
     openingScene = 1;
-    zoom = 1.0;
     G_TIME = 1;
     SceneFrame(RunOpeningScene);
   }

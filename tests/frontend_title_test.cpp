@@ -102,13 +102,12 @@ std::vector<uint8_t> SkillBytes(const SkillUnlocks& s) {
   return bytes;
 }
 
-class Title : public ::testing::Test {
+class Title : public StageTest {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
+    StageTest::SetUp();
     ASSERT_TRUE(StartStageHarness());
     stateAfterStart = gameState;
-  }
-  void SetUp() override {
     ClearScriptedInput();
     SetSaveDefaults();
     playData.furthestStage = 0;
@@ -116,17 +115,6 @@ class Title : public ::testing::Test {
     extraData = ExtraData{};
     unlockHistory[0] = SkillUnlocks{};
     unlockHistory[1] = SkillUnlocks{};
-    titleFadeFrames = 0;
-    captureZoomFrames = 0;
-    modeMenuFadeFrames = 0;
-    modeMenuCursor = 0;
-    awardBannerPending = 0;
-    titleStageChoice = 0;
-    titleFreshSkills = 0;
-    gameMode = GAME_MODE_STORY;
-    stagePaused = 0;
-    freezeFrames = slowMotionFrames = subStep = 0;
-    inputMode = INPUT_GAME;  // as the stage's leave path hands it back
     entry = EntrySnapshot{};
     frameStepRecorder = NoteEntry;
   }

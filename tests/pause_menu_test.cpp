@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
@@ -47,7 +47,7 @@ void Idle(int frames = 1) {
 void Press(int32_t& hold, int value = 1) {
   ClearHolds();
   hold = value;
-  std::memset(sePlayedThisFrame, 0, sizeof sePlayedThisFrame);
+  ClearSoundsPlayedThisFrame();
   RunPauseMenu();
   ClearHolds();
 }
@@ -59,15 +59,14 @@ bool FileExists(const char* path) {
   return stat(path, &st) == 0;
 }
 
-class PauseMenu : public ::testing::Test {
+class PauseMenu : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
     ClearScriptedInput();
-    ClearHolds();
     SetSaveDefaults();
     tutorialPopupsOn = 1;
-    popupActive[0] = popupActive[1] = 0;
     EnterStageDirect(1, 0, GAME_MODE_STORY, 1);
     RunStageFrames(40);
     ASSERT_EQ(gameState, STATE_STAGE);
@@ -77,12 +76,7 @@ class PauseMenu : public ::testing::Test {
       equippedSupers[s] = kDefaultEquippedSupers[s];
     }
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    ClearHolds();
-    stagePaused = 0;
-    popupActive[0] = popupActive[1] = 0;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
   // Opens the menu and waits out the opening's input delay.
   static void OpenMenu() {
     SetPauseMenu(0);

@@ -13,7 +13,9 @@
 
 namespace {
 
-TEST(PlayerStage, WalkingIntoThePitEndsInAKnockOutAndTheContinueQuestion) {
+using PlayerStage = StageTest;
+
+TEST_F(PlayerStage, WalkingIntoThePitEndsInAKnockOutAndTheContinueQuestion) {
   ASSERT_TRUE(StartStageHarness());
   SetScriptedWindowActive(1);
   EnterStageDirect(1, 0, 0, 1);

@@ -14,6 +14,7 @@
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "gendata.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -32,43 +33,32 @@ constexpr int JP = 0;
 constexpr int CS = 2;
 constexpr uint32_t kPadDecide = 0x10;
 
-class Scenario : public ::testing::Test {
+class Scenario : public StageTest {
  protected:
+  // English messages are measured with the first message font, written once
+  // into the harness's folder and loaded at every start.
   static void SetUpTestSuite() {
     ASSERT_TRUE(StartStageHarness());
-    // English messages are measured with the first message font.
     std::string chars;
     for (char c = 32; c < 127; ++c) chars.push_back(c);
     const std::string path = StageHarnessFolder() + "/Resource5/Fnt/en_00.dft";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(WriteFontDataFile(path.c_str(), "DejaVu Sans", 22, chars, GLYPH_BITS_4, false));
-    messageFonts[0] = LoadFontData("Resource5\\Fnt\\en_00.dft", 0);
-    ASSERT_GE(messageFonts[0], 0);
   }
 
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+    messageFonts[0] = LoadFontData("Resource5\\Fnt\\en_00.dft", 0);
+    ASSERT_GE(messageFonts[0], 0);
     language = EN;
     LoadScenario(0);  // the English line limit, no script
-    stageNumber = 0;
-    gameMode = GAME_MODE_STORY;
-    scenarioPart = SCENARIO_NONE;
-    openingScene = scenarioEnded = 0;
-    skipRequest = 0;
-    stagePaused = 0;
-    phaseBreakFrames = bossDownFrames = stageClearFrames = 0;
-    BOSS_BATTLETIME = 0;
     inputMode = INPUT_MESSAGE;
-    ReleaseInput();
-    closePending = windowHidden = continueMessage = 0;
-    messageWidth = messageLines = 0;
-    for (int i = 0; i < 4; ++i) AutoMove_R[i] = AutoMove_L[i] = 0;
     player = PlayerRecord{};
-    for (EnemySlot& e : enemySlots) e = EnemySlot{};
     for (int32_t& t : trackedEnemies) t = NO_SLOT;
   }
 
   void TearDown() override {
-    language = EN;
     SetRandomSource(nullptr, nullptr);
     SetLogSink(nullptr, nullptr);
   }
@@ -87,7 +77,7 @@ class Scenario : public ::testing::Test {
   }
 
   static void UseLineFile(const std::string& text) {
-    std::memset(lineFileBuffer, 0, sizeof lineFileBuffer);
+    ResetGlobal(lineFileBuffer);
     std::memcpy(lineFileBuffer, text.data(), std::min<size_t>(text.size(), SCRIPT_READ_LIMIT));
     IndexLineFile();
   }
@@ -386,7 +376,7 @@ TEST_F(Scenario, StoryCharactersComeInAtTheirPlacesOnTheirTracks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     SCOPED_TRACE(c.stage);
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGlobal(enemySlots);
     for (int t = 0; t < TRACKED_ENEMY_COUNT; ++t) trackedEnemies[t] = -1;
     stageNumber = c.stage;
     UseScript(c.script);
@@ -416,7 +406,6 @@ uint32_t CountingSource(void* user) {
 int Draw(uint32_t output, int n) { return static_cast<int>((uint64_t{output} * static_cast<uint64_t>(n + 1)) >> 32); }
 
 TEST_F(Scenario, BlastThrowsTheCharacterBackAndSparksFlyFromItsDrawsInOrder) {
-  std::memset(effects, 0, sizeof effects);
   player.x = 300;
   player.y = 400;
   int draws = 0;
@@ -449,7 +438,6 @@ TEST_F(Scenario, BlastThrowsTheCharacterBackAndSparksFlyFromItsDrawsInOrder) {
 }
 
 TEST_F(Scenario, EffectCommandsMarkTheTrackedCharacters) {
-  std::memset(effects, 0, sizeof effects);
   trackedEnemies[1] = 5;
   trackedEnemies[2] = 7;
   UseScript("<015 003\r\n<016 004\r\n<021 005\r\n<005 006\r\n\\");

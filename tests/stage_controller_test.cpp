@@ -29,13 +29,13 @@ const Calls kUpdates = {"RunStageEvent",   "UpdateMarkedEnemyEvent", "UpdatePlay
                         "UpdateEffects",   "UpdateStageEffects",     "RecordDirectionInput",
                         "UpdateHitZoom"};
 
-class StageController : public ::testing::Test {
+class StageController : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
-  void TearDown() override {
-    StopCallLog();
-    stagePaused = 0;
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
   }
+  void TearDown() override { StopCallLog(); }
 
   // Enters the stage and runs the two frames that start its area.
   static void EnterAndStart(int stage, int area, int mode, int retry) {

@@ -2,12 +2,12 @@
 // draw per stage.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "stage/camera.h"
@@ -17,17 +17,16 @@
 
 namespace {
 
-struct StageEffectsInStage : ::testing::Test {
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness(true)); }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    std::memset(stageEffects, 0, sizeof stageEffects);
-    waterLevel = 0;
+struct StageEffectsInStage : StageTest {
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness(true));
   }
+  void TearDown() override { SetDrawTraceEnabled(false); }
   static void Enter(int stage) {
     EnterStageDirect(stage, 0, GAME_MODE_STORY, 1);
     RunStageFrames(2);
-    std::memset(stageEffects, 0, sizeof stageEffects);
+    ResetGlobal(stageEffects);
   }
   // The trace entries of one operation while `draw` runs.
   template <typename F>
@@ -64,7 +63,7 @@ TEST_F(StageEffectsInStage, WaterStripIsLayerSevenOnStageFourAndNothingOnStageFi
   // so the strip draws nothing.
   Enter(5);
   EXPECT_EQ(bgLayerImages[10].handle, NO_IMAGE);
-  std::memset(stageEffects, 0, sizeof stageEffects);
+  ResetGlobal(stageEffects);
   cameraY = -134;  // the grid line at 450, off the screen: the strip alone, rows 436..449
   SpawnStageEffect(STAGE_FX_WATER_SURFACE, 100, 0, 0);
   waterLevel = 300;

@@ -22,9 +22,12 @@
 
 namespace {
 
-class StageEntry : public ::testing::Test {
+class StageEntry : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+  }
   void TearDown() override { StopCallLog(); }
 };
 

@@ -37,7 +37,9 @@ struct WithoutSceneryLayers {
   ~WithoutSceneryLayers() { std::copy(std::begin(kept), std::end(kept), bgLayerImages); }
 };
 
-TEST(StagePicture, TileMapFollowsTheCamera) {
+using StagePicture = StageTest;
+
+TEST_F(StagePicture, TileMapFollowsTheCamera) {
   ASSERT_TRUE(StartStageHarness(true));
   EnterStageDirect(2, 0, 0, 1);
   RunStageFrames(40);
@@ -78,7 +80,7 @@ TEST(StagePicture, TileMapFollowsTheCamera) {
 // The character's 50 sheets are cut as its motion tables say, and the stage
 // draws it with its frame's pivot on its position (the data set marks each
 // cell's pivot with a small white cross).
-TEST(StagePicture, TheCharacterIsDrawnOnItsPivot) {
+TEST_F(StagePicture, TheCharacterIsDrawnOnItsPivot) {
   ASSERT_TRUE(StartStageHarness(true));
   EnterStageDirect(2, 0, 0, 1);
   RunStageFrames(40);
@@ -114,7 +116,7 @@ TEST(StagePicture, TheCharacterIsDrawnOnItsPivot) {
 // An enemy on the stage is drawn from the sheets its stage set-up cut: a
 // rabbit placed to the character's right faces it and shows its cell with
 // its frame's pivot on its position.
-TEST(StagePicture, EnemiesAreDrawnFromTheStageSheets) {
+TEST_F(StagePicture, EnemiesAreDrawnFromTheStageSheets) {
   ASSERT_TRUE(StartStageHarness(true));
   EnterStageDirect(0, 0, 0, 1);
   RunStageFrames(40);

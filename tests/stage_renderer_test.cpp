@@ -3,12 +3,12 @@
 // the leave-stage path.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frontend/frontend_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
@@ -22,20 +22,17 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class StageRenderer : public ::testing::Test {
+class StageRenderer : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
   void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
     EnterStageDirect(2, 0, GAME_MODE_STORY, 1);
     RunStageFrames(40);
   }
   void TearDown() override {
     StopCallLog();
     SetDrawTraceEnabled(false);
-    stagePaused = 0;
-    pausePage = 0;
-    pausePageFrames = 0;
-    gameState = STATE_STAGE;
   }
 
   // One DrawStage as the main loop runs it: onto the cleared screenStage.
@@ -107,11 +104,11 @@ TEST_F(StageRenderer, LayersInOrderThroughTheChainOfTargets) {
 // The stage-effect layers redraw screenStage (layer 0) and screenFxA (layer 1)
 // into the target the chain has made current.
 TEST_F(StageRenderer, StageEffectLayersSampleTheirSourceIntoTheCurrentTarget) {
-  std::memset(stageEffects, 0, sizeof stageEffects);
+  ResetGlobal(stageEffects);
   SpawnStageEffect(STAGE_FX_SCREEN_WAVE, 100, 0, 0);  // layer 0
   SpawnStageEffect(STAGE_FX_QUAKE_SHORT, 30, 0, 0);   // layer 1
   Draw();
-  std::memset(stageEffects, 0, sizeof stageEffects);
+  ResetGlobal(stageEffects);
   std::vector<const DrawTraceEntry*> grids;
   for (const DrawTraceEntry& e : GetDrawTrace())
     if (std::string(e.op) == "DrawDistortionGridFine") grids.push_back(&e);

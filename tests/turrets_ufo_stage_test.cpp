@@ -14,9 +14,12 @@
 
 namespace {
 
-class TurretsUfoStage : public ::testing::Test {
+class TurretsUfoStage : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+  }
 };
 
 struct Seen {

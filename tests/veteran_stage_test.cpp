@@ -13,9 +13,12 @@
 
 namespace {
 
-class VeteranStage : public ::testing::Test {
+class VeteranStage : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+  }
 };
 
 TEST_F(VeteranStage, BothVeteransOfStage4AttackACharacterBetweenThem) {

@@ -11,9 +11,12 @@
 
 namespace {
 
-class WalkersStage : public ::testing::Test {
+class WalkersStage : public StageTest {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(StartStageHarness()); }
+  void SetUp() override {
+    StageTest::SetUp();
+    ASSERT_TRUE(StartStageHarness());
+  }
 };
 
 struct Seen {
