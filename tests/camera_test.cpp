@@ -3,6 +3,7 @@
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -13,25 +14,11 @@ namespace {
 
 struct Camera : ::testing::Test {
   void SetUp() override {
-    player = PlayerRecord{};
-    enemySlots[0] = EnemySlot{};
-    launchConfig.halfRate = 0;
-    stagePaused = 0;
-    slowMotionFrames = 0;
+    ResetGameState();
     gameState = STATE_STAGE;
     G_TIME = 100;
-    stageNumber = 0;
-    BOSS_BATTLETIME = 0;
-    endlessScroll = 0;
-    lastEnemyTarget = 999;
-    gameHoldDown = gameHoldUp = 0;
     mapWidthPx = 3200;
     mapHeightPx = 1600;
-    cameraMode = CAMERA_FOLLOW_PLAYER;
-    cameraX = cameraY = cameraTargetX = cameraTargetY = 0;
-    zoom = 1.0;
-    focusMode = 0;
-    shakeFrames = 0;
   }
   // Puts the camera where mode 0 already aims, so only the change under test moves it.
   void SettleOnPlayer(float x, float y) {

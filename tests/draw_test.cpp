@@ -9,6 +9,7 @@
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "player/player.h"
@@ -24,10 +25,8 @@ constexpr Handle kFake = 4242;  // the trace records calls on any handle
 
 struct Draw : ::testing::Test {
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    cameraX = 0;
-    cameraY = 0;
-    frameCounter = 0;
     SetDrawTraceEnabled(true);
   }
   void TearDown() override { SetDrawTraceEnabled(false); }
@@ -641,9 +640,8 @@ constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 struct Pixels : ::testing::Test {
   Handle target = -1, texture = -1;
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    cameraX = cameraY = 0;
-    frameCounter = 0;
     target = CreateRenderTarget(64, 64);
     ASSERT_GT(target, 0);
     uint32_t px[16 * 16];

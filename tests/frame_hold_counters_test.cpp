@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/hold_counters.h"
 #include "frame/save.h"
 #include "platform/input.h"
@@ -13,9 +14,9 @@ constexpr uint32_t kButton7 = 0x400;
 class HoldCounters : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     ClearScriptedInput();
     for (int i = 0; i < 7; ++i) keyConfig.padMasks[i] = kDefaultPadMasks[i];
-    inputMode = INPUT_GAME;
     Poll(0);  // every counter back to 0
   }
   void TearDown() override { ClearScriptedInput(); }

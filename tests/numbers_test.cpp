@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/game_state.h"
 #include "frame/startup.h"
 #include "platform/trace.h"
 #include "stage/numbers.h"
@@ -17,15 +18,12 @@ constexpr int kLarge = 2000;
 
 struct Numbers : ::testing::Test {
   void SetUp() override {
+    ResetGameState();
     for (int i = 0; i < kNumberGlyphCount; ++i) numberGlyphs[i] = ImageEntry{kSmall + i, 19, 26};
     for (int i = 0; i < kNumberGlyphLargeCount; ++i) numberGlyphsLarge[i] = ImageEntry{kLarge + i, 25, 32};
     SetDrawTraceEnabled(true);
   }
-  void TearDown() override {
-    SetDrawTraceEnabled(false);
-    for (ImageEntry& e : numberGlyphs) e = NO_IMAGE_ENTRY;
-    for (ImageEntry& e : numberGlyphsLarge) e = NO_IMAGE_ENTRY;
-  }
+  void TearDown() override { SetDrawTraceEnabled(false); }
 };
 
 // One digit as the trace prints DrawImageRotated: centre, scale, image.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 
 namespace {
@@ -24,13 +25,7 @@ class SaveFiles : public ::testing::Test {
     ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     mkdir("Data", 0755);
-    launchConfig = LaunchConfig{};
-    keyConfig = KeyConfig{};
-    for (int i = 0; i < 7; ++i) keyConfig.padMasks[i] = kDefaultPadMasks[i];
-    for (int i = 0; i < 11; ++i) keyConfig.keyCodes[i] = kDefaultKeyCodes[i];
-    playData = PlayData{};
-    extraData = ExtraData{};
-    unlockHistory[0] = unlockHistory[1] = SkillUnlocks{};
+    ResetGameState();
     SetSaveDefaults();
   }
   void TearDown() override {
