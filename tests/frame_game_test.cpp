@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frame/startup.h"
@@ -67,6 +68,7 @@ const TimeSource kFakeTime = {FakeMicroseconds, FakeSleep, FakeMilliseconds, Fak
 class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameState();
     char folder[] = "/tmp/frame_game_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     ASSERT_EQ(chdir(folder), 0);
@@ -79,10 +81,6 @@ class Startup : public ::testing::Test {
     setupRuns = 0;
     setupResult = 0;
     setupWrites = false;
-    launchConfig = LaunchConfig{};
-    gameState = STATE_LOGO;
-    quitRequested = 0;
-    quitSequenceFrames = 0;
     logLines.clear();
     SetLogSink(CollectLog, nullptr);
     SetLogToStderr(0);
@@ -180,6 +178,7 @@ TEST_F(Startup, CaptionsByLanguage) {
   const Case cases[] = {{0, true, "Corvane"}, {1, true, "Corvane"}, {3, true, "Corvane"},
                         {4, false, ""},       {-1, false, ""},      {99, false, ""}};
   for (const Case& c : cases) {
+    ResetGameState();
     ResetWindowSettings();
     DeleteAllImages(0);
     WriteLaunchConfig(Settings(0, 0, c.language));
@@ -254,10 +253,10 @@ TEST_F(Startup, SetupProgramRules) {
       {true, 0, 0, false, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
+    ResetGameState();
     ResetWindowSettings();
     DeleteAllImages(0);
     std::remove("Data/cnf2.dat");
-    launchConfig = LaunchConfig{};
     if (c.fileThere) {
       LaunchConfig file = Settings(0, 0);
       file.runSetup = c.runSetup;

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frame/startup.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/system.h"
 #include "platform/trace.h"
@@ -64,6 +66,8 @@ void WriteLaunchConfig(int windowSize) {
   std::fclose(f);
 }
 
+// Each test starts the game afresh in the suite's folder (on the suite's
+// clock), in a state without a screen.
 class MainLoop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -73,32 +77,24 @@ class MainLoop : public ::testing::Test {
     workFolder = folder;
     WriteLaunchConfig(0);
     SetHeadless(1);
+    SetLogToStderr(0);  // the folder holds no pictures: every start logs each one missing
     SetTimeSource(&kFakeTime);
-    ASSERT_EQ(StartGame(), 0);
   }
   static void TearDownTestSuite() {
-    CleanUpAfterMainLoop();
+    SetLogToStderr(1);
     SetTimeSource(nullptr);
     if (chdir("/tmp") == 0) std::filesystem::remove_all(workFolder);
   }
   static inline std::string workFolder;
   void SetUp() override {
+    ResetGameState();
     ClearScriptedInput();
-    gameState = 99;
-    G_TIME = subStep = slowMotionFrames = freezeFrames = 0;
-    stagePaused = 0;
-    f5HoldFrames = f5ToggleCount = 0;
-    captureZoomRequest = captureFadeRequest = 0;
-    captureZoomFrames = flashFrames = 0;
-    quitRequested = 0;
-    frameCounter = 0;
-    launchConfig.halfRate = 0;
-    launchConfig.windowSize = 0;
-    displayModeRow = 10;
-    screenshotKeyBound = pauseKeyBound = 0;
     clock.freezePasses = 0;
     clock.freezeKeyScript.clear();
+    ASSERT_EQ(StartGame(), 0);
+    gameState = 99;  // no screen: the loop alone
   }
+  void TearDown() override { CleanUpAfterMainLoop(); }
   static int Presents() { return GetWindowSettings().presentCount; }
 };
 
@@ -271,8 +267,6 @@ TEST_F(MainLoop, CountFpsCountsAcrossTheClockWrap) {
     int expected;
   };
   // The millisecond clock starts just before it wraps to 0.
-  fpsCalls = 0;
-  fpsValue = 0;
   fpsLastTick = 0xFFFFFF00u;
   const Step steps[] = {
       {0xFFFFFF10ll, 10, 0},            // within the first second
