@@ -10,6 +10,7 @@
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "player/player.h"
 #include "stage/camera.h"
@@ -24,8 +25,8 @@ struct Examples : ::testing::Test {
   Handle screen = -1, copy = -1, stripe = -1, checker = -1;
   fs::path out;
   void SetUp() override {
+    ResetGameState();
     BuildTrigTables();
-    cameraX = cameraY = 0;
     frameCounter = 17;
     G_TIME = 11;  // the waves move with the clock
     const char* build = std::getenv("GAME_BUILD_DIR");
@@ -51,7 +52,6 @@ struct Examples : ::testing::Test {
     SetCameraLookAt({400, 225, -400}, {400, 225, 1}, {0, 1, 0});
     SetCameraClipRange(5, 10000);
     SetPerspectiveCamera(1.0472f);
-    cameraEyePosition = {400, 225, -400};
   }
   void TearDown() override {
     DeleteImage(screen);

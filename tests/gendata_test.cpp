@@ -15,6 +15,7 @@
 #include "enemies/enemy.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "gendata.h"
 #include "platform/log.h"
@@ -66,11 +67,14 @@ class GeneratedData : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     SetLogSink(nullptr, nullptr);
+    ASSERT_EQ(chdir(oldCwd_), 0);
+  }
+  void SetUp() override { ResetGameState(); }
+  void TearDown() override {
     DeleteAllImages(0);
     DeleteAllMasks();
     DeleteModel(skyDomeModel);
     DeleteAllSounds();
-    ASSERT_EQ(chdir(oldCwd_), 0);
   }
 
   // Loads as the game does for a state and stage, and checks that every
@@ -311,6 +315,7 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
 
 // The same set packed into archives loads the same way through the archive layer.
 TEST(GeneratedArchives, MenusAndStagesLoadFromArchives) {
+  ResetGameState();
   const std::string folder = CopyTestData(TestDataCopy::kDeep);
   ASSERT_FALSE(folder.empty());
   ASSERT_TRUE(PackDataFolders(folder));
@@ -323,8 +328,7 @@ TEST(GeneratedArchives, MenusAndStagesLoadFromArchives) {
   loadErrors.clear();
   SetLogSink(CollectLoadErrors, nullptr);
   language = 1;
-  gameState = 0;
-  stageNumber = 0;
+  gameState = STATE_TITLE;
   LoadResources(RESOURCE_MODE_MENUS);
   EXPECT_TRUE(loadErrors.empty()) << loadErrors.front();
   const int title = FindCatalogueRow("tit00");

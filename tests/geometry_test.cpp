@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "stage/geometry.h"
 
 namespace {
@@ -92,15 +93,14 @@ TEST(SquaredDistance, WideFormIsExactForAnyPointsAndTruncationSaturates) {
 }
 
 TEST(ApproachValue, QuarterStepsOfTheWeightedMean) {
+  ResetGameState();
   EXPECT_FLOAT_EQ(ApproachValueSteps(3, 0, 1, 4), 0.68359375f);
   EXPECT_FLOAT_EQ(ApproachValueSteps(3, 0, 1, 1), 0.25f);
   EXPECT_EQ(ApproachValueSteps(0, 5, 9, 4), 9.0f);
   EXPECT_EQ(ApproachValueSteps(7, 2, 2, 4), 2.0f);
-  slowMotionFrames = 0;
   EXPECT_FLOAT_EQ(ApproachValue(3, 0, 1), 0.68359375f);
   slowMotionFrames = 5;
   EXPECT_FLOAT_EQ(ApproachValue(3, 0, 1), 0.25f);
-  slowMotionFrames = 0;
 }
 
 TEST(BoxesOverlap, StrictOnEveryEdge) {

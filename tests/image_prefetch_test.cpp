@@ -17,10 +17,12 @@
 
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "platform/image_prefetch.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/sound.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 #include "support/processors.h"
@@ -81,10 +83,17 @@ class ImagePrefetch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(EnterTestData()); }
   void SetUp() override {
+    ResetGameState();
     language = 1;
     configData.seLevel = 20;
   }
-  void TearDown() override { SetImageDecodeThreads(0); }
+  void TearDown() override {
+    SetImageDecodeThreads(0);
+    DeleteAllImages(0);
+    DeleteAllMasks();
+    DeleteModel(skyDomeModel);
+    DeleteAllSounds();
+  }
 
   static std::vector<Loaded> LoadWith(int threads, const Load& l) {
     SetImageDecodeThreads(threads);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "frame/game_state.h"
 #include "frame/save.h"
 #include "frontend/frontend.h"
 #include "platform/input.h"
@@ -8,10 +9,9 @@ namespace {
 
 // Each configured key drives its action's pad bit; a rebinding replaces the old key.
 TEST(KeyBindings, KeysDriveTheirActionsPadBits) {
+  ResetGameState();  // the default bindings
   ClearScriptedInput();
   ClearPadKeyMappings();
-  for (int i = 0; i < 7; ++i) keyConfig.padMasks[i] = kDefaultPadMasks[i];
-  for (int i = 0; i < 11; ++i) keyConfig.keyCodes[i] = kDefaultKeyCodes[i];
   ApplyKeyBindings();
   const struct {
     int key;

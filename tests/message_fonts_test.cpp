@@ -12,6 +12,7 @@
 #include "archive/font.h"
 #include "archive/font_data.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "platform/render.h"
 #include "platform/trace.h"
 #include "stage/message.h"
@@ -30,9 +31,11 @@ std::vector<std::string> Loads() {
 
 struct MessageFonts : ::testing::Test {
   std::filesystem::path home = std::filesystem::current_path();
+  void SetUp() override { ResetGameState(); }
   void TearDown() override {
     SetDrawTraceEnabled(false);
-    language = 1;
+    DeleteAllFonts();  // what the test loaded: the fonts and the glyph sheets
+    DeleteAllImages(0);
     std::filesystem::current_path(home);
   }
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../bench/effect_load.h"
+#include "frame/game_state.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "stage/camera.h"
@@ -146,6 +147,7 @@ constexpr int kStageFrames = 16;
 
 std::vector<uint64_t> StageFrameHashes() {
   std::vector<uint64_t> out;
+  ResetGameState();
   if (!StartStageHarness(true)) return out;
   EnterStageDirect(2, 0, 0, 0);
   RunStageFrames(2, PAD_BIT_RIGHT);
