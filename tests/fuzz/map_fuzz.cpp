@@ -104,16 +104,12 @@ void ExerciseTerrain() {
 // lies at distance 0 from it), with the enemies falling and walking through the
 // terrain step, then clears them both ways.
 void ExerciseEnemies(uint8_t flags) {
-  ResetGlobal(enemySlots);
-  ResetGlobal(effects);
   enemySlotCount = ENEMY_SLOT_COUNT;
   SeedRandom(1);
-  cameraMode = 0;
   waterLevel = (flags & 0x80) ? 300 : 0;
   stageEventId = (flags & 0x10) ? 13 : 0;
   EVENT_TIME = 5;
   cameraTargetX = 200;
-  BOSS_BATTLETIME = 0;
   difficulty = (flags & 0x08) ? DIFFICULTY_HARD : DIFFICULTY_NORMAL;
   for (int frame = 0; frame < 80; ++frame) {
     const EnemyPlacement* p = SpawnPointAt(frame % MAX_PLACEMENTS);
@@ -170,6 +166,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  ResetGameState();
   const int mode = data[0] & 3;
   // The readers take the files' contents from memory, through the same parsing
   // the file readers use; untouched sample files are not copied.
@@ -199,7 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  stageNumber = 0;
   areaNumber = (data[0] >> 2) & 7;
   ReadMapFileFromMemory(bytes[0], sizes[0]);
   ReadEnemyPlacementsFromMemory(bytes[1], sizes[1]);
@@ -224,7 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stageNumber = (data[0] & 0x20) ? 4 : 0;  // stage 4 has its own seesaw rules
   // A falling character, which the plank of stage 4, area 4 catches below it.
   player.jumpf = static_cast<uint8_t>((data[0] >> 6) & 1);
-  player.slopef = 0;
   player.dy = player.jumpf ? 1.0f : 0.0f;
   ExerciseTerrain();
   ExerciseEnemies(data[size - 1]);

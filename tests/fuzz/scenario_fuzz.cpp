@@ -56,7 +56,6 @@ const PosedBoss kPosedBosses[] = {
 
 // The stage's boss placed, with its tables; nothing else of the stage runs.
 void PlacePosedBoss() {
-  enemySlots[0] = EnemySlot{};
   for (const PosedBoss& b : kPosedBosses) {
     if (stageNumber != b.stage) continue;
     PlaceStageBoss(0);
@@ -96,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet = true;
   }
   if (size < 3) return 0;
+  ResetGameState();
   language = data[0] & 3;
   int source = data[0] & 4 ? SCENARIO_QUIP : SCENARIO_AREA_START;
   const int entry = data[1] - 28;  // -28..227: before, inside and after the index
@@ -105,19 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LoadScenario(0);  // the language's code and line limit, an empty script
   std::memcpy(scenarioBuffer, rest, split < SCRIPT_READ_LIMIT ? split : SCRIPT_READ_LIMIT);
-  ResetGlobal(lineFileBuffer);
   const size_t lineBytes = restSize - split;
   std::memcpy(lineFileBuffer, rest + split, lineBytes < SCRIPT_READ_LIMIT ? lineBytes : SCRIPT_READ_LIMIT);
   IndexLineFile();
   stageNumber = data[1] % 8;
-  gameMode = 0;
   FillQuipTables(1 + data[2] % 4);
   mainScriptMissing = data[2] & 1;
-  openingScene = scenarioEnded = 0;
-  skipRequest = 0;
-  stagePaused = 0;
-  phaseBreakFrames = bossDownFrames = stageClearFrames = 0;
-  closePending = windowHidden = continueMessage = 0;
   inputMode = INPUT_MESSAGE;
   PlacePosedBoss();
 
