@@ -14,6 +14,7 @@
 #include "stage/map.h"
 #include "stage/stage_state.h"
 #include "support/enemy_fixture.h"
+#include "support/pattern_fill.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct BossPlacementTest : EnemyTest {
     EnemyTest::SetUp();
     mapHalfWidthPx = 1200;
     cameraTargetX = kCameraBefore;
-    std::memset(bossPhaseRows, 0xAA, sizeof bossPhaseRows);
+    FillWithPattern(bossPhaseRows, 0xAA);
   }
 
   // A live ordinary enemy in the slot, with fields the placement must clear.
@@ -208,7 +209,7 @@ TEST_F(BossPlacementTest, PhaseTableRowsEndMarkerAndZeroTail) {
 
   for (int stage = 0; stage <= 6; ++stage) {
     SCOPED_TRACE(stage);
-    std::memset(bossPhaseRows, 0xAA, sizeof bossPhaseRows);
+    FillWithPattern(bossPhaseRows, 0xAA);
     stageNumber = stage;
     BuildBossPhaseTable();
     const int rows = rowsByStage[stage];
@@ -233,7 +234,7 @@ TEST_F(BossPlacementTest, PhaseTableRowsEndMarkerAndZeroTail) {
   }
 
   // The prologue leaves the table alone, also when placing its flagged actor.
-  std::memset(bossPhaseRows, 0xAA, sizeof bossPhaseRows);
+  FillWithPattern(bossPhaseRows, 0xAA);
   stageNumber = 9;
   BuildBossPhaseTable();
   PlaceStageBoss(0);

@@ -3,7 +3,6 @@
 // plain phase skeleton in place of the stage-0 boss's own think.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "bosses/boss.h"
 #include "bosses/boss_common.h"
@@ -11,6 +10,7 @@
 #include "stage/camera.h"
 #include "stage/stage_state.h"
 #include "support/boss_harness.h"
+#include "support/pattern_fill.h"
 #include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
 
@@ -76,7 +76,7 @@ TEST_F(BossFightTest, AfterTheBattleTheBossStandsAtItsAfterBossPlace) {
 }
 
 TEST_F(BossFightTest, InThePracticeModeTheBossIsNoBossAndNeverThinks) {
-  std::memset(bossPhaseRows, 0xAA, sizeof bossPhaseRows);
+  FillWithPattern(bossPhaseRows, 0xAA);
   ASSERT_TRUE(EnterBossArea(0, GAME_MODE_PRACTICE));
   StepBossFrames(30);
   const EnemySlot& boss = Boss();

@@ -21,6 +21,7 @@
 #include "player/player.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
+#include "support/pattern_fill.h"
 #include "support/scratch_loading.h"
 
 namespace {
@@ -116,8 +117,8 @@ TEST_F(MotionRecords, LookupsGoThroughTheKindsSlotAndReadZeroOutsideTheTables) {
 }
 
 TEST_F(MotionRecords, WritersFillTheWholeSlotAndNothingElse) {
-  std::memset(enemyMotionHeaders, 0xAB, sizeof enemyMotionHeaders);
-  std::memset(enemyMotionFrames, 0xAB, sizeof enemyMotionFrames);
+  FillWithPattern(enemyMotionHeaders, 0xAB);
+  FillWithPattern(enemyMotionFrames, 0xAB);
   MotionFrame f{};
   f.duration = 9;
   const MotionFrameRun runs[] = {{2, 30, 5, f}, {40, 0, 1, f}};  // past frame 31, past action 31
@@ -177,8 +178,8 @@ const std::map<int, std::vector<std::pair<int, int>>> kStageSlotsOfKind = {
 
 TEST_F(StageSetup, EveryStageGivesEachKindItsSlot) {
   for (int stage : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
-    std::memset(kindMotionSlot, 0x7F, sizeof kindMotionSlot);
-    std::memset(motionSlotKind, 0x7F, sizeof motionSlotKind);
+    FillWithPattern(kindMotionSlot, 0x7F);
+    FillWithPattern(motionSlotKind, 0x7F);
     Load(stage);
     int present = 0;
     for (int kind = 0; kind < ENEMY_KIND_COUNT; ++kind) {

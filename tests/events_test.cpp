@@ -5,7 +5,6 @@
 // and the slots themselves.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "stage/events.h"
 #include "stage/map.h"
 #include "stage/stage_state.h"
+#include "support/pattern_fill.h"
 #include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
 
@@ -82,7 +82,7 @@ TEST_F(StageEvents, WarpLeavesACleanAreaAndPlacesTheCamera) {
     waterOffset = 16;
     player.gimmickLink = 3;
     player.gimmickLinkB = 2;
-    std::memset(gimmicks, 0xff, sizeof gimmicks);
+    FillWithPattern(gimmicks, 0xff);
     player.facing = c.facing;
 
     WarpPlayer(1, c.x, c.y);

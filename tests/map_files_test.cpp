@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "stage/map.h"
 #include "stage/stage_state.h"
+#include "support/pattern_fill.h"
 #include "writers/map_writer.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST_P(AreaFaults, AreRepairedAndLogged) {
   // The reader over the same bytes in memory keeps and logs exactly the same.
   std::vector<AreaMap> fromFile(areaMaps, areaMaps + MAX_AREAS);
   const size_t fileLog = log_.size();
-  std::memset(areaMaps, 0xA5, sizeof areaMaps);
+  FillWithPattern(areaMaps, 0xA5);
   areaCount = 77;
   log_.clear();
   ReadMapFileFromMemory(bytes.data(), bytes.size());

@@ -18,6 +18,7 @@
 #include "stage/map.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
+#include "support/pattern_fill.h"
 #include "support/stage_harness.h"
 
 namespace {
@@ -248,7 +249,7 @@ TEST_F(StageEntry, AreaStartZeroesEveryPerAreaValue) {
 #undef FIELD
   EnterStageDirect(2, 0, GAME_MODE_STORY, 1);
   RunStageFrames(40);
-  for (const Field& f : fields) std::memset(f.at, 0x25, f.size);
+  for (const Field& f : fields) FillWithPattern(f.at, f.size, 0x25);
   RestartArea();
   for (const Field& f : fields) {
     const auto* bytes = static_cast<const unsigned char*>(f.at);
