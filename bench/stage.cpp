@@ -73,6 +73,7 @@
 #include "enemies/kinds/kinds.h"
 #include "enemies/motion_tables.h"
 #include "frame/frame_state.h"
+#include "frame/game_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "platform/input.h"
@@ -164,7 +165,7 @@ EnemySlot& PlaceBenchBoss(uint8_t kind, uint8_t phasesLeft, float x, float y) {
 // A scene of enemies and their attack objects: the objects cleared and the
 // character kept from harm while the scene is placed and run.
 void BeginObjectScene() {
-  std::memset(attackObjects, 0, sizeof attackObjects);
+  ResetGlobal(attackObjects);
   player.muteki = 30000;
 }
 
@@ -256,7 +257,7 @@ int main() {
     const auto run = [&](BusyScene& scene, bool fight) {
       for (int k = 0; k < 2; ++k) {
         SetRenderThreadCount(k == 0 ? 1 : 0);
-        std::memset(effects, 0, sizeof effects);
+        ResetGlobal(effects);
         for (int i = 0; i < kBusyFrames; ++i) {
           if (fight && i % 24 == 0) effect_load::Fight(player.x, player.y - 40, i);
           effect_load::Refill(player.x, player.y - 40, i, !fight);
@@ -301,9 +302,9 @@ int main() {
     run(fightScene, true);
     SetRenderThreadCount(0);
     power = savedPower;
-    std::memset(effects, 0, sizeof effects);
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
-    std::memset(ambientParticles, 0, sizeof ambientParticles);
+    ResetGlobal(effects);
+    ResetGlobal(powerOrbs);
+    ResetGlobal(ambientParticles);
   }
 
   // The low layer's large perspective squares alone: 96 records of kind 2
@@ -314,7 +315,7 @@ int main() {
   std::vector<double> squareTimes[2], squarePlainTimes[2];
   {
     constexpr int kSquareRecords = 96, kSquareFrames = 50;
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
     for (int k = 0; k < 2; ++k) {
       SetRenderThreadCount(k == 0 ? 1 : 0);
       for (int i = 0; i < kSquareFrames; ++i) {
@@ -342,7 +343,7 @@ int main() {
       }
     }
     SetRenderThreadCount(0);
-    std::memset(effects, 0, sizeof effects);
+    ResetGlobal(effects);
   }
 
   const auto row = [&](const char* name, const std::vector<double>& v) {
@@ -471,7 +472,7 @@ int main() {
 
   // The low layer in a busy fight instead: every 24 frames two hit bursts and
   // a defeat burst at the character, on an otherwise empty pool.
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(effects);
   std::vector<double> fightTimes;
   for (int i = 0; i < kFrames; ++i) {
     if (i % 24 == 0) effect_load::Fight(player.x, player.y - 40, i);
@@ -559,7 +560,7 @@ int main() {
     enemyMotionHeaders[kSlot][7] =
         MotionHeader{.damage = 10, .freeMoving = 1, .terrainHit = 1, .launchAngle = 560, .launchSpeed = 1.0f};
     enemyMotionFrames[kSlot][7][0] = MotionFrame{.objWidth = 16, .objHeight = 16};
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     for (int s = 1; s <= kOwners; ++s) {
       EnemySlot& e = enemySlots[s];
       e = EnemySlot{};
@@ -601,7 +602,7 @@ int main() {
       for (int k = PLAYER_ATTACK_OBJECTS; k < ATTACK_OBJECT_COUNT; ++k)
         objectsLive += attackObjects[k].state != ATTACK_FREE ? 1 : 0;
     }
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     kindMotionSlot[KIND_YINYANG_ORB] = savedSlot;
     ClearEnemies(1);
   }
@@ -622,7 +623,7 @@ int main() {
     player.motionFrames[kAction][0] = MotionFrame{.lifetime = 60000};
     player.state = PSTATE_ATTACK;
     enemiesInvulnerable = 1;
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     for (int s = 0; s < ENEMY_SLOT_COUNT; ++s) {
       EnemySlot& e = enemySlots[s];
       e = EnemySlot{};
@@ -657,9 +658,9 @@ int main() {
       UpdateAttackObjects();
       hitTimes.push_back(Microseconds(a, Clock::now()));
       hitsPerFrame += (EDAMAGE_SUM - before) / 10;
-      std::memset(effects, 0, sizeof effects);
+      ResetGlobal(effects);
     }
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     player.motionHeaders[kAction] = savedHeader;
     player.motionFrames[kAction][0] = savedFrame;
     player.state = savedState;
@@ -674,7 +675,7 @@ int main() {
   std::vector<double> orbTimes;
   {
     const uint16_t savedPower = power;
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
+    ResetGlobal(powerOrbs);
     for (int i = 0; i < kFrames; ++i) {
       power = 0;
       for (int k = 0; k < POWER_ORB_COUNT; ++k)
@@ -689,7 +690,7 @@ int main() {
       orbTimes.push_back(Microseconds(a, Clock::now()));
     }
     SetBlendMode(BLEND_NONE, 255);
-    std::memset(powerOrbs, 0, sizeof powerOrbs);
+    ResetGlobal(powerOrbs);
     power = savedPower;
   }
 
@@ -754,8 +755,8 @@ int main() {
   // Code 57's volley: three shots spawned every frame from a copy of the
   // character aiming ahead, each flown and aged by the frame's pass, then
   // all drawn.
-  std::memset(attackObjects, 0, sizeof attackObjects);
-  std::memset(effects, 0, sizeof effects);
+  ResetGlobal(attackObjects);
+  ResetGlobal(effects);
   std::vector<double> volleyUpdateTimes, volleyDrawTimes;
   double shots = 0;
   static PlayerRecord shooter;
@@ -828,7 +829,7 @@ int main() {
                                         FillMotionFramesKind04, FillMotionFramesKind05, FillMotionFramesKind06};
     for (int k = 0; k < 6; ++k) InstallMotionTables(KIND_FUZZBALL_WHITE + k, 10 + k, fuzzHeaders[k], fuzzFrames[k]);
     BeginObjectScene();
-    std::memset(enemySlots, 0, sizeof enemySlots);
+    ResetGlobal(enemySlots);
     for (int f = 0; f < 32; ++f) {
       EnemySlot& e = enemySlots[1 + f];
       e.kind = static_cast<uint8_t>(KIND_FUZZBALL_WHITE + f % 6);
@@ -848,8 +849,8 @@ int main() {
         if (e.state >= ENEMY_NORMAL && e.state <= ENEMY_AIRBORNE && i % 240 == (f * 7) % 240) EnterEnemyAction(e, 0);
       }
     });
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(enemySlots);
+    ResetGlobal(attackObjects);
   }
 
   // The stage-1 boss's last phase: its orbiting turrets (spawners 100 and
@@ -868,7 +869,7 @@ int main() {
         for (const int p : {100, 101, 105, 106}) SpawnEnemyAttackObject(boss, p, 0);
     });
     boss = EnemySlot{};
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE1] = savedSlot;
   }
 
@@ -904,7 +905,7 @@ int main() {
           }
         });
     boss = EnemySlot{};
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE3] = savedSlot;
     difficulty = savedDifficulty;
   }
@@ -935,8 +936,8 @@ int main() {
       FillEnemyTrail(e);
     }
     ringUfo = TimeObjectScene(kFrames, true, [](int) {}, [](int) {});
-    std::memset(enemySlots, 0, sizeof enemySlots);
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(enemySlots);
+    ResetGlobal(attackObjects);
     kindMotionSlot[KIND_GHOST_WHITE] = savedGhostSlot;
     kindMotionSlot[KIND_UFO] = savedUfoSlot;
   }
@@ -980,7 +981,7 @@ int main() {
         });
     SetColorScale(255, 255, 255);
     for (int s = 0; s <= 16; ++s) enemySlots[s] = EnemySlot{};
-    std::memset(attackObjects, 0, sizeof attackObjects);
+    ResetGlobal(attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE4] = savedSlot;
     difficulty = savedDifficulty;
   }

@@ -4,8 +4,8 @@
 // Printed against a bare scan that only reads every line once per actor.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
+#include "frame/game_state.h"
 #include "stage/map.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
@@ -26,7 +26,7 @@ Actor actors[ACTORS];
 // by their neighbours, ledges and bridges, walls, ceilings, floating lines and
 // event lines. 128 lines in all.
 void BuildArea() {
-  std::memset(areaMaps, 0, sizeof areaMaps);
+  ResetGlobal(areaMaps);
   AreaMap& a = areaMaps[0];
   a.widthTiles = 250;
   a.heightTiles = 20;
