@@ -42,7 +42,7 @@ namespace {
 constexpr int kColumns = 6;        // five lives, then the third again in slow motion
 constexpr int kRowsPerPage = 14;
 constexpr double kCellScale = 0.3;
-constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18, kCellH = kPictureH + kLabelH;
+constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18;
 constexpr int kMainSlot = 3;       // odd: the images chosen by slot parity show their odd one
 constexpr int kHighMainSlot = 601; // the same in the high layer
 constexpr int kObjectSlot = 300;   // the attack object some kinds follow
@@ -428,11 +428,7 @@ void SetUpCell(const Variant& v, int mainSlot, int value, bool slow) {
 }
 
 void DrawGround() {
-  SetBlendMode(BLEND_NONE, 255);
-  SetColorScale(255, 255, 255);
-  DrawRectangle(0, 0, 800, 450, MakeColor(84, 84, 92), 1);
-  for (int x = 0; x <= 800; x += 100) DrawLine(x, 0, x, 450, MakeColor(100, 100, 110));
-  for (int y = 25; y <= 450; y += 100) DrawLine(0, y, 800, y, MakeColor(100, 100, 110));
+  DrawSheetGround(25, MakeColor(100, 100, 110));
   DrawLine(390, 225, 410, 225, MakeColor(140, 140, 150));
   DrawLine(400, 215, 400, 235, MakeColor(140, 140, 150));
 }
@@ -449,13 +445,10 @@ bool DrawPages(const Layer& layer, const std::string& outDir, FontHandle font) {
   const int pages = (layer.rowCount + kRowsPerPage - 1) / kRowsPerPage;
   for (int page = 0; page < pages; ++page) {
     const int first = page * kRowsPerPage;
-    const int rows = std::min(kRowsPerPage, layer.rowCount - first);
-    SetCreateWithAlphaFlag(0);
-    const Handle sheet = CreateRenderTarget(kColumns * kCellW, rows * kCellH);
-    SetDrawTarget(sheet);
-    SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
-    ClearDrawTarget();
-    for (int r = 0; r < rows; ++r) {
+    const SheetCells cells = {kColumns, std::min(kRowsPerPage, layer.rowCount - first), kCellW, kPictureH, kLabelH,
+                              kCellScale};
+    const Handle sheet = NewSheetPage(cells);
+    for (int r = 0; r < cells.rows; ++r) {
       const Variant& v = layer.rows[first + r];
       for (int c = 0; c < kColumns; ++c) {
         const bool slow = c == kColumns - 1;
@@ -465,38 +458,26 @@ bool DrawPages(const Layer& layer, const std::string& outDir, FontHandle font) {
         SetClipRect(0, 0, 800, 450);
         DrawGround();
         layer.draw();
-        SetDrawTarget(sheet);
-        SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
-        SetBlendMode(BLEND_NONE, 255);
-        SetColorScale(255, 255, 255);
-        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-        const int x = c * kCellW, y = r * kCellH;
-        DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
-        DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
-        DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
         const char* what = v.drive == Drive::ZOOM || v.drive == Drive::ZOOM_SUPER ? ""
                            : v.drive == Drive::PARAM                               ? " param"
                            : v.drive == Drive::OBJECT_AGE                          ? " age"
                            : v.drive == Drive::TMP2                                ? " tmp2"
                                                                                    : " life";
         if (slow)
-          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s%s %d, slow 2/4", v.label,
-                                    what, value);
+          PasteSheetCell(sheet, cells, c, r, scratch, font, MakeColor(255, 220, 120), "%s%s %d, slow 2/4", v.label,
+                         what, value);
         else
-          DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s%s %d", v.label, what,
-                                    value);
+          PasteSheetCell(sheet, cells, c, r, scratch, font, MakeColor(230, 230, 230), "%s%s %d", v.label, what, value);
       }
     }
     char path[4200];
     std::snprintf(path, sizeof path, "%s/%s_%02d.png", outDir.c_str(), layer.pages, page + 1);
-    const bool saved = SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, rows * kCellH) == 0;
+    const bool saved = SaveSheetPage("effect_sheet", path, cells);
     DeleteImage(sheet);
     if (!saved) {
-      std::fprintf(stderr, "effect_sheet: could not write %s\n", path);
       DeleteImage(scratch);
       return false;
     }
-    std::printf("%s\n", path);
   }
   DeleteImage(scratch);
   return true;

@@ -37,7 +37,7 @@ namespace {
 constexpr int kColumns = 6;
 constexpr int kRowsPerPage = 12;
 constexpr double kCellScale = 0.3;
-constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18, kCellH = kPictureH + kLabelH;
+constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18;
 constexpr int kEnemySlot = 5;
 
 struct Row {
@@ -135,11 +135,7 @@ void FlyOneFrame() {
 }
 
 void DrawGround() {
-  SetBlendMode(BLEND_NONE, 255);
-  SetColorScale(255, 255, 255);
-  DrawRectangle(0, 0, 800, 450, MakeColor(84, 84, 92), 1);
-  for (int x = 0; x <= 800; x += 100) DrawLine(x, 0, x, 450, MakeColor(100, 100, 110));
-  for (int y = 0; y <= 450; y += 100) DrawLine(0, y, 800, y, MakeColor(100, 100, 110));
+  DrawSheetGround(0, MakeColor(100, 100, 110));
   DrawLine(290, 260, 310, 260, MakeColor(200, 200, 120));
   DrawLine(300, 250, 300, 270, MakeColor(200, 200, 120));
   DrawCircleShape(560, 250, 20, MakeColor(200, 120, 120), 0);
@@ -183,13 +179,10 @@ int main(int argc, char** argv) {
   const int pages = (rowCount + kRowsPerPage - 1) / kRowsPerPage;
   for (int page = 0; page < pages; ++page) {
     const int first = page * kRowsPerPage;
-    const int rows = std::min(kRowsPerPage, rowCount - first);
-    SetCreateWithAlphaFlag(0);
-    const Handle sheet = CreateRenderTarget(kColumns * kCellW, rows * kCellH);
-    SetDrawTarget(sheet);
-    SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
-    ClearDrawTarget();
-    for (int r = 0; r < rows; ++r) {
+    const SheetCells cells = {kColumns, std::min(kRowsPerPage, rowCount - first), kCellW, kPictureH, kLabelH,
+                              kCellScale};
+    const Handle sheet = NewSheetPage(cells);
+    for (int r = 0; r < cells.rows; ++r) {
       const Row& row = kRows[first + r];
       for (int c = 0; c < kColumns; ++c) {
         const bool slow = c == kColumns - 1;
@@ -199,26 +192,13 @@ int main(int argc, char** argv) {
         DrawGround();
         for (AttackObject& o : attackObjects)
           if (o.state != ATTACK_FREE && o.side == SIDE_PLAYER) DrawPlayerAttackObject(o);
-        SetDrawTarget(sheet);
-        SetClipRect(0, 0, kColumns * kCellW, rows * kCellH);
-        SetBlendMode(BLEND_NONE, 255);
-        SetColorScale(255, 255, 255);
-        SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-        const int x = c * kCellW, y = r * kCellH;
-        DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
-        DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
-        DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
-        DrawFormattedTextWithFont(x + 4, y + 2, slow ? MakeColor(255, 220, 120) : MakeColor(230, 230, 230), font, 0,
-                                  0, slow ? "%s, %d frames, slow 2/4" : "%s, %d frames", row.label, row.frames[c]);
+        PasteSheetCell(sheet, cells, c, r, scratch, font, slow ? MakeColor(255, 220, 120) : MakeColor(230, 230, 230),
+                       slow ? "%s, %d frames, slow 2/4" : "%s, %d frames", row.label, row.frames[c]);
       }
     }
     char path[4200];
     std::snprintf(path, sizeof path, "%s/object_sheet_%02d.png", outDir.c_str(), page + 1);
-    if (SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, rows * kCellH) != 0) {
-      std::fprintf(stderr, "object_sheet: could not write %s\n", path);
-      return 1;
-    }
-    std::printf("%s\n", path);
+    if (!SaveSheetPage("object_sheet", path, cells)) return 1;
     DeleteImage(sheet);
   }
   slowMotionFrames = subStep = 0;

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr double kCellScale = 0.4;
-constexpr int kCellW = 320, kPictureH = 180, kLabelH = 18, kCellH = kPictureH + kLabelH;
+constexpr int kCellW = 320, kPictureH = 180, kLabelH = 18;
 constexpr int kCells = 16;
 
 enum PageKind { PAGE_SUPER, PAGE_DECLARATION, PAGE_HUD };
@@ -96,11 +96,7 @@ const HudScene kHudScenes[] = {
 
 // The stage's far background, or a grey ground with a grid without one.
 void DrawBackdrop() {
-  SetBlendMode(BLEND_NONE, 255);
-  SetColorScale(255, 255, 255);
-  DrawRectangle(0, 0, 800, 450, MakeColor(84, 84, 92), 1);
-  for (int x = 0; x <= 800; x += 100) DrawLine(x, 0, x, 450, MakeColor(120, 120, 130));
-  for (int y = 0; y <= 450; y += 100) DrawLine(0, y, 800, y, MakeColor(120, 120, 130));
+  DrawSheetGround(0, MakeColor(120, 120, 130));
   for (int k = 0; k < 3; ++k) DrawImageStretched(0, 0, 800, 450, bgLayerImages[k].handle, 1);
   DrawCircleShape(300, 300, 30, MakeColor(230, 200, 90), 1);
   DrawCircleShape(560, 260, 40, MakeColor(200, 90, 90), 1);
@@ -138,16 +134,13 @@ int main(int argc, char** argv) {
   const FontHandle font = CreateFontHandle("DejaVu Sans", 12, 4, FONT_TYPE_SMOOTH);
   SetCreateWithAlphaFlag(0);
   const Handle scratch = CreateRenderTarget(800, 450);
-  constexpr int kRows = kCells / kColumns;
+  const SheetCells cells = {kColumns, kCells / kColumns, kCellW, kPictureH, kLabelH, kCellScale};
   for (const Page& page : kPages) {
     stageNumber = page.stage;
     language = page.lang;
     gameState = STATE_STAGE;
     LoadResources(RESOURCE_MODE_STAGE);
-    const Handle sheet = CreateRenderTarget(kColumns * kCellW, kRows * kCellH);
-    SetDrawTarget(sheet);
-    SetClipRect(0, 0, kColumns * kCellW, kRows * kCellH);
-    ClearDrawTarget();
+    const Handle sheet = NewSheetPage(cells);
     for (int i = 0; i < kCells; ++i) {
       const int frame = page.frames[i];
       if (frame < 0 && page.kind == PAGE_HUD) break;
@@ -159,30 +152,18 @@ int main(int argc, char** argv) {
         DrawHud();
       else
         DrawCutIn();
-      SetDrawTarget(sheet);
-      SetClipRect(0, 0, kColumns * kCellW, kRows * kCellH);
-      SetBlendMode(BLEND_NONE, 255);
-      SetColorScale(255, 255, 255);
-      SetTextureFilter(TEXTURE_FILTER_BILINEAR);
-      const int x = i % kColumns * kCellW, y = i / kColumns * kCellH;
-      DrawImageRotated(x + kCellW / 2, y + kLabelH + kPictureH / 2, kCellScale, 0.0, scratch, 0, 0);
-      DrawRectangle(x, y, x + kCellW, y + kLabelH, MakeColor(24, 24, 28), 1);
-      DrawRectangle(x, y, x + kCellW, y + kCellH, MakeColor(0, 0, 0), 0);
+      const int column = i % kColumns, row = i / kColumns;
       if (page.kind == PAGE_HUD)
-        DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s", kHudScenes[frame].label);
+        PasteSheetCell(sheet, cells, column, row, scratch, font, MakeColor(230, 230, 230), "%s",
+                       kHudScenes[frame].label);
       else if (frame >= 0)
-        DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(230, 230, 230), font, 0, 0, "%s, g %d", page.name, frame);
+        PasteSheetCell(sheet, cells, column, row, scratch, font, MakeColor(230, 230, 230), "%s, g %d", page.name,
+                       frame);
       else
-        DrawFormattedTextWithFont(x + 4, y + 2, MakeColor(255, 220, 120), font, 0, 0, "%s, g 0, clock %d",
-                                  page.name, -frame);
+        PasteSheetCell(sheet, cells, column, row, scratch, font, MakeColor(255, 220, 120), "%s, g 0, clock %d",
+                       page.name, -frame);
     }
-    char path[4200];
-    std::snprintf(path, sizeof path, "%s/overlay_sheet_%s.png", outDir.c_str(), page.name);
-    if (SaveDrawTargetAsPng(path, 0, 0, kColumns * kCellW, kRows * kCellH) != 0) {
-      std::fprintf(stderr, "overlay_sheet: could not write %s\n", path);
-      return 1;
-    }
-    std::printf("%s\n", path);
+    if (!SaveSheetPage("overlay_sheet", outDir + "/overlay_sheet_" + page.name + ".png", cells)) return 1;
     DeleteImage(sheet);
   }
   // The first HUD scene at full size.
