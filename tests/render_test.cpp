@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -1868,24 +1869,42 @@ void ExpectSamePixels(const std::vector<uint32_t>& here, const std::vector<uint3
                            << other[first];
 }
 
-// A scene's pixels against the same scene drawn again in children: sampled
-// into a buffer and blended, on the SSE2 one-pass loops, and on SSE2 sampled
-// then blended.
-void ExpectSameOnTheOtherLoops(const std::vector<uint32_t>& here, const char* name) {
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "sample then blend");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
-                   "SSE2 sample then blend");
+// Drawing loops a child is sent to, by the settings that pick them, and what
+// a difference on them is called.
+struct Loops {
+  const char* env;
+  const char* what;
+};
+constexpr Loops kAvx2 = {"GAME_RENDER_NO_AVX512=1", "AVX2"};
+constexpr Loops kAvx2SampleThenBlend = {"GAME_RENDER_NO_AVX512=1 GAME_RENDER_NO_ONE_PASS=1", "AVX2 sample then blend"};
+constexpr Loops kSampleThenBlend = {"GAME_RENDER_NO_ONE_PASS=1", "sample then blend"};
+constexpr Loops kSse2 = {"GAME_RENDER_NO_AVX2=1", "SSE2"};
+constexpr Loops kSse2SampleThenBlend = {"GAME_RENDER_NO_AVX2=1 GAME_RENDER_NO_ONE_PASS=1", "SSE2 sample then blend"};
+
+using Scene = std::vector<uint32_t> (*)();
+
+// The body of a loop test: the scenes drawn here, one after the other, and
+// the same drawn again by this test in a child on each of `loops`, pixel for
+// pixel. In the child it only writes the pixels for the parent, and returns
+// false.
+bool ExpectSameOnLoops(std::initializer_list<Scene> scenes, std::initializer_list<Loops> loops) {
+  std::vector<uint32_t> here;
+  for (Scene scene : scenes) {
+    const std::vector<uint32_t> pixels = scene();
+    here.insert(here.end(), pixels.begin(), pixels.end());
+  }
+  if (WroteSceneForParent(here)) return false;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (const Loops& l : loops) ExpectSamePixels(here, SceneInChild(l.env, name.c_str(), here.size()), l.what);
+  return true;
 }
 
 // The AVX2 and the SSE2 loops draw the same pixels: the scene drawn here is
 // compared with the same scene drawn by this program again, in a child forced
 // onto the SSE2 loops (GAME_RENDER_NO_AVX2).
 TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) {
-  const std::vector<uint32_t> here = DrawLoopScene();
-  if (WroteSceneForParent(here)) return;
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", "RenderLoops.Sse2DrawsTheSamePixelsAsAvx2", here.size()),
-                   "SSE2");
+  ExpectSameOnLoops({DrawLoopScene}, {kSse2});
 }
 
 // Levels of a random picture (an alpha image and an opaque target, widths
@@ -1963,39 +1982,25 @@ std::vector<uint32_t> BlurScene() {
 // Blurs give the same pixels sixteen columns at a time, two rows or columns
 // at a time (GAME_RENDER_NO_AVX512) and one at a time (GAME_RENDER_NO_AVX2).
 TEST(RenderLoops, BlursAreTheSameOnEveryLoop) {
-  const std::vector<uint32_t> here = BlurScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.BlursAreTheSameOnEveryLoop";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+  ExpectSameOnLoops({BlurScene}, {kAvx2, kSse2});
 }
 
 // Levels give the same pixels with whole-register byte lookups and with the
 // plain table (GAME_RENDER_NO_AVX512, GAME_RENDER_NO_AVX2).
 TEST(RenderLoops, LevelsAreTheSameOnEveryLoop) {
-  const std::vector<uint32_t> here = LevelScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.LevelsAreTheSameOnEveryLoop";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+  ExpectSameOnLoops({LevelScene}, {kAvx2, kSse2});
 }
 
 // Spans sampled and blended in one pass give the pixels of sampling into a
 // buffer and blending it (GAME_RENDER_NO_ONE_PASS), and of the SSE2 loops.
 TEST(RenderLoops, OnePassSpansDrawTheSamePixelsAsSampleThenBlend) {
-  const std::vector<uint32_t> here = RandomSpriteScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.OnePassSpansDrawTheSamePixelsAsSampleThenBlend";
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({RandomSpriteScene}, {kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // Spans of repeating textures, sampled and blended in one pass, give the
 // pixels of sampling into a buffer and blending it, with AVX2 and with SSE2.
 TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
-  const std::vector<uint32_t> here = RepeatingTextureScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.RepeatingTexturesDrawTheSamePixelsInOnePass";
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({RepeatingTextureScene}, {kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // Strips of small triangles, their spans given to the one-pass loops
@@ -2003,12 +2008,7 @@ TEST(RenderLoops, RepeatingTexturesDrawTheSamePixelsInOnePass) {
 // are held back, give the pixels of sampling into a buffer and blending it,
 // with AVX2 and with SSE2.
 TEST(RenderLoops, TriangleStripsDrawTheSamePixelsOnEveryLoop) {
-  std::vector<uint32_t> here = TriangleStripScene();
-  const std::vector<uint32_t> squeezed = SqueezedTriangleScene();
-  here.insert(here.end(), squeezed.begin(), squeezed.end());
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.TriangleStripsDrawTheSamePixelsOnEveryLoop";
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({TriangleStripScene, SqueezedTriangleScene}, {kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // Triangles over a whole image read it as they read a draw target holding
@@ -2324,16 +2324,7 @@ bool OnAvx512Loops() {
 // of 3-D triangles, draw the pixels of the AVX2 loops (GAME_RENDER_NO_AVX512).
 TEST(RenderLoops, Avx512DrawsTheSamePixelsAsAvx2) {
   if (!std::getenv("GAME_RENDER_SCENE_OUT") && !OnAvx512Loops()) GTEST_SKIP() << "the AVX-512 loops are not in use";
-  std::vector<uint32_t> here = RandomSpriteScene();
-  const std::vector<uint32_t> clearEdged = ClearEdgedSpriteScene();
-  here.insert(here.end(), clearEdged.begin(), clearEdged.end());
-  const std::vector<uint32_t> longSpans = LongClearSpanScene();
-  here.insert(here.end(), longSpans.begin(), longSpans.end());
-  const std::vector<uint32_t> triangles = Triangles3DScene();
-  here.insert(here.end(), triangles.begin(), triangles.end());
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.Avx512DrawsTheSamePixelsAsAvx2";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
+  ExpectSameOnLoops({RandomSpriteScene, ClearEdgedSpriteScene, LongClearSpanScene, Triangles3DScene}, {kAvx2});
 }
 
 // Images squeezed so hard that some spans' texel steps are held back for
@@ -2396,11 +2387,7 @@ std::vector<uint32_t> FarSteppedScene() {
 // in batches and hand those spans back to the span routine) against the
 // AVX2 ones, sampling then blending, and SSE2.
 TEST(RenderLoops, FarSteppedSpansDrawTheSamePixelsOnEveryLoop) {
-  const std::vector<uint32_t> here = FarSteppedScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.FarSteppedSpansDrawTheSamePixelsOnEveryLoop";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({FarSteppedScene}, {kAvx2, kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // Upright stretched draws, bilinear, onto a wide target: images magnified
@@ -2446,11 +2433,7 @@ std::vector<uint32_t> StretchedRowScene() {
 // against the AVX2 ones (sampled into a buffer, then blended), and against
 // sampling then blending on this machine's loops and on SSE2.
 TEST(RenderLoops, StretchedRowsDrawTheSamePixelsOnEveryLoop) {
-  const std::vector<uint32_t> here = StretchedRowScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.StretchedRowsDrawTheSamePixelsOnEveryLoop";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({StretchedRowScene}, {kAvx2, kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // Images and parts of them upright and unscaled, bilinear, at fractions of
@@ -2541,11 +2524,7 @@ std::vector<uint32_t> UprightRowScene() {
 // step on AVX-512) and rows blended as they stand draw the same pixels on
 // every loop: AVX-512 against AVX2, sampling then blending, and SSE2.
 TEST(RenderLoops, UprightRowsDrawTheSamePixelsOnEveryLoop) {
-  const std::vector<uint32_t> here = UprightRowScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.UprightRowsDrawTheSamePixelsOnEveryLoop";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({UprightRowScene}, {kAvx2, kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // Spans that skip their ends, and long spans that skip their blocks, where
@@ -2553,16 +2532,8 @@ TEST(RenderLoops, UprightRowsDrawTheSamePixelsOnEveryLoop) {
 // loops that sample into a buffer first never skip), on AVX-512 (where the
 // machine has it), AVX2 and SSE2 loops.
 TEST(RenderLoops, SpansSkippingTheirClearEndsDrawTheSamePixels) {
-  std::vector<uint32_t> here = ClearEdgedSpriteScene();
-  const std::vector<uint32_t> longSpans = LongClearSpanScene();
-  here.insert(here.end(), longSpans.begin(), longSpans.end());
-  const std::vector<uint32_t> triangles = Triangles3DScene();
-  here.insert(here.end(), triangles.begin(), triangles.end());
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.SpansSkippingTheirClearEndsDrawTheSamePixels";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_ONE_PASS=1", name, here.size()), "drawn whole");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX2=1", name, here.size()), "SSE2");
+  ExpectSameOnLoops({ClearEdgedSpriteScene, LongClearSpanScene, Triangles3DScene},
+                    {{"GAME_RENDER_NO_ONE_PASS=1", "drawn whole"}, kAvx2, kSse2});
 }
 
 // Additive draws onto a target with white patches, where whole blocks of
@@ -2650,13 +2621,7 @@ std::vector<uint32_t> WhitePatchScene() {
 // loops leave alone without sampling, draw the pixels of sampling into a
 // buffer and blending it, on the AVX-512, AVX2 and SSE2 loops.
 TEST(RenderLoops, AdditiveDrawsOntoWhiteDrawTheSamePixelsOnEveryLoop) {
-  const std::vector<uint32_t> here = WhitePatchScene();
-  if (WroteSceneForParent(here)) return;
-  const char* name = "RenderLoops.AdditiveDrawsOntoWhiteDrawTheSamePixelsOnEveryLoop";
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1", name, here.size()), "AVX2");
-  ExpectSamePixels(here, SceneInChild("GAME_RENDER_NO_AVX512=1 GAME_RENDER_NO_ONE_PASS=1", name, here.size()),
-                   "AVX2 sample then blend");
-  ExpectSameOnTheOtherLoops(here, name);
+  ExpectSameOnLoops({WhitePatchScene}, {kAvx2, kAvx2SampleThenBlend, kSampleThenBlend, kSse2, kSse2SampleThenBlend});
 }
 
 // A piece of the target drawn back onto the target a few pixels along, so
@@ -2700,9 +2665,7 @@ std::vector<uint32_t> SelfOverlapScene() {
 }
 
 TEST(RenderLoops, TheTargetDrawnOntoItselfReadsEachStretchBeforeWritingIt) {
-  const std::vector<uint32_t> here = SelfOverlapScene();
-  if (WroteSceneForParent(here)) return;
-  ExpectSameOnTheOtherLoops(here, "RenderLoops.TheTargetDrawnOntoItselfReadsEachStretchBeforeWritingIt");
+  if (!ExpectSameOnLoops({SelfOverlapScene}, {kSampleThenBlend, kSse2, kSse2SampleThenBlend})) return;
 
   // An upright copy one pixel to the right, on an opaque target: the piece's
   // rows as they were, not its first column smeared along.
