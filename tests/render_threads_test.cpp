@@ -260,6 +260,13 @@ void LongWorkOnRows(int top, int rows) {
     DrawRectangle(i % 7, top + (i * 3) % rows, 200 - i % 5, top + (i * 3) % rows + 6, MakeColor(i % 256, 40, 90), 1);
 }
 
+// `count` small rectangles, 3 x 3 pixels each, over the current target in
+// the state in force: some 16,370 of them fill a list of kept draws.
+void SmallRectangles(int count) {
+  for (int i = 0; i < count; ++i)
+    DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3, MakeColor(i % 256, 90, 30), 1);
+}
+
 // The indices of a grid of 8 by 6 corners (corner k at column k % 8, row
 // k / 8) as two triangles a square: kGridIndices of them, all returned.
 constexpr int kGridIndices = 7 * 5 * 6;
@@ -706,9 +713,7 @@ const FlushCase kFlushCases[] = {
        SetBlendMode(BLEND_ADD, 40);
        // Enough small draws that the list fills between the two triangles of
        // the fifth square; the next square's texture then differs.
-       for (int i = 0; i < 16375; ++i)
-         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
-                       MakeColor(i % 256, 90, 30), 1);
+       SmallRectangles(16375);
        SetBlendMode(BLEND_ALPHA, 255);
        for (int i = 0; i < 8; ++i)
          Square3D(i % 2 ? b : a, static_cast<float>(60 + 11 * i), 60, 100, 0.2f * i, 0xFFFFFFFFu, 1);
@@ -774,9 +779,7 @@ const FlushCase kFlushCases[] = {
        // The list fills (by its count of draws) during a long list.
        const uint64_t before = PictureHash(t);  // nothing kept after it
        SetBlendMode(BLEND_ADD, 30);
-       for (int i = 0; i < 16370; ++i)
-         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
-                       MakeColor(i % 256, 90, 30), 1);
+       SmallRectangles(16370);
        for (int k = 0; k < 3; ++k) DrawTexturedTriangles2D(list, kCount, s, 1, 0);
        return before ^ PictureHash(t) * 3;
      }},
@@ -935,9 +938,7 @@ const FlushCase kFlushCases[] = {
                        MakeColor(200, i * 6, 90), 1);
        SetDrawTarget(u);
        SetBlendMode(BLEND_ADD, 3);
-       for (int i = 0; i < 16400; ++i)
-         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
-                       MakeColor(i % 256, 90, 30), 1);
+       SmallRectangles(16400);
        SetDrawTarget(t);
        SetBlendMode(BLEND_ADD, 200);
        Square3D(r, 90, 55, 85, -0.4f, 0xFFFFFFFFu, 1.0f);
@@ -1096,9 +1097,7 @@ const FlushCase kFlushCases[] = {
        FilterImageInto(opaque, r, FILTER_GAUSS, 4, 100);
        SetDrawTarget(u);
        SetBlendMode(BLEND_ADD, 3);
-       for (int i = 0; i < 16400; ++i)
-         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
-                       MakeColor(i % 256, 90, 30), 1);
+       SmallRectangles(16400);
        SetDrawTarget(t);
        SetBlendMode(BLEND_ADD, 200);
        Square3D(r, 90, 55, 85, -0.4f, 0xFFFFFFFFu, 1.0f);
@@ -1109,9 +1108,7 @@ const FlushCase kFlushCases[] = {
        const Handle a = MakeTarget(true), b = MakeTarget(false);
        SetDrawTarget(a);
        SetBlendMode(BLEND_ADD, 3);
-       for (int i = 0; i < 16400; ++i)
-         DrawRectangle((i * 7) % 190, (i * 11) % 110, (i * 7) % 190 + 3, (i * 11) % 110 + 3,
-                       MakeColor(i % 256, 90, 30), 1);
+       SmallRectangles(16400);
        // Kept in the list begun when the loop above filled the last one: the
        // squares must see it drawn.
        SetBlendMode(BLEND_NONE, 255);
