@@ -64,6 +64,7 @@ set(ALLOWED
   "(anonymous namespace)::archiveLookupCache (archive/archive_lookup.cpp)"
   "(anonymous namespace)::findRecords (archive/archive_lookup.cpp)"
   "(anonymous namespace)::archiveExtension[abi:cxx11] (archive/archive_lookup.cpp)"
+  "(anonymous namespace)::archiveExtension (archive/archive_lookup.cpp)"  # as GCC names it
   "(anonymous namespace)::searchLock (archive/file_access.cpp)"
   "(anonymous namespace)::plainSearches (archive/file_access.cpp)"
   "(anonymous namespace)::readFileKindReady (archive/file_access.cpp)"
