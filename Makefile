@@ -8,7 +8,7 @@
 PACKAGES := cmake ninja-build pkg-config clang libclang-rt-14-dev \
             libsdl2-dev libstb-dev libvorbis-dev libfreetype-dev libfontconfig-dev \
             fonts-dejavu-core fonts-droid-fallback \
-            zlib1g-dev libspng-dev libdeflate-dev libgtest-dev libpixman-1-dev
+            zlib1g-dev libspng-dev libdeflate-dev libgtest-dev libpixman-1-dev clang-format
 
 JOBS      ?= $(shell nproc)
 CXX_TOOL  ?= clang++
@@ -21,7 +21,7 @@ FUZZ_SECONDS ?= 60
 SOAK_SECONDS ?= 60
 MINUTES   ?= 30
 
-.PHONY: play test deps release sanitize tsan data bench build-gcc soak clean
+.PHONY: play test deps release sanitize tsan data bench build-gcc soak format format-check clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -118,6 +118,16 @@ soak: data
 	cmake --build build/soak -j $(JOBS) --target game_soak
 	build/soak/tests/soak/game_soak --alternate --minutes $(MINUTES) --data "$(DATA_DIR)" $(if $(SEED),--seed $(SEED))
 	build/soak/tests/soak/game_soak --players-path --damaged --passes 1 --data "$(DATA_DIR)" $(if $(SEED),--seed $(SEED))
+
+# The code style of .clang-format: `make format` applies it to every C++ file
+# under src, tests, tools and bench; `make format-check` (CI) fails on any file
+# it would change.
+FORMAT_FILES = git ls-files -z 'src/*.cpp' 'src/*.h' 'src/*.inc' 'tests/*.cpp' 'tests/*.h' \
+                 'tools/*.cpp' 'tools/*.h' 'bench/*.cpp' 'bench/*.h'
+format: deps
+	$(FORMAT_FILES) | xargs -0 clang-format -i
+format-check: deps
+	$(FORMAT_FILES) | xargs -0 clang-format --dry-run --Werror
 
 clean:
 	rm -rf build
