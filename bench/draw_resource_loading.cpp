@@ -9,14 +9,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <vector>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "frame/frame_state.h"
@@ -48,7 +48,7 @@ struct Step {
 };
 
 const Step kSteps[] = {
-    {"menus", RESOURCE_MODE_MENUS, STATE_TITLE, 0},  {"stage 0", RESOURCE_MODE_STAGE, STATE_STAGE, 0},
+    {"menus", RESOURCE_MODE_MENUS, STATE_TITLE, 0},   {"stage 0", RESOURCE_MODE_STAGE, STATE_STAGE, 0},
     {"stage 1", RESOURCE_MODE_STAGE, STATE_STAGE, 1}, {"stage 2", RESOURCE_MODE_STAGE, STATE_STAGE, 2},
     {"stage 3", RESOURCE_MODE_STAGE, STATE_STAGE, 3}, {"stage 4", RESOURCE_MODE_STAGE, STATE_STAGE, 4},
     {"stage 5", RESOURCE_MODE_STAGE, STATE_STAGE, 5}, {"stage 6", RESOURCE_MODE_STAGE, STATE_STAGE, 6},
@@ -109,8 +109,8 @@ void Run(const char* label, const fs::path& folder) {
     const long ahead = (PrefetchedImagesTaken() - takenBefore) / 3;
     int files = 0, repeats = 0;
     CountFiles(s, &files, &repeats);
-    std::printf("  %-8s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %6d %6ld %6d %8d %9.1f\n", s.name, old, one, now,
-                two, old / one, old / now, old / two, files, ahead, repeats, CountLiveHandles(HandleKind::Image),
+    std::printf("  %-8s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %6d %6ld %6d %8d %9.1f\n", s.name, old, one, now, two,
+                old / one, old / now, old / two, files, ahead, repeats, CountLiveHandles(HandleKind::Image),
                 PeakKb() / 1024.0);
   }
   SetImageDecodeThreads(0);

@@ -84,7 +84,8 @@ int main() {
     DrawWindow(en, cn);
   });
   const double measure = MillisecondsPerFrame(frames, [&] {
-    for (const char* line : kLines) MeasureFormattedText((line == kLines[1] || line == kLines[3]) ? cn : en, "%s", line);
+    for (const char* line : kLines)
+      MeasureFormattedText((line == kLines[1] || line == kLines[3]) ? cn : en, "%s", line);
   });
   std::printf("message window: 4 lines x 3 passes, %d characters per pass\n", chars);
   std::printf("  clear only                  %8.4f ms/frame\n", clearOnly);

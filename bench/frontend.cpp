@@ -14,21 +14,21 @@
 #include <cstdio>
 #include <vector>
 
+#include "dev_stage.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "frame_timing.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
-#include "frontend/results.h"
 #include "frontend/menu_parts.h"
+#include "frontend/results.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
 #include "stage/resources.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
-#include "dev_stage.h"
-#include "frame_timing.h"
 
 using namespace frame_timing;
 

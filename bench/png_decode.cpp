@@ -89,8 +89,7 @@ render::ImageRec* DecodeSpng(const Bytes& b, bool keyOn, uint32_t key) {
   if (spng_get_ihdr(ctx, &ihdr) == 0 && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &bytes) == 0) {
     Bytes rgba(bytes);
     if (spng_decode_image(ctx, rgba.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0)
-      rec = render::ImageFromRgba(rgba.data(), static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), keyOn,
-                                  key);
+      rec = render::ImageFromRgba(rgba.data(), static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), keyOn, key);
   }
   spng_ctx_free(ctx);
   return rec;
@@ -120,8 +119,7 @@ render::ImageRec* Decode(Decoder d, const Bytes& b) {
 #endif
     case kFast:
       return render::DecodeImageWith(render::PngDecoder::Fast, b.data(), static_cast<int>(b.size()), keyOn, key);
-    case kDecoders:
-      break;
+    case kDecoders: break;
   }
   return nullptr;
 }
@@ -209,7 +207,8 @@ void Compare(const Set& set, int rounds) {
   bool haveReference = false;
   for (int d = 0; d < kDecoders; ++d) {
     if (ms[d].empty()) {
-      std::printf("  %-6s %s\n", kDecoderNames[d], Available(static_cast<Decoder>(d)) ? "(not run)" : "(not built: libspng not found)");
+      std::printf("  %-6s %s\n", kDecoderNames[d],
+                  Available(static_cast<Decoder>(d)) ? "(not run)" : "(not built: libspng not found)");
       continue;
     }
     std::sort(ms[d].begin(), ms[d].end());

@@ -21,9 +21,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -219,9 +219,8 @@ void RunOurs(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std
       SetDrawTarget(BACK_BUFFER);
       DrawImageStretched(0, 0, 1600, 900, target, 0);
     });
-    std::printf("ours only, %s: present 800x450 -> 1600x900, %s: %.3f ms\n",
-                allThreads ? "all threads" : "one thread ", filter == TEXTURE_FILTER_NEAREST ? "nearest " : "bilinear",
-                ms);
+    std::printf("ours only, %s: present 800x450 -> 1600x900, %s: %.3f ms\n", allThreads ? "all threads" : "one thread ",
+                filter == TEXTURE_FILTER_NEAREST ? "nearest " : "bilinear", ms);
   }
   SetBackBufferSize(800, 450);
   const std::vector<PolyVertex2D> trails = MakeTrails(300);
@@ -271,8 +270,7 @@ void PixmanSprites(pixman_image_t* sprite, int n, pixman_op_t op, pixman_image_t
   }
 }
 
-void RunPixman(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std::vector<Sprite>& small,
-               int frames) {
+void RunPixman(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std::vector<Sprite>& small, int frames) {
   std::vector<uint32_t> spx = Premultiplied(SpritePixels());
   pixman_image_t* sprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, 32, 32, spx.data(), 32 * 4);
   pixman_image_set_filter(sprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
@@ -315,7 +313,8 @@ void RunPixman(Result r[kWorkloads], const std::vector<Sprite>& sprites, const s
   pixman_image_set_transform(sprite, nullptr);
   r[2].pixman = MsPerFrame(frames, [&] {
     pixman_image_fill_rectangles(PIXMAN_OP_SRC, dst, &black, 1, &all);
-    for (pixman_image_t* l : layers) pixman_image_composite32(PIXMAN_OP_OVER, l, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    for (pixman_image_t* l : layers)
+      pixman_image_composite32(PIXMAN_OP_OVER, l, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
   });
   // A separable Gaussian of the same sigma (4) as two 1-D convolutions.
   std::vector<uint32_t> tpx(static_cast<size_t>(kW) * kH);
@@ -328,8 +327,7 @@ void RunPixman(Result r[kWorkloads], const std::vector<Sprite>& sprites, const s
   vk[1] = pixman_int_to_fixed(2 * radius + 1);
   double sum = 0;
   for (int i = -radius; i <= radius; ++i) sum += std::exp(-i * i / 32.0);
-  for (int i = -radius; i <= radius; ++i)
-    hk[2 + i + radius] = vk[2 + i + radius] = Fx(std::exp(-i * i / 32.0) / sum);
+  for (int i = -radius; i <= radius; ++i) hk[2 + i + radius] = vk[2 + i + radius] = Fx(std::exp(-i * i / 32.0) / sum);
   pixman_image_t* srcView = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, dpx.data(), kW * 4);
   pixman_image_t* tmpView = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, tpx.data(), kW * 4);
   pixman_image_set_filter(srcView, PIXMAN_FILTER_CONVOLUTION, hk.data(), static_cast<int>(hk.size()));
@@ -380,8 +378,8 @@ void RunSdl(Result r[kWorkloads], const std::vector<Sprite>& sprites, const std:
   std::vector<std::vector<uint32_t>> lpx;
   for (int k = 0; k < kLayers; ++k) {
     lpx.push_back(LayerPixels(k));
-    SDL_Surface* ls = SDL_CreateRGBSurfaceWithFormatFrom(lpx.back().data(), kW, kH, 32, kW * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* ls =
+        SDL_CreateRGBSurfaceWithFormatFrom(lpx.back().data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
     layers[k] = SDL_CreateTextureFromSurface(ren, ls);
     SDL_SetTextureBlendMode(layers[k], SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(ls);
@@ -447,8 +445,8 @@ int main(int argc, char** argv) {
 #endif
   RunSdl(r, sprites, small, frames);
   const char* names[kWorkloads] = {"2000 sprites, bilinear, alpha", "2000 sprites, bilinear, add",
-                                   "5 full-screen layers, alpha", "full-screen gauss (sigma 4)",
-                                   "2000 16x16 sprites, turned", "2000 16x16 sprites, upright",
+                                   "5 full-screen layers, alpha",   "full-screen gauss (sigma 4)",
+                                   "2000 16x16 sprites, turned",    "2000 16x16 sprites, upright",
                                    "2000 sprites, nearest, alpha"};
   std::printf("drawing threads: %d (all); one = ours on one thread, all = ours on all of them\n",
               GetRenderThreadCount());
@@ -466,8 +464,8 @@ int main(int argc, char** argv) {
       std::snprintf(rs1, sizeof rs1, "%.3f", r[i].one / r[i].sdl);
       std::snprintf(rsa, sizeof rsa, "%.3f", r[i].all / r[i].sdl);
     }
-    std::printf("%-30s %8.3f %8.3f %9s %9s %10s %10s %9s %9s\n", names[i], r[i].one, r[i].all, pm, sd, rp1, rpa,
-                rs1, rsa);
+    std::printf("%-30s %8.3f %8.3f %9s %9s %10s %10s %9s %9s\n", names[i], r[i].one, r[i].all, pm, sd, rp1, rpa, rs1,
+                rsa);
   }
   return 0;
 }

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/sound.h"
 #include "../tests/support/wav_builder.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int main() {
   std::printf("one 16.7 ms audio period (%d frames), %d periods each:\n", kPeriodFrames, periods);
   std::printf("  30 decoded effects           %8.1f us  = %.4f of real time\n", effectsOnly,
               effectsOnly / kPeriodMicros);
-  std::printf("  + 2 streamed Ogg (32 voices) %8.1f us  = %.4f of real time  (%.2fx the effects alone)\n",
-              withMusic, withMusic / kPeriodMicros, withMusic / effectsOnly);
+  std::printf("  + 2 streamed Ogg (32 voices) %8.1f us  = %.4f of real time  (%.2fx the effects alone)\n", withMusic,
+              withMusic / kPeriodMicros, withMusic / effectsOnly);
   return 0;
 }

@@ -65,9 +65,9 @@
 #include <cstring>
 #include <vector>
 
-#include "effect_load.h"
-#include "frame_timing.h"
 #include "bosses/boss.h"
+#include "dev_stage.h"
+#include "effect_load.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "enemies/kinds/kinds.h"
@@ -76,6 +76,7 @@
 #include "frame/game_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "frame_timing.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -90,7 +91,6 @@
 #include "stage/renderer.h"
 #include "stage/stage.h"
 #include "stage/stage_state.h"
-#include "dev_stage.h"
 
 namespace {
 
@@ -110,14 +110,14 @@ void FillStageEffects(float x, float y) {
     float dx, dy;
   };
   static const Row kRows[STAGE_EFFECT_COUNT] = {
-      {STAGE_FX_SCREEN_WAVE, 100, 0, 0},       {STAGE_FX_RED_BUILDUP, 100, 0, 0},
-      {STAGE_FX_QUAKE_FLASH, 40, 0, 0},        {STAGE_FX_RED_SPHERE, 70, -160, -40},
-      {STAGE_FX_RED_SPHERE, 70, 160, -40},     {STAGE_FX_RED_SPHERE_LARGE, 70, 0, -80},
+      {STAGE_FX_SCREEN_WAVE, 100, 0, 0},        {STAGE_FX_RED_BUILDUP, 100, 0, 0},
+      {STAGE_FX_QUAKE_FLASH, 40, 0, 0},         {STAGE_FX_RED_SPHERE, 70, -160, -40},
+      {STAGE_FX_RED_SPHERE, 70, 160, -40},      {STAGE_FX_RED_SPHERE_LARGE, 70, 0, -80},
       {STAGE_FX_RED_SPHERE_LARGE, 70, 240, 40}, {STAGE_FX_SHOT_BURST, 20, 60, 0},
-      {STAGE_FX_SHOT_BURST, 20, -60, 0},       {STAGE_FX_SHOT_BURST_LARGE, 20, 0, 40},
-      {STAGE_FX_WATER_SURFACE, 100, 0, 0},     {STAGE_FX_BOSS_AURA, 100, -240, 0},
-      {STAGE_FX_BOSS_SHIMMER, 100, 0, 0},      {STAGE_FX_QUAKE_SHORT, 30, 0, 0},
-      {STAGE_FX_QUAKE_FADE, 60, 0, 0},         {STAGE_FX_BAND_JITTER, 9999, 0, 0},
+      {STAGE_FX_SHOT_BURST, 20, -60, 0},        {STAGE_FX_SHOT_BURST_LARGE, 20, 0, 40},
+      {STAGE_FX_WATER_SURFACE, 100, 0, 0},      {STAGE_FX_BOSS_AURA, 100, -240, 0},
+      {STAGE_FX_BOSS_SHIMMER, 100, 0, 0},       {STAGE_FX_QUAKE_SHORT, 30, 0, 0},
+      {STAGE_FX_QUAKE_FADE, 60, 0, 0},          {STAGE_FX_BAND_JITTER, 9999, 0, 0},
   };
   for (int i = 0; i < STAGE_EFFECT_COUNT; ++i) {
     StageEffect& fx = stageEffects[i];
@@ -324,8 +324,7 @@ int main() {
           // The first records start at spread-out ages, so the squares'
           // sizes stay mixed from frame to frame.
           SpawnEffect(2, i == 0 ? 1 + (n * 13) % 32 : 32, player.x + static_cast<float>((n * 29) % 240 - 120),
-                      player.y - 40 - static_cast<float>((n * 17) % 120), 164 - n % 8, static_cast<uint16_t>(turn),
-                      0);
+                      player.y - 40 - static_cast<float>((n * 17) % 120), 164 - n % 8, static_cast<uint16_t>(turn), 0);
         }
         UpdateEffects();
         for (int pass = 0; pass < 2; ++pass) {
@@ -372,9 +371,10 @@ int main() {
       sceneRow("low layer, 1 thread", scene.low[0]);
       sceneRow("low layer, all", scene.low[1]);
       if (!scene.lowPlain.empty()) row("  plain 3-D, 1 thread", scene.lowPlain);
-      std::printf("  %s scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
-                  " on average; all = %d drawing threads\n",
-                  name, scene.effects, scene.orbs, scene.ambient, GetRenderThreadCount());
+      std::printf(
+          "  %s scene: %.0f effect records, %.0f power orbs and %.0f ambient particles busy before each frame"
+          " on average; all = %d drawing threads\n",
+          name, scene.effects, scene.orbs, scene.ambient, GetRenderThreadCount());
     };
     busyRows("busy", busyScene);
     busyRows("fight", fightScene);
@@ -382,8 +382,9 @@ int main() {
     row("3-D squares, all", squareTimes[1]);
     row("  plain, 1 thread", squarePlainTimes[0]);
     row("  plain, all", squarePlainTimes[1]);
-    std::printf("  3-D squares: the low layer with 96 records of kind 2 (192 turned squares) busy; plain: each\n"
-                "  piece of their spans sampled and blended on its own, every texel sampled\n");
+    std::printf(
+        "  3-D squares: the low layer with 96 records of kind 2 (192 turned squares) busy; plain: each\n"
+        "  piece of their spans sampled and blended on its own, every texel sampled\n");
   };
   if (const char* only = std::getenv("GAME_BENCH_BUSY_ONLY"); only != nullptr && std::strcmp(only, "1") == 0) {
     printFirstRows(areaNumber);
@@ -805,14 +806,16 @@ int main() {
       e.E_Y = cameraY + 120 + 60 * static_cast<float>(f % 2);
       EnterEnemyAction(e, 2);
     }
-    spirals = TimeObjectScene(kFrames, false, [](int) {}, [](int i) {
-      for (int f = 0; f < 4; ++f) {
-        EnemySlot& e = enemySlots[40 + f];
-        e.frame = 5;
-        e.E_TIME = (i + 9 * f) % 224;
-        ActKind11(e);
-      }
-    });
+    spirals = TimeObjectScene(
+        kFrames, false, [](int) {},
+        [](int i) {
+          for (int f = 0; f < 4; ++f) {
+            EnemySlot& e = enemySlots[40 + f];
+            e.frame = 5;
+            e.E_TIME = (i + 9 * f) % 224;
+            ActKind11(e);
+          }
+        });
     for (int f = 0; f < 4; ++f) enemySlots[40 + f] = EnemySlot{};
     kindMotionSlot[KIND_FAIRY_WHITE] = savedSlot;
   }
@@ -843,12 +846,15 @@ int main() {
       e.E_Y = cameraY + 80 + 36 * static_cast<float>(f % 8);
       FillEnemyTrail(e);
     }
-    fuzzballs = TimeObjectScene(kFrames, true, [](int) {}, [](int i) {
-      for (int f = 0; f < 32; ++f) {
-        EnemySlot& e = enemySlots[1 + f];
-        if (e.state >= ENEMY_NORMAL && e.state <= ENEMY_AIRBORNE && i % 240 == (f * 7) % 240) EnterEnemyAction(e, 0);
-      }
-    });
+    fuzzballs = TimeObjectScene(
+        kFrames, true, [](int) {},
+        [](int i) {
+          for (int f = 0; f < 32; ++f) {
+            EnemySlot& e = enemySlots[1 + f];
+            if (e.state >= ENEMY_NORMAL && e.state <= ENEMY_AIRBORNE && i % 240 == (f * 7) % 240)
+              EnterEnemyAction(e, 0);
+          }
+        });
     ResetGlobal(enemySlots);
     ResetGlobal(attackObjects);
   }
@@ -864,10 +870,12 @@ int main() {
     EnemySlot& boss = PlaceBenchBoss(KIND_BOSS_STAGE1, 1, cameraX + 400, cameraY + 300);
     boss.action = 14;
     boss.frame = 2;
-    turrets = TimeObjectScene(kFrames, false, [](int) {}, [&boss](int i) {
-      if (i % 574 == 0)
-        for (const int p : {100, 101, 105, 106}) SpawnEnemyAttackObject(boss, p, 0);
-    });
+    turrets = TimeObjectScene(
+        kFrames, false, [](int) {},
+        [&boss](int i) {
+          if (i % 574 == 0)
+            for (const int p : {100, 101, 105, 106}) SpawnEnemyAttackObject(boss, p, 0);
+        });
     boss = EnemySlot{};
     ResetGlobal(attackObjects);
     kindMotionSlot[KIND_BOSS_STAGE1] = savedSlot;
@@ -935,7 +943,8 @@ int main() {
       e.E_Y = player.y - (ghost ? 120 : 260);
       FillEnemyTrail(e);
     }
-    ringUfo = TimeObjectScene(kFrames, true, [](int) {}, [](int) {});
+    ringUfo = TimeObjectScene(
+        kFrames, true, [](int) {}, [](int) {});
     ResetGlobal(enemySlots);
     ResetGlobal(attackObjects);
     kindMotionSlot[KIND_GHOST_WHITE] = savedGhostSlot;
@@ -1051,9 +1060,10 @@ int main() {
   row("high layer, full pool", highLayerTimes);
   row("both layers, full pool", bothLayerTimes);
   row("low layer, busy fight", fightTimes);
-  std::printf("  effect pass: %.0f of %d records busy per frame on average; low layer: %.0f of %d, high layer: %.0f of %d\n",
-              busy / kFrames, EFFECT_COUNT, lowBusy / kFrames, EFFECT_LOW_LAST + 1, highBusy / kFrames,
-              EFFECT_COUNT - EFFECT_HIGH_FIRST);
+  std::printf(
+      "  effect pass: %.0f of %d records busy per frame on average; low layer: %.0f of %d, high layer: %.0f of %d\n",
+      busy / kFrames, EFFECT_COUNT, lowBusy / kFrames, EFFECT_LOW_LAST + 1, highBusy / kFrames,
+      EFFECT_COUNT - EFFECT_HIGH_FIRST);
   row("enemy pass, 64 slots", enemyTimes);
   row("+ 64 terrain steps", terrainTimes);
   std::printf("  enemy pass: %.0f of %d slots live per frame on average\n", live / kFrames, ENEMY_SLOT_COUNT);
@@ -1081,8 +1091,8 @@ int main() {
     const char *before, *after;
   };
   const SceneRow sceneRows[] = {
-      {"white spirals: flight", "white spirals: drawing", spirals, "white spirals: ",
-       " shots of four fairies in flight per frame on average"},
+      {"white spirals: flight", "white spirals: drawing", spirals,
+       "white spirals: ", " shots of four fairies in flight per frame on average"},
       {"fuzzballs: update", "fuzzballs: drawing", fuzzballs, "fuzzballs: 32 of six kinds, ",
        " of their objects per frame on average"},
       {"stage-1 turrets: update", "stage-1 turrets: drawing", turrets, "stage-1 turrets: turrets and ring makers, ",

@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
     return v[v.size() / 2];
   };
   std::sort(ms.begin(), ms.end());
-  std::printf("start-up to the first presented frame (%s, headless, %zu runs): median %.1f ms, fastest %.1f ms, "
-              "slowest %.1f ms; CPU by then (medians): game thread %.1f ms, whole process %.1f ms\n",
-              game.c_str(), ms.size(), ms[ms.size() / 2], ms.front(), ms.back(), median(threadCpu),
-              median(processCpu));
+  std::printf(
+      "start-up to the first presented frame (%s, headless, %zu runs): median %.1f ms, fastest %.1f ms, "
+      "slowest %.1f ms; CPU by then (medians): game thread %.1f ms, whole process %.1f ms\n",
+      game.c_str(), ms.size(), ms[ms.size() / 2], ms.front(), ms.back(), median(threadCpu), median(processCpu));
   return 0;
 }

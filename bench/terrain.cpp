@@ -37,8 +37,14 @@ void BuildArea() {
     uint8_t type = TERRAIN_TOP;
     uint32_t y2 = y;
     switch (i % 4) {
-      case 1: type = TERRAIN_UP; y2 = y - 40; break;
-      case 3: type = TERRAIN_DOWN; y2 = y + 40; break;
+      case 1:
+        type = TERRAIN_UP;
+        y2 = y - 40;
+        break;
+      case 3:
+        type = TERRAIN_DOWN;
+        y2 = y + 40;
+        break;
       default: break;
     }
     AddTerrainLine(a, type, x, y, x + len, y2, 0, 0, i ? static_cast<uint8_t>(i - 1) : 255,
@@ -168,7 +174,9 @@ int main() {
   uint16_t gl;
   int32_t wl;
   double sweep = NanosPerCall(
-      [&] { return static_cast<float>(SweepBoxAgainstTerrain(24, 64, 1000.5f, 500.f, 999.f, 498.f, &c, SWEEP_ALL_LINES, 0)); },
+      [&] {
+        return static_cast<float>(SweepBoxAgainstTerrain(24, 64, 1000.5f, 500.f, 999.f, 498.f, &c, SWEEP_ALL_LINES, 0));
+      },
       200000, sink);
   double collide = NanosPerCall(
       [&] {
@@ -187,8 +195,8 @@ int main() {
 
   std::printf("terrain: %d lines, %d actors (%d standing at the end)\n", currentLineCount, ACTORS, standing);
   std::printf("  bare scan of the lines per frame   %9.0f ns   (baseline 1.00)\n", baseline);
-  std::printf("  one step of every actor per frame  %9.0f ns   (%.1f x baseline, %.2f%% of a 16.7 ms frame)\n",
-              step, step / baseline, step / 16666667.0 * 100.0);
+  std::printf("  one step of every actor per frame  %9.0f ns   (%.1f x baseline, %.2f%% of a 16.7 ms frame)\n", step,
+              step / baseline, step / 16666667.0 * 100.0);
   std::printf("  four quarter steps per frame       %9.0f ns   (%.2f%% of a frame)\n", 4 * step,
               4 * step / 16666667.0 * 100.0);
   std::printf("  SweepBoxAgainstTerrain, all lines  %9.1f ns per call\n", sweep);

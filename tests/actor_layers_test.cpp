@@ -42,13 +42,13 @@ int __wrap__Z23SelectPlayerSpriteFrameR12PlayerRecord(PlayerRecord& record) {
   return chosenFrame;
 }
 int __wrap__Z12DrawSquare3DiiffiiiRK10ImageEntryii(int yShift, int half, float x, float y, int zAngle, int yAngle,
-                                                    int spin, const ImageEntry& image, int face, int ortho) {
-  TRACE_CALL("DrawSquare3D", "%d,%d,%g,%g,%d,%d,%d,%d,%d,%d", yShift, half, x, y, zAngle, yAngle, spin,
-             image.handle, face, ortho);
+                                                   int spin, const ImageEntry& image, int face, int ortho) {
+  TRACE_CALL("DrawSquare3D", "%d,%d,%g,%g,%d,%d,%d,%d,%d,%d", yShift, half, x, y, zAngle, yAngle, spin, image.handle,
+             face, ortho);
   return 0;
 }
 void __wrap__Z8DrawRingifffffRK10ImageEntryii(int start, float x, float y, float inner, float outer, float vertical,
-                                             const ImageEntry& image, int world, int jitter) {
+                                              const ImageEntry& image, int world, int jitter) {
   TRACE_CALL("DrawRing", "%d,%g,%g,%g,%g,%g,%d,%d,%d", start, x, y, inner, outer, vertical, image.handle, world,
              jitter);
 }
@@ -58,7 +58,8 @@ namespace {
 
 std::string ImageName(Handle h) {
   if (h == NO_IMAGE) return "none";
-  if (h >= kSheetBase) return "sheet " + std::to_string((h - kSheetBase) / 64) + "/" + std::to_string((h - kSheetBase) % 64);
+  if (h >= kSheetBase)
+    return "sheet " + std::to_string((h - kSheetBase) / 64) + "/" + std::to_string((h - kSheetBase) % 64);
   if (h >= kCatalogueBase)
     return std::string(catalogueDefs[(h - kCatalogueBase) / 64].name) + "#" + std::to_string((h - kCatalogueBase) % 64);
   return "handle " + std::to_string(h);

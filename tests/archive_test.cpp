@@ -40,8 +40,8 @@ Bytes Noise(size_t n, uint32_t seed, int alphabet = 256) {
 
 // Text-like data with real repetition: words drawn from a small vocabulary.
 Bytes Prose(size_t n, uint32_t seed) {
-  static const char* words[] = {"stage ", "enemy ", "boss ", "orb ", "slash\n", "the ", "power ", "jump ",
-                                "music ", "title ", "A", "B", "0", "1", "<tile id=\"", "\"/>\n"};
+  static const char* words[] = {"stage ", "enemy ", "boss ", "orb ", "slash\n", "the ", "power ",      "jump ",
+                                "music ", "title ", "A",     "B",    "0",       "1",    "<tile id=\"", "\"/>\n"};
   std::mt19937 rng(seed);
   Bytes b;
   while (b.size() < n) {
@@ -129,19 +129,27 @@ TEST(LzTest, HandMadeBlocksUnpack) {
       // X then a match: c' = 0x30 -> length (6)+4 = 10, one-byte distance 0 -> distance 1.
       {"distance 1 repeats", {'X', 0x80, 0x30, 0x00}, 0x80, Bytes(11, 'X')},
       // c = 0x81 > E -> c' = 0x80: length 16+4 = 20, type 0.
-      {"code above the escape", {'a', 'b', 0x80, 0x81, 0x01}, 0x80, [] {
+      {"code above the escape",
+       {'a', 'b', 0x80, 0x81, 0x01},
+       0x80,
+       [] {
          Bytes b;
          for (int i = 0; i < 11; ++i) b.insert(b.end(), {'a', 'b'});
          return b;
        }()},
       // c' = 0x05: extra length byte 2 -> length (0 | 2<<5)+4 = 68, u16 distance 1 -> 2.
-      {"extra length byte and u16 distance", {'p', 'q', 0x80, 0x05, 0x02, 0x01, 0x00}, 0x80, [] {
+      {"extra length byte and u16 distance",
+       {'p', 'q', 0x80, 0x05, 0x02, 0x01, 0x00},
+       0x80,
+       [] {
          Bytes b;
          for (int i = 0; i < 35; ++i) b.insert(b.end(), {'p', 'q'});
          return b;
        }()},
       // Code 3 takes the previous match's distance plus one: 1 -> 2. At the start it gives 1.
-      {"previous distance plus one", {'z', 0x80, 0x00, 0x00, 'y', 0x80, 0x03}, 0x80,
+      {"previous distance plus one",
+       {'z', 0x80, 0x00, 0x00, 'y', 0x80, 0x03},
+       0x80,
        Bytes{'z', 'z', 'z', 'z', 'z', 'y', 'z', 'y', 'z', 'y'}},
       {"code 3 first", {'q', 0x80, 0x03}, 0x80, Bytes(5, 'q')},
   };
@@ -236,9 +244,9 @@ TEST(ArchiveKeyTest, KeyMaterialRules) {
     MakeArchiveKey(s, k.data());
     return k;
   };
-  EXPECT_EQ(key("tovik"), key("toviktovikto"));                  // string, string, first two bytes
-  EXPECT_EQ(key("abcdefghijklmnopqrst"), key("abcdefghijkl"));   // cut to 12 bytes
-  EXPECT_EQ(key(""), key(nullptr));                              // empty counts as none
+  EXPECT_EQ(key("tovik"), key("toviktovikto"));                 // string, string, first two bytes
+  EXPECT_EQ(key("abcdefghijklmnopqrst"), key("abcdefghijkl"));  // cut to 12 bytes
+  EXPECT_EQ(key(""), key(nullptr));                             // empty counts as none
   EXPECT_NE(key("tovik"), key(nullptr));
   uint8_t fallback[kArchiveKeyBytes];
   MakeFallbackArchiveKey(fallback);
@@ -289,9 +297,8 @@ TEST_F(ArchiveTest, EveryVersionAndKeyModeRoundTrips) {
     ArchiveKeyMode mode;
     const char* readerKey;
   };
-  const Mode modes[] = {{ArchiveKeyMode::KeyString, "tovik"},
-                        {ArchiveKeyMode::NoKey, nullptr},
-                        {ArchiveKeyMode::Fallback, "tovik"}};
+  const Mode modes[] = {
+      {ArchiveKeyMode::KeyString, "tovik"}, {ArchiveKeyMode::NoKey, nullptr}, {ArchiveKeyMode::Fallback, "tovik"}};
   for (int version = 0; version <= 6; ++version) {
     for (const Mode& m : modes) {
       SCOPED_TRACE("version " + std::to_string(version) + " key mode " + std::to_string(static_cast<int>(m.mode)));
@@ -513,8 +520,8 @@ TEST_F(ArchiveTest, NamesInEveryCodePage) {
     int codePage;
     const char* name;  // a name of that code page's script
   };
-  const Case cases[] = {{932, "データ.txt"},   {936, "数据.txt"},  {949, "데이터.txt"}, {950, "數據.txt"},
-                        {1200, "データ.txt"},  {1201, "数据.txt"}, {1252, "Café.txt"},   {32764, "raw€.txt"},
+  const Case cases[] = {{932, "データ.txt"},   {936, "数据.txt"},    {949, "데이터.txt"},  {950, "數據.txt"},
+                        {1200, "データ.txt"},  {1201, "数据.txt"},   {1252, "Café.txt"},   {32764, "raw€.txt"},
                         {32766, "데이터.txt"}, {32767, "Ωmega.txt"}, {65001, "データ.txt"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
@@ -559,7 +566,7 @@ TEST_F(ArchiveTest, DirectoryChangesInEveryUnitSize) {
       int result;
       const char* visible;  // a file of the directory that is current afterwards
     };
-    const Step steps[] = {{"SUB", 0, "in.txt"},  {".", 0, "in.txt"},    {"..", 0, "top.txt"},
+    const Step steps[] = {{"SUB", 0, "in.txt"},  {".", 0, "in.txt"},     {"..", 0, "top.txt"},
                           {"..", -1, "top.txt"}, {"sub\\", 0, "in.txt"}, {"\\", 0, "top.txt"}};
     for (const Step& step : steps) {
       EXPECT_EQ(ChangeArchiveDirectory(&st, enc(step.path), 1, nullptr), step.result) << step.path;
@@ -711,10 +718,8 @@ TEST_F(ArchiveTest, PlainPathsMatchWithoutRegardToCase) {
     const char* plain;
   };
   const Case cases[] = {
-      {"Resource\\SE\\Jump.wav", "Resource/SE/Jump.wav"},
-      {"RESOURCE\\se\\JUMP.WAV", "Resource/SE/Jump.wav"},
-      {"resource/SE2/X.wav", "Resource/se2/x.wav"},
-      {"Resource\\SE\\..\\se2\\.\\x.wav", "Resource/se2/x.wav"},
+      {"Resource\\SE\\Jump.wav", "Resource/SE/Jump.wav"},   {"RESOURCE\\se\\JUMP.WAV", "Resource/SE/Jump.wav"},
+      {"resource/SE2/X.wav", "Resource/se2/x.wav"},         {"Resource\\SE\\..\\se2\\.\\x.wav", "Resource/se2/x.wav"},
       {"RESOURCE\\new\\file.dat", "Resource/new/file.dat"},  // the rest is kept as given
   };
   for (const Case& c : cases) EXPECT_EQ(ResolvePlainPath(c.game), c.plain) << c.game;
@@ -875,15 +880,18 @@ TEST_F(ArchiveTest, DamagedArchivesFailCleanly) {
       {"child count far too large", [&](Bytes& b) { StoreLE32(b.data() + dirTable + 16 + 8, 0xFFFFFFFFu); }},
       {"first child outside", [&](Bytes& b) { StoreLE32(b.data() + dirTable + 12, 0xFFFFFFF0u); }},
       {"name entry past its table", [&](Bytes& b) { StoreLE32(b.data() + fileEntry, 0xFFFFFFF0u); }},
-      {"name pack count too large", [&](Bytes& b) { StoreLE16(b.data() + LoadLE32(b.data() + fileEntry) + nameTable, 0xFFFF); }},
+      {"name pack count too large",
+       [&](Bytes& b) { StoreLE16(b.data() + LoadLE32(b.data() + fileEntry) + nameTable, 0xFFFF); }},
       {"data beyond the file", [&](Bytes& b) { StoreLE32(b.data() + fileEntry + 32, 0x7FFFFFF0u); }},
       {"huge data size", [&](Bytes& b) { StoreLE32(b.data() + fileEntry + 36, 0xFFFFFFF0u); }},
       {"packed size beyond the file", [&](Bytes& b) { StoreLE32(b.data() + fileEntry + 40, 0x7FFFFFF0u); }},
-      {"LZ block damaged", [&](Bytes& b) {
+      {"LZ block damaged",
+       [&](Bytes& b) {
          const uint32_t data = LoadLE32(b.data() + 8) + LoadLE32(b.data() + fileEntry + 32);
          for (uint32_t i = data + 9; i < data + 60; ++i) b[i] = b[data + 8];  // all escapes
        }},
-      {"LZ size disagrees with the entry", [&](Bytes& b) {
+      {"LZ size disagrees with the entry",
+       [&](Bytes& b) {
          const uint32_t data = LoadLE32(b.data() + 8) + LoadLE32(b.data() + fileEntry + 32);
          StoreLE32(b.data() + data, 5);
        }},

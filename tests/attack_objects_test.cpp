@@ -173,8 +173,8 @@ TEST_F(AttackObjectsTest, SuperRowsAndTheSpecialMoveTable) {
   FillPlayerSpecialRecords();
   struct Row {
     int id, gauge, damage, price;
-  } rows[] = {{0, 3, 50, 0}, {2, 3, 80, 7000}, {3, 4, 170, 10000}, {8, 5, 0, 18000}, {10, 6, 500, 22000},
-              {11, 6, 20, 22000}};
+  } rows[] = {{0, 3, 50, 0},    {2, 3, 80, 7000},    {3, 4, 170, 10000},
+              {8, 5, 0, 18000}, {10, 6, 500, 22000}, {11, 6, 20, 22000}};
   for (const Row& r : rows) {
     const SpecialAttackRow& s = playerSuperRows[r.id];
     EXPECT_EQ(s.bannerIndex, r.gauge) << r.id;
@@ -357,7 +357,7 @@ TEST_F(AttackObjectsTest, ObjectsSpawnedAndFreedDuringThePass) {
   enemyObjectUpdate = [&](AttackObject& o) {
     ++visits[o.slot];
     if (o.slot == 400) {
-      o.state = ATTACK_FREE;  // frees itself...
+      o.state = ATTACK_FREE;           // frees itself...
       for (int s : {500, 400, 300}) {  // ...and spawns ahead, in its own slot and behind
         attackObjects[s].state = ATTACK_ACTIVE;
         attackObjects[s].side = SIDE_ENEMY;
@@ -367,8 +367,8 @@ TEST_F(AttackObjectsTest, ObjectsSpawnedAndFreedDuringThePass) {
   };
   UpdateAttackObjects();
   EXPECT_EQ(visits[400], 1);
-  EXPECT_EQ(visits[500], 1);  // ahead: visited in the same pass
-  EXPECT_EQ(visits[300], 0);  // behind: next frame
+  EXPECT_EQ(visits[500], 1);                           // ahead: visited in the same pass
+  EXPECT_EQ(visits[300], 0);                           // behind: next frame
   EXPECT_EQ(attackObjects[400].state, ATTACK_ACTIVE);  // the freed slot was taken again
   EXPECT_EQ(attackObjects[3].state, ATTACK_ACTIVE);
 }
@@ -468,12 +468,11 @@ TEST_F(AttackObjectsTest, AimingChangesNothingOutsideItsAgesOrWithoutATarget) {
     int32_t age;
     uint16_t pattern;
   } cases[] = {
-      {1, 1, 0},          // age equal to the minimum
-      {1, 16, 0},         // age equal to the maximum
-      {0, 5, 0},          // no remembered enemy
-      {11, 5, NO_SLOT},   // no object around which to aim
-      {14, 5, 768},
-      {5, 5, 0},          // a side no caller sets
+      {1, 1, 0},                    // age equal to the minimum
+      {1, 16, 0},                   // age equal to the maximum
+      {0, 5, 0},                    // no remembered enemy
+      {11, 5, NO_SLOT},             // no object around which to aim
+      {14, 5, 768},     {5, 5, 0},  // a side no caller sets
   };
   lastEnemyTarget = NO_SLOT;
   for (const Case& c : cases) {

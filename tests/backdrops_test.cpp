@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kPatternRow = 198;  // spbg_00
+constexpr int kPatternRow = 198;   // spbg_00
 constexpr Handle kPattern = 7000;  // spbg_k: 7000 + k
 constexpr Handle kFxA = 901, kThumbA = 911, kThumbB = 912, kBlur = 920, kAlphaB = 930;
 constexpr int kShake = 3;

@@ -3,7 +3,6 @@
 // plain phase skeleton in place of the stage-0 boss's own think.
 #include <gtest/gtest.h>
 
-
 #include "bosses/boss.h"
 #include "bosses/boss_common.h"
 #include "enemies/enemy.h"
@@ -87,7 +86,6 @@ TEST_F(BossFightTest, InThePracticeModeTheBossIsNoBossAndNeverThinks) {
   EXPECT_EQ(BossPhase().active, 0);
   EXPECT_EQ(bossPhaseRows[0].bannerIndex, 0xAA);
 }
-
 
 TEST_F(BossFightTest, TheExhibitionTakesTheFirstRowsLifeAndRunsNoPhase) {
   ASSERT_TRUE(EnterBossArea(5, GAME_MODE_ENBU));

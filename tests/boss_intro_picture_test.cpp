@@ -20,7 +20,8 @@ std::vector<uint32_t> PixelsOf(Handle image) {
   const uint32_t* p = LockImagePixels(image, &w, &h, &pitch);
   std::vector<uint32_t> out;
   if (p == nullptr) return out;
-  for (int y = 0; y < h; ++y) out.insert(out.end(), p + static_cast<ptrdiff_t>(y) * pitch, p + static_cast<ptrdiff_t>(y) * pitch + w);
+  for (int y = 0; y < h; ++y)
+    out.insert(out.end(), p + static_cast<ptrdiff_t>(y) * pitch, p + static_cast<ptrdiff_t>(y) * pitch + w);
   return out;
 }
 

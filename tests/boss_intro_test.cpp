@@ -56,8 +56,8 @@ class BossIntro : public ::testing::Test {
   }
   void SetUp() override {
     ResetGameState();
-    Handle* const globals[8] = {&screenMain,   &screenCopy,   &screenStage,  &screenFxA,
-                                &screenBlur,   &screenAlphaA, &screenAlphaB, &captureImage};
+    Handle* const globals[8] = {&screenMain, &screenCopy,   &screenStage,  &screenFxA,
+                                &screenBlur, &screenAlphaA, &screenAlphaB, &captureImage};
     for (int i = 0; i < 8; ++i) *globals[i] = targets[i];
     colorWhite = MakeColor(255, 255, 255), colorBlack = MakeColor(0, 0, 0);
     colorRed = MakeColor(255, 0, 0), colorBlue = MakeColor(0, 0, 255);
@@ -280,8 +280,8 @@ TEST_F(BossIntro, EndingsWhiteOutAndTheLastStageFlashes) {
     double flashScale;  // < 0: no e_ef_47
   };
   const Case cases[] = {
-      {0, 327, -1, -1}, {0, 328, 7, -1},   {0, 359, 255, -1},  {3, 375, 255, -1},
-      {6, 279, -1, -1}, {6, 285, -1, 2.5}, {6, 291, -1, 5.5}, {6, 292, 255, -1}, {6, 375, 255, -1},
+      {0, 327, -1, -1},  {0, 328, 7, -1},   {0, 359, 255, -1}, {3, 375, 255, -1}, {6, 279, -1, -1},
+      {6, 285, -1, 2.5}, {6, 291, -1, 5.5}, {6, 292, 255, -1}, {6, 375, 255, -1},
   };
   for (const Case& c : cases) {
     stageNumber = c.stage;

@@ -19,8 +19,8 @@
 #include "stage/geometry.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
-#include "support/effect_draw_fixture.h"
 #include "support/boss_fixture.h"
+#include "support/effect_draw_fixture.h"
 #include "support/enemy_fixture.h"
 #include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
@@ -247,8 +247,10 @@ TEST_F(Kind30Objects, ABombBurstsAtAge52AtTheLineOrWithin24Px) {
     player.y = o.posY + c.dy;
     ClearSpawnCalls();
     const int n = FramesWhile(o, ATTACK_VANISHING, 100);
-    if (c.frames > 0) EXPECT_EQ(n, c.frames);
-    else EXPECT_LT(n, 52);
+    if (c.frames > 0)
+      EXPECT_EQ(n, c.frames);
+    else
+      EXPECT_LT(n, 52);
     if (c.action == 14) EXPECT_GT(o.posY, 460);
     if (c.near) {
       const int dx = TruncToInt32(o.posX) - TruncToInt32(player.x), dy = TruncToInt32(o.posY) - TruncToInt32(player.y);
@@ -354,7 +356,7 @@ struct ContactCase {
   int state;         // the character's state after the common reaction
   float characterX;  // the object and the boss stand at 800
   float dx;
-  int facingAfter;   // -1: unchanged
+  int facingAfter;  // -1: unchanged
   int muteki, hitStop;
   bool point;
   int sound;
@@ -499,7 +501,7 @@ TEST_F(Kind30ObjectDrawing, OnlyTheMiddleColumnDrawsItsTwelveQuads) {
     const char* image;
   };
   const Row rows[] = {
-      {96, 120, 0, BLEND_ADD, 255, 0, "e_ef_08#0"},      {96, 240, 0, BLEND_ADD, 255, 0, "e_ef_08#0"},
+      {96, 120, 0, BLEND_ADD, 255, 0, "e_ef_08#0"},       {96, 240, 0, BLEND_ADD, 255, 0, "e_ef_08#0"},
       {76, 240, 304, BLEND_ALPHA, 128, 255, "e_ef_07#0"}, {76, 240, 504, BLEND_ALPHA, 128, 255, "e_ef_06#0"},
       {38, 240, 608, BLEND_ADD, 255, 255, "e_ef_07#0"},   {38, 240, 36, BLEND_ADD, 255, 255, "e_ef_06#0"},
       {70, 240, 304, BLEND_ADD, 255, 255, "e_ef_05#0"},   {70, 240, 504, BLEND_ADD, 255, 255, "e_ef_04#0"},

@@ -72,8 +72,8 @@ struct JumpCase {
 };
 
 constexpr JumpCase kJumps[] = {
-    {1, 16, -3.0f, 1.8f, 0.1f, 0.025f, 3.0f},    {2, 12, -2.0f, -2.25f, 0.154f, 0.0385f, 3.5f},
-    {3, 12, -2.75f, 2.25f, 0.14f, 0.035f, 2.0f}, {4, 24, -3.0f, 2.25f, 0.1f, 0.025f, 3.0f},
+    {1, 16, -3.0f, 1.8f, 0.1f, 0.025f, 3.0f},       {2, 12, -2.0f, -2.25f, 0.154f, 0.0385f, 3.5f},
+    {3, 12, -2.75f, 2.25f, 0.14f, 0.035f, 2.0f},    {4, 24, -3.0f, 2.25f, 0.1f, 0.025f, 3.0f},
     {5, 12, -2.0f, -3.375f, 0.154f, 0.0385f, 3.5f},
 };
 
@@ -192,7 +192,7 @@ struct CellCase {
   uint8_t airborne;
   uint8_t actionArg, frame;
   int cell;
-  int action;  // the row drawn
+  int action;        // the row drawn
   int writtenFrame;  // -1: frame kept
 };
 
@@ -238,7 +238,7 @@ TEST_F(Kind30Unit, SpriteCells) {
     b.airborne = c.airborne;
     b.actionArg = c.actionArg;
     b.frame = c.frame;
-    b.action = c.state == ENEMY_ACTION ? static_cast<uint8_t>(c.actionArg + 6)
+    b.action = c.state == ENEMY_ACTION      ? static_cast<uint8_t>(c.actionArg + 6)
                : c.state == ENEMY_KNOCKBACK ? 3
                : c.state == ENEMY_DEFEATED  ? 4
                : c.state == ENEMY_AIRBORNE  ? 2
@@ -250,7 +250,6 @@ TEST_F(Kind30Unit, SpriteCells) {
 // ---------------------------------------------------------------------------
 // The fight through the stage frame
 // ---------------------------------------------------------------------------
-
 
 struct Kind30Fight : StageTest {
   void SetUp() override {

@@ -23,8 +23,8 @@
 #include "stage/geometry.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
-#include "support/effect_draw_fixture.h"
 #include "support/boss_fixture.h"
+#include "support/effect_draw_fixture.h"
 #include "support/enemy_fixture.h"
 #include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
@@ -48,9 +48,7 @@ struct Kind31Objects : EnemyTest {
   }
 
   // The object the boss spawns from `action` (frame 0) with pattern c.
-  static AttackObject& Spawn(int action, int c, int facing = 0) {
-    return SpawnBossObject(action, c, facing);
-  }
+  static AttackObject& Spawn(int action, int c, int facing = 0) { return SpawnBossObject(action, c, facing); }
   static AttackObject* Newest() { return NewestEnemyObject(); }
   // n frames of the attack-object pass.
   static void Frames(int n) {
@@ -80,7 +78,7 @@ struct SetUpCase {
   int angle;    // -1: not checked
   float speed;  // -1: not checked
   int state;
-  int sound;    // -1: none
+  int sound;  // -1: none
 };
 
 constexpr SetUpCase kSetUps[] = {
@@ -122,7 +120,9 @@ TEST_F(Kind31Objects, SetUpGivesHeadingSpeedStateAndSpawnSound) {
     boss.angle = static_cast<uint16_t>(c.bossAngle);
     const AttackObject& o = Spawn(c.action, c.c, c.facing);
     EXPECT_EQ(o.state, c.state);
-    if (c.angle >= 0) { EXPECT_EQ(o.angle, c.angle); }
+    if (c.angle >= 0) {
+      EXPECT_EQ(o.angle, c.angle);
+    }
     if (c.speed >= 0) {
       EXPECT_FLOAT_EQ(o.speed, c.speed);
       EXPECT_FLOAT_EQ(o.velX, CosOf(o.angle) * o.speed);
@@ -174,8 +174,8 @@ TEST_F(Kind31Objects, BladesArePlacedFromTheTableMirroredByTheBoss) {
 
 TEST_F(Kind31Objects, RocksFallFromAboveInTheirLayouts) {
   // c 100..103: +-300 and +-420 shifted right; c 400: the same shifted left.
-  for (const auto& [c, centre] : {std::pair{100, 300}, std::pair{101, -300}, std::pair{102, 420},
-                                  std::pair{400, 300}, std::pair{401, -300}}) {
+  for (const auto& [c, centre] :
+       {std::pair{100, 300}, std::pair{101, -300}, std::pair{102, 420}, std::pair{400, 300}, std::pair{401, -300}}) {
     const AttackObject& o = Spawn(11, c);
     const float shift = c >= 300 ? -180.0f : 180.0f;
     EXPECT_GE(o.posX - 800 - shift, centre - 60) << c;
@@ -389,9 +389,12 @@ TEST_F(Kind31Objects, NormalCirclingGunsFireTwinShotsThenInward) {
   std::vector<int> twins, inward;
   for (const Firing& f : firings) {
     ASSERT_EQ(f.age % 8, 1);
-    if (f.patterns == std::vector<int>{0, 0}) twins.push_back(f.age);
-    else if (f.patterns == std::vector<int>{1}) inward.push_back(f.age);
-    else ADD_FAILURE() << "age " << f.age;
+    if (f.patterns == std::vector<int>{0, 0})
+      twins.push_back(f.age);
+    else if (f.patterns == std::vector<int>{1})
+      inward.push_back(f.age);
+    else
+      ADD_FAILURE() << "age " << f.age;
   }
   ASSERT_FALSE(twins.empty());
   EXPECT_EQ(twins.front(), 65);
@@ -563,14 +566,18 @@ TEST_F(Kind31Objects, ContactTable) {
     HitPlayerKind31(o, r);
     EXPECT_FLOAT_EQ(r.dx, c.dx);
     EXPECT_FLOAT_EQ(r.dy, c.dy);
-    if (c.facingAfter >= 0) { EXPECT_EQ(r.facing, c.facingAfter); }
+    if (c.facingAfter >= 0) {
+      EXPECT_EQ(r.facing, c.facingAfter);
+    }
     EXPECT_EQ(r.muteki, c.muteki);
     EXPECT_EQ(r.hitStop, c.hitStop);
     EXPECT_EQ(r.hitKind, c.hitKind);
     EXPECT_EQ(freezeFrames, c.freeze);
     EXPECT_EQ(screenEffectKind == SCREEN_FX_POINT, c.point);
     EXPECT_EQ(Sounds(), std::vector<double>{double(c.sound)});
-    if (c.state == PSTATE_HURT && c.action == 13) { EXPECT_EQ(r.jumpf, 1); }
+    if (c.state == PSTATE_HURT && c.action == 13) {
+      EXPECT_EQ(r.jumpf, 1);
+    }
   }
   slowMotionFrames = 0;
 }
@@ -717,8 +724,7 @@ TEST_F(Kind31ObjectDrawing, TheFirstCutsSlashFrames) {
 }
 
 TEST_F(Kind31ObjectDrawing, InvisibleObjectsDrawNothing) {
-  for (const int action : {8, 12, 16, 17, 19})
-    EXPECT_TRUE(Draw(Object(action, ATTACK_ACTIVE, 5)).empty()) << action;
+  for (const int action : {8, 12, 16, 17, 19}) EXPECT_TRUE(Draw(Object(action, ATTACK_ACTIVE, 5)).empty()) << action;
   EXPECT_TRUE(Draw(Object(13, ATTACK_VANISHING, 5)).empty()) << "pillars";
   const std::vector<effect_draw::Drawn> column = Draw(Object(13, ATTACK_ACTIVE, 27, 1, 4));
   ASSERT_EQ(column.size(), 1u);

@@ -21,11 +21,11 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
-#include "support/boss_harness.h"
 #include "support/boss_fixture.h"
+#include "support/boss_harness.h"
 #include "support/enemy_fixture.h"
-#include "support/stage_harness.h"
 #include "support/spawn_queries.h"
+#include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
@@ -328,8 +328,10 @@ TEST_F(Kind31Unit, TheRingBurstFiresItsVolleysAtTheListedTicks) {
   const Case cases[] = {
       {DIFFICULTY_NORMAL, 448, {{3, 1}, {4, 1}, {5, 1}, {5, 5}, {5, 9}, {5, 13}}, 0},
       {DIFFICULTY_NORMAL, 300, {{3, 1}, {4, 1}, {5, 1}, {5, 5}, {5, 9}, {5, 13}}, 100},
-      {DIFFICULTY_HARD, 448,
-       {{3, 1}, {4, 1}, {5, 1}, {5, 5}, {5, 9}, {5, 13}, {5, 17}, {5, 21}, {5, 25}, {5, 29}, {5, 33}}, 0},
+      {DIFFICULTY_HARD,
+       448,
+       {{3, 1}, {4, 1}, {5, 1}, {5, 5}, {5, 9}, {5, 13}, {5, 17}, {5, 21}, {5, 25}, {5, 29}, {5, 33}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " y " << c.y);
@@ -353,9 +355,8 @@ TEST_F(Kind31Unit, TheRingBurstFiresItsVolleysAtTheListedTicks) {
 
 // Untouchable within 147 px of either wall, the terrain step off meanwhile.
 TEST_F(Kind31Unit, TheDashCannotBeHitNearTheWalls) {
-  for (const auto& [x, guarded] :
-       {std::pair{146.0f, true}, std::pair{147.0f, false}, std::pair{800.0f, false}, std::pair{1452.0f, false},
-        std::pair{1453.0f, true}}) {
+  for (const auto& [x, guarded] : {std::pair{146.0f, true}, std::pair{147.0f, false}, std::pair{800.0f, false},
+                                   std::pair{1452.0f, false}, std::pair{1453.0f, true}}) {
     SCOPED_TRACE(x);
     EnemySlot& b = Acting(3, x, 370);
     b.E_TIME = 10;
@@ -456,8 +457,7 @@ TEST_F(Kind31Unit, TheNormalPhasesPlanByDistanceAndMove) {
       {"middle, third phase: the stream", 3, DIFFICULTY_NORMAL, 800, 500, 1, 30, ENEMY_ACTION, 10, 30},
       {"middle after 48: the cycle restarts", 5, DIFFICULTY_NORMAL, 800, 500, 1, 49, ENEMY_NORMAL, 0, 0},
       {"near, right of the centre: forward to the left", 5, DIFFICULTY_NORMAL, 900, 820, 2, 24, ENEMY_AIRBORNE, 1, 24},
-      {"near, left of the centre: backward to the right", 5, DIFFICULTY_NORMAL, 600, 520, 2, 24, ENEMY_AIRBORNE, 2,
-       24},
+      {"near, left of the centre: backward to the right", 5, DIFFICULTY_NORMAL, 600, 520, 2, 24, ENEMY_AIRBORNE, 2, 24},
       {"after a move: the centre hop", 5, DIFFICULTY_NORMAL, 600, 200, -1, 4, ENEMY_AIRBORNE, 2, 250},
       {"after a move, hard: the small hop", 5, DIFFICULTY_HARD, 600, 200, -1, 4, ENEMY_AIRBORNE, 3, 250},
       {"after a move, hard, third phase", 3, DIFFICULTY_HARD, 600, 200, -1, 4, ENEMY_AIRBORNE, 2, 250},

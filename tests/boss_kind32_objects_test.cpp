@@ -138,7 +138,9 @@ TEST_F(Kind32Objects, SetUpGivesHeadingSpeedStateAndSpawnSound) {
       EXPECT_FLOAT_EQ(o.velX, CosOf(o.angle) * o.speed);
       EXPECT_FLOAT_EQ(o.velY, NegSinOf(o.angle) * o.speed);
     }
-    if (c.action == 10) { EXPECT_EQ(o.noOrbDrop, c.pattern % 4 == 1 ? 0 : 1); }
+    if (c.action == 10) {
+      EXPECT_EQ(o.noOrbDrop, c.pattern % 4 == 1 ? 0 : 1);
+    }
     EXPECT_EQ(Sounds(), c.sounds);
   }
 }
@@ -157,8 +159,8 @@ TEST_F(Kind32Objects, ObjectsTakeTheirPlacesAndFlags) {
   EXPECT_EQ(gathered.posY, 300 - 56);
   EXPECT_EQ(gathered.angle, 170);
   EXPECT_EQ(Spawn(14, 100).pattern, 0) << "the cannon's pattern kept modulo 100";
-  for (const auto& [p, dx, width, facing] : {std::tuple{0, -160, 192, 1}, std::tuple{1, 0, 288, 0},
-                                             std::tuple{2, 160, 192, 0}}) {
+  for (const auto& [p, dx, width, facing] :
+       {std::tuple{0, -160, 192, 1}, std::tuple{1, 0, 288, 0}, std::tuple{2, 160, 192, 0}}) {
     const AttackObject& wave = Spawn(18, p);
     EXPECT_EQ(wave.posX, 800 + dx);
     EXPECT_EQ(wave.width, width);
@@ -172,7 +174,8 @@ TEST_F(Kind32Objects, ObjectsTakeTheirPlacesAndFlags) {
   EXPECT_EQ(eye.posY, 300 - 300 + 72 - 20);
   EXPECT_EQ(eye.angle, (((62 - 42) / 2 + 150) + 900) % 720);
   ASSERT_EQ(SpawnCallCount("SpawnEffect"), 1);
-  EXPECT_EQ(SpawnCallsOf("SpawnEffect")[0].args, (std::vector<double>{76, 960, eye.posX, eye.posY, double(eye.slot), 0, 16}))
+  EXPECT_EQ(SpawnCallsOf("SpawnEffect")[0].args,
+            (std::vector<double>{76, 960, eye.posX, eye.posY, double(eye.slot), 0, 16}))
       << "its own tether";
   const AttackObject& debris = Spawn(13, 1);
   EXPECT_EQ(debris.posX, 800 - 64);
@@ -219,9 +222,9 @@ TEST_F(Kind32Objects, LifetimesByRow) {
     int action, pattern, hard, lastAge;
   };
   const Case cases[] = {
-      {"carrier", 7, 0, 0, 961},   {"fan shot", 10, 0, 0, 77},    {"beam", 11, 0, 0, 33},
+      {"carrier", 7, 0, 0, 961},    {"fan shot", 10, 0, 0, 77},        {"beam", 11, 0, 0, 33},
       {"aimed shot", 12, 1, 0, 65}, {"hard aimed shot", 12, 1, 1, 97}, {"orb shot", 14, 0, 0, 33},
-      {"shockwave", 18, 0, 0, 9},  {"breath ball", 20, 0, 0, 49}, {"eye shot", 21, 0, 0, 65},
+      {"shockwave", 18, 0, 0, 9},   {"breath ball", 20, 0, 0, 49},     {"eye shot", 21, 0, 0, 65},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,8 +277,8 @@ TEST_F(Kind32Objects, CarriersBounceAtTheEdgesAndHomeOnlyInTheirWindow) {
     EXPECT_FLOAT_EQ(o.posY, c.wantY + 4 * c.wantVy);
   }
   // Homing: it turns toward the character only while 16 < age < 960.
-  for (const auto& [age, turns] : {std::pair{16, false}, std::pair{17, true}, std::pair{959, true},
-                                   std::pair{960, false}}) {
+  for (const auto& [age, turns] :
+       {std::pair{16, false}, std::pair{17, true}, std::pair{959, true}, std::pair{960, false}}) {
     SCOPED_TRACE(age);
     ResetGlobal(attackObjects);
     AttackObject& o = Spawn(7, 0);
@@ -290,7 +293,9 @@ TEST_F(Kind32Objects, CarriersBounceAtTheEdgesAndHomeOnlyInTheirWindow) {
     MoveAttackObjectKind32(o);
     EXPECT_EQ(o.angle != 0, turns);
     EXPECT_NEAR(std::hypot(o.velX, o.velY), 1, 1e-5) << "its own speed";
-    if (turns) { EXPECT_GT(o.velY, 0); }
+    if (turns) {
+      EXPECT_GT(o.velY, 0);
+    }
   }
 }
 
@@ -679,8 +684,8 @@ TEST_F(Kind32ObjectDrawing, TheBodyFlashesRedAfterASwallow) {
     int pattern, frameCounter;
     bool red;
   };
-  const Case cases[] = {{0, 1, false}, {1, 9, true}, {1, 5, false}, {2, 5, true}, {2, 6, false},
-                        {8, 1, false}, {9, 1, false}, {9, 0, false}};
+  const Case cases[] = {{0, 1, false}, {1, 9, true},  {1, 5, false}, {2, 5, true},
+                        {2, 6, false}, {8, 1, false}, {9, 1, false}, {9, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " frame " << c.frameCounter);
     enemySlots[0].pattern = static_cast<uint16_t>(c.pattern);

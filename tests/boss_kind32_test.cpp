@@ -21,11 +21,11 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
-#include "support/boss_harness.h"
 #include "support/boss_fixture.h"
+#include "support/boss_harness.h"
 #include "support/enemy_fixture.h"
-#include "support/stage_harness.h"
 #include "support/spawn_queries.h"
+#include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
@@ -92,7 +92,8 @@ TEST_F(Kind32Unit, TheTablesFillSlotEight) {
   EXPECT_EQ(h[20].damage, 499);
   EXPECT_EQ(h[21].launchSpeed, 6.0f);
   EXPECT_EQ(h[22].frameCount, 0);
-  const int phaseStart[30] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 16, 4, 4, 3, 4, 8, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  const int phaseStart[30] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 16, 4, 4,
+                              3, 4, 8, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,  4, 4};
   for (int k = 0; k < 30; ++k) EXPECT_EQ(f[6][k].duration, phaseStart[k]) << "frame " << k;
   EXPECT_EQ(f[8][3].pivotY, 109);
   EXPECT_EQ(f[8][4].pivotY, 89);
@@ -422,7 +423,8 @@ TEST_F(Kind32Unit, TheDiveLandsAt390AndReDivesOnHardWhileTheClockIsEarly) {
     int difficulty, loop;
     int dives;
   };
-  for (const Case& c : {Case{DIFFICULTY_NORMAL, 144, 1}, Case{DIFFICULTY_HARD, 144, 3}, Case{DIFFICULTY_HARD, 300, 1}}) {
+  for (const Case& c :
+       {Case{DIFFICULTY_NORMAL, 144, 1}, Case{DIFFICULTY_HARD, 144, 3}, Case{DIFFICULTY_HARD, 300, 1}}) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.loop);
     difficulty = static_cast<uint8_t>(c.difficulty);
     player.x = 900;
@@ -624,7 +626,8 @@ TEST_F(Kind32Unit, UfoWavesShortenWithTheLife) {
     int life;
     int end;
   };
-  for (const Case& c : {Case{2, 1000, 550}, Case{2, 500, 415}, Case{2, 200, 280}, Case{0, 650, 610}, Case{1, 300, 235}}) {
+  for (const Case& c :
+       {Case{2, 1000, 550}, Case{2, 500, 415}, Case{2, 200, 280}, Case{0, 650, 610}, Case{1, 300, 235}}) {
     SCOPED_TRACE(testing::Message() << "wave " << c.wave << " life " << c.life);
     EnemySlot& b = Acting(12);
     b.patternArg = static_cast<uint16_t>(c.wave);
@@ -648,12 +651,8 @@ TEST_F(Kind32Unit, BetweenWavesRidersComeBelowHalfLifeAndTheBossTeleports) {
     float to;
   };
   const Case cases[] = {
-      {600, 800, 900, {}, 400},
-      {600, 800, 700, {}, 1200},
-      {400, 1200, 1300, {0, 1}, 800},
-      {400, 1200, 1000, {0, 1}, 400},
-      {200, 400, 300, {0, 1, 2}, 800},
-      {200, 400, 500, {0, 1, 2}, 1200},
+      {600, 800, 900, {}, 400},       {600, 800, 700, {}, 1200},       {400, 1200, 1300, {0, 1}, 800},
+      {400, 1200, 1000, {0, 1}, 400}, {200, 400, 300, {0, 1, 2}, 800}, {200, 400, 500, {0, 1, 2}, 1200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "life " << c.life << " from " << c.bossX << " character at " << c.playerX);
@@ -684,10 +683,10 @@ TEST_F(Kind32Unit, TheLastFormChoosesItsAttacks) {
     int attack;  // -1: breath or leap by the draw
   };
   const Case cases[] = {
-      {DIFFICULTY_NORMAL, 0, 700, 448, 1},  {DIFFICULTY_NORMAL, 1, 601, 448, 3}, {DIFFICULTY_HARD, 1, 501, 448, 3},
-      {DIFFICULTY_NORMAL, 1, 550, 448, 1},  {DIFFICULTY_NORMAL, 1, 300, 200, 3}, {DIFFICULTY_NORMAL, 1, 100, 448, -1},
-      {DIFFICULTY_HARD, 9, 349, 448, 2},    {DIFFICULTY_HARD, 9, 351, 448, 3},   {DIFFICULTY_NORMAL, 9, 399, 448, 2},
-      {DIFFICULTY_NORMAL, 9, 401, 448, 3},  {DIFFICULTY_NORMAL, 4, 10, 448, 3},
+      {DIFFICULTY_NORMAL, 0, 700, 448, 1}, {DIFFICULTY_NORMAL, 1, 601, 448, 3}, {DIFFICULTY_HARD, 1, 501, 448, 3},
+      {DIFFICULTY_NORMAL, 1, 550, 448, 1}, {DIFFICULTY_NORMAL, 1, 300, 200, 3}, {DIFFICULTY_NORMAL, 1, 100, 448, -1},
+      {DIFFICULTY_HARD, 9, 349, 448, 2},   {DIFFICULTY_HARD, 9, 351, 448, 3},   {DIFFICULTY_NORMAL, 9, 399, 448, 2},
+      {DIFFICULTY_NORMAL, 9, 401, 448, 3}, {DIFFICULTY_NORMAL, 4, 10, 448, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " history " << c.history << " dx " << c.dx);

@@ -23,11 +23,11 @@
 #include "stage/sound.h"
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
-#include "support/boss_harness.h"
 #include "support/boss_fixture.h"
+#include "support/boss_harness.h"
 #include "support/enemy_fixture.h"
-#include "support/stage_harness.h"
 #include "support/spawn_queries.h"
+#include "support/stage_harness.h"
 #include "wrap/spawn_calls.h"
 
 namespace {
@@ -210,8 +210,8 @@ struct JumpCase {
 };
 
 constexpr JumpCase kJumps[] = {
-    {1, 800, 16, -2.5f, 1.8f, 0.1f},   {2, 800, 12, -2.0f, -2.25f, 0.154f}, {3, 800, 12, -2.75f, 2.0f, 0.14f},
-    {3, 299, 12, -2.75f, 3.6f, 0.14f}, {3, 1301, 12, -2.75f, 3.6f, 0.14f},  {3, 300, 12, -2.75f, 2.0f, 0.14f},
+    {1, 800, 16, -2.5f, 1.8f, 0.1f},    {2, 800, 12, -2.0f, -2.25f, 0.154f}, {3, 800, 12, -2.75f, 2.0f, 0.14f},
+    {3, 299, 12, -2.75f, 3.6f, 0.14f},  {3, 1301, 12, -2.75f, 3.6f, 0.14f},  {3, 300, 12, -2.75f, 2.0f, 0.14f},
     {6, 800, 12, -2.0f, -4.5f, 0.154f},
 };
 
@@ -328,7 +328,7 @@ struct ScheduleCase {
   uint8_t situation;
   int loop;
   uint8_t state;
-  int kindOrAction;  // jump kind in state 4, action in state 6
+  int kindOrAction;     // jump kind in state 4, action in state 6
   int loopAfter;        // -1: not checked
   int patternArgAfter;  // -1: not checked
   int facingAfter;      // -1: not checked
@@ -337,7 +337,8 @@ struct ScheduleCase {
 constexpr ScheduleCase kSchedules[] = {
     {"phase 2: the ring keeps the cycle", 1, 4, DIFFICULTY_NORMAL, 600, 448, 200, 4, 0, 12, ENEMY_ACTION, 13, 12, 4, 1},
     {"phase 2: waiting", 1, 4, DIFFICULTY_NORMAL, 600, 448, 200, 1, 0, 239, ENEMY_NORMAL, 0, 239, 1, -1},
-    {"phase 2: the leap to the centre", 1, 4, DIFFICULTY_NORMAL, 600, 448, 200, 1, 0, 240, ENEMY_AIRBORNE, 3, 240, 1, 0},
+    {"phase 2: the leap to the centre", 1, 4, DIFFICULTY_NORMAL, 600, 448, 200, 1, 0, 240, ENEMY_AIRBORNE, 3, 240, 1,
+     0},
     {"phase 2 hard: the leap at 180", 1, 4, DIFFICULTY_HARD, 900, 448, 200, 1, 0, 180, ENEMY_AIRBORNE, 3, 180, 1, 1},
     {"phase 2: the dash of the third loop", 1, 4, DIFFICULTY_NORMAL, 600, 448, 200, 4, 0, 320, ENEMY_ACTION, 12, 320, 4,
      1},
@@ -352,8 +353,7 @@ constexpr ScheduleCase kSchedules[] = {
     {"phase 3: stalking", 2, 3, DIFFICULTY_NORMAL, 600, 448, 900, 0, 0, 601, ENEMY_MOVING, 1, 601, -1, 0},
     {"phase 3: the stalking slash", 2, 3, DIFFICULTY_NORMAL, 800, 448, 900, 0, 0, 779, ENEMY_ACTION, 7, 779, 0, 0},
     {"phase 3: loop", 2, 3, DIFFICULTY_NORMAL, 600, 448, 900, 0, 0, 780, ENEMY_NORMAL, 0, 0, -1, -1},
-    {"phase 3 hard: still facing at 719", 2, 3, DIFFICULTY_HARD, 300, 448, 900, 0, 0, 719, ENEMY_NORMAL, 0, 719, -1,
-     0},
+    {"phase 3 hard: still facing at 719", 2, 3, DIFFICULTY_HARD, 300, 448, 900, 0, 0, 719, ENEMY_NORMAL, 0, 719, -1, 0},
     {"phase 3 hard: stalking from far at 720", 2, 3, DIFFICULTY_HARD, 300, 448, 900, 0, 0, 720, ENEMY_AIRBORNE, 3, 720,
      -1, 0},
     {"phase 3 hard: stalking at 899", 2, 3, DIFFICULTY_HARD, 600, 448, 900, 0, 0, 899, ENEMY_MOVING, 1, 899, -1, 0},
@@ -407,8 +407,8 @@ TEST_F(Kind33Unit, SchedulesOfThePhases) {
 // Phase 2 over three loops: a ring at the start of each, one dash, the quip
 // once (said in the story, only marked in the exhibition).
 TEST_F(Kind33Unit, PhaseTwoLoopsWithADashEveryThirdLoopAndOneQuip) {
-  for (const auto& [level, mode, period] : {std::tuple{DIFFICULTY_NORMAL, GAME_MODE_STORY, 320},
-                                            std::tuple{DIFFICULTY_HARD, GAME_MODE_ENBU, 260}}) {
+  for (const auto& [level, mode, period] :
+       {std::tuple{DIFFICULTY_NORMAL, GAME_MODE_STORY, 320}, std::tuple{DIFFICULTY_HARD, GAME_MODE_ENBU, 260}}) {
     SCOPED_TRACE(level);
     difficulty = static_cast<uint8_t>(level);
     gameMode = static_cast<uint8_t>(mode);
@@ -477,8 +477,8 @@ TEST_F(Kind33Unit, TheLastRowRefillsItsArmorBetweenActions) {
 // ---------------------------------------------------------------------------
 
 TEST_F(Kind33Unit, ThePhaseThreeDashPicksTheSpotByTheCharacter) {
-  for (const auto& [px, spot] : {std::pair{649.0f, 0}, std::pair{650.0f, 1}, std::pair{949.0f, 1},
-                                 std::pair{950.0f, 2}}) {
+  for (const auto& [px, spot] :
+       {std::pair{649.0f, 0}, std::pair{650.0f, 1}, std::pair{949.0f, 1}, std::pair{950.0f, 2}}) {
     SCOPED_TRACE(px);
     player.x = px;
     EnemySlot& b = Acting(6, 200);
@@ -552,8 +552,8 @@ TEST_F(Kind33Unit, TheStoneCallDropsStonesOnlyWhileAPhaseRuns) {
     bool running;
     size_t stones;
   };
-  for (const Case& c : {Case{DIFFICULTY_NORMAL, false, 0}, Case{DIFFICULTY_NORMAL, true, 3},
-                        Case{DIFFICULTY_HARD, true, 8}}) {
+  for (const Case& c :
+       {Case{DIFFICULTY_NORMAL, false, 0}, Case{DIFFICULTY_NORMAL, true, 3}, Case{DIFFICULTY_HARD, true, 8}}) {
     SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.running);
     difficulty = static_cast<uint8_t>(c.difficulty);
     BossPhaseSlot().active = c.running ? 1 : 0;

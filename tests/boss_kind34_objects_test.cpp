@@ -40,10 +40,9 @@ struct RowShape {
   uint16_t width, height;
 };
 constexpr RowShape kShapes[] = {
-    {6, 0, 5, 24, 24},     {7, 0, 12, 192, 192}, {8, 0, 2, 84, 84},     {9, 0, 0, 128, 160},
-    {10, 0, 0, 48, 48},    {11, 0, 0, 1600, 64}, {12, 0, 2, 28, 28},    {13, 0, 4, 36, 36},
-    {16, 0, 0, 32, 32},    {18, 0, 2, 48, 48},   {19, 180, 8, 48, 48},  {20, 0, 0, 124, 124},
-    {21, 0, 0, 108, 128},  {22, 0, 0, 64, 160},  {23, 0, 0, 96, 500},
+    {6, 0, 5, 24, 24},    {7, 0, 12, 192, 192}, {8, 0, 2, 84, 84},    {9, 0, 0, 128, 160}, {10, 0, 0, 48, 48},
+    {11, 0, 0, 1600, 64}, {12, 0, 2, 28, 28},   {13, 0, 4, 36, 36},   {16, 0, 0, 32, 32},  {18, 0, 2, 48, 48},
+    {19, 180, 8, 48, 48}, {20, 0, 0, 124, 124}, {21, 0, 0, 108, 128}, {22, 0, 0, 64, 160}, {23, 0, 0, 96, 500},
 };
 
 // Places an enemy object of kind 34 in `slot` as SpawnEnemyAttackObject
@@ -227,8 +226,8 @@ TEST_F(Kind34Objects, HopOrbsCountTheirBouncesAndLiveLongerOnHard) {
 // shot of a segment below y 470 is dropped then. A shot whose segment is
 // freed ends on its next update.
 TEST_F(Kind34Objects, SegmentShotsFollowTheirSegmentAndLaunch) {
-  for (const auto& [hard, y, launched] : {std::tuple{0, 500.0f, true}, std::tuple{1, 460.0f, true},
-                                          std::tuple{1, 480.0f, false}}) {
+  for (const auto& [hard, y, launched] :
+       {std::tuple{0, 500.0f, true}, std::tuple{1, 460.0f, true}, std::tuple{1, 480.0f, false}}) {
     SCOPED_TRACE(std::to_string(hard) + " at " + std::to_string(y));
     difficulty = static_cast<uint8_t>(hard);
     EnemySlot& seg = Segment(3, 400, y, 90);
@@ -257,11 +256,8 @@ TEST_F(Kind34Objects, BoundObjectsEndWithTheirSlot) {
     int action, pattern, slot;
   };
   const BoundCase cases[] = {
-      {"guard", 20, 5, 5},
-      {"guard past the table", 20, 70, -1},
-      {"arm slam", 21, 3, 5},
-      {"side blow", 22, 15, 15},
-      {"pillar past the table", 7, 399, -1},
+      {"guard", 20, 5, 5},       {"guard past the table", 20, 70, -1},  {"arm slam", 21, 3, 5},
+      {"side blow", 22, 15, 15}, {"pillar past the table", 7, 399, -1},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.what);

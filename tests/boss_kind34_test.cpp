@@ -128,8 +128,8 @@ TEST_F(Kind34Unit, TheTablesFillSlotThirteenRowByRow) {
   EXPECT_EQ(h[6].terrainHit, 1);
   for (int a = 24; a < MOTION_ACTIONS; ++a) EXPECT_EQ(h[a].frameCount, 0) << "row " << a;
   // The 9999-tick frames of the held actions.
-  for (const auto& [a, k] : {std::pair{6, 0}, std::pair{6, 1}, std::pair{11, 1}, std::pair{14, 0}, std::pair{15, 1},
-                             std::pair{17, 3}})
+  for (const auto& [a, k] :
+       {std::pair{6, 0}, std::pair{6, 1}, std::pair{11, 1}, std::pair{14, 0}, std::pair{15, 1}, std::pair{17, 3}})
     EXPECT_EQ(f[a][k].duration, 9999) << "row " << a << " frame " << k;
   // The far strike's sprite slides forward over six frames; its box stays.
   const int pivots[9] = {64, 64, 60, 56, 52, 48, 48, 48, 48};
@@ -245,11 +245,10 @@ TEST_F(Kind34Unit, JumpsTakeOffAtTheirTickWithTheirSpeeds) {
     int takeOff;
     float dx, dy;
   };
-  for (const Case& c : {Case{1, 0, 3, 800, 16, 1.8f, -3}, Case{1, 1, 3, 800, 16, -1.8f, -3},
-                        Case{2, 0, 3, 800, 12, -2, -2}, Case{3, 0, 4, 530, 12, (250 - 530) / 112.0f, -2.75f},
-                        Case{3, 1, 4, 1000, 12, (1350 - 1000) / 112.0f, -2.75f},
-                        Case{4, 1, 2, 1040, 24, -2, -5}, Case{4, 0, 1, 560, 24, 2, -4},
-                        Case{5, 0, 1, 440, 24, 2, -4}}) {
+  for (const Case& c :
+       {Case{1, 0, 3, 800, 16, 1.8f, -3}, Case{1, 1, 3, 800, 16, -1.8f, -3}, Case{2, 0, 3, 800, 12, -2, -2},
+        Case{3, 0, 4, 530, 12, (250 - 530) / 112.0f, -2.75f}, Case{3, 1, 4, 1000, 12, (1350 - 1000) / 112.0f, -2.75f},
+        Case{4, 1, 2, 1040, 24, -2, -5}, Case{4, 0, 1, 560, 24, 2, -4}, Case{5, 0, 1, 440, 24, 2, -4}}) {
     SCOPED_TRACE(testing::Message() << "jump " << c.jump << " at " << c.x);
     ClearSpawnCalls();
     EnemySlot& b = Boss34(c.x);
@@ -336,11 +335,11 @@ TEST_F(Kind34Unit, RidesFollowTheChoiceTable) {
     float headX, headY, tailX;
   };
   const Case cases[] = {
-      {9, 0, 500, 200, 0, 0, 250, 704, -1},      {9, 0, 900, 200, 0, 1, 1350, 704, -1},
-      {0, 0, 800, 900, 1, 0, -100, 200, -1},     {0, 0, 800, 800, 1, 1, 1700, 200, -1},
-      {1, 0, 800, 640, 2, 1, 640, 704, -1},      {1, 1, 800, 640, 3, 0, 30, 804, 1550},
-      {2, 0, 800, 900, 3, 1, 1550, 804, 50},     {2, 1, 800, 900, 0, 0, 250, 704, -1},
-      {3, 0, 800, 700, 0, 1, 1350, 704, -1},     {3, 1, 800, 700, 2, 1, 700, 704, -1},
+      {9, 0, 500, 200, 0, 0, 250, 704, -1},  {9, 0, 900, 200, 0, 1, 1350, 704, -1},
+      {0, 0, 800, 900, 1, 0, -100, 200, -1}, {0, 0, 800, 800, 1, 1, 1700, 200, -1},
+      {1, 0, 800, 640, 2, 1, 640, 704, -1},  {1, 1, 800, 640, 3, 0, 30, 804, 1550},
+      {2, 0, 800, 900, 3, 1, 1550, 804, 50}, {2, 1, 800, 900, 0, 0, 250, 704, -1},
+      {3, 0, 800, 700, 0, 1, 1350, 704, -1}, {3, 1, 800, 700, 2, 1, 700, 704, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "after ride " << c.previous << " coin " << c.coin);
@@ -440,8 +439,8 @@ TEST_F(Kind34Unit, TheRiseFiresItsFangs) {
     b.E_TIME = 140;
     ClearSpawnCalls();
     Frames(120);
-    const std::vector<int> expected = level == DIFFICULTY_HARD ? std::vector<int>{1, 100, 101, 102, 103, 104}
-                                                               : std::vector<int>{1, 0};
+    const std::vector<int> expected =
+        level == DIFFICULTY_HARD ? std::vector<int>{1, 100, 101, 102, 103, 104} : std::vector<int>{1, 0};
     EXPECT_EQ(ObjectPatterns(7), expected);
     EXPECT_EQ(b.speed, 0) << "holding";
   }
@@ -502,12 +501,11 @@ TEST_F(Kind34Unit, PhaseTwoSteps) {
     int jump;          // pattern in state 4, -1: none
     int stepAfter, clockAfter;
   };
-  for (const Case& c : {Case{0, 31, 200, 0, -1, -1, 0, 31}, Case{0, 192, 200, 0, 8, -1, 0, 64},
-                        Case{0, 193, 200, 0, -1, -1, 1, 0}, Case{1, 30, 200, 0, -1, 1, 1, 30},
-                        Case{1, 49, 200, 0, -1, -1, 2, 0}, Case{2, 24, 672, 0, 10, -1, 2, 24},
-                        Case{2, 24, 673, 0, 9, -1, 2, 24}, Case{2, 129, 200, 1, -1, -1, 3, 0},
-                        Case{2, 129, 200, 0, -1, -1, 0, 0}, Case{3, 4, 200, 0, -1, 2, 3, 250},
-                        Case{3, 256, 200, 0, -1, -1, 0, 0}}) {
+  for (const Case& c :
+       {Case{0, 31, 200, 0, -1, -1, 0, 31}, Case{0, 192, 200, 0, 8, -1, 0, 64}, Case{0, 193, 200, 0, -1, -1, 1, 0},
+        Case{1, 30, 200, 0, -1, 1, 1, 30}, Case{1, 49, 200, 0, -1, -1, 2, 0}, Case{2, 24, 672, 0, 10, -1, 2, 24},
+        Case{2, 24, 673, 0, 9, -1, 2, 24}, Case{2, 129, 200, 1, -1, -1, 3, 0}, Case{2, 129, 200, 0, -1, -1, 0, 0},
+        Case{3, 4, 200, 0, -1, 2, 3, 250}, Case{3, 256, 200, 0, -1, -1, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << "step " << c.step << " clock " << c.clock);
     EnemySlot& b = Boss34(800);
     b.phasesLeft = 3;
@@ -551,14 +549,11 @@ TEST_F(Kind34Unit, PhaseFourSteps) {
     int action;  // -1 none
     int jump;    // -1 none
   };
-  for (const Case& c : {Case{0, 49, 400, 0, 3, -1, -1}, Case{0, 49, 400, 1, 4, -1, -1},
-                        Case{0, 49, 401, 0, 1, -1, -1}, Case{0, 49, 401, 1, 2, -1, -1},
-                        Case{0, 30, 401, 1, 0, -1, 1}, Case{1, 90, 0, 0, 1, 13, -1},
-                        Case{1, 101, 0, 0, 12, -1, -1}, Case{2, 101, 0, 0, 11, -1, -1},
-                        Case{3, 101, 0, 0, 14, -1, -1}, Case{12, 101, 0, 0, 0, -1, -1},
-                        Case{4, 95, 0, 0, 4, -1, 5}, Case{4, 101, 0, 0, 13, -1, -1},
-                        Case{14, 101, 0, 0, 0, -1, -1}, Case{9, 239, 0, 0, 9, -1, -1},
-                        Case{9, 240, 0, 0, 0, -1, -1}}) {
+  for (const Case& c : {Case{0, 49, 400, 0, 3, -1, -1}, Case{0, 49, 400, 1, 4, -1, -1}, Case{0, 49, 401, 0, 1, -1, -1},
+                        Case{0, 49, 401, 1, 2, -1, -1}, Case{0, 30, 401, 1, 0, -1, 1}, Case{1, 90, 0, 0, 1, 13, -1},
+                        Case{1, 101, 0, 0, 12, -1, -1}, Case{2, 101, 0, 0, 11, -1, -1}, Case{3, 101, 0, 0, 14, -1, -1},
+                        Case{12, 101, 0, 0, 0, -1, -1}, Case{4, 95, 0, 0, 4, -1, 5}, Case{4, 101, 0, 0, 13, -1, -1},
+                        Case{14, 101, 0, 0, 0, -1, -1}, Case{9, 239, 0, 0, 9, -1, -1}, Case{9, 240, 0, 0, 0, -1, -1}}) {
     SCOPED_TRACE(testing::Message() << "step " << c.step << " clock " << c.clock << " distance " << c.distance);
     FixCoin(c.coin);
     EnemySlot& b = Boss34(800);
@@ -715,14 +710,13 @@ TEST_F(Kind34Unit, TheStanceTurnAt254) {
     int pose;
     int hand16, hand22;
   };
-  for (const Case& c : {Case{"high near the centre", 1100, 200, 1000, 100, 5, 0, 0},
-                        Case{"near arm 5", 300, 500, 1000, 330, 3, 0, 200},
-                        Case{"left edge", 250, 500, 1000, 100, 2, 0, 200},
-                        Case{"centre, level", 850, 300, 1000, 100, 5, 0, 0},
-                        Case{"centre, far below, healthy", 850, 500, 1000, 100, 2, 200, 0},
-                        Case{"centre, far below, hurt", 850, 500, 499, 100, 7, 0, 0},
-                        Case{"centre, 96 below, hurt", 850, 318, 499, 100, 7, 0, 0},
-                        Case{"centre, 95 below, hurt", 850, 317, 499, 100, 5, 0, 0}}) {
+  for (const Case& c :
+       {Case{"high near the centre", 1100, 200, 1000, 100, 5, 0, 0}, Case{"near arm 5", 300, 500, 1000, 330, 3, 0, 200},
+        Case{"left edge", 250, 500, 1000, 100, 2, 0, 200}, Case{"centre, level", 850, 300, 1000, 100, 5, 0, 0},
+        Case{"centre, far below, healthy", 850, 500, 1000, 100, 2, 200, 0},
+        Case{"centre, far below, hurt", 850, 500, 499, 100, 7, 0, 0},
+        Case{"centre, 96 below, hurt", 850, 318, 499, 100, 7, 0, 0},
+        Case{"centre, 95 below, hurt", 850, 317, 499, 100, 5, 0, 0}}) {
     SCOPED_TRACE(c.what);
     EnemySlot& b = Acting(5, 2, true, 800, 222);
     b.frame = 1;

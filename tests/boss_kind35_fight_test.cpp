@@ -8,9 +8,9 @@
 
 #include "bosses/boss.h"
 #include "enemies/enemy.h"
+#include "frame/frame_state.h"
 #include "platform/log.h"
 #include "stage/resources.h"
-#include "frame/frame_state.h"
 #include "stage/stage_state.h"
 #include "support/boss_harness.h"
 #include "support/stage_harness.h"

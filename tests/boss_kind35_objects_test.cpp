@@ -18,8 +18,8 @@
 #include "stage/camera.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
-#include "support/effect_draw_fixture.h"
 #include "support/boss_fixture.h"
+#include "support/effect_draw_fixture.h"
 #include "support/enemy_fixture.h"
 #include "support/spawn_queries.h"
 #include "wrap/spawn_calls.h"
@@ -199,7 +199,8 @@ TEST_F(Kind35Objects, TheStarCentreSpreadsFivePointsThatCircleIt) {
   ASSERT_EQ(points.size(), 5u);
   EXPECT_EQ(enemySlots[0].pattern, 0) << "slot 0's pattern put back";
   Frames(200);
-  for (const AttackObject* p : points) EXPECT_NEAR(std::hypot(p->posX - centre.posX, p->posY - centre.posY), p->speed, 0.5);
+  for (const AttackObject* p : points)
+    EXPECT_NEAR(std::hypot(p->posX - centre.posX, p->posY - centre.posY), p->speed, 0.5);
   EXPECT_NEAR(points[0]->speed, 16 + 151 * 2.4, 0.01);
   EXPECT_GT(LiveEnemyObjects(12), 6) << "rays";
   // Mended: a point whose centre index lies outside the table ends.

@@ -190,8 +190,8 @@ TEST_F(Kind35Unit, PhaseOneAttacksByVariant) {
   struct Case {
     int difficulty, variant, action;
   };
-  for (const Case& c : {Case{0, 0, 7}, Case{0, 1, 7}, Case{0, 2, 8}, Case{1, 0, 7}, Case{1, 1, 7}, Case{1, 2, 7},
-                        Case{1, 3, 8}}) {
+  for (const Case& c :
+       {Case{0, 0, 7}, Case{0, 1, 7}, Case{0, 2, 8}, Case{1, 0, 7}, Case{1, 1, 7}, Case{1, 2, 7}, Case{1, 3, 8}}) {
     SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " variant " << c.variant);
     difficulty = static_cast<uint8_t>(c.difficulty);
     EnemySlot& b = InPhase(4, 80, c.variant);
@@ -211,8 +211,8 @@ TEST_F(Kind35Unit, PhaseOneGlidesToItsSpots) {
     int difficulty, variant;
     float x, tx, ty;
   };
-  for (const Case& c : {Case{0, 0, 700, 90, 512}, Case{0, 1, 700, 90, 400}, Case{0, 2, 900, 1420, 512},
-                        Case{1, 2, 700, 90, 400}}) {
+  for (const Case& c :
+       {Case{0, 0, 700, 90, 512}, Case{0, 1, 700, 90, 400}, Case{0, 2, 900, 1420, 512}, Case{1, 2, 700, 90, 400}}) {
     SCOPED_TRACE(testing::Message() << "variant " << c.variant << " from " << c.x);
     difficulty = static_cast<uint8_t>(c.difficulty);
     EnemySlot& b = InPhase(4, 1, c.variant);
@@ -237,9 +237,8 @@ TEST_F(Kind35Unit, PhaseOneCycleEnds) {
     int difficulty, variant, t;
     int loopAfter, variantAfter;
   };
-  for (const Case& c : {Case{0, 1, 120, 120, 1}, Case{0, 1, 121, 300, 1}, Case{0, 0, 240, 0, 1},
-                        Case{0, 2, 240, 0, 0}, Case{1, 0, 240, 79, 1}, Case{1, 2, 121, 300, 2},
-                        Case{1, 3, 240, 0, 0}}) {
+  for (const Case& c : {Case{0, 1, 120, 120, 1}, Case{0, 1, 121, 300, 1}, Case{0, 0, 240, 0, 1}, Case{0, 2, 240, 0, 0},
+                        Case{1, 0, 240, 79, 1}, Case{1, 2, 121, 300, 2}, Case{1, 3, 240, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " variant " << c.variant << " t " << c.t);
     difficulty = static_cast<uint8_t>(c.difficulty);
     EnemySlot& b = InPhase(4, c.t, c.variant);
@@ -321,7 +320,8 @@ TEST_F(Kind35Unit, ABoostBehindTheWalkingBossMakesItEvade) {
     // 4 backwards, then the evade's air damping of the frame.
     EXPECT_NEAR(b.E_DX, (c.facing == 1 ? 4 : -4) * std::pow(0.987, 4), 1e-5) << "backwards";
     int bursts = 0;
-    for (const SpawnCall& s : SpawnCallsOf("PlaySoundEffect")) bursts += s.args[0] == static_cast<int>(SE_BURST) ? 1 : 0;
+    for (const SpawnCall& s : SpawnCallsOf("PlaySoundEffect"))
+      bursts += s.args[0] == static_cast<int>(SE_BURST) ? 1 : 0;
     EXPECT_EQ(bursts, 1);
   }
 }
@@ -364,8 +364,7 @@ TEST_F(Kind35Unit, PhaseTwoChoosesItsMoves) {
       EXPECT_EQ(b.state, b.pattern == 30 ? ENEMY_MOVING : ENEMY_AIRBORNE);
     }
     for (int p = c.first; p < c.first + c.count; ++p) EXPECT_NE(std::count(seen.begin(), seen.end(), p), 0) << p;
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](int p) { return p < c.first || p >= c.first + c.count; }),
-              0);
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [&](int p) { return p < c.first || p >= c.first + c.count; }), 0);
   }
 }
 

@@ -414,8 +414,8 @@ TEST_F(Kind36ObjectDrawing, ASparkleShardHangsFromItsImagePoint) {
     uint8_t state;
     int age, mul, add;
   };
-  for (const Case& c : {Case{ATTACK_ACTIVE, 2, 80, 255}, Case{ATTACK_ACTIVE, 4, 80, 240},
-                        Case{ATTACK_VANISHING, 6, 40, 127}}) {
+  for (const Case& c :
+       {Case{ATTACK_ACTIVE, 2, 80, 255}, Case{ATTACK_ACTIVE, 4, 80, 240}, Case{ATTACK_VANISHING, 6, 40, 127}}) {
     SCOPED_TRACE(c.age);
     const std::vector<effect_draw::Drawn> d = Draw(Object(7, c.state, c.age, 90, 2));
     ASSERT_EQ(d.size(), 2u);

@@ -30,11 +30,22 @@ struct Camera : ::testing::Test {
 };
 
 TEST_F(Camera, ShakeOffsetAlternatesByParityAndTruncates) {
-  struct Case { int frames, halfRate, want; };
+  struct Case {
+    int frames, halfRate, want;
+  };
   const Case cases[] = {
-      {5, 0, -2}, {4, 0, 2}, {3, 0, -1}, {1, 0, 0}, {0, 0, 0}, {-3, 0, 0},
+      {5, 0, -2},
+      {4, 0, 2},
+      {3, 0, -1},
+      {1, 0, 0},
+      {0, 0, 0},
+      {-3, 0, 0},
       // half rate: the sign follows frames / 2, so each shown frame differs
-      {5, 1, 2}, {4, 1, 2}, {3, 1, -1}, {2, 1, -1}, {6, 1, -3},
+      {5, 1, 2},
+      {4, 1, 2},
+      {3, 1, -1},
+      {2, 1, -1},
+      {6, 1, -3},
   };
   for (const Case& c : cases) {
     shakeFrames = c.frames;
@@ -107,7 +118,12 @@ TEST_F(Camera, ModeTargets) {
   enemySlots[0].facing = 1;
   enemySlots[3].E_X = 1200;
   enemySlots[3].E_Y = 700;
-  struct Case { uint16_t mode; uint16_t target; float tx, ty; uint16_t modeAfter; };
+  struct Case {
+    uint16_t mode;
+    uint16_t target;
+    float tx, ty;
+    uint16_t modeAfter;
+  };
   const Case cases[] = {
       {CAMERA_PLAYER_LOW, 999, 1100, 660, CAMERA_PLAYER_LOW},
       {CAMERA_ENEMY0, 999, 1600, 760, CAMERA_ENEMY0},
@@ -158,16 +174,16 @@ TEST_F(Camera, Stage1BossArenaKeeps120FromBothEnds) {
 }
 
 TEST_F(Camera, LookOffsets) {
-  struct Case { int state, time, down, up, want; };
+  struct Case {
+    int state, time, down, up, want;
+  };
   const Case cases[] = {
-      {2, 100, 100, 0, 170},      // 4 x 52 capped at 170
-      {2, 60, 100, 0, 48},       // min(time, hold) = 60
-      {2, 48, 100, 0, 0},        // time must pass 48
-      {0, 100, 100, 0, 0},       // standing does not look down
-      {0, 100, 0, 60, -24},
-      {2, 200, 0, 200, -95},
-      {2, 100, 40, 100, -95},     // 2 x 52 capped at 95
-      {3, 100, 0, 100, 0},       // in the air
+      {2, 100, 100, 0, 170},                                                 // 4 x 52 capped at 170
+      {2, 60, 100, 0, 48},                                                   // min(time, hold) = 60
+      {2, 48, 100, 0, 0},                                                    // time must pass 48
+      {0, 100, 100, 0, 0},                                                   // standing does not look down
+      {0, 100, 0, 60, -24},  {2, 200, 0, 200, -95}, {2, 100, 40, 100, -95},  // 2 x 52 capped at 95
+      {3, 100, 0, 100, 0},                                                   // in the air
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CameraLookOffset(c.state, c.time, c.down, c.up), c.want)
@@ -244,7 +260,9 @@ TEST_F(Camera, ScreenEffectRequests) {
 TEST_F(Camera, IsOnScreenCountsTouching) {
   cameraX = 100;
   cameraY = 100;
-  struct Case { int x, y, r, want; };
+  struct Case {
+    int x, y, r, want;
+  };
   const Case cases[] = {
       {90, 300, 10, 1}, {89, 300, 10, 0}, {910, 300, 10, 1}, {911, 300, 10, 0},
       {500, 90, 10, 1}, {500, 89, 10, 0}, {500, 560, 10, 1}, {500, 561, 10, 0},

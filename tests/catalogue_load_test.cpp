@@ -50,7 +50,7 @@ TEST_F(Loading, MenusAskForExactlyTheRowsTheirFlagsSelect) {
   EXPECT_TRUE(Has(grids, "Resource5\\EN\\font_04.dat"));
   EXPECT_TRUE(Has(grids, "Resource5\\EN\\fade01_1.dat"));  // fade01 of the last stage entered (0)
   EXPECT_TRUE(Has(grids, "Resource5\\EN\\fade01_2.dat"));  // fade02
-  EXPECT_FALSE(Has(grids, "Resource5\\EN\\edf00.dat"));     // scene rows wait for the scenes
+  EXPECT_FALSE(Has(grids, "Resource5\\EN\\edf00.dat"));    // scene rows wait for the scenes
   std::set<std::string> unique(grids.begin(), grids.end());
   EXPECT_EQ(unique.size(), grids.size()) << "no file is read twice";
 
@@ -69,14 +69,14 @@ TEST_F(Loading, AStageAsksForItsRows) {
   stageNumber = 2;
   LoadResources(RESOURCE_MODE_STAGE);
   const auto grids = Paths("LoadImageGrid");
-  EXPECT_TRUE(Has(grids, "Resource\\e_ef_41.dat"));      // row 118, stage 2 only
-  EXPECT_TRUE(Has(grids, "Resource\\p_ef_63.dat"));      // character 0 rows load on every stage
-  EXPECT_TRUE(Has(grids, "Resource\\e_ef_19.dat"));      // row 96, stages 1 to 4
-  EXPECT_FALSE(Has(grids, "Resource\\e_ef_04.dat"));     // row 81, stage 0 only
-  EXPECT_FALSE(Has(grids, "Resource\\p_ef_64.dat"));     // bit 6 only: never
-  EXPECT_FALSE(Has(grids, "Resource\\p_ef_67.dat"));     // bit 5 only: never
-  EXPECT_FALSE(Has(grids, "Resource\\p_ef_70.dat"));     // stages 4 and 6
-  EXPECT_FALSE(Has(grids, "Resource\\t_ef_00.dat"));     // menus only
+  EXPECT_TRUE(Has(grids, "Resource\\e_ef_41.dat"));   // row 118, stage 2 only
+  EXPECT_TRUE(Has(grids, "Resource\\p_ef_63.dat"));   // character 0 rows load on every stage
+  EXPECT_TRUE(Has(grids, "Resource\\e_ef_19.dat"));   // row 96, stages 1 to 4
+  EXPECT_FALSE(Has(grids, "Resource\\e_ef_04.dat"));  // row 81, stage 0 only
+  EXPECT_FALSE(Has(grids, "Resource\\p_ef_64.dat"));  // bit 6 only: never
+  EXPECT_FALSE(Has(grids, "Resource\\p_ef_67.dat"));  // bit 5 only: never
+  EXPECT_FALSE(Has(grids, "Resource\\p_ef_70.dat"));  // stages 4 and 6
+  EXPECT_FALSE(Has(grids, "Resource\\t_ef_00.dat"));  // menus only
   EXPECT_TRUE(Has(grids, "Resource5\\EN\\spn_02.dat"));
   EXPECT_TRUE(Has(grids, "Resource\\bossface02.dat"));
   EXPECT_TRUE(Has(grids, "Resource5\\EN\\bossname02.dat"));
@@ -84,7 +84,9 @@ TEST_F(Loading, AStageAsksForItsRows) {
   EXPECT_TRUE(Has(grids, "Resource5\\EN\\fade01_4.dat"));  // fade02
   EXPECT_TRUE(Has(grids, "Resource\\block_02_1.dat"));
   const auto files = Paths("LoadImageFile");
-  EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.find("bg02_") != std::string::npos; }), 14);
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& f) { return f.find("bg02_") != std::string::npos; }),
+            14);
   EXPECT_TRUE(Has(files, "Resource\\cut_99a.dat"));
   EXPECT_TRUE(Has(files, "Resource\\cut_9912.dat"));
   EXPECT_EQ(Paths("LoadTransitionMask").size(), 2u);
@@ -170,17 +172,20 @@ TEST_F(Loading, PlayerConstantsAndSoundHandles) {
   EXPECT_EQ(seHandles[5], 777);  // a stage keeps the effects loaded with the menus
   gameState = STATE_TITLE;
   LoadResources(RESOURCE_MODE_MENUS);
-  EXPECT_EQ(seHandles[5], -1);  // reloaded (the file is missing here)
+  EXPECT_EQ(seHandles[5], -1);                        // reloaded (the file is missing here)
   EXPECT_EQ(Paths("LoadTransitionMask").size(), 3u);  // only the stage call (stage 0: three masks)
   EXPECT_EQ(Paths("LoadModelFile").back(), "Resource4\\skydome2.mqo");
 }
 
 TEST(CatalogueRules, LoadRuleTable) {
-  struct Case { int flags, mode, state, stage, character; bool want; };
+  struct Case {
+    int flags, mode, state, stage, character;
+    bool want;
+  };
   const Case cases[] = {
       {LOAD_IN_MENUS, RESOURCE_MODE_MENUS, 0, 0, 0, true},
-      {LOAD_IN_SCENES, RESOURCE_MODE_MENUS, 0, 0, 0, false},   // entering the title
-      {LOAD_IN_SCENES, RESOURCE_MODE_MENUS, 8, 0, 0, true},    // entering the ending
+      {LOAD_IN_SCENES, RESOURCE_MODE_MENUS, 0, 0, 0, false},  // entering the title
+      {LOAD_IN_SCENES, RESOURCE_MODE_MENUS, 8, 0, 0, true},   // entering the ending
       {LOAD_IN_SCENES, RESOURCE_MODE_MENUS, 6, 0, 0, true},
       {LOAD_IN_SCENES, RESOURCE_MODE_MENUS, 10, 0, 0, false},
       {LOAD_IN_STAGES, RESOURCE_MODE_MENUS, 0, 0, 0, false},

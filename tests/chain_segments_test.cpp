@@ -127,7 +127,7 @@ TEST_F(ChainSegments, SerpentTrailsEachSegmentBehindTheNextAlongItsHeading) {
     float headSpeed;
   };
   const Case cases[] = {
-      {0, 0, 30, 2}, {0, 1, 77, 2},    // undulating
+      {0, 0, 30, 2},  {0, 1, 77, 2},   // undulating
       {1, 0, 100, 2}, {1, 1, 10, 2},   // coiling (both wrap their headings into 0..719)
       {2, 0, 100, 4}, {2, 1, 200, 4},  // the vertical run, up then down
   };
@@ -310,10 +310,8 @@ TEST_F(ChainSegments, HandsFireTheirVolleysOnTheCounter) {
   // while the boss's pattern is not 0, the glow at 170 and the aimed shot at
   // 194. From 200: the strike at 230, on hard also 210, 250, 270 and 290.
   const Case cases[] = {
-      {DIFFICULTY_NORMAL, 1, 1, 108, 0, 0, 0},
-      {DIFFICULTY_HARD, 1, 1, 108, 1, 1, 0},
-      {DIFFICULTY_HARD, 0, 1, 108, 0, 0, 0},
-      {DIFFICULTY_NORMAL, 1, 200, 0, 0, 0, 1},
+      {DIFFICULTY_NORMAL, 1, 1, 108, 0, 0, 0}, {DIFFICULTY_HARD, 1, 1, 108, 1, 1, 0},
+      {DIFFICULTY_HARD, 0, 1, 108, 0, 0, 0},   {DIFFICULTY_NORMAL, 1, 200, 0, 0, 0, 1},
       {DIFFICULTY_HARD, 1, 200, 0, 0, 0, 5},
   };
   for (const Case& c : cases) {

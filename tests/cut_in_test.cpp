@@ -20,10 +20,10 @@
 namespace {
 
 // Fake image handles that name what was drawn.
-constexpr int kCut = 7000;        // + cutInImages entry
-constexpr int kStageCut = 7100;   // + stageCutImages entry
-constexpr int kOverlay = 7200;    // + spef_00 cell
-constexpr int kTitle = 7300;      // + spef_01 cell
+constexpr int kCut = 7000;       // + cutInImages entry
+constexpr int kStageCut = 7100;  // + stageCutImages entry
+constexpr int kOverlay = 7200;   // + spef_00 cell
+constexpr int kTitle = 7300;     // + spef_01 cell
 constexpr int kEdge = 7400;
 constexpr int kBossName = 7500;   // + spn cell
 constexpr int kSuperName = 7600;  // + spnp cell
@@ -206,9 +206,9 @@ TEST_F(CutIn, DeclarationTitleCellsByStageAndRow) {
     std::vector<int> cells;  // 3 at x 320.., 4 at x 280..
   };
   const Case cases[] = {
-      {0, 0, {0, 0, 0}},    {0, 1, {0, 1, 2}},    {2, 2, {0, 0, 0}}, {3, 2, {0, 1, 3}},
-      {3, 5, {9, 7, 8, 0}}, {4, 0, {0, 1, 2}},    {4, 4, {9, 7, 8, 0}}, {5, 2, {0, 1, 4}},
-      {6, 0, {0, 1, 2}},    {6, 1, {7, 8, 0}},    {6, 2, {0, 0, 0}},    {9, 1, {0, 0, 0}},
+      {0, 0, {0, 0, 0}},    {0, 1, {0, 1, 2}}, {2, 2, {0, 0, 0}},    {3, 2, {0, 1, 3}},
+      {3, 5, {9, 7, 8, 0}}, {4, 0, {0, 1, 2}}, {4, 4, {9, 7, 8, 0}}, {5, 2, {0, 1, 4}},
+      {6, 0, {0, 1, 2}},    {6, 1, {7, 8, 0}}, {6, 2, {0, 0, 0}},    {9, 1, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     stageNumber = c.stage;

@@ -43,8 +43,7 @@ struct Examples : ::testing::Test {
     // A checkerboard picture of the whole screen, the source of the grids.
     static uint32_t big[800 * 450];
     for (int y = 0; y < 450; ++y)
-      for (int x = 0; x < 800; ++x)
-        big[y * 800 + x] = ((x / 25 + y / 25) % 2) ? 0xFF203060u : 0xFFE0E0C0u;
+      for (int x = 0; x < 800; ++x) big[y * 800 + x] = ((x / 25 + y / 25) % 2) ? 0xFF203060u : 0xFFE0E0C0u;
     checker = CreateImageFromPixels(big, 800, 450, 800);
     SetDrawTarget(copy);
     SetBlendMode(BLEND_NONE, 255);

@@ -62,7 +62,10 @@ TEST_F(Draw, WorldFlagAndCameraTruncationPerHelper) {
   cameraX = 10.7f;
   cameraY = 5.2f;
   const ImageEntry img{kFake, 32, 32};
-  struct Case { void (*draw)(const ImageEntry&); const char* want; };
+  struct Case {
+    void (*draw)(const ImageEntry&);
+    const char* want;
+  };
   const Case cases[] = {
       {[](const ImageEntry& i) { DrawSpriteAt(20, 30, i, 1); }, "DrawImage(10,25,%d,1)"},
       {[](const ImageEntry& i) { DrawSpriteAt(20, 30, i, 2); }, "DrawImage(20,30,%d,1)"},  // only 1 is world
@@ -108,13 +111,17 @@ TEST_F(Draw, WorldBoxAndCircleUseTheIntegerCamera) {
 
 TEST_F(Draw, TurnedRectangleCorners) {
   const ImageEntry img{kFake, 32, 32};
-  struct Case { int angle; int mirror; const char* want; };
+  struct Case {
+    int angle;
+    int mirror;
+    const char* want;
+  };
   const Case cases[] = {
-      {0, 0, "DrawImageQuad(80,40,120,40,120,60,80,60,%d,1)"},   // upright
-      {720, 0, "DrawImageQuad(80,40,120,40,120,60,80,60,%d,1)"}, // any integer angle wraps
-      {180, 0, "DrawImageQuad(90,70,90,30,110,30,110,70,%d,1)"}, // right edge points up
+      {0, 0, "DrawImageQuad(80,40,120,40,120,60,80,60,%d,1)"},    // upright
+      {720, 0, "DrawImageQuad(80,40,120,40,120,60,80,60,%d,1)"},  // any integer angle wraps
+      {180, 0, "DrawImageQuad(90,70,90,30,110,30,110,70,%d,1)"},  // right edge points up
       {360, 0, "DrawImageQuad(120,60,80,60,80,40,120,40,%d,1)"},
-      {0, 1, "DrawImageQuad(120,40,80,40,80,60,120,60,%d,1)"},   // the mirror image
+      {0, 1, "DrawImageQuad(120,40,80,40,80,60,120,60,%d,1)"},  // the mirror image
   };
   for (const Case& c : cases) {
     ClearDrawTrace();
@@ -190,7 +197,7 @@ TEST_F(Draw, MapScaledPlacementGuardsAScreenSizedMap) {
   // A map narrower or shorter than the screen has no way to cross either:
   // the ratio is 0, not negative.
   ClearDrawTrace();
-  areaMaps[0].widthTiles = 20;   // 640 pixels
+  areaMaps[0].widthTiles = 20;  // 640 pixels
   cameraX = 50;
   DrawMapScaledBackground(0, 0, 3, img);
   EXPECT_EQ(Only(), H("DrawImageFloat(-0,-72,%d,1)"));
@@ -297,10 +304,9 @@ std::vector<PolyVertex2D> drawnTriangleVertices;
 extern "C" {
 int __real__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(const PolyVertex2D*, int, Handle, int, int);
 int __wrap__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(const PolyVertex2D* vertices, int triangleCount,
-                                                          Handle image, int transp, int textureScaling) {
+                                                           Handle image, int transp, int textureScaling) {
   drawnTriangleVertices.assign(vertices, vertices + 3 * std::max(triangleCount, 0));
-  return __real__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(vertices, triangleCount, image, transp,
-                                                               textureScaling);
+  return __real__Z23DrawTexturedTriangles2DPK12PolyVertex2Diiii(vertices, triangleCount, image, transp, textureScaling);
 }
 }  // extern "C"
 
@@ -384,7 +390,7 @@ TEST(Ribbon, TrailRibbonCountScrollAndDegenerateSamples) {
   EXPECT_FLOAT_EQ(v[0].u, 0.5f);
   EXPECT_FLOAT_EQ(v[1].u, 1.5f);
   EXPECT_EQ(BuildTrailRibbon(v, pts, 0, 4, 40, 0), 32);  // never beyond its 16 segments
-  pts.angle[0] = static_cast<uint16_t>(-180);  // read as signed: -180 wraps to 540
+  pts.angle[0] = static_cast<uint16_t>(-180);            // read as signed: -180 wraps to 540
   BuildTrailRibbon(v, pts, 0, 4, 2, 0);
   EXPECT_NEAR(v[1].x, 10 + 4, 1e-5);  // heading 540 (down): side A lies at angle 0, to the right
   EXPECT_NEAR(v[1].y, 0, 1e-5);
@@ -563,9 +569,9 @@ TEST(DistortionGrid, ShiftAndJitter) {
   static Vertex2D ring[GRID_VERTICES], disc[GRID_VERTICES];
   static uint16_t idx[GRID_INDICES];
   BuildDistortionGrid(ring, disc, idx, 100, 100, 20, 60, 14, 10, 200, 200, 3);
-  EXPECT_NEAR(ring[0].x, 160, 1e-4);      // ring 0 at radius b, no shift
+  EXPECT_NEAR(ring[0].x, 160, 1e-4);  // ring 0 at radius b, no shift
   EXPECT_NEAR(ring[0].u * 200, 160, 1e-4);
-  EXPECT_NEAR(ring[7].x, 120, 1e-4);      // ring 7 at radius a, the full shift
+  EXPECT_NEAR(ring[7].x, 120, 1e-4);  // ring 7 at radius a, the full shift
   EXPECT_NEAR(ring[7].u * 200, 134, 1e-4);
   // Jitter above 8: the disc vertex is its texture point plus 2 (X mod 5) - 5.
   const uint32_t X = 137u * 3;
@@ -676,7 +682,7 @@ TEST_F(Pixels, RibbonCoversItsBandWithTheTextureAcross) {
   obj.posX = 54;
   obj.posY = 32;
   DrawRibbonFromHistory(obj, 0, 6, ImageEntry{texture, 16, 16});
-  EXPECT_EQ(At(30, 28), kRed);    // side A (above the heading) holds the top of the image
+  EXPECT_EQ(At(30, 28), kRed);  // side A (above the heading) holds the top of the image
   EXPECT_EQ(At(30, 35), kBlue);
   EXPECT_EQ(At(30, 24), 0xFF000000u);  // beyond the half-width
   EXPECT_EQ(At(30, 40), 0xFF000000u);

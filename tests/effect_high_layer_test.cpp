@@ -45,11 +45,11 @@ TEST_F(HighLayer, RecipesForExactlyTheHighLayerKinds) {
 TEST_F(HighLayer, FilterFirstThenSlotsInOrderSkippingWhatHasNoRecipe) {
   Place(700, 35, 8, 300);
   Place(600, 35, 8, 200);
-  Place(601, 0, 8);                    // the spark: low layer only
-  Place(602, 35, 8).active = 2;        // active must be exactly 1
-  Place(603, 174, 8);                  // above 173
+  Place(601, 0, 8);              // the spark: low layer only
+  Place(602, 35, 8).active = 2;  // active must be exactly 1
+  Place(603, 174, 8);            // above 173
   Place(604, 35, 8).isTrailSegment = 1;
-  Place(510, 35, 8);                   // below the layer
+  Place(510, 35, 8);  // below the layer
   const std::vector<Drawn> d = Draw();
   ASSERT_FALSE(GetDrawTrace().empty());
   EXPECT_STREQ(GetDrawTrace()[0].op, "SetTextureFilter");
@@ -93,9 +93,9 @@ TEST_F(HighLayer, EventKindsDrawWhileAnEventRunsAndFadeOverItsLastTicks) {
     const char* name;
     int kind, stage;
     bool event;
-    int left;      // duration - time
-    int subStep;   // in slow motion when not 0
-    int amount;    // -1: nothing drawn
+    int left;     // duration - time
+    int subStep;  // in slow motion when not 0
+    int amount;   // -1: nothing drawn
   };
   const Case cases[] = {
       {"22 without an event", 22, 6, false, 0, 0, -1},
@@ -184,9 +184,9 @@ TEST_F(HighLayer, OrthographicAndFacingSquares) {
     int kind, life, squares;
     bool orthographic;
   };
-  const Case cases[] = {{25, 20, 4, true},   {162, 20, 4, true}, {27, 20, 2, true}, {86, 6, 1, true},
-                        {124, 6, 1, true},   {87, 20, 2, true},  {26, 20, 2, false}, {39, 20, 1, false},
-                        {84, 20, 3, false},  {101, 20, 2, false}, {171, 10, 1, false}};
+  const Case cases[] = {{25, 20, 4, true},  {162, 20, 4, true},  {27, 20, 2, true},  {86, 6, 1, true},
+                        {124, 6, 1, true},  {87, 20, 2, true},   {26, 20, 2, false}, {39, 20, 1, false},
+                        {84, 20, 3, false}, {101, 20, 2, false}, {171, 10, 1, false}};
   markedEnemyEvent.active = 1;
   markedEnemyEvent.duration = 600;
   for (const Case& c : cases) {
@@ -213,16 +213,16 @@ TEST_F(HighLayer, IconsAboveTheCharacterOrAnEnemy) {
   };
   const Case cases[] = {
       {29, 0, 0, 60, "emo01#1", 400, 232, BLEND_NONE},
-      {29, 0, 0, 20, "emo01#5", 400, 232, BLEND_NONE},   // (64 - 20) / 4 = 11, capped at 5
-      {29, 4, 0, 20, "emo05#3", 400, 232, BLEND_NONE},   // capped at 3
-      {29, 1, 0, 20, "emo02#3", 400, 232, BLEND_NONE},   // (20 / 4) mod 5 + 3
-      {29, 1, 0, 56, "emo02#2", 400, 232, BLEND_NONE},   // not past 2 yet
+      {29, 0, 0, 20, "emo01#5", 400, 232, BLEND_NONE},  // (64 - 20) / 4 = 11, capped at 5
+      {29, 4, 0, 20, "emo05#3", 400, 232, BLEND_NONE},  // capped at 3
+      {29, 1, 0, 20, "emo02#3", 400, 232, BLEND_NONE},  // (20 / 4) mod 5 + 3
+      {29, 1, 0, 56, "emo02#2", 400, 232, BLEND_NONE},  // not past 2 yet
       {29, 2, 0, 6, "emo03#5", 400, 232, BLEND_ALPHA},
       {42, 7, 5, 40, "emo08#5", 250, 232, BLEND_NONE},
-      {29, 0, 0, 70, "", 0, 0, 0},                       // cell -1
-      {29, 8, 0, 40, "", 0, 0, 0},                       // no emo09
+      {29, 0, 0, 70, "", 0, 0, 0},  // cell -1
+      {29, 8, 0, 40, "", 0, 0, 0},  // no emo09
       {29, -1, 0, 40, "", 0, 0, 0},
-      {42, 0, 64, 40, "", 0, 0, 0},                      // enemy slot outside the table
+      {42, 0, 64, 40, "", 0, 0, 0},  // enemy slot outside the table
       {42, 0, 999, 40, "", 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -252,22 +252,38 @@ TEST_F(HighLayer, DrawCountsByLifeAndFields) {
     int kind, life, param, draws;
   };
   const Case cases[] = {
-      {"93 glow only", 93, 8, 1, 1},          {"93 flash and glow", 93, 6, 1, 2},
-      {"97 late", 97, 16, 0, 2},              {"97 pause", 97, 20, 0, 0},
-      {"97 early", 97, 30, 0, 1},             {"98 low box", 98, 120, 0, 1},
-      {"98 two boxes", 98, 110, 0, 2},        {"98 standing", 98, 50, 0, 2},
-      {"136 ghosts", 136, 30, 0, 5},          {"136 late, plain", 136, 20, 0, 1},
-      {"136 late, param 1", 136, 20, 1, 5},   {"147 shown", 147, 10, 0, 1},
-      {"147 hidden", 147, 9, 0, 0},           {"165 first cell", 165, 35, 0, 1},
-      {"165 two cells", 165, 29, 0, 2},       {"165 three cells", 165, 26, 0, 3},
-      {"165 last three", 165, 24, 0, 3},      {"165 last two", 165, 18, 0, 2},
-      {"165 last cell", 165, 10, 0, 1},       {"173 early", 173, 17, 0, 0},
-      {"173 late", 173, 16, 0, 1},            {"171 always", 171, 40, 0, 1},
-      {"69 glow and flares", 69, 60, 100, 4}, {"69 flares", 69, 40, 200, 2},
-      {"41 blinking", 41, 60, 0, 2},          {"41 popping in", 41, 110, 0, 3},
-      {"41 shrinking", 41, 10, 0, 1},         {"170 too early", 170, 97, 0, 0},
-      {"170 on its target", 170, 96, 0, 1},   {"132 four rectangles", 132, 5, 0, 4},
-      {"117 four squares", 117, 100, 5, 4},   {"163 too early", 163, 360, 0, 0},
+      {"93 glow only", 93, 8, 1, 1},
+      {"93 flash and glow", 93, 6, 1, 2},
+      {"97 late", 97, 16, 0, 2},
+      {"97 pause", 97, 20, 0, 0},
+      {"97 early", 97, 30, 0, 1},
+      {"98 low box", 98, 120, 0, 1},
+      {"98 two boxes", 98, 110, 0, 2},
+      {"98 standing", 98, 50, 0, 2},
+      {"136 ghosts", 136, 30, 0, 5},
+      {"136 late, plain", 136, 20, 0, 1},
+      {"136 late, param 1", 136, 20, 1, 5},
+      {"147 shown", 147, 10, 0, 1},
+      {"147 hidden", 147, 9, 0, 0},
+      {"165 first cell", 165, 35, 0, 1},
+      {"165 two cells", 165, 29, 0, 2},
+      {"165 three cells", 165, 26, 0, 3},
+      {"165 last three", 165, 24, 0, 3},
+      {"165 last two", 165, 18, 0, 2},
+      {"165 last cell", 165, 10, 0, 1},
+      {"173 early", 173, 17, 0, 0},
+      {"173 late", 173, 16, 0, 1},
+      {"171 always", 171, 40, 0, 1},
+      {"69 glow and flares", 69, 60, 100, 4},
+      {"69 flares", 69, 40, 200, 2},
+      {"41 blinking", 41, 60, 0, 2},
+      {"41 popping in", 41, 110, 0, 3},
+      {"41 shrinking", 41, 10, 0, 1},
+      {"170 too early", 170, 97, 0, 0},
+      {"170 on its target", 170, 96, 0, 1},
+      {"132 four rectangles", 132, 5, 0, 4},
+      {"117 four squares", 117, 100, 5, 4},
+      {"163 too early", 163, 360, 0, 0},
   };
   lastEnemyTarget = 5;
   for (const Case& c : cases) {
@@ -367,9 +383,9 @@ TEST_F(HighLayer, ReferencedSlotsOutsideTheirTablesDrawNothing) {
     int kind;
     long long reference;  // param, or lastEnemyTarget for 170
   };
-  const Case cases[] = {{"170 none", 170, NO_SLOT}, {"170 past the enemies", 170, 64},
+  const Case cases[] = {{"170 none", 170, NO_SLOT},        {"170 past the enemies", 170, 64},
                         {"117 past the enemies", 117, 64}, {"118 none", 118, NO_SLOT},
-                        {"117 negative", 117, -1}, {"137 past the objects", 137, 768},
+                        {"117 negative", 117, -1},         {"137 past the objects", 137, 768},
                         {"137 negative", 137, -1}};
   for (const Case& c : cases) {
     ResetGlobal(effects);

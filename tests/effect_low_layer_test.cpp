@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/effect_recipe.h"
@@ -48,26 +48,25 @@ TEST(EffectImages, RowsByName) {
     EXPECT_EQ(FindCatalogueRow(name), EEf(n)) << name;
   }
   const std::pair<const char*, int> named[] = {
-      {"marue_ken", IMG_MARUE_KEN}, {"emo01", IMG_EMO01},   {"font_32", IMG_FONT_32},   {"status09", IMG_STATUS09},
-      {"style00", IMG_STYLE00},     {"wheather_00", IMG_WHEATHER_00}, {"tenkei01", IMG_TENKEI01},
-      {"tenkei02", IMG_TENKEI02},   {"tenkei03", IMG_TENKEI03}, {"tenkei04", IMG_TENKEI04}, {"tenkei05", IMG_TENKEI05},
+      {"marue_ken", IMG_MARUE_KEN}, {"emo01", IMG_EMO01},       {"font_32", IMG_FONT_32},
+      {"status09", IMG_STATUS09},   {"style00", IMG_STYLE00},   {"wheather_00", IMG_WHEATHER_00},
+      {"tenkei01", IMG_TENKEI01},   {"tenkei02", IMG_TENKEI02}, {"tenkei03", IMG_TENKEI03},
+      {"tenkei04", IMG_TENKEI04},   {"tenkei05", IMG_TENKEI05},
   };
   for (const auto& [text, row] : named) EXPECT_EQ(FindCatalogueRow(text), row) << text;
   EXPECT_EQ(FindCatalogueRow("emo08"), IMG_EMO01 + 7);
 }
 
 TEST_F(LowLayer, RecipesForExactlyTheLowLayerKinds) {
-  const int withRecipe[] = {0,   1,   2,   3,   4,   8,   9,   10,  11,  13,  14,  15,  16,  17,  18,  19,
-                            20,  21,  24,  31,  32,  33,  34,  36,  37,  43,  44,  46,  47,  51,  52,  53,
-                            54,  56,  57,  58,  60,  61,  62,  63,  65,  66,  67,  73,  74,  75,  76,  77,
-                            79,  80,  81,  83,  85,  88,  90,  91,  96,  100, 102, 104, 105, 106, 116, 121,
-                            122, 123, 125, 126, 129, 133, 134, 135, 140, 141, 142, 145, 146, 148, 149, 150,
-                            151, 152, 156, 158, 159, 160, 161, 164, 167, 168, 169};
+  const int withRecipe[] = {
+      0,   1,   2,   3,   4,   8,   9,   10,  11,  13,  14,  15,  16,  17,  18,  19,  20,  21,  24,  31,  32,  33,  34,
+      36,  37,  43,  44,  46,  47,  51,  52,  53,  54,  56,  57,  58,  60,  61,  62,  63,  65,  66,  67,  73,  74,  75,
+      76,  77,  79,  80,  81,  83,  85,  88,  90,  91,  96,  100, 102, 104, 105, 106, 116, 121, 122, 123, 125, 126, 129,
+      133, 134, 135, 140, 141, 142, 145, 146, 148, 149, 150, 151, 152, 156, 158, 159, 160, 161, 164, 167, 168, 169};
   ASSERT_EQ(sizeof withRecipe / sizeof withRecipe[0], 91u);
   std::vector<bool> expected(200, false);
   for (int kind : withRecipe) expected[kind] = true;
-  for (int kind = -1; kind < 200; ++kind)
-    EXPECT_EQ(HasLowRecipe(kind), kind >= 0 && expected[kind]) << kind;
+  for (int kind = -1; kind < 200; ++kind) EXPECT_EQ(HasLowRecipe(kind), kind >= 0 && expected[kind]) << kind;
 }
 
 TEST_F(LowLayer, FilterFirstThenSlotsInOrderSkippingWhatHasNoRecipe) {
@@ -138,16 +137,22 @@ TEST_F(LowLayer, HitZoomOverlayByCounter) {
       {"-24", -24, false, {"DrawRectangle  1 192"}},
       {"-1", -1, false, {"DrawRectangle  1 8"}},
       {"0", 0, false, {}},
-      {"7 without a super", 7, false,
+      {"7 without a super",
+       7,
+       false,
        {"DrawRectangle  1 192", "DrawImageRotated tenkei05#0 2 255", "DrawImageRotated tenkei05#0 2 32",
         "DrawImageRotated tenkei05#0 2 32", "DrawImageRotated tenkei05#0 2 32", "DrawImageRotated tenkei05#0 2 32",
         "DrawImageRotated tenkei05#0 2 32", "DrawRectangle  2 128", "DrawImageRotated tenkei02#0 2 128"}},
       {"7 with a super", 7, true, {"DrawRectangle  2 128", "DrawImageRotated tenkei02#0 2 128"}},
-      {"22 without a super", 22, false,
+      {"22 without a super",
+       22,
+       false,
        {"DrawRectangle  1 192", "DrawImageRotated tenkei05#0 2 15", "DrawImageRotated tenkei05#0 2 2",
         "DrawImageRotated tenkei05#0 2 2", "DrawImageRotated tenkei05#0 2 2", "DrawImageRotated tenkei05#0 2 2",
         "DrawImageRotated tenkei05#0 2 2", "DrawImageRotated tenkei04#0 2 32"}},
-      {"9", 9, true,
+      {"9",
+       9,
+       true,
        {"DrawImageRotated tenkei03#0 2 255", "DrawImageRotated tenkei01#0 2 32", "DrawImageRotated tenkei02#0 2 48"}},
       {"17", 17, true, {}},
       {"23", 23, false, {"DrawRectangle  1 192"}},
@@ -212,7 +217,7 @@ TEST_F(LowLayer, SparkLayersByLife) {
   e.life = 3;
   d = Draw();
   ASSERT_EQ(d.size(), 4u);
-  EXPECT_EQ(d[0].amount, 144);  // ALPHA 48p
+  EXPECT_EQ(d[0].amount, 144);          // ALPHA 48p
   EXPECT_DOUBLE_EQ(d[1].args[2], 0.6);  // p e
   EXPECT_EQ(d[2].image, "p_ef_00#1");
   EXPECT_EQ(d[2].amount, 255);  // 85p
@@ -302,9 +307,8 @@ TEST_F(LowLayer, LightningFlickersAndPicksItsRibbonBySlotParity) {
     const char* image;  // "" nothing drawn
   };
   const Case cases[] = {
-      {75, 16, ""}, {75, 15, "p_ef_57#0"}, {75, 14, "p_ef_57#0"}, {75, 13, ""}, {75, 12, ""}, {75, 10, "p_ef_57#0"},
-      {75, 7, ""},
-      {96, 14, "p_ef_57#0"}, {149, 14, "e_ef_99#0"},
+      {75, 16, ""},          {75, 15, "p_ef_57#0"}, {75, 14, "p_ef_57#0"}, {75, 13, ""},           {75, 12, ""},
+      {75, 10, "p_ef_57#0"}, {75, 7, ""},           {96, 14, "p_ef_57#0"}, {149, 14, "e_ef_99#0"},
   };
   for (const Case& c : cases) {
     bolt.kind = static_cast<uint16_t>(c.kind);
@@ -488,8 +492,8 @@ TEST_F(LowLayer, TargetsOutsideTheirTablesDrawNothing) {
     int kind;
     long long param;  // for 169: lastEnemyTarget
   };
-  const Case cases[] = {{169, NO_SLOT}, {169, 64},  {125, 999}, {125, -1},  {116, 64},  {116, 999},
-                        {34, 768},      {34, -1},   {51, 999},  {76, 768},  {142, 9999}, {142, -2}};
+  const Case cases[] = {{169, NO_SLOT}, {169, 64}, {125, 999}, {125, -1}, {116, 64},   {116, 999},
+                        {34, 768},      {34, -1},  {51, 999},  {76, 768}, {142, 9999}, {142, -2}};
   for (const Case& c : cases) {
     ResetGlobal(effects);
     EffectSlot& e = Place(0, c.kind, 20);
@@ -534,9 +538,9 @@ TEST_F(LowLayer, CellsOutsideTheirRowDrawNothing) {
     int life;
   };
   const Case cases[] = {
-      {15, 2, 0, 10},   {15, -1, 0, 10},  {57, 10, 0, 10}, {8, 1, 6, 10},  {8, 1, -1, 10},
-      {10, 0, 4, 10},   {79, -5, 0, 10},  {134, -1, 0, 10}, {146, 3, 0, 10}, {19, 0, 0, 2},
-      {19, 0, 0, 1},    {56, 0, 0, 27},   {43, 0, 0, 43},
+      {15, 2, 0, 10}, {15, -1, 0, 10}, {57, 10, 0, 10},  {8, 1, 6, 10},   {8, 1, -1, 10},
+      {10, 0, 4, 10}, {79, -5, 0, 10}, {134, -1, 0, 10}, {146, 3, 0, 10}, {19, 0, 0, 2},
+      {19, 0, 0, 1},  {56, 0, 0, 27},  {43, 0, 0, 43},
   };
   for (const Case& c : cases) {
     ResetGlobal(effects);
@@ -575,8 +579,8 @@ TEST_F(LowLayer, EveryRecipeLeavesTheColourWhite) {
   attackObjects[4].age = 30;
   lastEnemyTarget = 3;
   player.tmp2 = 140;
-  const int lives[] = {-3, 0, 1, 2, 3, 5, 8, 12, 16, 20, 24, 30, 48, 60, 100, 150, 200, 260, 290, 430, 470,
-                       960, 2995, 9000, 9600, 9620, 9990, 10000};
+  const int lives[] = {-3,  0,   1,   2,   3,   5,   8,   12,  16,   20,   24,   30,   48,   60,
+                       100, 150, 200, 260, 290, 430, 470, 960, 2995, 9000, 9600, 9620, 9990, 10000};
   const int params[] = {0, 1, 3, 4, 999, -7, 1 << 30};
   for (int kind = 0; kind <= 170; ++kind) {
     for (int life : lives) {

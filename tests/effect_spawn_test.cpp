@@ -37,9 +37,12 @@ std::vector<int> BurstKinds(bool flash, int lastParticle) {
   std::vector<int> kinds;
   if (flash) kinds.push_back(2);
   for (int i = 1; i <= lastParticle; ++i) {
-    if (i <= 8) kinds.push_back(8);
-    else if (i <= 16) kinds.insert(kinds.end(), {1, kSegment});
-    else kinds.push_back(3);
+    if (i <= 8)
+      kinds.push_back(8);
+    else if (i <= 16)
+      kinds.insert(kinds.end(), {1, kSegment});
+    else
+      kinds.push_back(3);
   }
   return kinds;
 }
@@ -134,12 +137,14 @@ TEST_F(Spawn, EffectWithATrailStartsItsHistoryAndChain) {
 // The point 24 px from A toward B: direction between the truncated points,
 // the point from A's own coordinates, truncated toward zero.
 TEST_F(Spawn, FlashBetweenTwoPointsSitsTwentyFourPixelsFromTheFirst) {
-  struct Case { WorldPoint a, b, p; };
+  struct Case {
+    WorldPoint a, b, p;
+  };
   const Case cases[] = {
       {{10.7f, 20.9f}, {110.2f, 20.1f}, {34, 20}},
-      {{10.7f, 20.9f}, {10.2f, -80}, {10, -3}},    // -3.1 truncates to -3
-      {{-5.5f, 0}, {-105, 0}, {-29, 0}},           // -29.5 truncates to -29
-      {{0, 0}, {100, 100}, {16, 16}},              // 16.97 both ways
+      {{10.7f, 20.9f}, {10.2f, -80}, {10, -3}},  // -3.1 truncates to -3
+      {{-5.5f, 0}, {-105, 0}, {-29, 0}},         // -29.5 truncates to -29
+      {{0, 0}, {100, 100}, {16, 16}},            // 16.97 both ways
   };
   for (const Case& c : cases) {
     ResetGlobal(effects);

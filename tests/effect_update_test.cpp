@@ -107,10 +107,14 @@ TEST_F(Update, NoHistoryStopsHistoryAndFollowing) {
 
 // The successor is read as it stands: already stepped when its slot is lower.
 TEST_F(Update, FollowerLagBehindItsSuccessor) {
-  struct Case { int successor, follower; bool slow; float lag; };
+  struct Case {
+    int successor, follower;
+    bool slow;
+    float lag;
+  };
   const Case cases[] = {
-      {1, 2, true, 3},   // three history steps of one pixel
-      {2, 1, true, 4},   // plus the frame the successor has not moved yet
+      {1, 2, true, 3},  // three history steps of one pixel
+      {2, 1, true, 4},  // plus the frame the successor has not moved yet
       {1, 2, false, 0},
       {2, 1, false, 4},  // one frame of four quarter steps
   };
@@ -224,8 +228,10 @@ TEST_F(Update, PerFrameChangesHaveTheirSlowMotionValues) {
     e.param2 = static_cast<int16_t>(c.param2);
     e.angle = static_cast<int16_t>(c.angle);
     e.velY = c.velY;
-    if (c.slow) SlowFrame(1);
-    else slowMotionFrames = subStep = 0;
+    if (c.slow)
+      SlowFrame(1);
+    else
+      slowMotionFrames = subStep = 0;
     UpdateEffects();
     EXPECT_EQ(e.velY, c.wantVelY);
     EXPECT_EQ(e.param, c.wantParam);
@@ -244,7 +250,7 @@ TEST_F(Update, TickStepsAtTheirLives) {
   EffectSlot& drift = Place(3, 130, 9);
   UpdateEffects();
   EXPECT_EQ(hopper.velY, static_cast<float>(-2.0 + 0.12));
-  EXPECT_EQ(late.velY, 0.12f);  // kind 134 hops at 48
+  EXPECT_EQ(late.velY, 0.12f);    // kind 134 hops at 48
   EXPECT_EQ(effects[4].kind, 2);  // kind 92's closing flash
   EXPECT_EQ(effects[4].param, 164);
   EXPECT_EQ(effects[4].angle, 30);
@@ -314,7 +320,10 @@ TEST_F(Update, LightningWithoutEightFreeLinksVanishes) {
 // Mended: the scatter stops at the head instead of walking a ninth link into
 // slot 0.
 TEST_F(Update, LightningScattersItsEightLinksOnce) {
-  struct Case { const char* name; bool high; };
+  struct Case {
+    const char* name;
+    bool high;
+  };
   for (const Case& c : {Case{"low layer, slot 0 taken", false}, Case{"high layer, slot 0 free", true}}) {
     SCOPED_TRACE(c.name);
     ResetGlobal(effects);

@@ -30,8 +30,8 @@ namespace {
 // A kind without hooks of its own: every rule the objects follow is the machinery's.
 constexpr int PLAIN = KIND_YINYANG_ORB;
 constexpr int MOTION_SLOT = 5;
-constexpr int GLUED = 6;      // action: a glued strike
-constexpr int LAUNCHED = 7;   // action: a free shot
+constexpr int GLUED = 6;     // action: a glued strike
+constexpr int LAUNCHED = 7;  // action: a free shot
 
 struct EnemyAttackTest : EnemyTest {
   void SetUp() override {
@@ -100,8 +100,8 @@ TEST_F(EnemyAttackTest, LaunchAngleMirrorsForALeftFacingOwner) {
     uint16_t launch;
     uint16_t angle;
   };
-  const Case cases[] = {{1, 0, 360}, {1, 90, 270}, {1, 600, 480}, {1, 360, 0}, {1, 1100, 700},
-                        {0, 0, 0},   {0, 90, 90},  {0, 600, 600}};
+  const Case cases[] = {{1, 0, 360},    {1, 90, 270}, {1, 600, 480}, {1, 360, 0},
+                        {1, 1100, 700}, {0, 0, 0},    {0, 90, 90},   {0, 600, 600}};
   Header(LAUNCHED) = MotionHeader{.freeMoving = 1, .launchAngle = 0, .launchSpeed = 2.0f};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "facing " << int(c.facing) << " launch " << c.launch);
@@ -227,7 +227,7 @@ TEST_F(EnemyAttackTest, GluedLifetimesAndTheHarmlessWarningEndingAtTheStrike) {
 struct HitCase {
   const char* name;
   uint8_t difficulty;
-  uint16_t buff;       // attackBuffTime
+  uint16_t buff;  // attackBuffTime
   int16_t life;
   uint8_t critical;
   uint16_t damage;
@@ -430,7 +430,7 @@ TEST_F(EnemyAttackTest, AMarkingGrazeAndItsSlowMotion) {
   player.state = PSTATE_RECOVER;
   slowMotionFrames = 64;
   sequence = [](int) { return 0x60000000u; };  // RandomInt(2) gives 1
-  scenarioPart = SCENARIO_EVENT;                // the quip is asked for, and ignored while a message runs
+  scenarioPart = SCENARIO_EVENT;               // the quip is asked for, and ignored while a message runs
   UpdateAttackObjects();
   EXPECT_EQ(player.LIFE, 500);
   EXPECT_EQ(player.markedSlot, 4);

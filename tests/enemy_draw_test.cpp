@@ -137,16 +137,13 @@ TEST_F(EnemyDraw, BodiesArePlacedByTheirRuleWithTruncatedPositions) {
   const Case cases[] = {
       // screen point (290, 380): the general rule puts the pivot (20, 50) on it
       {"general, left", KIND_RABBIT, 1, 300.9f, 400.5f, 10.7f, 20.2f, 0, "DrawImage", 270, 330, "sheet 2/0/0"},
-      {"general, right", KIND_RABBIT, 0, 300.9f, 400.5f, 10.7f, 20.2f, 0, "DrawImageMirrored", 246, 330,
-       "sheet 2/0/0"},
+      {"general, right", KIND_RABBIT, 0, 300.9f, 400.5f, 10.7f, 20.2f, 0, "DrawImageMirrored", 246, 330, "sheet 2/0/0"},
       // the fuzzball rule centres the 64-pixel cell instead of using pivotX
-      {"fuzzball, left", KIND_FUZZBALL_WHITE, 1, 300.9f, 400.5f, 10.7f, 20.2f, 0, "DrawImage", 258, 330,
-       "sheet 1/0/0"},
+      {"fuzzball, left", KIND_FUZZBALL_WHITE, 1, 300.9f, 400.5f, 10.7f, 20.2f, 0, "DrawImage", 258, 330, "sheet 1/0/0"},
       {"fuzzball, right", KIND_FUZZBALL_WHITE, 0, 300.9f, 400.5f, 10.7f, 20.2f, 0, "DrawImageMirrored", 258, 330,
        "sheet 1/0/0"},
       // truncation toward zero on both sides of the origin, and the shake on y
-      {"negative world and camera", KIND_RABBIT, 1, -10.5f, 60.9f, -0.7f, 0.9f, 0, "DrawImage", -30, 10,
-       "sheet 2/0/0"},
+      {"negative world and camera", KIND_RABBIT, 1, -10.5f, 60.9f, -0.7f, 0.9f, 0, "DrawImage", -30, 10, "sheet 2/0/0"},
       {"shaken", KIND_RABBIT, 1, 300.0f, 400.0f, 0.0f, 0.0f, 6, "DrawImage", 280, 353, "sheet 2/0/0"},
   };
   for (const Case& c : cases) {
@@ -245,14 +242,14 @@ TEST_F(EnemyDraw, LaunchedBodiesSpinByTicksAndStandUprightWhenHeld) {
        "sheet 2/4/0"},
       {"fuzzball, tick 1", KIND_FUZZBALL_WHITE, 1, 1, 0, 0, 1, 1, -1, false, "DrawImageRotated", 300, 400, 48,
        "sheet 1/5/0"},
-      {"fuzzball, slow motion by quarter steps", KIND_FUZZBALL_WHITE, 1, 1, 0, 0, 1, 1, 2, false,
-       "DrawImageRotated", 300, 400, 72, "sheet 1/5/0"},
+      {"fuzzball, slow motion by quarter steps", KIND_FUZZBALL_WHITE, 1, 1, 0, 0, 1, 1, 2, false, "DrawImageRotated",
+       300, 400, 72, "sheet 1/5/0"},
       {"fuzzball, lying", KIND_FUZZBALL_WHITE, 0, 0, 0, 0, 5, 1, -1, false, "DrawImageRotated", 300, 392, 0,
        "sheet 1/4/0"},
       {"fuzzball, shaken by the event, odd", KIND_FUZZBALL_WHITE, 0, 0, 5, 0, 5, 1, -1, true, "DrawImageRotated", 302,
        392, 0, "sheet 1/4/0"},
-      {"fuzzball, shaken by the event, even", KIND_FUZZBALL_WHITE, 0, 0, 4, 0, 5, 1, -1, true, "DrawImageRotated",
-       298, 392, 0, "sheet 1/4/0"},
+      {"fuzzball, shaken by the event, even", KIND_FUZZBALL_WHITE, 0, 0, 4, 0, 5, 1, -1, true, "DrawImageRotated", 298,
+       392, 0, "sheet 1/4/0"},
   };
   for (const Case& c : cases) {
     FreeAll();
@@ -360,16 +357,14 @@ TEST_F(EnemyDraw, GrabPauseFadesAndTheBossClip) {
       {"story fade, tick 31", KIND_STORY_DIB, ENEMY_APPEARING, 0, 0, 0, 31, false, false, -1, 0, 0, 0, 0},
       {"story fade, tick 32", KIND_STORY_DIB, ENEMY_APPEARING, 0, 0, 0, 32, false, false, -1, 1, BLEND_ALPHA, 0, 255},
       {"story fade, tick 48", KIND_STORY_DIB, ENEMY_ACTION, 0, 0, 0, 48, false, false, -1, 1, BLEND_ALPHA, 127, 255},
-      {"story fade, tick 64", KIND_STORY_DIB, ENEMY_APPEARING, 0, 0, 0, 64, false, false, -1, 1, BLEND_ALPHA, 255,
-       255},
+      {"story fade, tick 64", KIND_STORY_DIB, ENEMY_APPEARING, 0, 0, 0, 64, false, false, -1, 1, BLEND_ALPHA, 255, 255},
       {"story fade, tick 200", KIND_STORY_DIB, ENEMY_APPEARING, 0, 0, 0, 200, false, false, -1, 1, BLEND_ALPHA, 255,
        255},
-      {"story, acting pattern 1", KIND_STORY_DIB, ENEMY_ACTION, 0, 0, 1, 5, false, false, -1, 1, BLEND_NONE, 255,
-       255},
+      {"story, acting pattern 1", KIND_STORY_DIB, ENEMY_ACTION, 0, 0, 1, 5, false, false, -1, 1, BLEND_NONE, 255, 255},
       {"stage-0 boss appears", KIND_BOSS_STAGE0, ENEMY_ACTION, 14, 1, 0, 12, false, false, -1, 1, BLEND_ALPHA, 127,
        255},
-      {"stage-0 boss appears, slow", KIND_BOSS_STAGE0, ENEMY_ACTION, 14, 1, 0, 12, false, false, 2, 1, BLEND_ALPHA,
-       132, 255},
+      {"stage-0 boss appears, slow", KIND_BOSS_STAGE0, ENEMY_ACTION, 14, 1, 0, 12, false, false, 2, 1, BLEND_ALPHA, 132,
+       255},
       {"stage-0 boss, row 5 event", KIND_BOSS_STAGE0, ENEMY_NORMAL, 0, 0, 0, 12, false, true, -1, 1, BLEND_ALPHA, 128,
        255},
   };
@@ -463,29 +458,82 @@ TEST_F(EnemyDraw, ChainSegmentsByTheBossRowAndPattern) {
   // The segment (slot 5) at screen (300, 400), facing left, angle 100; the boss
   // (slot 0) at screen (500, 200), facing right, in action 6.
   const std::vector<Case> cases = {
-      {"body form, pattern 0, greyed by its rise", 2, 0, 8, 0, 0, -1.0f,
+      {"body form, pattern 0, greyed by its rise",
+       2,
+       0,
+       8,
+       0,
+       0,
+       -1.0f,
        {{"DrawImageRotated", "e_ef_75#0", 300, 400, 620, 0, 159, 159, 255}}},
-      {"body form, open hand", 2, 3, 15, 0, 0, 0,
+      {"body form, open hand",
+       2,
+       3,
+       15,
+       0,
+       0,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_90#0", 300, 400, 720, 1, 255, 255, 255}}},
-      {"body form, striking hand shakes and glows", 2, 5, 21, 50, 0, 0,
+      {"body form, striking hand shakes and glows",
+       2,
+       5,
+       21,
+       50,
+       0,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_91#0", 299, 400, 720, 1, 255, 192, 255}}},
-      {"body form, hand turned in pattern 7", 2, 7, 15, 0, 0, 0,
+      {"body form, hand turned in pattern 7",
+       2,
+       7,
+       15,
+       0,
+       0,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_90#0", 300, 400, 180, 1, 255, 255, 255}}},
-      {"body form, pattern 8 late: not turned", 2, 8, 21, 0, 105, 0,
+      {"body form, pattern 8 late: not turned",
+       2,
+       8,
+       21,
+       0,
+       105,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_90#0", 300, 400, 720, 1, 255, 255, 255}}},
-      {"body form, foot", 2, 3, 4, 0, 0, 0,
-       {{"DrawImageRotatedAbout", "e_ef_89#0", 300, 397, 0, 1, 255, 255, 255}}},
+      {"body form, foot", 2, 3, 4, 0, 0, 0, {{"DrawImageRotatedAbout", "e_ef_89#0", 300, 397, 0, 1, 255, 255, 255}}},
       {"body form, link", 2, 3, 7, 0, 0, 0, {{"DrawImageRotated", "e_ef_74#0", 300, 400, 620, 0, 255, 255, 255}}},
-      {"serpent, tail in two passes", 0, 3, 15, 0, 0, 0,
+      {"serpent, tail in two passes",
+       0,
+       3,
+       15,
+       0,
+       0,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_79#0", 300, 400, 720 - 100, 0, 255, 255, 255},
         {"DrawImageRotatedAbout", "e_ef_79#1", 300, 400, 720 - 100, 0, 255, 255, 255}}},
-      {"serpent, head with the boss still on it", 0, 0, 0, 0, 9, 0,
+      {"serpent, head with the boss still on it",
+       0,
+       0,
+       0,
+       0,
+       9,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_78#0", 300, 400, 720, 0, 255, 255, 255},
         {"DrawImageRotated", "sheet 13/6/0", 500, 200, 0, 1, 255, 255, 255}}},
-      {"serpent, head with the boss riding", 0, 3, 0, 0, 9, 0,
+      {"serpent, head with the boss riding",
+       0,
+       3,
+       0,
+       0,
+       9,
+       0,
        {{"DrawImageRotatedAbout", "e_ef_78#0", 300, 400, 620, 0, 255, 255, 255},
         {"DrawImageRotated", "sheet 13/7/2", 500, 200, 620, 1, 255, 255, 255}}},
-      {"serpent, red in pattern 2", 0, 2, 6, 0, 0, 0,
+      {"serpent, red in pattern 2",
+       0,
+       2,
+       6,
+       0,
+       0,
+       0,
        {{"DrawImageRotated", "e_ef_74#0", 300, 400, 620, 0, 255, 192, 255}}},
       {"serpent, odd link", 0, 3, 5, 0, 0, 0, {{"DrawImageRotated", "e_ef_74#1", 300, 400, 620, 0, 255, 255, 255}}},
       {"other rows draw nothing", 4, 3, 5, 0, 0, 0, {}},
@@ -532,9 +580,9 @@ TEST_F(EnemyDraw, SpinningBossShrinksAndGrowsWithThePatternClock) {
     double scale;
   };
   const Case cases[] = {
-      {2, 7, 229, 0.3}, {2, 7, 230, 0.3}, {2, 7, 290, 0.65}, {2, 7, 350, 1.0},  // grows
-      {2, 0, 59, 1.0},  {2, 0, 120, 0.65}, {2, 0, 180, 0.3},                    // shrinks
-      {3, 7, 290, 1.0},                                                         // other phases: full size
+      {2, 7, 229, 0.3}, {2, 7, 230, 0.3},  {2, 7, 290, 0.65}, {2, 7, 350, 1.0},  // grows
+      {2, 0, 59, 1.0},  {2, 0, 120, 0.65}, {2, 0, 180, 0.3},                     // shrinks
+      {3, 7, 290, 1.0},                                                          // other phases: full size
   };
   G_TIME = 5;  // turned by 720 - 180
   for (const Case& c : cases) {
@@ -592,8 +640,8 @@ TEST_F(EnemyDraw, SpriteFramesAndCellsPastTheRow) {
     uint8_t cell;
   };
   const Case cases[] = {
-      {KIND_FUZZBALL_WHITE, ENEMY_NORMAL, 23, 0, 5}, {KIND_FUZZBALL_BLACK, ENEMY_AIRBORNE, 24, 0, 0},
-      {KIND_GHOST_WHITE, ENEMY_MOVING, 9, 0, 2},     {KIND_FUZZBALL_RED, ENEMY_ACTION, 9, 4, 4},
+      {KIND_FUZZBALL_WHITE, ENEMY_NORMAL, 23, 0, 5},  {KIND_FUZZBALL_BLACK, ENEMY_AIRBORNE, 24, 0, 0},
+      {KIND_GHOST_WHITE, ENEMY_MOVING, 9, 0, 2},      {KIND_FUZZBALL_RED, ENEMY_ACTION, 9, 4, 4},
       {KIND_EARTH_SPIRIT_1, ENEMY_DEFEATED, 9, 4, 0}, {KIND_BREAKABLE_ROCK, ENEMY_NORMAL, 9, 4, 0},
   };
   for (const Case& c : cases) {

@@ -28,7 +28,7 @@ TEST_F(SpawnPass, PointFiresAtItsDistanceFromTheViewMiddleAndNotOnePixelFurther)
   // Point at (1000, 500), radius 400; the view's middle is cameraY + 225. The
   // character's own height does not count.
   const Case cases[] = {
-      {600.0f, 275.0f, true},   {599.0f, 275.0f, false},  {1400.9f, 275.0f, true},  {1401.0f, 275.0f, false},
+      {600.0f, 275.0f, true},   {599.0f, 275.0f, false},   {1400.9f, 275.0f, true}, {1401.0f, 275.0f, false},
       {1000.0f, -125.0f, true}, {1000.0f, -126.0f, false}, {760.0f, -45.0f, true},  {759.0f, -45.0f, false},
       {1000.0f, 675.0f, true},  {1000.0f, 676.0f, false},
   };
@@ -126,13 +126,13 @@ TEST_F(Spawning, PuffOnlyForNearPointsAndUntrackedDirectSpawns) {
     bool puff;
   };
   const Case cases[] = {
-      {0, KIND_FAIRY, 599, 0, true},     {0, KIND_FAIRY, 600, 0, false}, {0, KIND_FAIRY, -5, 0, true},
-      {1, KIND_FAIRY, 0, 0, true},       {1, KIND_FAIRY, 0, 1, false},   {1, KIND_SHOT_RIDER, 0, 0, false},
+      {0, KIND_FAIRY, 599, 0, true},        {0, KIND_FAIRY, 600, 0, false}, {0, KIND_FAIRY, -5, 0, true},
+      {1, KIND_FAIRY, 0, 0, true},          {1, KIND_FAIRY, 0, 1, false},   {1, KIND_SHOT_RIDER, 0, 0, false},
       {1, KIND_CHAIN_SEGMENT, 0, 0, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "direct " << c.direct << " kind " << c.kind << " distance "
-                                      << c.distance << " track " << c.track);
+    SCOPED_TRACE(::testing::Message() << "direct " << c.direct << " kind " << c.kind << " distance " << c.distance
+                                      << " track " << c.track);
     ResetGlobal(effects);
     ResetGlobal(enemySlots);
     Point(0, c.kind, 300, 200, c.distance);
@@ -174,8 +174,8 @@ TEST_F(Spawning, RefusesKindsAndPointsOutsideTheTables) {
   SpawnEnemy(0, 1, 0, 0, 0, 0, 1, 0);
   SpawnEnemy(41, 1, 0, 0, 0, 0, 1, 0);
   SpawnEnemy(-3, 1, 0, 0, 0, 0, 1, 0);
-  SpawnEnemy(KIND_FAIRY, 0, 0, 0, 0, 0, 1, 0);    // point 0 has kind 0
-  SpawnEnemy(KIND_FAIRY, 0, 0, 0, 64, 0, 1, 0);   // past the area's points
+  SpawnEnemy(KIND_FAIRY, 0, 0, 0, 0, 0, 1, 0);   // point 0 has kind 0
+  SpawnEnemy(KIND_FAIRY, 0, 0, 0, 64, 0, 1, 0);  // past the area's points
   SpawnEnemy(KIND_FAIRY, 0, 0, 0, 999, 0, 1, 0);
   SpawnEnemy(KIND_FAIRY, 0, 0, 0, -1, 0, 1, 0);
   EXPECT_EQ(LiveEnemies(), 0);
@@ -211,9 +211,8 @@ TEST_F(Spawning, LifeByKindDifficultyAndPlace) {
       {KIND_BREAKABLE_ROCK, 4, 3, 0, 0, DIFFICULTY_NORMAL, 500},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " stage " << c.stage << " area " << c.area
-                                      << " point " << c.point << " direct " << c.direct << " hard "
-                                      << c.difficulty);
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " stage " << c.stage << " area " << c.area << " point "
+                                      << c.point << " direct " << c.direct << " hard " << c.difficulty);
     ResetGlobal(enemySlots);
     stageNumber = c.stage;
     areaNumber = c.area;
@@ -257,7 +256,7 @@ TEST_F(Spawning, BornDefeatedWhileTheHoldingEventRuns) {
   EXPECT_EQ(hold.x, 300.0f);
   EXPECT_EQ(hold.y, 184.0f);  // at the body centre of the fairy (-16)
   EXPECT_EQ(hold.param, 0);
-  EXPECT_EQ(hold.angle, 1);   // its facing
+  EXPECT_EQ(hold.angle, 1);  // its facing
   markedEnemyEvent.kind = 10;
   SpawnEnemy(KIND_FAIRY, 1, 300, 200, 0, 0, 1, 0);
   EXPECT_EQ(enemySlots[1].state, ENEMY_APPEARING);
@@ -308,10 +307,8 @@ TEST_F(FramePass, HitPauseHoldsTheStateTimersButNotTheHitAndLandingTimers) {
     uint8_t landTimerAfter;
   };
   const Case cases[] = {
-      {3, 5, 4, 10, 6, 2, 10, 5, 4, 9, 5},
-      {0, 5, 4, 10, 6, 0, 11, 4, 3, 9, 5},
-      {0, -5, -2, 0, 0, 0, 11, -4, -3, 0, 0},
-      {0, 0, 0, -1, 1, 0, 11, 0, 0, -1, 0},
+      {3, 5, 4, 10, 6, 2, 10, 5, 4, 9, 5},    {0, 5, 4, 10, 6, 0, 11, 4, 3, 9, 5},
+      {0, -5, -2, 0, 0, 0, 11, -4, -3, 0, 0}, {0, 0, 0, -1, 1, 0, 11, 0, 0, -1, 0},
       {1, -5, 1, 1, 1, 0, 10, -5, 1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -471,18 +468,14 @@ TEST_F(FramePass, FallingOutOfTheAreaBeatsTheBodyWhereTheRulesAllowIt) {
     float dyAfter;
   };
   const Case cases[] = {
-      {0, 0, 0, 100, 1, false, ENEMY_DEFEATED, 49, 1},
-      {0, 0, 0, 100, 1, true, ENEMY_DEFEATED, 48, 1},
-      {3, 2, 0, 100, 1, false, ENEMY_DEFEATED, 49, 1},
-      {3, 0, 0, 100, 1, false, ENEMY_NORMAL, 6, 1},
-      {0, 0, 30, 100, 1, false, ENEMY_NORMAL, 6, 1},
-      {0, 0, 0, 0, 1, false, ENEMY_NORMAL, 6, 1},
-      {6, 0, 0, 100, 1, false, ENEMY_NORMAL, 6, -12},
-      {6, 0, 0, 100, -1, false, ENEMY_NORMAL, 6, -1},
+      {0, 0, 0, 100, 1, false, ENEMY_DEFEATED, 49, 1}, {0, 0, 0, 100, 1, true, ENEMY_DEFEATED, 48, 1},
+      {3, 2, 0, 100, 1, false, ENEMY_DEFEATED, 49, 1}, {3, 0, 0, 100, 1, false, ENEMY_NORMAL, 6, 1},
+      {0, 0, 30, 100, 1, false, ENEMY_NORMAL, 6, 1},   {0, 0, 0, 0, 1, false, ENEMY_NORMAL, 6, 1},
+      {6, 0, 0, 100, 1, false, ENEMY_NORMAL, 6, -12},  {6, 0, 0, 100, -1, false, ENEMY_NORMAL, 6, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " area " << c.area << " boss " << c.bossTime
-                                      << " life " << c.life << " slow " << c.slowOffTick);
+    SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " area " << c.area << " boss " << c.bossTime << " life "
+                                      << c.life << " slow " << c.slowOffTick);
     stageNumber = c.stage;
     areaNumber = c.area;
     BOSS_BATTLETIME = c.bossTime;
@@ -583,19 +576,36 @@ TEST_F(Situation, CodesAtEveryBandEdge) {
   constexpr uint8_t STAND = PSTATE_STAND, ATTACK = PSTATE_ATTACK, AIR_ATTACK = PSTATE_AIR_ATTACK;
   const Case cases[] = {
       // far: |dx| > 390
-      {391, 0, 0, 0, STAND, 0, 1},     {-391, 160, 0, 0, STAND, 0, 1},  {391, -160, 0, 0, ATTACK, 0, 1},
-      {391, -161, 0, 0, STAND, 0, 2},  {-500, 161, 1, 1, STAND, 0, 3},
+      {391, 0, 0, 0, STAND, 0, 1},
+      {-391, 160, 0, 0, STAND, 0, 1},
+      {391, -160, 0, 0, ATTACK, 0, 1},
+      {391, -161, 0, 0, STAND, 0, 2},
+      {-500, 161, 1, 1, STAND, 0, 3},
       // middle: 140 < |dx| <= 390
-      {390, 0, 0, 0, STAND, 0, 4},     {141, 120, 0, 0, STAND, 0, 4},   {-141, -120, 0, 0, STAND, 0, 4},
-      {390, -121, 0, 0, STAND, 1, 5},  {-141, 121, 0, 0, STAND, 1, 6},
-      {141, 0, 0, 1, STAND, 1, 7},     {-141, 0, 0, 0, STAND, 1, 7},    {141, 0, 0, 0, STAND, 1, 4},
-      {-141, 0, 0, 1, STAND, 1, 4},    {141, 0, 0, 1, ATTACK, 0, 4},
+      {390, 0, 0, 0, STAND, 0, 4},
+      {141, 120, 0, 0, STAND, 0, 4},
+      {-141, -120, 0, 0, STAND, 0, 4},
+      {390, -121, 0, 0, STAND, 1, 5},
+      {-141, 121, 0, 0, STAND, 1, 6},
+      {141, 0, 0, 1, STAND, 1, 7},
+      {-141, 0, 0, 0, STAND, 1, 7},
+      {141, 0, 0, 0, STAND, 1, 4},
+      {-141, 0, 0, 1, STAND, 1, 4},
+      {141, 0, 0, 1, ATTACK, 0, 4},
       // near: |dx| <= 140
-      {140, 100, 0, 0, STAND, 0, 8},   {-140, -100, 1, 0, STAND, 0, 8}, {0, 0, 0, 0, STAND, 0, 8},
-      {140, -101, 0, 0, STAND, 0, 9},  {-140, 101, 0, 0, STAND, 0, 10},
-      {140, 0, 0, 0, ATTACK, 0, 11},   {0, -101, 1, 0, AIR_ATTACK, 0, 11}, {-5, 101, 0, 0, STAND, 1, 11},
-      {140, 0, 1, 0, STAND, 0, 12},    {-140, 0, 0, 0, STAND, 0, 12},   {0, 0, 1, 0, STAND, 0, 12},
-      {140, 0, 1, 0, AIR_ATTACK, 0, 13}, {-1, 0, 0, 0, STAND, 1, 13},
+      {140, 100, 0, 0, STAND, 0, 8},
+      {-140, -100, 1, 0, STAND, 0, 8},
+      {0, 0, 0, 0, STAND, 0, 8},
+      {140, -101, 0, 0, STAND, 0, 9},
+      {-140, 101, 0, 0, STAND, 0, 10},
+      {140, 0, 0, 0, ATTACK, 0, 11},
+      {0, -101, 1, 0, AIR_ATTACK, 0, 11},
+      {-5, 101, 0, 0, STAND, 1, 11},
+      {140, 0, 1, 0, STAND, 0, 12},
+      {-140, 0, 0, 0, STAND, 0, 12},
+      {0, 0, 1, 0, STAND, 0, 12},
+      {140, 0, 1, 0, AIR_ATTACK, 0, 13},
+      {-1, 0, 0, 0, STAND, 1, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "dx " << c.dx << " dy " << c.dy << " facings " << c.enemyFacing << "/"
@@ -619,8 +629,8 @@ TEST_F(Situation, ThePeriodGatesTheRefresh) {
     bool refreshed;
   };
   const Case cases[] = {
-      {1, 6, 0, true},  {1, 6, 2, true},  {4, 5, 0, true},  {4, 6, 0, false}, {4, 5, 2, false},
-      {8, 9, 0, true},  {8, 17, 0, true}, {8, 13, 0, false}, {0, 1, 0, false}, {-1, 1, 0, false},
+      {1, 6, 0, true}, {1, 6, 2, true},  {4, 5, 0, true},   {4, 6, 0, false}, {4, 5, 2, false},
+      {8, 9, 0, true}, {8, 17, 0, true}, {8, 13, 0, false}, {0, 1, 0, false}, {-1, 1, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "period " << c.period << " G_TIME " << c.time << " subStep " << c.subStep);

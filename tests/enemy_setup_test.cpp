@@ -86,7 +86,9 @@ TEST_F(MotionRecords, LookupsGoThroughTheKindsSlotAndReadZeroOutsideTheTables) {
   EXPECT_EQ(KindMotionHeader(9, 3).damage, 33);
   EXPECT_EQ(KindMotionFrame(9, 3, 2).objOffsetY, -12);
   EXPECT_EQ(KindMotionFrame(9, 31, 31).duration, 5);  // the last record
-  struct Case { int kind, action, frame; };
+  struct Case {
+    int kind, action, frame;
+  };
   const Case outside[] = {{9, 32, 0}, {9, -1, 0}, {9, 3, 32}, {9, 3, -1}, {41, 3, 2}, {-1, 3, 2}, {200, 3, 2}};
   for (const Case& c : outside) {
     EXPECT_EQ(KindMotionFrame(c.kind, c.action, c.frame).duration, 0) << c.kind << "," << c.action << "," << c.frame;
@@ -201,13 +203,13 @@ TEST_F(StageSetup, EveryStageGivesEachKindItsSlot) {
 }
 
 TEST(MotionFillers, FixedSlotFillersAreGivenOnlyTheirOwnSlot) {
-  const std::map<int, int> fixed = {{5, 2},  {6, 3},  {7, 2},   {11, 5},  {17, 7},  {19, 11}, {27, 10}, {28, 14},
+  const std::map<int, int> fixed = {{5, 2},  {6, 3},  {7, 2},  {11, 5},  {17, 7},  {19, 11}, {27, 10}, {28, 14},
                                     {30, 3}, {31, 6}, {32, 8}, {33, 11}, {34, 13}, {36, 0},  {40, 3}};
   int rows = 0;
   for (int kind = 0; kind < ENEMY_KIND_COUNT; ++kind) {
     const MotionFillerRow* row = MotionFillersOf(kind);
-    const bool none = kind == 0 || kind == 12 || kind == 18 || kind == 21 || kind == 22 || kind == 24 ||
-                      kind == 25 || kind == 29;
+    const bool none =
+        kind == 0 || kind == 12 || kind == 18 || kind == 21 || kind == 22 || kind == 24 || kind == 25 || kind == 29;
     if (none) {
       EXPECT_EQ(row, nullptr) << kind;
       continue;
@@ -280,8 +282,7 @@ void FixtureTable() {
       {3, Sheet(0, 1, 1, 1)},
   };
   const MotionFrameRun frames[] = {
-      {0, 0, 4, Cell(2, 40, 30, 20, 30)},
-      {1, 0, 1, Cell(2, 20, 50, 10, 50)},
+      {0, 0, 4, Cell(2, 40, 30, 20, 30)}, {1, 0, 1, Cell(2, 20, 50, 10, 50)},
       {1, 1, 2, Cell(2, 18, 50, 9, 50)},  // later frames only place the image
       {2, 1, 1, Cell(2, 16, 16)},         // frame 0 empty
       {3, 0, 1, Cell(2, 16, 16)},
@@ -311,9 +312,13 @@ TEST_F(StageSetup, ABadSheetLogsOnceAndTheNextActionStillLoads) {
   FixtureTable();
   WriteImage("Resource3\\Enemy\\qel\\01.dat", 60, 50);
   WriteImage("Resource\\Enemy\\qel\\03.dat", 16, 16);  // never reached
-  struct Case { const char* what; int w, h; bool writeIt; };
-  const Case cases[] = {{"missing", 0, 0, false}, {"narrower than its grid", 79, 60, true},
-                        {"lower than its grid", 80, 59, true}};
+  struct Case {
+    const char* what;
+    int w, h;
+    bool writeIt;
+  };
+  const Case cases[] = {
+      {"missing", 0, 0, false}, {"narrower than its grid", 79, 60, true}, {"lower than its grid", 80, 59, true}};
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir / "Resource" / "Enemy");
     if (c.writeIt) WriteImage("Resource\\Enemy\\qel\\00.dat", c.w, c.h);
@@ -365,8 +370,7 @@ TEST_F(StageSetup, SheetsFollowTheSlotOrderAndEachKindsFolder) {
     const std::string c = code;
     const int rows = c == "faa" || c == "kda" ? 8 : c == "qel" ? 10 : c == "pim" ? 22 : 7;
     for (int a = 0; a < rows; ++a)
-      want.push_back(std::string("Resource\\Enemy\\") + code + (a < 10 ? "\\0" : "\\") + std::to_string(a) +
-                     ".dat");
+      want.push_back(std::string("Resource\\Enemy\\") + code + (a < 10 ? "\\0" : "\\") + std::to_string(a) + ".dat");
   }
   EXPECT_EQ(files, want);
 }
@@ -374,16 +378,23 @@ TEST_F(StageSetup, SheetsFollowTheSlotOrderAndEachKindsFolder) {
 // ---- Cut-ins --------------------------------------------------------------------
 
 TEST_F(StageSetup, CutInsOfEachStage) {
-  struct Case { int stage; std::vector<std::string> files; };
+  struct Case {
+    int stage;
+    std::vector<std::string> files;
+  };
   const Case cases[] = {
-      {0, {"Resource\\cut_00a.dat", "Resource\\cut_00b.dat", "Resource\\cut_00c.dat", "Resource\\cut_001.dat",
-           "Resource\\cut_002.dat", "Resource\\cut_003.dat", "Resource\\cut_004.dat"}},
-      {4, {"Resource\\cut_04a.dat", "Resource\\cut_04b.dat", "Resource\\cut_04c.dat", "Resource\\cut_041.dat",
-           "Resource\\cut_042.dat", "Resource\\cut_043.dat", "Resource\\cut_044.dat"}},
-      {5, {"Resource\\cut_05a.dat", "Resource\\cut_05b.dat", "Resource\\cut_05c.dat", "Resource\\cut_051.dat",
-           "Resource\\cut_052.dat", "Resource\\cut_053.dat", "Resource\\cut_054.dat", "Resource\\cut_055.dat"}},
-      {6, {"Resource1\\cut_06a.dat", "Resource1\\cut_06b.dat", "Resource1\\cut_06c.dat", "Resource1\\cut_061.dat",
-           "Resource1\\cut_062.dat"}},
+      {0,
+       {"Resource\\cut_00a.dat", "Resource\\cut_00b.dat", "Resource\\cut_00c.dat", "Resource\\cut_001.dat",
+        "Resource\\cut_002.dat", "Resource\\cut_003.dat", "Resource\\cut_004.dat"}},
+      {4,
+       {"Resource\\cut_04a.dat", "Resource\\cut_04b.dat", "Resource\\cut_04c.dat", "Resource\\cut_041.dat",
+        "Resource\\cut_042.dat", "Resource\\cut_043.dat", "Resource\\cut_044.dat"}},
+      {5,
+       {"Resource\\cut_05a.dat", "Resource\\cut_05b.dat", "Resource\\cut_05c.dat", "Resource\\cut_051.dat",
+        "Resource\\cut_052.dat", "Resource\\cut_053.dat", "Resource\\cut_054.dat", "Resource\\cut_055.dat"}},
+      {6,
+       {"Resource1\\cut_06a.dat", "Resource1\\cut_06b.dat", "Resource1\\cut_06c.dat", "Resource1\\cut_061.dat",
+        "Resource1\\cut_062.dat"}},
       {9, {}},
   };
   for (const Case& c : cases) {

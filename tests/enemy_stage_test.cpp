@@ -37,7 +37,7 @@ TEST_F(EnemyStage, WalkingRightFiresTheSpawnPointsOneAfterAnother) {
   }
   ASSERT_GE(byDistance.size(), 2u);
 
-  std::vector<int> fired;  // in firing order
+  std::vector<int> fired;           // in firing order
   std::vector<float> firstFiredAt;  // the character's x on each frame a point fired
   int lastLive = 0;
   for (float x = 64; x < static_cast<float>(mapWidthPx); x += 16) {

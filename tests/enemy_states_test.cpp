@@ -106,7 +106,8 @@ TEST_F(EnemyStates, ActionSpawnsOnItsTicksAndEndsByWhereTheBodyIs) {
     currentLineCount = 0;
     spawnLog.clear();
     frameNumber = 0;
-    EnemySlot& e = inAir ? Flying(kSlot, kPlainActor, ENEMY_NORMAL) : Standing(kSlot, kPlainActor, ENEMY_NORMAL, Floor());
+    EnemySlot& e =
+        inAir ? Flying(kSlot, kPlainActor, ENEMY_NORMAL) : Standing(kSlot, kPlainActor, ENEMY_NORMAL, Floor());
     EnterEnemyAction(e, 0);
     int frames = 0;
     while (e.state == ENEMY_ACTION && frames < 50) {
@@ -275,19 +276,19 @@ TEST_F(EnemyStates, DefeatFlightByHitKindAndSpeed) {
     int hitKind;
     int launched;
     bool slowed;
-    float dy;      // at the start
+    float dy;  // at the start
     int frames;
     float expected;
   };
   const Case cases[] = {
-      {0, 0, false, 0.0f, 3, 0.42f},     {0, 0, true, 0.0f, 3, 0.105f},  {0, 0, false, 1.7f, 1, 1.75f},
-      {2, 0, false, 1.7f, 1, 1.75f},     {3, 0, false, 0.0f, 2, 0.24f},  {3, 0, true, 0.0f, 2, 0.06f},
-      {3, 0, false, 2.95f, 1, 3.0f},     {3, 1, false, 0.0f, 2, 0.28f},  {3, 1, false, 1.95f, 1, 2.0f},
-      {4, 0, false, -1.0f, 1, -0.92f},   {5, 0, true, -1.0f, 1, -0.98f}, {5, 0, false, 0.0f, 1, 0.14f},
-      {4, 0, false, 1.95f, 1, 2.0f},     {7, 0, false, 2.45f, 1, 2.5f},  {6, 0, false, 0.5f, 3, 0.5f},
-      {8, 0, false, 1.0f, 1, -0.15f},    {9, 0, false, 0.0f, 2, 0.16f},  {9, 0, true, 0.0f, 2, 0.04f},
-      {9, 0, false, 1.95f, 1, 2.0f},     {14, 0, false, -1.0f, 1, -0.912f}, {14, 0, true, 0.0f, 1, 0.002f},
-      {14, 0, false, 2.5f, 1, 2.0f},    {14, 0, false, 1.0f, 1, 1.0f},    {12, 0, false, 0.0f, 1, 0.14f},
+      {0, 0, false, 0.0f, 3, 0.42f},   {0, 0, true, 0.0f, 3, 0.105f},     {0, 0, false, 1.7f, 1, 1.75f},
+      {2, 0, false, 1.7f, 1, 1.75f},   {3, 0, false, 0.0f, 2, 0.24f},     {3, 0, true, 0.0f, 2, 0.06f},
+      {3, 0, false, 2.95f, 1, 3.0f},   {3, 1, false, 0.0f, 2, 0.28f},     {3, 1, false, 1.95f, 1, 2.0f},
+      {4, 0, false, -1.0f, 1, -0.92f}, {5, 0, true, -1.0f, 1, -0.98f},    {5, 0, false, 0.0f, 1, 0.14f},
+      {4, 0, false, 1.95f, 1, 2.0f},   {7, 0, false, 2.45f, 1, 2.5f},     {6, 0, false, 0.5f, 3, 0.5f},
+      {8, 0, false, 1.0f, 1, -0.15f},  {9, 0, false, 0.0f, 2, 0.16f},     {9, 0, true, 0.0f, 2, 0.04f},
+      {9, 0, false, 1.95f, 1, 2.0f},   {14, 0, false, -1.0f, 1, -0.912f}, {14, 0, true, 0.0f, 1, 0.002f},
+      {14, 0, false, 2.5f, 1, 2.0f},   {14, 0, false, 1.0f, 1, 1.0f},     {12, 0, false, 0.0f, 1, 0.14f},
   };
   activeSpecials[0].active = 1;  // the character's super holds hit kind 14
   for (const Case& c : cases) {
@@ -383,7 +384,7 @@ TEST_F(EnemyStates, FloorBounceOfHitKind6HappensOnceThenTheDefaultFlight) {
       EXPECT_EQ(e.E_DY, -2.5f);
       EXPECT_EQ(e.airborne, 1);
       EXPECT_EQ(e.knockValue, 64);  // raised, and not counted down in the bounce's own pause
-      EXPECT_EQ(e.hitStop, 7);       // 8, one spent by the pass
+      EXPECT_EQ(e.hitStop, 7);      // 8, one spent by the pass
     }
   }
   EXPECT_EQ(bounces, 1);
@@ -478,8 +479,8 @@ TEST_F(EnemyStates, BossFinalDefeatWaitsForItsPartnerAndPaysOnlyInTheStory) {
     int stageClear;
     bool pays;
   };
-  for (const Case& c : {Case{GAME_MODE_STORY, 0, true}, Case{GAME_MODE_BOSS_RUSH, 0, false},
-                        Case{GAME_MODE_STORY, 100, true}}) {
+  for (const Case& c :
+       {Case{GAME_MODE_STORY, 0, true}, Case{GAME_MODE_BOSS_RUSH, 0, false}, Case{GAME_MODE_STORY, 100, true}}) {
     SCOPED_TRACE(::testing::Message() << "mode " << int{c.mode} << " clear " << c.stageClear);
     ResetGlobal(areaMaps);
     currentLineCount = 0;
@@ -644,7 +645,8 @@ TEST_F(EnemyStates, SimulatedCopyChangesNothingButItself) {
     const int floor = Floor();
     player.flightMode = c.flight ? 1 : 0;
     const int slot = c.isBoss ? 0 : kSlot;
-    EnemySlot& real = c.onGround ? Standing(slot, c.kind, ENEMY_DEFEATED, floor) : Place(slot, c.kind, 600, 300, ENEMY_DEFEATED);
+    EnemySlot& real =
+        c.onGround ? Standing(slot, c.kind, ENEMY_DEFEATED, floor) : Place(slot, c.kind, 600, 300, ENEMY_DEFEATED);
     if (!c.onGround) {
       real.airborne = 1;
       real.groundLine = NO_GROUND_LINE;

@@ -64,9 +64,9 @@ TEST_F(StageEvents, WarpLeavesACleanAreaAndPlacesTheCamera) {
     float cameraX, cameraY;
   };
   const Case cases[] = {
-      {0, 32, 640, 0, 340},     // right: 32 + 48 - 400 is clamped
-      {1, 0, 640, 0, 340},      // left at the left edge
-      {1, 1000, 200, 552, 0},   // left: x - 48 - 400; y - 300 clamped
+      {0, 32, 640, 0, 340},    // right: 32 + 48 - 400 is clamped
+      {1, 0, 640, 0, 340},     // left at the left edge
+      {1, 1000, 200, 552, 0},  // left: x - 48 - 400; y - 300 clamped
       {0, 1000, 700, 648, 400},
   };
   for (const Case& c : cases) {
@@ -157,8 +157,8 @@ TEST_F(StageEvents, WaveGatesHoldTheTimerWhileTheWaveLives) {
   struct Case {
     int id, gate, whileAlive, whenBeaten;
   };
-  const Case cases[] = {{8, 421, 426, 461}, {24, 81, 86, 131}, {39, 81, 86, 131}, {43, 81, 86, 131},
-                        {50, 161, 166, 171}};
+  const Case cases[] = {
+      {8, 421, 426, 461}, {24, 81, 86, 131}, {39, 81, 86, 131}, {43, 81, 86, 131}, {50, 161, 166, 171}};
   for (const Case& c : cases) {
     SetUp();
     Start(c.id, c.gate);

@@ -31,7 +31,6 @@ void LoadFairyTables() {
                   {KIND_FAIRY_WHITE, 5, FillMotionHeadersKind11, FillMotionFramesKind11}});
 }
 
-
 struct Fairies : EnemyTest {
   void SetUp() override {
     EnemyTest::SetUp();
@@ -77,9 +76,9 @@ TEST_F(Fairies, PlainFairyAttacksOnlyInsideItsWindow) {
     bool attacks;
   };
   const Case cases[] = {
-      {299, 95, 2, 0, true},    {299, 96, 2, 0, false},  {300, 95, 2, 0, false}, {-299, 95, 2, 1, true},
-      {-299, 95, 2, 0, false},  {299, 95, 1, 0, false},  {299, 95, 24, 0, true}, {299, 95, 25, 0, false},
-      {299, -95, 2, 0, true},   {0, 0, 2, 0, true},      {-1, 0, 2, 1, true},    {0, 0, 2, 1, false},
+      {299, 95, 2, 0, true},   {299, 96, 2, 0, false}, {300, 95, 2, 0, false}, {-299, 95, 2, 1, true},
+      {-299, 95, 2, 0, false}, {299, 95, 1, 0, false}, {299, 95, 24, 0, true}, {299, 95, 25, 0, false},
+      {299, -95, 2, 0, true},  {0, 0, 2, 0, true},     {-1, 0, 2, 1, true},    {0, 0, 2, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dx " << c.dx << " above " << c.above << " time " << c.time);
@@ -128,9 +127,9 @@ TEST_F(Fairies, LookAroundTurnsIntoTheAttackOnceTheCharacterIsInFront) {
     uint8_t state, action;
   };
   const Case cases[] = {
-      {KIND_FAIRY, true, 50, ENEMY_ACTION, 6},         {KIND_FAIRY, false, 50, ENEMY_ACTION, 7},
-      {KIND_FAIRY, true, 120, ENEMY_ACTION, 6},        {KIND_FAIRY, false, 120, ENEMY_MOVING, 7},
-      {KIND_FAIRY_WHITE, true, 120, ENEMY_ACTION, 8},  {KIND_FAIRY_GREEN, true, 10, ENEMY_ACTION, 6},
+      {KIND_FAIRY, true, 50, ENEMY_ACTION, 6},        {KIND_FAIRY, false, 50, ENEMY_ACTION, 7},
+      {KIND_FAIRY, true, 120, ENEMY_ACTION, 6},       {KIND_FAIRY, false, 120, ENEMY_MOVING, 7},
+      {KIND_FAIRY_WHITE, true, 120, ENEMY_ACTION, 8}, {KIND_FAIRY_GREEN, true, 10, ENEMY_ACTION, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " front " << c.inFront << " time " << c.time);
@@ -186,9 +185,8 @@ TEST_F(Fairies, DriftUsesTheSpeedsOncePerFrameInSlowMotion) {
   };
   const float d4 = 0.98f * 0.98f * 0.98f * 0.98f;
   const Case cases[] = {
-      {KIND_FAIRY, false, false, d4 * 4},    {KIND_FAIRY, true, false, 0.98f},
-      {KIND_FAIRY, false, true, d4 * 2},     {KIND_FAIRY_BLUE, false, true, d4 * 4},
-      {KIND_FAIRY_WHITE, false, false, 8},   {KIND_FAIRY_WHITE, true, false, 2},
+      {KIND_FAIRY, false, false, d4 * 4},     {KIND_FAIRY, true, false, 0.98f},    {KIND_FAIRY, false, true, d4 * 2},
+      {KIND_FAIRY_BLUE, false, true, d4 * 4}, {KIND_FAIRY_WHITE, false, false, 8}, {KIND_FAIRY_WHITE, true, false, 2},
       {KIND_FAIRY_WHITE, false, true, 6},
   };
   for (const Case& c : cases) {
@@ -213,7 +211,7 @@ TEST_F(Fairies, SpriteCells) {
     int cell;
   };
   const Case cases[] = {
-      {KIND_FAIRY, ENEMY_NORMAL, 0, 0, 1, 0, 77, 0, 0},      // (77 / 6) mod 12
+      {KIND_FAIRY, ENEMY_NORMAL, 0, 0, 1, 0, 77, 0, 0},  // (77 / 6) mod 12
       {KIND_FAIRY, ENEMY_MOVING, 0, 0, 1, 0, 27, 0, 1},
       {KIND_FAIRY, ENEMY_ACTION, 0, 5, 1, 0, 3, 0, 5},
       {KIND_FAIRY, ENEMY_ACTION, 1, 0, 1, 0, 12, 0, 2},
@@ -223,15 +221,15 @@ TEST_F(Fairies, SpriteCells) {
       {KIND_FAIRY, ENEMY_ACTION, 2, 4, 1, 0, 0, 0, 0},
       {KIND_FAIRY_BLUE, ENEMY_ACTION, 2, 4, 1, 0, 0, 0, 4},
       {KIND_FAIRY, ENEMY_KNOCKBACK, 0, 0, 1, 0, 9, 1, 5},
-      {KIND_FAIRY, ENEMY_KNOCKBACK, 0, 0, 1, 0, 0, 2, 5},     // past the row: its last cell
+      {KIND_FAIRY, ENEMY_KNOCKBACK, 0, 0, 1, 0, 0, 2, 5},  // past the row: its last cell
       {KIND_FAIRY, ENEMY_KNOCKBACK, 0, 0, 1, 0, 9, 200, 5},
       {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 0, 1, 100, 0, 13},
       {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 0, 1, 520, 0, 16},
       {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 1, 4, 0, 0, 18},
-      {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 1, 7, 9, 0, 0},      // u 4 -> -4 -> 0
+      {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 1, 7, 9, 0, 0},  // u 4 -> -4 -> 0
       {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 1, 7, 40, 0, 12},
       {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 1, 2, 10, 0, 20},
-      {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 0, 2, 548, 0, 25},   // getting up
+      {KIND_FAIRY, ENEMY_DEFEATED, 0, 0, 0, 2, 548, 0, 25},  // getting up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << int{c.state} << " time " << c.time << " pattern " << c.pattern);
@@ -307,8 +305,7 @@ TEST_F(Fairies, GreenBeamAimsWithin45DegreesAndMarksItsLine) {
     EXPECT_EQ(e.angle, expected);
     std::vector<float> distances;
     for (const EffectSlot& m : effects)
-      if (m.active != 0 && m.kind == 33)
-        distances.push_back(std::hypot(m.x - kX, m.y + 12 - kY));
+      if (m.active != 0 && m.kind == 33) distances.push_back(std::hypot(m.x - kX, m.y + 12 - kY));
     ASSERT_EQ(distances.size(), 4u);
     const float expectedDistances[] = {64, 192, 320, 448};
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(distances[k], expectedDistances[k], 0.01);

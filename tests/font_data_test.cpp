@@ -128,7 +128,7 @@ TEST(FontCacheLevels, FourBitAndEightBitTables) {
   const int sixteen[16] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15};
   for (int n = 0; n < 16; ++n) EXPECT_EQ(ConvertLevel4(n, 15), sixteen[n]) << n;
   EXPECT_EQ(ConvertLevel4(0, 255), 0);
-  EXPECT_EQ(ConvertLevel4(1, 255), 15);   // t = 4
+  EXPECT_EQ(ConvertLevel4(1, 255), 15);    // t = 4
   EXPECT_EQ(ConvertLevel4(15, 255), 255);  // t = 64
   EXPECT_EQ(ConvertLevel8(255, 15), 15);
   EXPECT_EQ(ConvertLevel8(15, 15), 0);
@@ -140,8 +140,8 @@ TEST(FontCacheLevels, FourBitAndEightBitTables) {
 struct Damage {
   const char* name;
   void (*apply)(std::vector<uint8_t>& file);
-  bool loads;         // whether the file still loads
-  bool glyphAKept;    // whether 'A' is still found when it loads
+  bool loads;       // whether the file still loads
+  bool glyphAKept;  // whether 'A' is still found when it loads
 };
 
 // Rewrites the packed header with a change to its logical bytes.
@@ -171,24 +171,22 @@ const Damage kDamages[] = {
     {"truncated header block", [](std::vector<uint8_t>& f) { f.resize(40); }, false, false},
     {"glyph count beyond the header block",
      [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 16, LoadLE32(f.data() + 16) + 1000); }, false, false},
-    {"glyph count near 2^32", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 16, 0xFFFFFFF0u); }, false,
-     false},
-    {"wide count below the wide records", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 20, 0); }, false,
-     false},
+    {"glyph count near 2^32", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 16, 0xFFFFFFF0u); }, false, false},
+    {"wide count below the wide records", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 20, 0); }, false, false},
     {"bitmap kind 3",
-     [](std::vector<uint8_t>& f) { PatchHeader(f, [](std::vector<uint8_t>& h) { h[FONT_DATA_KIND_OFFSET - 24] = 3; }); },
+     [](std::vector<uint8_t>& f) {
+       PatchHeader(f, [](std::vector<uint8_t>& h) { h[FONT_DATA_KIND_OFFSET - 24] = 3; });
+     },
      false, false},
-    {"bitmap area past the end", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 8, 0x7FFFFFFF); }, false,
-     false},
-    {"max glyph bitmap absurd", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 12, 0xFFFFFFFFu); }, false,
-     false},
+    {"bitmap area past the end", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 8, 0x7FFFFFFF); }, false, false},
+    {"max glyph bitmap absurd", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 12, 0xFFFFFFFFu); }, false, false},
     {"bitmap offset past the end",
      [](std::vector<uint8_t>& f) {
        PatchHeader(f, [](std::vector<uint8_t>& h) { StoreLE32(h.data() + RecordField(0, 16), 0x00FFFFFF); });
      },
      true, false},
-    {"bitmap larger than maxGlyphBitmapSize",
-     [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 12, 4); }, true, false},
+    {"bitmap larger than maxGlyphBitmapSize", [](std::vector<uint8_t>& f) { StoreLE32(f.data() + 12, 4); }, true,
+     false},
     {"pitch too small for the width",
      [](std::vector<uint8_t>& f) {
        PatchHeader(f, [](std::vector<uint8_t>& h) { StoreLE32(h.data() + RecordField(0, 20), 1); });

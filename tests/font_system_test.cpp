@@ -80,9 +80,7 @@ TEST_F(SystemFontTest, DefaultFontMeasuresAndDraws) {
   SetDrawTarget(target);
   ClearDrawTarget();
   SetBlendMode(BLEND_ALPHA, 255);
-  ASSERT_EQ(DrawTextWithFont(4, 4, "Hello", MakeColor(255, 255, 255), DEFAULT_FONT_HANDLE, MakeColor(0, 0, 255),
-                             0),
-            0);
+  ASSERT_EQ(DrawTextWithFont(4, 4, "Hello", MakeColor(255, 255, 255), DEFAULT_FONT_HANDLE, MakeColor(0, 0, 255), 0), 0);
   int w2 = 0, h2 = 0, pitch = 0;
   const uint32_t* px = LockImagePixels(target, &w2, &h2, &pitch);
   ASSERT_NE(px, nullptr);
@@ -133,10 +131,12 @@ TEST_F(SystemFontTest, WriterRendersAFaceIntoEveryKindAndItReadsBack) {
 // its fallback), and a Japanese line in the default font.
 TEST_F(SystemFontTest, PictureOfThreeLanguages) {
   const char* en = "The quick brown fox jumps over the lazy dog. 0123456789";
-  const char* cn = "\xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\x96\xe7\x95\x8c\xe3\x80\x82 "
-                   "\xe6\x88\x91\xe4\xbb\xac\xe5\x87\xba\xe5\x8f\x91\xe5\x90\xa7 Go!";  // 你好，世界。 我们出发吧 Go!
-  const char* jp = "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf\xe3\x80\x81"
-                   "\xe4\xb8\x96\xe7\x95\x8c\xe3\x80\x82\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe9\x96\x8b\xe5\xa7\x8b";
+  const char* cn =
+      "\xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\x96\xe7\x95\x8c\xe3\x80\x82 "
+      "\xe6\x88\x91\xe4\xbb\xac\xe5\x87\xba\xe5\x8f\x91\xe5\x90\xa7 Go!";  // 你好，世界。 我们出发吧 Go!
+  const char* jp =
+      "\xe3\x81\x93\xe3\x82\x93\xe3\x81\xab\xe3\x81\xa1\xe3\x81\xaf\xe3\x80\x81"
+      "\xe4\xb8\x96\xe7\x95\x8c\xe3\x80\x82\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe9\x96\x8b\xe5\xa7\x8b";
   // こんにちは、世界。ゲーム開始
   const bool cjk = HaveGlyph("sans-serif:lang=ja", 0x4E16);
   if (!cjk) std::fprintf(stderr, "no CJK face installed: Chinese and Japanese will be missing\n");

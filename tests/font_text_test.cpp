@@ -54,7 +54,7 @@ FontHandle MakeFont(const std::vector<GlyphSpec>& glyphs, int cellHeight = 10, i
 // The main test font: solid blocks, advance 10, with a space, a replacement
 // character, a CJK character and one above 0xFFFF.
 const std::vector<GlyphSpec> kMain = {
-    {'a', 6, 8, 1, 1, 10}, {'b', 6, 8, 1, 1, 10}, {'c', 6, 8, 1, 1, 10}, {' ', 2, 2, 0, 0, 4},
+    {'a', 6, 8, 1, 1, 10},   {'b', 6, 8, 1, 1, 10},    {'c', 6, 8, 1, 1, 10},     {' ', 2, 2, 0, 0, 4},
     {0xFFFD, 3, 3, 0, 0, 7}, {0x4E00, 8, 8, 0, 0, 16}, {0x1F600, 8, 8, 0, 0, 12}, {0x3000, 0, 0, 0, 0, 16},
 };
 
@@ -89,17 +89,23 @@ TEST_F(FontTest, MeasuredWidthsOfLayoutEdgeCases) {
     int width;
   } cases[] = {
       {"", 0},
-      {"ab", 22},                            // two advances of 10, spacing 1 each
-      {"ab\nc", 22},                         // the wider of 22 and 11
-      {"\na", 11},                           // a leading line feed only moves down
-      {" ", 5},                              // a space advances by its glyph plus spacing
-      {"\xE3\x80\x80", 17},                  // so does an ideographic space without pixels
-      {"q", 1},                              // no glyph: spacing only
-      {"\xE4\xB8\x80" "a", 28},              // U+4E00 (16 + 1) then a (11)
-      {"\xF0\x9F\x98\x80", 13},              // U+1F600 as one four-byte character
-      {"\xED\xA0\xBD\xED\xB8\x80", 13},      // the same as a pair of encoded surrogates
-      {"\xED\xA0\xBD" "a", 19},              // a lone high surrogate reads as U+FFFD (7 + 1)
-      {"\xFF" "a", 19},                      // so does a byte that starts no character
+      {"ab", 22},            // two advances of 10, spacing 1 each
+      {"ab\nc", 22},         // the wider of 22 and 11
+      {"\na", 11},           // a leading line feed only moves down
+      {" ", 5},              // a space advances by its glyph plus spacing
+      {"\xE3\x80\x80", 17},  // so does an ideographic space without pixels
+      {"q", 1},              // no glyph: spacing only
+      {"\xE4\xB8\x80"
+       "a",
+       28},                              // U+4E00 (16 + 1) then a (11)
+      {"\xF0\x9F\x98\x80", 13},          // U+1F600 as one four-byte character
+      {"\xED\xA0\xBD\xED\xB8\x80", 13},  // the same as a pair of encoded surrogates
+      {"\xED\xA0\xBD"
+       "a",
+       19},  // a lone high surrogate reads as U+FFFD (7 + 1)
+      {"\xFF"
+       "a",
+       19},  // so does a byte that starts no character
       {"abc\nab\na", 33},
   };
   for (const Case& c : cases) EXPECT_EQ(MeasureFormattedText(f, "%s", c.text), c.width) << c.text;
@@ -214,7 +220,7 @@ TEST_F(FontTest, FallbackListLimitsAndRemoval) {
   for (int i = 0; i < MAX_FALLBACK_FONTS; ++i) EXPECT_EQ(AddFallbackFont(f, g, i, 0), 0);
   EXPECT_EQ(AddFallbackFont(f, g, 99, 0), -1);  // the 17th
   FontRecord* rec = ResolveFont(f);
-  EXPECT_EQ(RemoveFallbackFont(f, g), 0);       // only the first entry goes
+  EXPECT_EQ(RemoveFallbackFont(f, g), 0);  // only the first entry goes
   EXPECT_EQ(rec->fallbackCount, 15);
   EXPECT_EQ(rec->fallbacks[0].drawX, 1);
   EXPECT_EQ(RemoveFallbackFont(f, 777), -1);
@@ -229,9 +235,9 @@ TEST_F(FontTest, FallbackChainOrderOffsetsAndSpacing) {
   SetFontCharSpacing(3, second);
   ASSERT_EQ(AddFallbackFont(main, first, 0, 0), 0);
   ASSERT_EQ(AddFallbackFont(main, second, 3, 4), 0);
-  EXPECT_EQ(MeasureFormattedText(main, "%s", "x"), 5);   // the first fallback is tried first
-  EXPECT_EQ(MeasureFormattedText(main, "%s", "y"), 8);   // only in the second: its advance and spacing
-  EXPECT_EQ(MeasureFormattedText(main, "%s", "z"), 3);   // nowhere: the last font tried gives the spacing
+  EXPECT_EQ(MeasureFormattedText(main, "%s", "x"), 5);  // the first fallback is tried first
+  EXPECT_EQ(MeasureFormattedText(main, "%s", "y"), 8);  // only in the second: its advance and spacing
+  EXPECT_EQ(MeasureFormattedText(main, "%s", "z"), 3);  // nowhere: the last font tried gives the spacing
   EXPECT_EQ(MeasureFormattedText(main, "%s", "ay"), 19);
 
   FontRecord* supplier = nullptr;
@@ -287,7 +293,7 @@ TEST_F(FontTest, CacheReplacementReusesTheOldestCells) {
   EXPECT_EQ(FindCachedSlot(rec, 0x4E00), 0);
   EXPECT_EQ(FindCachedSlot(rec, 0x4E00 + 2023), 2023);
   EXPECT_EQ(FindCachedSlot(rec, 0x4E00 + 2024), -1);  // the batch stops at the cell count
-  EXPECT_EQ(FetchGlyphs(rec, &codes[2024], 1), 0);   // the next fetch takes the oldest cell
+  EXPECT_EQ(FetchGlyphs(rec, &codes[2024], 1), 0);    // the next fetch takes the oldest cell
   EXPECT_EQ(FindCachedSlot(rec, 0x4E00), -1);
   EXPECT_EQ(FindCachedSlot(rec, 0x4E00 + 2024), 0);
   const uint32_t missing = 0x41;
@@ -451,16 +457,19 @@ TEST_F(FontDrawTest, EdgeFontsDrawTheEdgeUnderTheBody) {
   ASSERT_GT(f, 0);
   FontRecord* rec = ResolveFont(f);
   EXPECT_EQ(rec->fontType, FONT_TYPE_EDGE);
-  EXPECT_EQ(rec->cache.cellSize, 16);  // 8 + 2 raised to 16, 10 + 2 = 12
+  EXPECT_EQ(rec->cache.cellSize, 16);                  // 8 + 2 raised to 16, 10 + 2 = 12
   EXPECT_EQ(MeasureFormattedText(f, "%s", "aa"), 24);  // advances grow by twice the edge
   ASSERT_EQ(DrawTextWithFont(50, 50, "a", MakeColor(255, 255, 255), f, MakeColor(0, 0, 255), 0), 0);
   int white = 0, blue = 0, other = 0;
   for (int y = 40; y < 70; ++y) {
     for (int x = 40; x < 70; ++x) {
       const uint32_t c = Pixel(x, y);
-      if (c == 0xFFFFFFu) white += (x == 51 || x == 52) && (y == 51 || y == 52);
-      else if (c == 0x0000FFu) blue += x >= 50 && x < 54 && y >= 50 && y < 54;
-      else other += c != 0;
+      if (c == 0xFFFFFFu)
+        white += (x == 51 || x == 52) && (y == 51 || y == 52);
+      else if (c == 0x0000FFu)
+        blue += x >= 50 && x < 54 && y >= 50 && y < 54;
+      else
+        other += c != 0;
     }
   }
   EXPECT_EQ(white, 4);  // the body, one pixel in

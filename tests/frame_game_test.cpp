@@ -201,9 +201,9 @@ TEST_F(Startup, DrawTargetsColoursAndCamera) {
     Handle h;
     int w, h2;
   };
-  const Target targets[] = {{screenMain, 800, 450},   {screenCopy, 800, 450},   {screenStage, 800, 450},
-                            {screenFxA, 800, 450},    {screenFxB, 800, 450},    {screenBlur, 800, 450},
-                            {screenSmallA, 100, 56},  {screenSmallB, 100, 56},  {screenAlphaA, 800, 450},
+  const Target targets[] = {{screenMain, 800, 450},   {screenCopy, 800, 450},    {screenStage, 800, 450},
+                            {screenFxA, 800, 450},    {screenFxB, 800, 450},     {screenBlur, 800, 450},
+                            {screenSmallA, 100, 56},  {screenSmallB, 100, 56},   {screenAlphaA, 800, 450},
                             {screenAlphaB, 800, 450}, {screenSquareA, 512, 512}, {screenSquareB, 512, 512},
                             {screenThumbA, 272, 168}, {screenThumbB, 272, 168}};
   for (const Target& t : targets) {
@@ -244,12 +244,12 @@ TEST_F(Startup, SetupProgramRules) {
     bool expectLog;
   };
   const Case cases[] = {
-      {false, 0, -1, false, 0, 1, -1, true},   // missing file, setup program missing
-      {false, 0, 0, false, 0, 1, -1, false},   // ran, wrote nothing
-      {false, 0, 0, true, 0, 1, -1, false},    // ran, did not mark the settings done
-      {false, 0, 0, true, 1, 1, 0, false},     // ran and marked them done
-      {true, 1, 0, true, 1, 1, 0, false},      // the settings ask for it
-      {true, 2, 0, false, 0, 0, 0, false},     // only exactly 1 runs it
+      {false, 0, -1, false, 0, 1, -1, true},  // missing file, setup program missing
+      {false, 0, 0, false, 0, 1, -1, false},  // ran, wrote nothing
+      {false, 0, 0, true, 0, 1, -1, false},   // ran, did not mark the settings done
+      {false, 0, 0, true, 1, 1, 0, false},    // ran and marked them done
+      {true, 1, 0, true, 1, 1, 0, false},     // the settings ask for it
+      {true, 2, 0, false, 0, 0, 0, false},    // only exactly 1 runs it
       {true, 0, 0, false, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -310,19 +310,17 @@ TEST_F(Startup, FailedPlatformStartEndsTheProgram) {
   EXPECT_EQ(GetWindowSettings().initialized, 0);
 }
 
-
 TEST_F(Startup, WholeGameRunsFramesAndExitsCleanly) {
   WriteLaunchConfig(Settings(0, 0));
   const int before = GetWindowSettings().presentCount;
   static int frames = 0;
   frames = 0;
-  const TimeSource counting = {
-      FakeMicroseconds,
-      [](int64_t us, void*) {
-        fakeNow += us > 0 ? us : 50;
-        if (us > 0 && ++frames == 120) RequestWindowClose();  // one long sleep per paced frame
-      },
-      FakeMilliseconds, FakeLocalTime, nullptr};
+  const TimeSource counting = {FakeMicroseconds,
+                               [](int64_t us, void*) {
+                                 fakeNow += us > 0 ? us : 50;
+                                 if (us > 0 && ++frames == 120) RequestWindowClose();  // one long sleep per paced frame
+                               },
+                               FakeMilliseconds, FakeLocalTime, nullptr};
   SetTimeSource(&counting);
   EXPECT_EQ(GameMain(), 0);
   EXPECT_EQ(GetWindowSettings().presentCount - before, 120);

@@ -43,9 +43,9 @@ TEST_F(HoldCounters, TableOfModes) {
     bool menu, menuButton7, message, game;
   };
   const Row rows[] = {
-      {INPUT_GAME, true, true, false, true},      {INPUT_MESSAGE, false, false, true, false},
-      {INPUT_NONE, false, false, false, false},   {INPUT_SKIP_ONLY, false, true, false, false},
-      {INPUT_MENU, true, true, false, false},     {9, true, true, false, true},
+      {INPUT_GAME, true, true, false, true},    {INPUT_MESSAGE, false, false, true, false},
+      {INPUT_NONE, false, false, false, false}, {INPUT_SKIP_ONLY, false, true, false, false},
+      {INPUT_MENU, true, true, false, false},   {9, true, true, false, true},
   };
   const uint32_t all = 0xF | 0x7F0;
   for (const Row& r : rows) {
@@ -58,8 +58,8 @@ TEST_F(HoldCounters, TableOfModes) {
                       holdButton5, holdButton6})
       EXPECT_EQ(v, menu) << "mode " << r.mode;
     EXPECT_EQ(holdButton7, r.menuButton7 ? 1 : 0) << "mode " << r.mode;
-    for (int32_t v : {msgHoldUp, msgHoldRight, msgHoldDown, msgHoldLeft, msgHoldButton1, msgHoldButton2,
-                      msgHoldButton3, msgHoldButton4, msgHoldButton5, msgHoldButton6, msgHoldButton7})
+    for (int32_t v : {msgHoldUp, msgHoldRight, msgHoldDown, msgHoldLeft, msgHoldButton1, msgHoldButton2, msgHoldButton3,
+                      msgHoldButton4, msgHoldButton5, msgHoldButton6, msgHoldButton7})
       EXPECT_EQ(v, message) << "mode " << r.mode;
     for (int32_t v : {gameHoldUp, gameHoldRight, gameHoldDown, gameHoldLeft, gameHoldButton1, gameHoldButton2,
                       gameHoldButton3, gameHoldButton4, gameHoldButton5, gameHoldButton6})

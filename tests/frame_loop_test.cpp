@@ -199,7 +199,7 @@ TEST_F(MainLoop, BindingsOnF5OrSysRqSwitchOffFreezeAndScreenshot) {
   ASSERT_TRUE(RunMainLoopIteration());
   EXPECT_EQ(f5ToggleCount, 0);
   EXPECT_EQ(f5HoldFrames, 0);
-  struct stat info{};
+  struct stat info {};
   EXPECT_NE(stat("ScreenShot/20260304050607.png", &info), 0);
   for (int i = 0; i < 11; ++i) keyConfig.keyCodes[i] = kDefaultKeyCodes[i];
   WriteSaveFile("Data\\key2.dat", SAVE_KEY_CONFIG);
@@ -223,7 +223,7 @@ TEST_F(MainLoop, FreezeWaitsForTheNextPressAndThenFinishesTheFrame) {
 TEST_F(MainLoop, SysRqWritesAScreenshotEveryFrameItIsHeld) {
   SetScriptedKey(183, 1);
   ASSERT_TRUE(RunMainLoopIteration());
-  struct stat info{};
+  struct stat info {};
   EXPECT_EQ(stat("ScreenShot/20260304050607.png", &info), 0);
   std::remove("ScreenShot/20260304050607.png");
   ASSERT_TRUE(RunMainLoopIteration());
@@ -269,8 +269,8 @@ TEST_F(MainLoop, CountFpsCountsAcrossTheClockWrap) {
   // The millisecond clock starts just before it wraps to 0.
   fpsLastTick = 0xFFFFFF00u;
   const Step steps[] = {
-      {0xFFFFFF10ll, 10, 0},            // within the first second
-      {0x100000000ll + 0x300, 1, 11},   // wrapped, 1,024 ms later: 11 calls
+      {0xFFFFFF10ll, 10, 0},           // within the first second
+      {0x100000000ll + 0x300, 1, 11},  // wrapped, 1,024 ms later: 11 calls
       {0x100000000ll + 0x300 + 999, 70, 11},
       {0x100000000ll + 0x300 + 1000, 1, 60},  // at most 60
   };

@@ -21,9 +21,9 @@ struct ScaleCase {
 
 TEST(FrameRandom, HighBitsOfOutputTimesRange) {
   const ScaleCase cases[] = {
-      {0u, 10, 0},           {0xFFFFFFFFu, 10, 10}, {0x80000000u, 1, 1}, {0x7FFFFFFFu, 1, 0},
-      {0x80000000u, 99, 50}, {0xFFFFFFFFu, 0, 0},   {0xFFFFFFFFu, -1, 0}, {0x12345678u, -5, 0},
-      {0xFFFFFFFFu, 0x7FFFFFFF, 0x7FFFFFFF},
+      {0u, 10, 0},          {0xFFFFFFFFu, 10, 10}, {0x80000000u, 1, 1},
+      {0x7FFFFFFFu, 1, 0},  {0x80000000u, 99, 50}, {0xFFFFFFFFu, 0, 0},
+      {0xFFFFFFFFu, -1, 0}, {0x12345678u, -5, 0},  {0xFFFFFFFFu, 0x7FFFFFFF, 0x7FFFFFFF},
   };
   SetRandomSource(FixedSource, nullptr);
   for (const ScaleCase& c : cases) {

@@ -18,14 +18,34 @@ TEST(FrameKeys, ScancodesBecomePcKeyCodes) {
     int scancode, code;
   };
   const Pair pairs[] = {
-      {SDL_SCANCODE_ESCAPE, 1}, {SDL_SCANCODE_1, 2},       {SDL_SCANCODE_0, 11},      {SDL_SCANCODE_Q, 16},
-      {SDL_SCANCODE_A, 30},     {SDL_SCANCODE_S, 31},      {SDL_SCANCODE_D, 32},      {SDL_SCANCODE_Z, 44},
-      {SDL_SCANCODE_X, 45},     {SDL_SCANCODE_C, 46},      {SDL_SCANCODE_M, 50},      {SDL_SCANCODE_SPACE, 57},
-      {SDL_SCANCODE_F1, 59},    {SDL_SCANCODE_F5, 63},     {SDL_SCANCODE_F10, 68},    {SDL_SCANCODE_F11, 87},
-      {SDL_SCANCODE_F12, 88},   {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_PRINTSCREEN, 183},
-      {SDL_SCANCODE_HOME, 199}, {SDL_SCANCODE_UP, 200},    {SDL_SCANCODE_LEFT, 203},  {SDL_SCANCODE_RIGHT, 205},
-      {SDL_SCANCODE_DOWN, 208}, {SDL_SCANCODE_DELETE, 211}, {SDL_SCANCODE_RETURN, 28},
-      {SDL_SCANCODE_AUDIOPLAY, 0}, {SDL_SCANCODE_UNKNOWN, 0},
+      {SDL_SCANCODE_ESCAPE, 1},
+      {SDL_SCANCODE_1, 2},
+      {SDL_SCANCODE_0, 11},
+      {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_A, 30},
+      {SDL_SCANCODE_S, 31},
+      {SDL_SCANCODE_D, 32},
+      {SDL_SCANCODE_Z, 44},
+      {SDL_SCANCODE_X, 45},
+      {SDL_SCANCODE_C, 46},
+      {SDL_SCANCODE_M, 50},
+      {SDL_SCANCODE_SPACE, 57},
+      {SDL_SCANCODE_F1, 59},
+      {SDL_SCANCODE_F5, 63},
+      {SDL_SCANCODE_F10, 68},
+      {SDL_SCANCODE_F11, 87},
+      {SDL_SCANCODE_F12, 88},
+      {SDL_SCANCODE_KP_ENTER, 156},
+      {SDL_SCANCODE_PRINTSCREEN, 183},
+      {SDL_SCANCODE_HOME, 199},
+      {SDL_SCANCODE_UP, 200},
+      {SDL_SCANCODE_LEFT, 203},
+      {SDL_SCANCODE_RIGHT, 205},
+      {SDL_SCANCODE_DOWN, 208},
+      {SDL_SCANCODE_DELETE, 211},
+      {SDL_SCANCODE_RETURN, 28},
+      {SDL_SCANCODE_AUDIOPLAY, 0},
+      {SDL_SCANCODE_UNKNOWN, 0},
   };
   for (const Pair& p : pairs) EXPECT_EQ(PcKeyCodeFromScancode(p.scancode), p.code) << "scancode " << p.scancode;
 }
@@ -61,8 +81,12 @@ TEST(FrameWindow, HeadlessPumpStaysClosed) {
 // SDL's offscreen driver loads the system's GL libraries and unloads them when
 // video stops; their own allocations would then look lost. Keep them loaded.
 void KeepGlLibrariesLoaded() {
-  const char* const names[] = {"libGLdispatch.so.0", "libGLX.so.0", "libGL.so.1", "libEGL.so.1",
-                               "libEGL_mesa.so.0", "libglapi.so.0",
+  const char* const names[] = {"libGLdispatch.so.0",
+                               "libGLX.so.0",
+                               "libGL.so.1",
+                               "libEGL.so.1",
+                               "libEGL_mesa.so.0",
+                               "libglapi.so.0",
                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"};
   for (const char* name : names) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 }

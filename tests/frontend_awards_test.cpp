@@ -317,8 +317,10 @@ TEST_F(Awards, ANothingRunFadesStraightOutAndFoldsTheClearOnce) {
 // Names the award pictures by catalogue row and cell.
 std::string NameAwardPicture(Handle h) {
   if (h > 0 && h == topicPicture) return "page";
-  const std::pair<const char*, int> rows[] = {{"t_ef_14", ROW_T_EF_14}, {"t_ef_15", ROW_T_EF_15},
-                                              {"t_ef_16", ROW_T_EF_16}, {"t_ef_18", ROW_T_EF_18},
+  const std::pair<const char*, int> rows[] = {{"t_ef_14", ROW_T_EF_14},
+                                              {"t_ef_15", ROW_T_EF_15},
+                                              {"t_ef_16", ROW_T_EF_16},
+                                              {"t_ef_18", ROW_T_EF_18},
                                               {"font_41", ROW_FONT_41}};
   for (const auto& [name, row] : rows)
     for (int cell = 0; cell < 48; ++cell)

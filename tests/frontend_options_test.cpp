@@ -102,9 +102,7 @@ class Options : public StageTest {
 };
 
 TEST_F(Options, LevelVolumesAndSteps) {
-  const struct {
-    int level, volume;
-  } volumes[] = {{0, 0}, {1, 1}, {2, 2}, {10, 63}, {20, 255}};
+  const struct { int level, volume; } volumes[] = {{0, 0}, {1, 1}, {2, 2}, {10, 63}, {20, 255}};
   for (const auto& v : volumes) EXPECT_EQ(SoundLevelVolume(v.level), v.volume) << v.level;
 
   const std::vector<uint8_t> wav = MakeWav(1, 16, 22050, std::vector<int16_t>(2000, 1000));
@@ -391,9 +389,7 @@ TEST_F(Options, CapturedRowBlinks) {
   keyCaptureActive = 1;
   keyCaptureAction = 5;
   optionsItem = 5;
-  const struct {
-    int frames, alpha;
-  } cases[] = {{0, 255}, {15, 0}, {30, 255}};
+  const struct { int frames, alpha; } cases[] = {{0, 255}, {15, 0}, {30, 255}};
   for (const auto& c : cases) {
     keyConfigFrames = c.frames;
     EXPECT_NEAR(KeyListRowAlpha(5), c.alpha, 1) << c.frames;

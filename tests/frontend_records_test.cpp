@@ -134,9 +134,17 @@ std::vector<std::string> BadgesDrawn() {
 
 TEST_F(Records, BadgesOnlyOnAStillPageAndOnlyForHeldRecords) {
   StageRecord& best = playData.stageRecords[DIFFICULTY_NORMAL][1];
-  best = StageRecord{.bestPoints = 30000, .bestTime = 20000, .bestRetries = 1, .bestDamageDealt = 200000,
-                     .bestDamageTaken = 1, .bestChimyaku = 1000, .bestAttackKinds = 30, .bestVariety = 1,
-                     .bestEventFinishes = 40, .bestCountC = 40, .bestRatioBA = 900};
+  best = StageRecord{.bestPoints = 30000,
+                     .bestTime = 20000,
+                     .bestRetries = 1,
+                     .bestDamageDealt = 200000,
+                     .bestDamageTaken = 1,
+                     .bestChimyaku = 1000,
+                     .bestAttackKinds = 30,
+                     .bestVariety = 1,
+                     .bestEventFinishes = 40,
+                     .bestCountC = 40,
+                     .bestRatioBA = 900};
   playData.stageRecords[DIFFICULTY_NORMAL][0] = best;
   gameState = STATE_RECORDS;
   Frame(RunStageRecords);
@@ -180,7 +188,8 @@ TEST_F(Records, SavesOfAllOnesPageThroughBothScreens) {
       EXPECT_LE(grade, 3);
     }
   using Screen = void (*)();
-  const std::pair<int32_t, Screen> screens[] = {{STATE_RECORDS, RunStageRecords}, {STATE_EXTRA_RECORDS, RunExtraRecords}};
+  const std::pair<int32_t, Screen> screens[] = {{STATE_RECORDS, RunStageRecords},
+                                                {STATE_EXTRA_RECORDS, RunExtraRecords}};
   for (const auto& [state, screen] : screens) {
     gameState = state;
     recordsFrames = 0;

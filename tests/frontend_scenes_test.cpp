@@ -31,8 +31,7 @@
 
 namespace {
 
-int32_t* const kHolds[] = {&holdButton1, &holdButton2, &holdButton7, &msgHoldButton1, &msgHoldButton2,
-                           &msgHoldButton7};
+int32_t* const kHolds[] = {&holdButton1, &holdButton2, &holdButton7, &msgHoldButton1, &msgHoldButton2, &msgHoldButton7};
 
 void ClearHolds() {
   for (int32_t* h : kHolds) *h = 0;
@@ -141,9 +140,7 @@ TEST_F(Scenes, RetireSavesOnceAt220ByMode) {
 
 TEST_F(Scenes, RetireBannerStandsAt386By82) {
   gameState = STATE_RETIRE;
-  const struct {
-    int time, width, height;
-  } cases[] = {{55, 1261, 10}, {100, 386, 82}, {133, 1261, 10}};
+  const struct { int time, width, height; } cases[] = {{55, 1261, 10}, {100, 386, 82}, {133, 1261, 10}};
   for (const auto& c : cases) {
     G_TIME = c.time;
     SetDrawTraceEnabled(true);
@@ -309,9 +306,9 @@ TEST_F(Scenes, EndingPagesAndTheSkipThatStillSaves) {
 
 TEST_F(Scenes, StaffRollEndsAt5101OrAfterItsSkip) {
   const struct {
-    int skipAt;       // -1: no pause press
-    uint8_t select;   // a stage-select run
-    int frames;       // frames from G_TIME 4790 (or the press) to the end
+    int skipAt;      // -1: no pause press
+    uint8_t select;  // a stage-select run
+    int frames;      // frames from G_TIME 4790 (or the press) to the end
     int state;
   } cases[] = {{-1, 0, 5101 - 4790 + 1, STATE_STATISTICS},
                {4800, 0, 5101 - 4800 + 1, STATE_STATISTICS},
@@ -340,12 +337,8 @@ TEST_F(Scenes, StaffCreditsRiseAndTurn) {
     int t, j;
     StaffCredit expected;
   } cases[] = {
-      {840, 1, {255, 320, 420, 540}},
-      {780, 1, {0, 290, 480, 480}},
-      {810, 1, {127, 305, 450, 510}},
-      {1200, 2, {255, 350, 360, 600}},
-      {1470, 2, {127, 485, 90, 150}},
-      {4140, 12, {255, 320, 420, 540}},
+      {840, 1, {255, 320, 420, 540}},  {780, 1, {0, 290, 480, 480}},   {810, 1, {127, 305, 450, 510}},
+      {1200, 2, {255, 350, 360, 600}}, {1470, 2, {127, 485, 90, 150}}, {4140, 12, {255, 320, 420, 540}},
   };
   for (const auto& c : cases) {
     const StaffCredit got = StaffCreditAt(c.t, c.j);

@@ -150,18 +150,20 @@ class Title : public StageTest {
 
 TEST_F(Title, MenuPicturesAreTheCatalogueRowsOfTheirNames) {
   const std::pair<const char*, int> rows[] = {
-      {"t_ef_00", ROW_T_EF_00}, {"t_ef_01", ROW_T_EF_01}, {"t_ef_02", ROW_T_EF_02}, {"t_ef_03", ROW_T_EF_03},
-      {"t_ef_04", ROW_T_EF_04}, {"t_ef_05", ROW_T_EF_05}, {"t_ef_08", ROW_T_EF_08}, {"t_ef_09", ROW_T_EF_09},
-      {"t_ef_10", ROW_T_EF_10}, {"t_ef_11", ROW_T_EF_11}, {"tit00", ROW_TIT00},     {"fade03", ROW_FADE03},
-      {"fade04", ROW_FADE03 + 1}, {"fade05", ROW_FADE03 + 2}, {"fade06", ROW_FADE03 + 3},
-      {"r_window06", ROW_R_WINDOW06}, {"t_ef_13", ROW_T_EF_13}, {"t_ef_14", ROW_T_EF_14},
-      {"font_02", ROW_FONT_02}, {"font_03", ROW_FONT_03}, {"font_04", ROW_FONT_04}, {"font_05", ROW_FONT_05},
-      {"font_11", ROW_FONT_11}, {"font_22", ROW_FONT_22}, {"font_23", ROW_FONT_23}, {"font_24", ROW_FONT_24},
-      {"font_25", ROW_FONT_25}, {"font_27", ROW_FONT_27}, {"font_28", ROW_FONT_28}, {"font_29", ROW_FONT_29},
+      {"t_ef_00", ROW_T_EF_00},       {"t_ef_01", ROW_T_EF_01},       {"t_ef_02", ROW_T_EF_02},
+      {"t_ef_03", ROW_T_EF_03},       {"t_ef_04", ROW_T_EF_04},       {"t_ef_05", ROW_T_EF_05},
+      {"t_ef_08", ROW_T_EF_08},       {"t_ef_09", ROW_T_EF_09},       {"t_ef_10", ROW_T_EF_10},
+      {"t_ef_11", ROW_T_EF_11},       {"tit00", ROW_TIT00},           {"fade03", ROW_FADE03},
+      {"fade04", ROW_FADE03 + 1},     {"fade05", ROW_FADE03 + 2},     {"fade06", ROW_FADE03 + 3},
+      {"r_window06", ROW_R_WINDOW06}, {"t_ef_13", ROW_T_EF_13},       {"t_ef_14", ROW_T_EF_14},
+      {"font_02", ROW_FONT_02},       {"font_03", ROW_FONT_03},       {"font_04", ROW_FONT_04},
+      {"font_05", ROW_FONT_05},       {"font_11", ROW_FONT_11},       {"font_22", ROW_FONT_22},
+      {"font_23", ROW_FONT_23},       {"font_24", ROW_FONT_24},       {"font_25", ROW_FONT_25},
+      {"font_27", ROW_FONT_27},       {"font_28", ROW_FONT_28},       {"font_29", ROW_FONT_29},
       {"r_window00", ROW_R_WINDOW00}, {"r_window01", ROW_R_WINDOW01}, {"r_window04", ROW_R_WINDOW04},
-      {"r_window05", ROW_R_WINDOW05}, {"t_ef_12", ROW_T_EF_12}, {"t_ef_15", ROW_T_EF_15},
-      {"t_ef_16", ROW_T_EF_16}, {"t_ef_17", ROW_T_EF_17}, {"t_ef_18", ROW_T_EF_18}, {"font_33", ROW_FONT_33},
-      {"font_40", ROW_FONT_40}, {"font_41", ROW_FONT_41},
+      {"r_window05", ROW_R_WINDOW05}, {"t_ef_12", ROW_T_EF_12},       {"t_ef_15", ROW_T_EF_15},
+      {"t_ef_16", ROW_T_EF_16},       {"t_ef_17", ROW_T_EF_17},       {"t_ef_18", ROW_T_EF_18},
+      {"font_33", ROW_FONT_33},       {"font_40", ROW_FONT_40},       {"font_41", ROW_FONT_41},
   };
   for (const auto& [name, row] : rows) EXPECT_EQ(FindCatalogueRow(name), row) << name;
 }
@@ -465,11 +467,11 @@ TEST_F(Title, PadButtonsDriveTheMenusToo) {
   pad(0x10);  // decide
   pad(0x10);  // start
   EXPECT_EQ(titleCursor, 10);
-  pad(0x1);   // down
+  pad(0x1);  // down
   EXPECT_EQ(titleCursor, 11);
   pad(0x20);  // back
   EXPECT_EQ(titleCursor, 0);
-  pad(0x8);   // up
+  pad(0x8);  // up
   EXPECT_EQ(titleCursor, 2);
 }
 

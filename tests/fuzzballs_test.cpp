@@ -36,7 +36,6 @@ void LoadFuzzballTables() {
   }
 }
 
-
 // One attack-object pass, as the stage frame runs it.
 void Tick() { UpdateAttackObjects(); }
 
@@ -109,11 +108,11 @@ struct Fuzzballs : EnemyTest {
 TEST_F(Fuzzballs, AttackRowsPlayTenFramesAndSpawnWhereTheTablesSay) {
   struct Case {
     int kind;
-    uint16_t frame6;  // duration of frame 6
+    uint16_t frame6;    // duration of frame 6
     uint16_t lifetime;  // of frame 6's spawn (0: none)
   };
-  for (const Case& c : {Case{1, 48, 42}, Case{2, 160, 156}, Case{3, 160, 0}, Case{4, 180, 0}, Case{5, 180, 0},
-                        Case{6, 128, 32}}) {
+  for (const Case& c :
+       {Case{1, 48, 42}, Case{2, 160, 156}, Case{3, 160, 0}, Case{4, 180, 0}, Case{5, 180, 0}, Case{6, 128, 32}}) {
     SCOPED_TRACE(c.kind);
     EXPECT_EQ(KindMotionHeader(c.kind, 6).frameCount, 10);
     EXPECT_EQ(KindMotionFrame(c.kind, 6, 10).duration, 36);  // never played
@@ -163,8 +162,8 @@ TEST_F(Fuzzballs, UnawareBlackStopsWanderingFarOutButIsAlertedOnlyClose) {
     bool stops;
   };
   // The look (RandomInt(12) = 1) after the steering draw.
-  for (const Case& c : {Case{250, 0, true}, Case{279, 239, true}, Case{281, 0, false}, Case{279, 241, false},
-                        Case{-100, 0, false}}) {
+  for (const Case& c :
+       {Case{250, 0, true}, Case{279, 239, true}, Case{281, 0, false}, Case{279, 241, false}, Case{-100, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
     EnemySlot& e = AtPoint(KIND_FUZZBALL_BLACK, ENEMY_MOVING, 30, 984, 284);
     e.speed = 0.25f;
@@ -242,8 +241,8 @@ TEST_F(Fuzzballs, GreenPatrolReversesAcrossItsPointsHeight) {
     float below;  // E_Y - point y
     uint16_t from, to;
   };
-  for (const Case& c : {Case{0, 1, 0, 1}, Case{0, -1, 1, 0}, Case{0, 0, 1, 1}, Case{0, 0, 0, 0},
-                        Case{20, 19, 0, 0}, Case{20, 21, 0, 1}, Case{20, -21, 1, 0}}) {
+  for (const Case& c : {Case{0, 1, 0, 1}, Case{0, -1, 1, 0}, Case{0, 0, 1, 1}, Case{0, 0, 0, 0}, Case{20, 19, 0, 0},
+                        Case{20, 21, 0, 1}, Case{20, -21, 1, 0}}) {
     SCOPED_TRACE(testing::Message() << c.trait << " " << c.below);
     EnemySlot& e = AtPoint(KIND_FUZZBALL_GREEN, ENEMY_MOVING, 2, 984, static_cast<int>(kY - c.below), c.trait);
     e.patternArg = c.from;
@@ -298,8 +297,8 @@ TEST_F(Fuzzballs, YellowDropsOnACharacterBelowAtHomeEvenWithoutAPoint) {
                         Case{true, 0, 100, true}, Case{true, 0, 240, false}}) {
     SCOPED_TRACE(testing::Message() << c.direct << " " << c.homeOffset << " " << c.dy);
     EnemySlot& e = c.direct ? Fuzzball(KIND_FUZZBALL_YELLOW, ENEMY_MOVING, 5)
-                            : AtPoint(KIND_FUZZBALL_YELLOW, ENEMY_MOVING, 5,
-                                      static_cast<int>(kX - 16 - c.homeOffset), static_cast<int>(kY - 16));
+                            : AtPoint(KIND_FUZZBALL_YELLOW, ENEMY_MOVING, 5, static_cast<int>(kX - 16 - c.homeOffset),
+                                      static_cast<int>(kY - 16));
     player.x = kX;
     player.y = kY + c.dy;
     ThinkKind05(e);
@@ -638,8 +637,8 @@ TEST_F(FuzzballDrawing, GreenBlastIsATintedRingWithTwoCores) {
   const std::vector<effect_draw::Drawn> early = Draw(Object(KIND_FUZZBALL_GREEN, 6, 2));
   ASSERT_EQ(early.size(), 3u);
   EXPECT_EQ(early[0].op, "DrawRing");
-  EXPECT_EQ(early[0].args[0], 32);                                // start angle 16 t
-  EXPECT_EQ(early[0].args[3], 0);                                 // no inner radius before age 4
+  EXPECT_EQ(early[0].args[0], 32);  // start angle 16 t
+  EXPECT_EQ(early[0].args[3], 0);   // no inner radius before age 4
   EXPECT_NEAR(early[0].args[4], 128 - 32.0 * 22 * 22 * 22 / 13824, 1e-3);
   EXPECT_EQ(early[0].args[6], Handle(77 + 60, 0));
   EXPECT_EQ(early[0].g, 224);

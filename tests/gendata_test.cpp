@@ -92,8 +92,8 @@ class GeneratedData : public ::testing::Test {
       bool wanted = CatalogueRowWanted(d.loadFlags, mode, state, stage, 0);
       const std::string name = d.name;
       // Per-stage rows that the stage leaves empty.
-      if (stage == 9 && (name == "spn" || name == "bossface00" || name == "bossname00" || name == "bosshuta00" ||
-                         name == "fade01"))
+      if (stage == 9 &&
+          (name == "spn" || name == "bossface00" || name == "bossname00" || name == "bosshuta00" || name == "fade01"))
         wanted = false;
       if (stage == 6 && name == "fade02") wanted = false;
       for (int j = 0; j < d.frameCount; ++j) {
@@ -152,9 +152,8 @@ TEST_F(GeneratedData, EveryAreaHasAFloorUnderItsStart) {
   struct Start {
     int stage, area, x, y;
   };
-  const Start special[] = {{1, 3, 128, 820},  {3, 1, 820, 120},   {3, 2, 350, 60},  {3, 3, 128, 820},
-                           {4, 0, 128, 500},  {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416},
-                           {5, 0, 32, 416},   {6, 6, 300, 512}};
+  const Start special[] = {{1, 3, 128, 820},  {3, 1, 820, 120},   {3, 2, 350, 60},  {3, 3, 128, 820}, {4, 0, 128, 500},
+                           {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416}, {5, 0, 32, 416},  {6, 6, 300, 512}};
   for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
     for (int area = 0; area < 8; ++area) {
       Start start{stage, area, 128, 250};
@@ -195,7 +194,7 @@ TEST_F(GeneratedData, EveryWarpDestinationHasAFloorBelowTheFeet) {
   struct Destination {
     int stage, area, x, y;
   };
-  const Destination destinations[] = {{5, 1, 32, 640}, {5, 1, 32, 384}, {3, 1, 816, 0},
+  const Destination destinations[] = {{5, 1, 32, 640}, {5, 1, 32, 384},    {3, 1, 816, 0},
                                       {2, 3, 64, 992}, {4, 2, 6612, 1408}, {4, 3, 112, 416}};
   for (const Destination& d : destinations) {
     stageNumber = d.stage;
@@ -252,7 +251,8 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
         int walls = 0;
         for (int l = 0; l < areaMaps[area].lineCount; ++l) {
           const TerrainLine& line = areaMaps[area].lines[l];
-          walls += line.group == p.trait && line.type == TERRAIN_LEFT && line.x1 == static_cast<uint32_t>(p.x + 32 + 48);
+          walls +=
+              line.group == p.trait && line.type == TERRAIN_LEFT && line.x1 == static_cast<uint32_t>(p.x + 32 + 48);
         }
         EXPECT_EQ(walls, 1);
       } else if (fairy || fuzzball) {
@@ -298,7 +298,9 @@ TEST_F(GeneratedData, SpawnPointsPlaceEachKindOfTheStage) {
     std::sort(ghostTraits.begin(), ghostTraits.end());
     std::sort(ufoTraits.begin(), ufoTraits.end());
     EXPECT_EQ(ghostTraits, (std::vector<int>{0, 1}));
-    const std::vector<int> ufos = area == 0 ? std::vector<int>{0, 1, 2} : area == 1 ? std::vector<int>{3, 4} : std::vector<int>{};
+    const std::vector<int> ufos = area == 0   ? std::vector<int>{0, 1, 2}
+                                  : area == 1 ? std::vector<int>{3, 4}
+                                              : std::vector<int>{};
     EXPECT_EQ(ufoTraits, ufos);
     // The rock is the one kind left to the spread: near, by distance, facing the character.
     EXPECT_EQ(far, 0);
@@ -363,11 +365,13 @@ TEST(GeneratedFonts, NoFontWithTheCharactersStopsTheGenerator) {
   const std::string conf = folder + "/fonts.conf";
   FILE* f = std::fopen(conf.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  std::fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
-                  "<cachedir>%s/cache</cachedir></fontconfig>\n", folder.c_str());
+  std::fprintf(f,
+               "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+               "<cachedir>%s/cache</cachedir></fontconfig>\n",
+               folder.c_str());
   std::fclose(f);
-  const std::string command = "FONTCONFIG_FILE='" + conf + "' '" + build + "/tools/gendata/gendata' '" + folder +
-                              "/set' 2>&1";
+  const std::string command =
+      "FONTCONFIG_FILE='" + conf + "' '" + build + "/tools/gendata/gendata' '" + folder + "/set' 2>&1";
   FILE* run = popen(command.c_str(), "r");
   ASSERT_NE(run, nullptr);
   std::string output;
@@ -405,7 +409,8 @@ TEST(GeneratedSaves, FinishedGameSetAndAPlayersOwnSavesKept) {
     return bytes;
   };
   ASSERT_TRUE(WriteSaveSet(folder, false));
-  const std::vector<uint8_t> play = read("playdata.sav"), extra = read("playdata2.sav"), history = read("playdata3.sav");
+  const std::vector<uint8_t> play = read("playdata.sav"), extra = read("playdata2.sav"),
+                             history = read("playdata3.sav");
   ASSERT_EQ(play.size(), kPlayDataBytes);
   ASSERT_EQ(extra.size(), kExtraDataBytes);
   ASSERT_EQ(history.size(), 2 * kSkillUnlocksBytes);
@@ -420,7 +425,7 @@ TEST(GeneratedSaves, FinishedGameSetAndAPlayersOwnSavesKept) {
   EXPECT_TRUE(std::equal(p.equippedMoves, p.equippedMoves + 4, kDefaultEquippedMoves));
   // Records of the normal difficulty: stages 0..2 cleared, 3..6 never.
   for (int stage = 0; stage < 7; ++stage) EXPECT_EQ(p.stageRecords[0][stage].bestTime != 0, stage <= 2) << stage;
-  EXPECT_EQ(p.stageRecords[0][2].bestRetries, 1u);  // no retry
+  EXPECT_EQ(p.stageRecords[0][2].bestRetries, 1u);      // no retry
   EXPECT_EQ(p.stageRecords[0][2].bestDamageTaken, 1u);  // no hit taken
   EXPECT_NE(p.bestAllScore[0], 0u);
   ExtraData e{};

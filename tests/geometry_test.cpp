@@ -40,10 +40,15 @@ TEST_F(Tables, AnyIntegerAngleWrapsIntoTheTable) {
 }
 
 TEST(DirectionBetween, ScreenConventionAndTruncation) {
-  struct Case { int x1, y1, x2, y2, want; };
+  struct Case {
+    int x1, y1, x2, y2, want;
+  };
   const Case cases[] = {
-      {0, 0, 10, 0, 0},   {0, 0, 0, 10, 540}, {0, 0, 0, -10, 180}, {0, 0, -10, 0, 360},
-      {5, 5, 5, 5, 0},    // equal points
+      {0, 0, 10, 0, 0},
+      {0, 0, 0, 10, 540},
+      {0, 0, 0, -10, 180},
+      {0, 0, -10, 0, 360},
+      {5, 5, 5, 5, 0},       // equal points
       {0, 0, -10, -1, 348},  // -348.56 truncates to -348 (floor would give 349)
       {0, 0, 10, 1, 709},    // 11.4 truncates to 11
       {0, 0, 10, -1, 11},
@@ -104,20 +109,22 @@ TEST(ApproachValue, QuarterStepsOfTheWeightedMean) {
 }
 
 TEST(BoxesOverlap, StrictOnEveryEdge) {
-  struct Case { int w1, h1; float x1, y1, x2, y2; int w2, h2; int want; };
+  struct Case {
+    int w1, h1;
+    float x1, y1, x2, y2;
+    int w2, h2;
+    int want;
+  };
   const Case cases[] = {
-      {10, 10, 0, 0, 14, 0, 5, 5, 1},
-      {10, 10, 0, 0, 15, 0, 5, 5, 0},
+      {10, 10, 0, 0, 14, 0, 5, 5, 1},       {10, 10, 0, 0, 15, 0, 5, 5, 0},
       {10, 10, 0, 0, 20, 0, 10, 10, 0},   // right edge touching
       {10, 10, 0, 0, -20, 0, 10, 10, 0},  // left edge touching
       {10, 10, 0, 0, 0, 20, 10, 10, 0},   // bottom touching
-      {10, 10, 0, 0, 0, -19.5f, 10, 10, 1},
-      {1, 1, 0, 0, 0, 0, 1, 1, 1},
+      {10, 10, 0, 0, 0, -19.5f, 10, 10, 1}, {1, 1, 0, 0, 0, 0, 1, 1, 1},
       {5, 5, 0, 0, 0, 40, 5, 5, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BoxesOverlap(c.w1, c.h1, c.x1, c.y1, c.x2, c.y2, c.w2, c.h2), c.want)
-        << c.x2 << "," << c.y2;
+    EXPECT_EQ(BoxesOverlap(c.w1, c.h1, c.x1, c.y1, c.x2, c.y2, c.w2, c.h2), c.want) << c.x2 << "," << c.y2;
   }
 }
 

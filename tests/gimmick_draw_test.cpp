@@ -42,16 +42,11 @@ std::string ImageName(Handle h) {
 
 const char* BlendName(int blend) {
   switch (blend) {
-    case BLEND_NONE:
-      return "NONE";
-    case BLEND_ALPHA:
-      return "ALPHA";
-    case BLEND_ADD:
-      return "ADD";
-    case BLEND_MUL_ALPHA:
-      return "MULA";
-    default:
-      return "?";
+    case BLEND_NONE: return "NONE";
+    case BLEND_ALPHA: return "ALPHA";
+    case BLEND_ADD: return "ADD";
+    case BLEND_MUL_ALPHA: return "MULA";
+    default: return "?";
   }
 }
 
@@ -72,7 +67,8 @@ std::string Describe(const TracedDraw& d) {
     }
     std::snprintf(text, sizeof text, " %s %d", BlendName(d.blend), d.amount);
     s += text;
-    if (d.r != 255 || d.g != 255 || d.b != 255) s += " rgb " + std::to_string(d.r) + "," + std::to_string(d.g) + "," + std::to_string(d.b);
+    if (d.r != 255 || d.g != 255 || d.b != 255)
+      s += " rgb " + std::to_string(d.r) + "," + std::to_string(d.g) + "," + std::to_string(d.b);
     return s;
   }
   if (d.op == "DrawImagePart") {
@@ -88,7 +84,8 @@ std::string Describe(const TracedDraw& d) {
     return d.op;
   }
   std::string s = text;
-  if (d.r != 255 || d.g != 255 || d.b != 255) s += " rgb " + std::to_string(d.r) + "," + std::to_string(d.g) + "," + std::to_string(d.b);
+  if (d.r != 255 || d.g != 255 || d.b != 255)
+    s += " rgb " + std::to_string(d.r) + "," + std::to_string(d.g) + "," + std::to_string(d.b);
   return s;
 }
 
@@ -167,11 +164,26 @@ TEST_F(GimmickDraw, TrapsDrawTheirCellsPlacesTurnsAndFades) {
       {"bear trap closed, fading", GIMMICK_BEAR_TRAP, 2, 88, 0, {"trap00#3 300,240 ALPHA 127"}, {}},
       {"bear trap broken", GIMMICK_BEAR_TRAP, 3, 52, 0, {"trap01#3 300,240 ALPHA 255"}, {}},
       {"cage whole", GIMMICK_CAGE, 2, 5, 0, {"trap03#1 300,240 NONE 255"}, {"trap03#0 300,240 NONE 255"}},
-      {"cage half 0", GIMMICK_CAGE, 3, 21, 0, {"trap03#5 300,240 turn 10.0 ALPHA 175"},
+      {"cage half 0",
+       GIMMICK_CAGE,
+       3,
+       21,
+       0,
+       {"trap03#5 300,240 turn 10.0 ALPHA 175"},
        {"trap03#4 300,240 turn 10.0 ALPHA 175"}},
-      {"cage half 1", GIMMICK_CAGE, 3, 8, 1, {"trap03#3 300,240 turn 8.0 ALPHA 255"},
+      {"cage half 1",
+       GIMMICK_CAGE,
+       3,
+       8,
+       1,
+       {"trap03#3 300,240 turn 8.0 ALPHA 255"},
        {"trap03#2 300,240 turn 8.0 ALPHA 255"}},
-      {"cage missed", GIMMICK_CAGE, 4, 16, 0, {"trap03#1 300,240 turn 16.0 ALPHA 127"},
+      {"cage missed",
+       GIMMICK_CAGE,
+       4,
+       16,
+       0,
+       {"trap03#1 300,240 turn 16.0 ALPHA 127"},
        {"trap03#0 300,240 turn 16.0 ALPHA 127"}},
       {"spears set", GIMMICK_SPEAR_TRAP, 1, 0, 0, {"trap04#0 300,240 NONE 255"}, {}},
       {"spears rising", GIMMICK_SPEAR_TRAP, 2, 29, 0, {"trap04#1 300,240 NONE 255"}, {}},
@@ -199,28 +211,106 @@ TEST_F(GimmickDraw, PlatformsFollowTheirLines) {
     Lines back, front;
   };
   const Case cases[] = {
-      {"launcher seesaw", 4, GIMMICK_SEESAW, 2, 0, 0, 60, 255, 1000,
-       {"layer8 300,292 NONE 255", "layer7 300,260 turn 660.0 NONE 255", "layer6 604,687 NONE 255"}, {}},
-      {"balance seesaw", 4, GIMMICK_SEESAW, 1, 0, 1, 700, 255, 1000,
-       {"layer8 300,292 NONE 255", "layer7 300,260 turn 20.0 NONE 255"}, {}},
+      {"launcher seesaw",
+       4,
+       GIMMICK_SEESAW,
+       2,
+       0,
+       0,
+       60,
+       255,
+       1000,
+       {"layer8 300,292 NONE 255", "layer7 300,260 turn 660.0 NONE 255", "layer6 604,687 NONE 255"},
+       {}},
+      {"balance seesaw",
+       4,
+       GIMMICK_SEESAW,
+       1,
+       0,
+       1,
+       700,
+       255,
+       1000,
+       {"layer8 300,292 NONE 255", "layer7 300,260 turn 20.0 NONE 255"},
+       {}},
       {"island", 3, GIMMICK_FLOATING_ISLAND, 1, 0, 0, 5100, 255, 1000, {"layer9 300,300 turn 40.0 NONE 255"}, {}},
-      {"pendulum", 3, GIMMICK_PENDULUM, 1, 0, 0, 540, 255, 1000, {"layer10 300,260 about 128,32 turn 180.0 NONE 255"},
+      {"pendulum",
+       3,
+       GIMMICK_PENDULUM,
+       1,
+       0,
+       0,
+       540,
+       255,
+       1000,
+       {"layer10 300,260 about 128,32 turn 180.0 NONE 255"},
        {}},
       {"raft", 2, GIMMICK_PENDULUM, 1, 0, 0, 0, 255, 1000, {"layer11 300,260 about 128,32 turn 720.0 NONE 255"}, {}},
-      {"stage-4 lift, character above", 4, GIMMICK_LIFT, 1, 0, 0, 0, 3, 200,
-       {"layer6 220,156 part 0,0,160,96 NONE 255"}, {"layer6 220,156 part 0,96,160,96 NONE 255"}},
-      {"stage-4 lift blinking, character below", 4, GIMMICK_LIFT, 1, 48, 0, 0, 2, 300,
-       {"layer6 220,156 part 0,0,160,96 NONE 255 rgb 255,128,0", "layer6 220,156 part 0,96,160,96 NONE 255 rgb 255,128,0"},
+      {"stage-4 lift, character above",
+       4,
+       GIMMICK_LIFT,
+       1,
+       0,
+       0,
+       0,
+       3,
+       200,
+       {"layer6 220,156 part 0,0,160,96 NONE 255"},
+       {"layer6 220,156 part 0,96,160,96 NONE 255"}},
+      {"stage-4 lift blinking, character below",
+       4,
+       GIMMICK_LIFT,
+       1,
+       48,
+       0,
+       0,
+       2,
+       300,
+       {"layer6 220,156 part 0,0,160,96 NONE 255 rgb 255,128,0",
+        "layer6 220,156 part 0,96,160,96 NONE 255 rgb 255,128,0"},
        {}},
-      {"stage-4 lift between blinks", 4, GIMMICK_LIFT, 1, 50, 0, 0, 2, 300,
-       {"layer6 220,156 part 0,0,160,96 NONE 255", "layer6 220,156 part 0,96,160,96 NONE 255"}, {}},
-      {"stage-4 lift locked", 4, GIMMICK_LIFT, 1, 30, 0, 0, 1, 300,
+      {"stage-4 lift between blinks",
+       4,
+       GIMMICK_LIFT,
+       1,
+       50,
+       0,
+       0,
+       2,
+       300,
+       {"layer6 220,156 part 0,0,160,96 NONE 255", "layer6 220,156 part 0,96,160,96 NONE 255"},
+       {}},
+      {"stage-4 lift locked",
+       4,
+       GIMMICK_LIFT,
+       1,
+       30,
+       0,
+       0,
+       1,
+       300,
        {"layer6 220,156 part 0,0,160,96 NONE 255", "layer6 220,156 part 0,96,160,96 NONE 255"},
        {"emo08#5 300,156 scale 0.75 NONE 255"}},
-      {"stage-4 lift opened", 4, GIMMICK_LIFT, 1, 168, 0, 0, 0, 300,
+      {"stage-4 lift opened",
+       4,
+       GIMMICK_LIFT,
+       1,
+       168,
+       0,
+       0,
+       0,
+       300,
        {"layer6 220,156 part 0,0,160,96 NONE 255", "layer6 220,156 part 0,96,160,96 NONE 255"},
        {"emo08#4 300,156 scale 0.75 ALPHA 127"}},
-      {"lift elsewhere", 2, GIMMICK_LIFT, 1, 0, 0, 0, 0, 300,
+      {"lift elsewhere",
+       2,
+       GIMMICK_LIFT,
+       1,
+       0,
+       0,
+       0,
+       0,
+       300,
        {"layer13 -20,172 part 0,0,640,96 NONE 255", "layer13 -641,204 part 0,0,640,96 NONE 255"},
        {"layer13 -20,172 part 0,96,640,96 NONE 255", "layer13 -641,204 part 0,96,640,96 NONE 255"}},
   };
@@ -275,10 +365,10 @@ TEST_F(GimmickDraw, GatesSinkAndTheThrownLeverHangsLower) {
   Put(1, GIMMICK_GATE_SWITCH, 1, 0, 0, 1);
   Put(2, GIMMICK_GATE_SWITCH, 1, 0, 0, 2);
   Put(3, GIMMICK_GATE_SWITCH, 1, 0, 0, 0);
-  EXPECT_EQ(Back(), (Lines{"layer11 292,460 NONE 255",
-                           "layer12 268,240 part 0,0,64,32 NONE 255", "layer12 268,236 part 0,96,64,32 NONE 255",
-                           "layer12 268,231 part 0,32,64,32 NONE 255", "layer12 268,236 part 0,96,64,32 NONE 255",
-                           "layer12 268,231 part 0,-32,64,32 NONE 255", "layer12 268,236 part 0,96,64,32 NONE 255"}));
+  EXPECT_EQ(Back(), (Lines{"layer11 292,460 NONE 255", "layer12 268,240 part 0,0,64,32 NONE 255",
+                           "layer12 268,236 part 0,96,64,32 NONE 255", "layer12 268,231 part 0,32,64,32 NONE 255",
+                           "layer12 268,236 part 0,96,64,32 NONE 255", "layer12 268,231 part 0,-32,64,32 NONE 255",
+                           "layer12 268,236 part 0,96,64,32 NONE 255"}));
   EXPECT_EQ(Front(), Lines{});
 }
 
@@ -326,13 +416,16 @@ TEST_F(GimmickDraw, LeyLinesGlowThenRaiseTheirPillar) {
   };
   const Case cases[] = {
       {31, 0, {"p_ef_40#0 220,124 to 380,264 MULA 160", "p_ef_39#0 220,124 to 380,264 ADD 152"}},
-      {40, 0,
+      {40,
+       0,
        {"p_ef_40#0 205,4 to 395,264 MULA 160", "p_ef_39#0 205,4 to 395,264 ADD 255",
         "p_ef_39#0 205,4 to 395,264 ADD 255"}},
-      {40, 2,  // slow motion, half a tick on: t = 40.5
+      {40,
+       2,  // slow motion, half a tick on: t = 40.5
        {"p_ef_40#0 204,-1 to 396,264 MULA 160", "p_ef_39#0 204,-1 to 396,264 ADD 255",
         "p_ef_39#0 204,-1 to 396,264 ADD 255"}},
-      {96, 0,
+      {96,
+       0,
        {"p_ef_40#0 200,-36 to 400,264 MULA 48", "p_ef_39#0 200,-36 to 400,264 ADD 127",
         "p_ef_39#0 200,-36 to 400,264 ADD 127"}},
   };
@@ -357,8 +450,8 @@ TEST_F(GimmickDraw, SupersAndDeclaredPhasesDimEveryInstanceAndThePassEndsWhite) 
     bool dimmed;
   };
   const Case cases[] = {
-      {"nothing runs", false, false, 0, 0, false},      {"a super", true, false, 0, 0, true},
-      {"a declared phase", false, true, 3, 1, true},    {"an ordinary phase", false, true, 3, 0, false},
+      {"nothing runs", false, false, 0, 0, false},         {"a super", true, false, 0, 0, true},
+      {"a declared phase", false, true, 3, 1, true},       {"an ordinary phase", false, true, 3, 0, false},
       {"a row past the table", false, true, 12, 1, false},
   };
   for (const Case& c : cases) {

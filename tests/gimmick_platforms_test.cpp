@@ -118,8 +118,8 @@ TEST_F(Platforms, BalanceSeesawTiltsUnderItsRiderAndLevelsWhenLeft) {
     float x;
     int subStepOnTheStep;
   };
-  for (const Case& c : {Case{"near the centre", true, 1010, 0}, Case{"empty", false, 0, 0},
-                        Case{"empty, slowed", false, 0, 1}}) {
+  for (const Case& c :
+       {Case{"near the centre", true, 1010, 0}, Case{"empty", false, 0, 0}, Case{"empty, slowed", false, 0, 1}}) {
     seesaw.param = 2;
     if (c.standing)
       StandOn(plank, c.x);
@@ -373,8 +373,8 @@ TEST_F(Platforms, StageFourLiftsByTheirLocks) {
     bool opensWith;  // the event's opensLift
     bool rises;
   };
-  for (const Case& c : {Case{0, false, true}, Case{1, false, false}, Case{1, true, true}, Case{3, true, false},
-                        Case{7, true, false}}) {
+  for (const Case& c :
+       {Case{0, false, true}, Case{1, false, false}, Case{1, true, true}, Case{3, true, false}, Case{7, true, false}}) {
     SetUp();
     stageNumber = 4;
     areaNumber = 4;

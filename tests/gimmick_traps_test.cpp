@@ -262,9 +262,8 @@ TEST_F(Traps, CageFallsCatchesAndBreaksOnlyOnTheBlow) {
     bool breaks;
   };
   const Blow blows[] = {
-      {PSTATE_ATTACK, 21, 4, 1, true},       {PSTATE_AIR_ATTACK, 26, 4, 1, true},
-      {PSTATE_ATTACK, 21, 3, 1, false},      {PSTATE_ATTACK, 21, 4, 2, false},
-      {PSTATE_ATTACK, 20, 4, 1, false},      {PSTATE_STAND, 21, 4, 1, false},
+      {PSTATE_ATTACK, 21, 4, 1, true},  {PSTATE_AIR_ATTACK, 26, 4, 1, true}, {PSTATE_ATTACK, 21, 3, 1, false},
+      {PSTATE_ATTACK, 21, 4, 2, false}, {PSTATE_ATTACK, 20, 4, 1, false},    {PSTATE_STAND, 21, 4, 1, false},
   };
   for (const Blow& blow : blows) {
     SetUp();

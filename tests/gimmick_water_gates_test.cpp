@@ -108,8 +108,8 @@ TEST_F(WaterGates, WaterSetsTheLevelAndTheStagesSplitLine) {
     float cameraX;
     int32_t split;
   };
-  for (const Step& s : {Step{0, 600}, Step{3103.9f, 600}, Step{3104, 632}, Step{5183, 632}, Step{5184, 716},
-                        Step{3000, 600}}) {
+  for (const Step& s :
+       {Step{0, 600}, Step{3103.9f, 600}, Step{3104, 632}, Step{5183, 632}, Step{5184, 716}, Step{3000, 600}}) {
     cameraX = s.cameraX;
     Frames(1);
     EXPECT_EQ(waterSplitY, s.split) << s.cameraX;
@@ -211,9 +211,9 @@ TEST_F(WaterGates, ASwitchClosesItsGateAndOpensTheOneClosedBefore) {
   EXPECT_EQ(gimmicks[2].param, 128);
   // A closed gate at y 320: walls 328..448, top 328, bottom 448.
   const int w = wallOf[0];
-  EXPECT_EQ((std::vector<uint32_t>{Line(w).y1, Line(w).y2, Line(w + 1).y1, Line(w + 1).y2, Line(w + 2).y1,
-                                   Line(w + 3).y1}),
-            (std::vector<uint32_t>{328, 448, 328, 448, 328, 448}));
+  EXPECT_EQ(
+      (std::vector<uint32_t>{Line(w).y1, Line(w).y2, Line(w + 1).y1, Line(w + 1).y2, Line(w + 2).y1, Line(w + 3).y1}),
+      (std::vector<uint32_t>{328, 448, 328, 448, 328, 448}));
   EXPECT_EQ(Line(wallOf[1]).y1, 456u);
 
   GimmickInstance& lever = gimmicks[3];
@@ -244,8 +244,7 @@ TEST_F(WaterGates, ASwitchClosesItsGateAndOpensTheOneClosedBefore) {
   std::vector<std::vector<int>> at;  // t -> params of the three gates
   for (int t = 0; t <= 16; ++t) {
     Frames(1);
-    if (t == 1 || t == 8 || t == 16)
-      at.push_back({gimmicks[0].param, gimmicks[1].param, gimmicks[2].param});
+    if (t == 1 || t == 8 || t == 16) at.push_back({gimmicks[0].param, gimmicks[1].param, gimmicks[2].param});
   }
   EXPECT_EQ(at, (std::vector<std::vector<int>>{{0, 127, 128}, {32, 96, 128}, {128, 0, 128}}));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(gimmicks[i].state, 1) << i;
@@ -395,7 +394,8 @@ TEST_F(Whirlwinds, TheSwitchLaysThePlatformsLinesAndTheCalmSendsThemAway) {
             (std::vector<uint32_t>{768, 832, 300, 300}));
   EXPECT_EQ((std::vector<uint32_t>{Line(bridge2).x1, Line(bridge2).x2, Line(bridge2).y1}),
             (std::vector<uint32_t>{968, 1032, 200}));
-  EXPECT_EQ(Calls("SpawnEffect"), (std::vector<Args>{{145, 3000, 800, 324.5, 0, 0, 0}, {145, 3000, 1000, 224, 0, 0, 0}}));
+  EXPECT_EQ(Calls("SpawnEffect"),
+            (std::vector<Args>{{145, 3000, 800, 324.5, 0, 0, 0}, {145, 3000, 1000, 224, 0, 0, 0}}));
   EXPECT_EQ(Line(0).x1, 0u);
 
   // The wind stops: the lines leave the stage and all three wait again.

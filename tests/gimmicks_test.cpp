@@ -201,7 +201,7 @@ TEST_F(Gimmicks, DriverKeepsHistoriesCountsTicksAndSendsEachTypeToItsFamily) {
   for (int type = 1; type <= 20; ++type) all.push_back(P(type, 32 * type, 64));
   Place(all);
   for (GimmickInstance& g : gimmicks) g.state = g.state == 4 ? 1 : g.state;  // the island too
-  gimmicks[6].velX = 1.5f;  // the rolling rock
+  gimmicks[6].velX = 1.5f;                                                   // the rolling rock
   gimmicks[6].velY = -0.25f;
   gimmicks[19].velX = 2;  // a type no behaviour knows
   leaveEarlyType = GIMMICK_GATE;
@@ -302,9 +302,7 @@ TEST_F(GeneratedGimmicks, TheShowcaseAreaHoldsEveryTypeWithTheLinesItReads) {
       case GIMMICK_FLOATING_ISLAND:
       case GIMMICK_PENDULUM:
       case GIMMICK_LIFT:
-      case GIMMICK_FALLING_BLOCK:
-        EXPECT_EQ(line.type, TERRAIN_FLOAT) << "type " << g.type;
-        break;
+      case GIMMICK_FALLING_BLOCK: EXPECT_EQ(line.type, TERRAIN_FLOAT) << "type " << g.type; break;
       case GIMMICK_GATE: {
         EXPECT_GE(g.trait, 1);
         int lines = 0;
@@ -328,8 +326,7 @@ TEST_F(GeneratedGimmicks, TheShowcaseAreaHoldsEveryTypeWithTheLinesItReads) {
         EXPECT_EQ(enemyKindStatsDefaults[point->kind].markEvent, 6);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   for (int type = 1; type <= 19; ++type) EXPECT_TRUE(seen[type]) << "type " << type;
@@ -371,12 +368,12 @@ TEST_F(GeneratedGimmicks, EveryStageHasItsLeyLinesAndStageZeroItsTraps) {
     if (p.type != GIMMICK_CHIMYAKU) traps.push_back({p.type, p.trait});
   }
   EXPECT_EQ(traps, (std::vector<std::pair<int, int>>{{GIMMICK_BEAR_TRAP, 0},
-                                                      {GIMMICK_CAGE_SWITCH, 0},
-                                                      {GIMMICK_SPEAR_TRAP, 1},
-                                                      {GIMMICK_SPEAR_TRAP, 1},
-                                                      {GIMMICK_SPEAR_TRAP, 2},
-                                                      {GIMMICK_WILDFIRE, 0},
-                                                      {GIMMICK_ROCK_SWITCH, 0}}));
+                                                     {GIMMICK_CAGE_SWITCH, 0},
+                                                     {GIMMICK_SPEAR_TRAP, 1},
+                                                     {GIMMICK_SPEAR_TRAP, 1},
+                                                     {GIMMICK_SPEAR_TRAP, 2},
+                                                     {GIMMICK_WILDFIRE, 0},
+                                                     {GIMMICK_ROCK_SWITCH, 0}}));
 }
 
 TEST_F(GeneratedGimmicks, TheGateAreaStandsTheThirdGateAndSinksTheOtherTwo) {

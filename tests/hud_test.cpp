@@ -76,12 +76,12 @@ class Hud : public ::testing::Test {
   static std::vector<Draw> Of(const std::vector<Draw>& draws, int handle) {
     std::vector<Draw> out;
     for (const Draw& d : draws) {
-      const size_t at = d.op == "DrawImageRotated"   ? 4
-                        : d.op == "DrawImage"        ? 2
-                        : d.op == "DrawImagePart"    ? 6
-                        : d.op == "DrawImageStretched" ? 4
+      const size_t at = d.op == "DrawImageRotated"              ? 4
+                        : d.op == "DrawImage"                   ? 2
+                        : d.op == "DrawImagePart"               ? 6
+                        : d.op == "DrawImageStretched"          ? 4
                         : d.op == "DrawImageWithTransitionMask" ? 2
-                                                               : 99;
+                                                                : 99;
       if (at < d.args.size() && static_cast<int>(d.args[at]) == handle) out.push_back(d);
     }
     return out;
@@ -100,7 +100,7 @@ TEST_F(Hud, LetterboxAndExhibitionCountdownPushTheHudAway) {
   };
   const Case cases[] = {
       {24, 0, 0, 115, 144, 224}, {10, 0, 30, 115, 144, 93}, {12, 0, 0, 28, 36, 112},
-      {0, 700, 0, 3, 4, -1},     {0, 600, 0, 0, 0, -1},      {0, 800, 0, 115, 144, -1},
+      {0, 700, 0, 3, 4, -1},     {0, 600, 0, 0, 0, -1},     {0, 800, 0, 115, 144, -1},
   };
   for (const Case& c : cases) {
     cinemaBarFrames = c.bars, ENBU = c.enbu, stageClearFrames = c.clear;
@@ -148,7 +148,7 @@ TEST_F(Hud, BossGaugesPipsAndEmptyBars) {
   BOSS_BATTLETIME = 10;
   EnemySlot& boss = enemySlots[0];
   boss.phasesLeft = 3;
-  boss.E_LIFE = 100, boss.lifeMax = 0;   // no divisor: an empty bar
+  boss.E_LIFE = 100, boss.lifeMax = 0;     // no divisor: an empty bar
   boss.E_AMOR = -50, boss.armorMax = 400;  // negative: empty, not reversed
   std::vector<Draw> draws = Draws();
   std::vector<int> pips;
@@ -174,7 +174,7 @@ TEST_F(Hud, ScoreAndModePanels) {
     return Of(draws, kDigits + font * 13 + digit).size();
   };
   EXPECT_EQ(digits(Draws(), 3, 0), 8u);  // story score 0: eight zeros
-  score = 300000000;                      // x 10 passes 32 bits
+  score = 300000000;                     // x 10 passes 32 bits
   std::vector<Draw> draws = Draws();
   EXPECT_EQ(digits(draws, 3, 3), 1u);
   EXPECT_EQ(digits(draws, 3, 0), 9u);
@@ -205,7 +205,7 @@ TEST_F(Hud, NamePlatesOfTheSuperAndTheDeclaration) {
   ActiveSpecial& phase = activeSpecials[BOSS_SPECIAL_SLOT];
   phase.active = 1, phase.rowIndex = 1, phase.currentBonus = 123, phase.loopTime2 = 10;
   std::vector<Draw> draws = Draws();
-  EXPECT_TRUE(Of(draws, H("spn", 3)).empty());  // the cut-in's own name still shows
+  EXPECT_TRUE(Of(draws, H("spn", 3)).empty());    // the cut-in's own name still shows
   EXPECT_EQ(Of(draws, kDigits + 39).size(), 8u);  // and so does the score
 
   phase.loopTime2 = 30;
@@ -305,8 +305,7 @@ TEST_F(Hud, StyleIndicatorNeighboursAndSwitchSlide) {
   EXPECT_EQ(down[0].args[0], 447);
   std::vector<std::string> pies;
   for (const DrawTraceEntry& e : GetDrawTrace())
-    if (std::string(e.op) == "DrawImagePieGauge")
-      pies.push_back(std::string(e.args) + "/" + std::to_string(e.scaleG));
+    if (std::string(e.op) == "DrawImagePieGauge") pies.push_back(std::string(e.args) + "/" + std::to_string(e.scaleG));
   char pie1[64], pie3[64];
   std::snprintf(pie1, sizeof pie1, "353,9,50,%d/0", H("status14"));
   std::snprintf(pie3, sizeof pie3, "445,9,100,%d/96", H("status14"));
@@ -338,14 +337,14 @@ TEST_F(Hud, BossRushBannerReplacesTheHudWhileTheBossIsDown) {
   std::vector<Draw> draws = Draws();
   EXPECT_TRUE(Of(draws, H("status00", 0)).empty());
   EXPECT_EQ(Of(draws, H("e_ef_25")).size(), 2u);
-  EXPECT_EQ(Of(draws, H("font_30", 2)).size(), 5u);   // from 60: arrived at 96, four echoes
-  EXPECT_EQ(Of(draws, H("font_30", 5)).size(), 1u);   // from 84: zooming
-  EXPECT_TRUE(Of(draws, H("font_30", 6)).empty());    // from 108
-  EXPECT_TRUE(Of(draws, H("font_31", 0)).empty());    // from 120
+  EXPECT_EQ(Of(draws, H("font_30", 2)).size(), 5u);  // from 60: arrived at 96, four echoes
+  EXPECT_EQ(Of(draws, H("font_30", 5)).size(), 1u);  // from 84: zooming
+  EXPECT_TRUE(Of(draws, H("font_30", 6)).empty());   // from 108
+  EXPECT_TRUE(Of(draws, H("font_31", 0)).empty());   // from 120
   bossDownFrames = 130;
   draws = Draws();
-  EXPECT_EQ(Of(draws, H("font_30", 2)).size(), 1u);   // its echoes over after 24 frames
-  EXPECT_EQ(Of(draws, H("font_30", 5)).size(), 5u);   // 84 + 36 = 120: echoing
+  EXPECT_EQ(Of(draws, H("font_30", 2)).size(), 1u);  // its echoes over after 24 frames
+  EXPECT_EQ(Of(draws, H("font_30", 5)).size(), 5u);  // 84 + 36 = 120: echoing
   ASSERT_EQ(Of(draws, H("font_31", 0)).size(), 1u);
   EXPECT_EQ(Of(draws, H("font_31", 0))[0].args[0], 400 - 0.1 * 30 * 30);
   // Stage 5 spells its own letters.
@@ -366,9 +365,9 @@ TEST_F(Hud, ScreenWipeCoversHoldsAndUncovers) {
       continue;
     }
     ASSERT_EQ(wipes.size(), 1u) << c.frames;
-    EXPECT_EQ(wipes[0].args, (std::vector<double>{0, 0, static_cast<double>(H("fade00")), 1,
-                                                  static_cast<double>(kMasks + c.mask), static_cast<double>(c.border),
-                                                  128}))
+    EXPECT_EQ(wipes[0].args,
+              (std::vector<double>{0, 0, static_cast<double>(H("fade00")), 1, static_cast<double>(kMasks + c.mask),
+                                   static_cast<double>(c.border), 128}))
         << c.frames;
     EXPECT_EQ(wipes[0].blend, BLEND_NONE);
   }

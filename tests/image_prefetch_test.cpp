@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,7 +106,7 @@ class ImagePrefetch : public ::testing::Test {
 
 TEST_F(ImagePrefetch, EveryLoadGivesTheSameHandlesSizesAndPixelsOnThePoolAsOnOneThread) {
   const Load loads[] = {
-      {"menus", RESOURCE_MODE_MENUS, STATE_TITLE, 0}, {"stage 0", RESOURCE_MODE_STAGE, STATE_STAGE, 0},
+      {"menus", RESOURCE_MODE_MENUS, STATE_TITLE, 0},   {"stage 0", RESOURCE_MODE_STAGE, STATE_STAGE, 0},
       {"stage 2", RESOURCE_MODE_STAGE, STATE_STAGE, 2}, {"stage 3", RESOURCE_MODE_STAGE, STATE_STAGE, 3},
       {"stage 6", RESOURCE_MODE_STAGE, STATE_STAGE, 6}, {"stage 9", RESOURCE_MODE_STAGE, STATE_STAGE, 9},
   };
@@ -151,7 +151,7 @@ TEST_F(ImagePrefetch, DamagedFilesFailAndAreLoggedInTheSameOrder) {
   std::vector<Loaded> loaded[2];
   for (int k = 0; k < 2; ++k) {
     SetLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
-                    &logs[k]);
+               &logs[k]);
     loaded[k] = LoadWith(k == 0 ? 1 : 8, stage2);
     SetLogSink(nullptr, nullptr);
   }

@@ -40,10 +40,11 @@ class MapFilesTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
     SetLogToStderr(0);
     // Only the map readers' lines count; the file layer may log its own.
-    SetLogSink([](const char* line, void* self) {
-      if (std::strncmp(line, "MapDataError!! : ", 17) == 0)
-        static_cast<MapFilesTest*>(self)->log_.push_back(line);
-    }, this);
+    SetLogSink(
+        [](const char* line, void* self) {
+          if (std::strncmp(line, "MapDataError!! : ", 17) == 0) static_cast<MapFilesTest*>(self)->log_.push_back(line);
+        },
+        this);
     stageNumber = 3;
     areaNumber = 0;
   }
@@ -114,8 +115,7 @@ TEST_F(MapFilesTest, AreasRoundTripAndLaterAreasStayEmpty) {
   ReadAll();
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(areaCount, 3);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(std::memcmp(&areaMaps[i], &areas[i], sizeof(AreaMap)), 0) << "area " << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(&areaMaps[i], &areas[i], sizeof(AreaMap)), 0) << "area " << i;
   EXPECT_TRUE(IsZero(&areaMaps[3], sizeof(AreaMap) * 5));
   EXPECT_EQ(currentLineCount, 3);
   EXPECT_EQ(mapWidthPx, 800);
@@ -176,12 +176,12 @@ TEST_F(MapFilesTest, ReadingAgainRestoresRewrittenLines) {
 // Faulty area files: what is kept, and one log line per correction.
 struct AreaFault {
   const char* name;
-  int records;        // areas written
-  int32_t countField; // area count written
+  int records;                   // areas written
+  int32_t countField;            // area count written
   int32_t width, height, lines;  // written into every area
-  size_t cut;         // bytes dropped from the end
-  int32_t areaCount;  // expected
-  int loadedAreas;    // areas expected to hold data
+  size_t cut;                    // bytes dropped from the end
+  int32_t areaCount;             // expected
+  int loadedAreas;               // areas expected to hold data
   int32_t readWidth, readHeight, readLines;
   size_t logLines;
 };

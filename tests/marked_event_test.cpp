@@ -135,10 +135,9 @@ TEST_F(MarkedEvent, StartFillsTheRecordPausesAndMarksTheEnemy) {
     int duration, douses, wind, slows, drift;
   };
   const Row rows[] = {
-      {0, 1, 600, 1, 0, 0, 48},  {1, 1, 600, 1, 0, 0, 64},   {2, 1, 600, 0, 0, 0, 16},
-      {3, 1, 600, 0, 0, 0, 0},   {6, 1, 600, 0, 0, 0, 32},   {6, 4, 1200, 0, 0, 0, 32},
-      {7, 1, 600, 0, 1, 0, 32},  {8, 1, 600, 0, 1, 0, 32},   {9, 1, 600, 0, 0, 1, 32},
-      {11, 1, 960, 1, 0, 0, 32}, {12, 1, 120, 0, 0, 0, 32},  {13, 1, 150, 0, 0, 0, 32},
+      {0, 1, 600, 1, 0, 0, 48},   {1, 1, 600, 1, 0, 0, 64},   {2, 1, 600, 0, 0, 0, 16},  {3, 1, 600, 0, 0, 0, 0},
+      {6, 1, 600, 0, 0, 0, 32},   {6, 4, 1200, 0, 0, 0, 32},  {7, 1, 600, 0, 1, 0, 32},  {8, 1, 600, 0, 1, 0, 32},
+      {9, 1, 600, 0, 0, 1, 32},   {11, 1, 960, 1, 0, 0, 32},  {12, 1, 120, 0, 0, 0, 32}, {13, 1, 150, 0, 0, 0, 32},
       {22, 1, 9999, 0, 0, 0, 32}, {23, 1, 9999, 0, 0, 0, 32}, {21, 1, 600, 0, 0, 0, 32},
   };
   for (const Row& r : rows) {
@@ -172,8 +171,9 @@ TEST_F(MarkedEvent, KindThreeRenewsAirBoostsAndKindSixWakesItsWhirlwindsOnStageF
     int16_t stateAfter;
   };
   const G setups[] = {
-      {GIMMICK_WHIRLWIND, 1, 7, 2},  {GIMMICK_WHIRLWIND_SWITCH, 1, 7, 2}, {GIMMICK_WHIRLWIND, 1, 8, 1},
-      {GIMMICK_WHIRLWIND, 3, 7, 3},  {GIMMICK_GATE, 1, 7, 1},
+      {GIMMICK_WHIRLWIND, 1, 7, 2}, {GIMMICK_WHIRLWIND_SWITCH, 1, 7, 2},
+      {GIMMICK_WHIRLWIND, 1, 8, 1}, {GIMMICK_WHIRLWIND, 3, 7, 3},
+      {GIMMICK_GATE, 1, 7, 1},
   };
   for (int i = 0; i < 5; ++i) {
     gimmicks[i].type = setups[i].type;
@@ -364,8 +364,8 @@ TEST_F(MarkedEvent, WindAndBossSpawnsDrawInTheirOrder) {
         const int dx = RandomInt(100);
         const int turn = RandomInt(20);
         const bool first = t % 48 == 23;
-        expected.push_back({400.0 + turn, 38, 500 + (first ? 850.0 : 900.0) + dx, 100 + (first ? -200.0 : -50.0),
-                            7.5, 56, double(param), 0});
+        expected.push_back({400.0 + turn, 38, 500 + (first ? 850.0 : 900.0) + dx, 100 + (first ? -200.0 : -50.0), 7.5,
+                            56, double(param), 0});
       }
       if (t % 8 == 7) {
         const int angle = RandomInt(719);
@@ -401,8 +401,8 @@ TEST_F(MarkedEvent, KindTenSpawnsBothGustsAtEachOfItsResidues) {
       const int param = RandomInt(3);
       const int dx = RandomInt(100);
       const int turn = RandomInt(20);
-      expected.push_back({700.0 - turn, 38, (s == 0 ? -50.0 : -100.0) - dx, s == 0 ? -150.0 : 50.0, 12, 56,
-                          double(param), 0});
+      expected.push_back(
+          {700.0 - turn, 38, (s == 0 ? -50.0 : -100.0) - dx, s == 0 ? -150.0 : 50.0, 12, 56, double(param), 0});
     }
   }
   std::vector<std::vector<double>> got;
@@ -445,8 +445,8 @@ TEST_F(MarkedEvent, DebrisAndMotesUseTheirOwnDraws) {
     const int dy = RandomInt(150);
     const int dx = RandomInt(250);
     const int turn = RandomInt(40);
-    expected.push_back({160.0 - turn, 55, 1000.0 + column + dx, 300 + 480.0 - dy,
-                        static_cast<float>(0.2 + 0.01 * ds), 180, double(param), 0});
+    expected.push_back({160.0 - turn, 55, 1000.0 + column + dx, 300 + 480.0 - dy, static_cast<float>(0.2 + 0.01 * ds),
+                        180, double(param), 0});
   }
   got.clear();
   for (const SpawnCall& c : SpawnCalls()) got.push_back(c.args);

@@ -53,13 +53,17 @@ TEST_F(MessageFonts, EachLanguageLoadsItsFilesFromTheDataSet) {
       {0,
        {"LoadImageFile Resource\\Fnt\\a0.dat", "LoadImageFile Resource\\Fnt\\a1.dat",
         "LoadImageFile Resource\\Fnt\\b0.dat", "LoadImageFile Resource\\Fnt\\b1.dat"},
-       0, 0, 4},
+       0,
+       0,
+       4},
       {1, {"LoadFontData Resource5\\Fnt\\en_00.dft", "LoadFontData Resource5\\Fnt\\en_01.dft"}, 2, 0, 0},
       {2, {"LoadFontData Resource5\\Fnt\\cs_00.dft", "LoadFontData Resource5\\Fnt\\cs_01.dft"}, 2, 0, 0},
       {3,
        {"LoadFontData Resource5\\Fnt\\ct_00.dft", "LoadFontData Resource5\\Fnt\\cs_00.dft",
         "LoadFontData Resource5\\Fnt\\ct_01.dft", "LoadFontData Resource5\\Fnt\\cs_01.dft"},
-       2, 2, 0},
+       2,
+       2,
+       0},
       {0, {}, 0, 0, 4},  // back to Japanese: what the others loaded is gone
   };
   for (const Case& c : cases) {
@@ -87,7 +91,8 @@ TEST_F(MessageFonts, EachLanguageLoadsItsFilesFromTheDataSet) {
 // Traditional Chinese fonts that lack a character draw it with the Simplified
 // Chinese font; loading again and again leaks no font handle.
 TEST_F(MessageFonts, TraditionalChineseFallsBackToSimplified) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("message_fonts_" + std::to_string(getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("message_fonts_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "Resource5" / "Fnt");
   std::string ascii;
   for (char c = 32; c < 127; ++c) ascii.push_back(c);

@@ -26,11 +26,11 @@ namespace {
 
 constexpr int JP = 0, EN = 1, CS = 2;
 // Fake image handles that name what was drawn.
-constexpr int kBorder = 5000;   // + cell of t_window00
-constexpr int kTail = 5100;     // + cell of t_window01
+constexpr int kBorder = 5000;  // + cell of t_window00
+constexpr int kTail = 5100;    // + cell of t_window01
 constexpr int kTexture = 5200;
-constexpr int kFace = 5300;     // + portrait cell
-constexpr int kSheet = 6000;    // + Japanese sheet entry
+constexpr int kFace = 5300;   // + portrait cell
+constexpr int kSheet = 6000;  // + Japanese sheet entry
 
 const int kFaceRow = FindCatalogueRow("face_00");
 const int kBorderRow = FindCatalogueRow("t_window00");
@@ -90,8 +90,8 @@ class MessageWindow : public ::testing::Test {
   // The image handle among a draw's arguments (its position differs per operation).
   static int HandleOf(const DrawTraceEntry& e) {
     int v[10] = {};
-    const int n = std::sscanf(e.args, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                              &v[6], &v[7], &v[8], &v[9]);
+    const int n = std::sscanf(e.args, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                              &v[7], &v[8], &v[9]);
     if (Is(e, "DrawImage") || Is(e, "DrawImageMirrored")) return n >= 3 ? v[2] : -1;
     if (Is(e, "DrawImageStretched")) return n >= 5 ? v[4] : -1;
     if (Is(e, "DrawImagePartStretched")) return n >= 9 ? v[8] : -1;
@@ -225,7 +225,8 @@ TEST_F(MessageWindow, SizePlacementAndAnimation) {
       {"opening starts unseen, 12 lower", JP, 22, 10, 2, [] { windowAnim = 12; },
        "box 172,152,500,204 tail 290,203 panel 0 text 0"},
       // The first 6 frames ease from the previous size (4 glyphs, 1 line).
-      {"frame 0 has the previous size", JP, 22, 10, 3, [] { messageFrames = 0, prevMessageWidth = 4, prevMessageLines = 1; },
+      {"frame 0 has the previous size", JP, 22, 10, 3,
+       [] { messageFrames = 0, prevMessageWidth = 4, prevMessageLines = 1; },
        "box 172,166,374,192 tail 290,191 panel 234 text 255"},
       {"frame 3 is half way", JP, 22, 10, 3, [] { messageFrames = 3, prevMessageWidth = 4, prevMessageLines = 1; },
        "box 172,140,437,192 tail 290,191 panel 234 text 255"},
@@ -261,9 +262,13 @@ TEST_F(MessageWindow, PortraitByCodeSideAndPlacement) {
       {"code 3 is nudged 2", 3, [] {}, {"DrawImage(160,40,5303,1)"}},
       {"mirrored at the right end", 5, [] { player.x = 600; }, {"DrawImageMirrored(590,40,5305,1)"}},
       {"the side's code is used", 2, [] { speakerSide = 1, portraits[0] = 4; }, {"DrawImage(158,40,5302,1)"}},
-      {"quip of speaker 1 slides by d", 7, [] { scenarioPart = SCENARIO_QUIP, windowAnim = 6; },
+      {"quip of speaker 1 slides by d",
+       7,
+       [] { scenarioPart = SCENARIO_QUIP, windowAnim = 6; },
        {"DrawImage(-22,300,5307,1)"}},
-      {"quip of speaker 2 mirrored", 7, [] { scenarioPart = SCENARIO_QUIP, speaker = 2, windowAnim = -3; },
+      {"quip of speaker 2 mirrored",
+       7,
+       [] { scenarioPart = SCENARIO_QUIP, speaker = 2, windowAnim = -3; },
        {"DrawImageMirrored(682,300,5307,1)"}},
       {"99 before any header: none", 99, [] {}, {}},
       {"10 and above: none", 10, [] {}, {}},
@@ -296,9 +301,9 @@ TEST_F(MessageWindow, JapaneseGlyphCells) {
       {'A', 0, true, 0, 33},
       {'A', 1, true, 2, 33},
       {' ', 0, true, 0, 0},
-      {0xE5, 0, true, 0, 197},  // kept: single glyphs, as the interpreter stores them
-      {0x1F, 0, false, 0, 0},   // a byte below 32
-      {0x8120, 0, false, 0, 0}, // lead 0x81, trail below 0x40
+      {0xE5, 0, true, 0, 197},   // kept: single glyphs, as the interpreter stores them
+      {0x1F, 0, false, 0, 0},    // a byte below 32
+      {0x8120, 0, false, 0, 0},  // lead 0x81, trail below 0x40
       {0x8140 + 2 * 4278, 0, false, 0, 0},
       {0xFFFFFFFF, 0, false, 0, 0},
       {'A', 2, false, 0, 0},
@@ -352,7 +357,8 @@ TEST_F(MessageWindow, JapaneseTextShadowsSidesAndQuips) {
     DrawMessageWindow(speaker, scenarioPart == SCENARIO_QUIP ? 18 : 22);
     std::vector<std::string> got;
     for (const DrawTraceEntry& e : GetDrawTrace())
-      if (Is(e, "DrawImagePartStretched")) got.push_back(std::string(e.op) + "(" + e.args + ") a" + std::to_string(e.amount));
+      if (Is(e, "DrawImagePartStretched"))
+        got.push_back(std::string(e.op) + "(" + e.args + ") a" + std::to_string(e.amount));
     EXPECT_EQ(got, c.want) << c.what;
     TearDown();
   }
@@ -397,11 +403,11 @@ TEST_F(MessageWindow, OnlyThePanelShapeAndItsTailReachTheScreen) {
   };
   // The shape pieces are solid; the tail shape is a triangle 20 wide at the
   // top, a point at the bottom; the visible border and tail draw nothing.
-  for (int c = 0; c < 16; ++c) catalogueImages[kBorderRow][c] = c < 8 ? NO_IMAGE_ENTRY : image(16, 16, [](int, int) { return 0xFFFFFFFFu; });
+  for (int c = 0; c < 16; ++c)
+    catalogueImages[kBorderRow][c] = c < 8 ? NO_IMAGE_ENTRY : image(16, 16, [](int, int) { return 0xFFFFFFFFu; });
   catalogueImages[kTailRow][0] = NO_IMAGE_ENTRY;
-  catalogueImages[kTailRow][1] = image(20, 32, [](int x, int y) {
-    return std::abs(2 * x + 1 - 20) <= 20 - 20 * y / 32 ? 0xFFFFFFFFu : 0u;
-  });
+  catalogueImages[kTailRow][1] =
+      image(20, 32, [](int x, int y) { return std::abs(2 * x + 1 - 20) <= 20 - 20 * y / 32 ? 0xFFFFFFFFu : 0u; });
   catalogueImages[kTextureRow][0] = image(800, 450, [](int, int) { return 0xFF808080u; });
   const uint32_t kBackground = 0xFF204060u;
   SetDrawTarget(screenMain);
@@ -424,14 +430,16 @@ TEST_F(MessageWindow, OnlyThePanelShapeAndItsTailReachTheScreen) {
     bool inside;
   };
   const Probe probes[] = {
-      {300, 160, true},  {157, 125, true}, {515, 207, true}, {172, 140, true}, {300, 215, true},
+      {300, 160, true},  {157, 125, true},  {515, 207, true},  {172, 140, true},  {300, 215, true},
       {155, 160, false}, {300, 123, false}, {516, 160, false}, {320, 209, false}, {291, 220, false},
-      {300, 225, false}, {0, 0, false},    {799, 449, false},
+      {300, 225, false}, {0, 0, false},     {799, 449, false},
   };
   for (const Probe& p : probes) {
     const uint32_t got = at(p.x, p.y);
     if (p.inside) {
-      for (int shift : {0, 8, 16}) EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(panel >> shift & 0xFF), 2) << p.x << "," << p.y;
+      for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>(got >> shift & 0xFF), static_cast<int>(panel >> shift & 0xFF), 2)
+            << p.x << "," << p.y;
     } else {
       EXPECT_EQ(got, kBackground) << p.x << "," << p.y;
     }

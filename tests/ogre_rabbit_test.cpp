@@ -59,8 +59,7 @@ struct Walkers : EnemyTest {
     e.lifeMax = e.E_LIFE;
     return e;
   }
-  static EnemySlot& Acting(int kind, int actionArg, int frame, int32_t time, uint8_t facing = 0,
-                           uint16_t pattern = 0) {
+  static EnemySlot& Acting(int kind, int actionArg, int frame, int32_t time, uint8_t facing = 0, uint16_t pattern = 0) {
     EnemySlot& e = Walker(kind, ENEMY_NORMAL, 0, facing);
     EnterEnemyAction(e, actionArg);
     e.frame = static_cast<uint8_t>(frame);
@@ -93,8 +92,20 @@ TEST_F(Walkers, TablesCutTheSheetsAndGlueTheStrikesToTheirFrames) {
       {KIND_OGRE, 9, 7, 7, 1, 96, 64, {36, 3, 2, 2, 5, 6, 56}, 2, 4, 56, 44, -32, 5},
       {KIND_OGRE, 10, 5, 5, 1, 96, 64, {6, 18, 3, 64, 24}, 2, 6, 64, 36, -4, 0},
       {KIND_RABBIT, 4, 17, 6, 3, 96, 64, {1}, -1, 0, 0, 0, 0, 0},
-      {KIND_RABBIT, 6, 19, 7, 3, 160, 113, {4, 4, 4, 16, 3, 2, 2, 2, 32, 4, 4, 4, 4, 4, 6, 3, 3, 4, 200}, 5, 6, 88,
-       8, -56, 6},
+      {KIND_RABBIT,
+       6,
+       19,
+       7,
+       3,
+       160,
+       113,
+       {4, 4, 4, 16, 3, 2, 2, 2, 32, 4, 4, 4, 4, 4, 6, 3, 3, 4, 200},
+       5,
+       6,
+       88,
+       8,
+       -56,
+       6},
       {KIND_RABBIT, 9, 5, 5, 1, 96, 58, {12, 6, 6, 6, 56}, -1, 0, 0, 0, 0, 6},
   };
   for (const Case& c : cases) {
@@ -171,13 +182,24 @@ TEST_F(Walkers, OgreCloseToTheCharacterChoosesByItsLifeAndTheCharactersAttack) {
       {"wounded, calm, coin 1: hops away", 99, false, {roll, OutputFor(1, 2), 0xFFFFFFFFu}, ENEMY_ACTION, 1, 0, 3},
       {"wounded, calm, coin 0: stands", 99, false, {roll, OutputFor(0, 2)}, ENEMY_NORMAL, 0, 0, 2},
       {"wounded, attacked: lunges", 99, true, {roll, 0xFFFFFFFFu, 0xFFFFFFFFu}, ENEMY_ACTION, 0, 0, 3},
-      {"calm, r 12: turns away first", kOgreLife, false, {roll, OutputFor(1, 2), OutputFor(12, 24)}, ENEMY_ACTION,
-       1, 1, 3},
-      {"attacked, above 18: hops", kOgreLife, true, {roll, OutputFor(19, 24)}, ENEMY_ACTION, 1, 0, 2},
-      {"attacked, r 11: hops turned away", kOgreLife, true, {roll, OutputFor(18, 24), OutputFor(11, 24)},
-       ENEMY_ACTION, 1, 1, 3},
-      {"attacked, r 10: lunges", kOgreLife, true, {roll, OutputFor(18, 24), OutputFor(10, 24)}, ENEMY_ACTION, 0, 0,
+      {"calm, r 12: turns away first",
+       kOgreLife,
+       false,
+       {roll, OutputFor(1, 2), OutputFor(12, 24)},
+       ENEMY_ACTION,
+       1,
+       1,
        3},
+      {"attacked, above 18: hops", kOgreLife, true, {roll, OutputFor(19, 24)}, ENEMY_ACTION, 1, 0, 2},
+      {"attacked, r 11: hops turned away",
+       kOgreLife,
+       true,
+       {roll, OutputFor(18, 24), OutputFor(11, 24)},
+       ENEMY_ACTION,
+       1,
+       1,
+       3},
+      {"attacked, r 10: lunges", kOgreLife, true, {roll, OutputFor(18, 24), OutputFor(10, 24)}, ENEMY_ACTION, 0, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -348,12 +370,9 @@ TEST_F(Walkers, OgreChainsItsStrikesByTheCharactersDistance) {
     int next;
   };
   const Case cases[] = {
-      {"lunge into uppercut", 0, 7, 16, 127, true, 3},
-      {"lunge, too far", 0, 7, 16, 128, false, 0},
-      {"lunge, too soon", 0, 7, 15, 10, false, 0},
-      {"uppercut into back hop", 3, 6, 16, -63, true, 1},
-      {"uppercut, too far", 3, 6, 16, -64, false, 3},
-      {"dive landed into lunge", 4, 4, 12, -127, true, 0},
+      {"lunge into uppercut", 0, 7, 16, 127, true, 3},    {"lunge, too far", 0, 7, 16, 128, false, 0},
+      {"lunge, too soon", 0, 7, 15, 10, false, 0},        {"uppercut into back hop", 3, 6, 16, -63, true, 1},
+      {"uppercut, too far", 3, 6, 16, -64, false, 3},     {"dive landed into lunge", 4, 4, 12, -127, true, 0},
       {"dive landed, too far", 4, 4, 12, -128, false, 4},
   };
   for (const Case& c : cases) {
@@ -525,7 +544,7 @@ TEST_F(Walkers, RabbitWanderTurnsAtItsLeashOnlyWithASpawnPoint) {
     bool placed, turns;
   };
   const Case cases[] = {
-      {1201, 0, true, true},  {1200, 0, true, false}, {1201, 1, true, false},
+      {1201, 0, true, true},  {1200, 0, true, false},  {1201, 1, true, false},
       {-1201, 1, true, true}, {-1201, 0, true, false}, {1201, 0, false, false},
   };
   for (const Case& c : cases) {
@@ -651,7 +670,7 @@ TEST_F(Walkers, SpriteCellsByStateAndTheRowsTheyBorrow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EnemySlot& e = Walker(c.kind, c.state, c.time);
-    e.action = c.state == ENEMY_ACTION ? (c.kind == KIND_OGRE ? 10 : 6)
+    e.action = c.state == ENEMY_ACTION     ? (c.kind == KIND_OGRE ? 10 : 6)
                : c.state == ENEMY_DEFEATED ? 4
                : c.state == ENEMY_MOVING   ? 1
                : c.state == ENEMY_AIRBORNE ? 2

@@ -30,8 +30,8 @@
 
 namespace {
 
-int32_t* const kHolds[] = {&holdUp, &holdDown, &holdLeft, &holdRight, &holdButton1, &holdButton2, &holdButton3,
-                           &holdButton7};
+int32_t* const kHolds[] = {&holdUp,      &holdDown,    &holdLeft,    &holdRight,
+                           &holdButton1, &holdButton2, &holdButton3, &holdButton7};
 
 void ClearHolds() {
   for (int32_t* h : kHolds) *h = 0;
@@ -154,8 +154,8 @@ TEST_F(PauseMenu, MainPageCursorSkipsTheShopInTheExtraModes) {
     int32_t* hold;
     int from, to;
   } cases[] = {
-      {GAME_MODE_STORY, &holdDown, 0, 1}, {GAME_MODE_STORY, &holdUp, 2, 1},  {GAME_MODE_STORY, &holdUp, 0, 4},
-      {GAME_MODE_ENBU, &holdDown, 0, 2},  {GAME_MODE_ENBU, &holdUp, 2, 0},   {GAME_MODE_PRACTICE, &holdDown, 4, 0},
+      {GAME_MODE_STORY, &holdDown, 0, 1}, {GAME_MODE_STORY, &holdUp, 2, 1}, {GAME_MODE_STORY, &holdUp, 0, 4},
+      {GAME_MODE_ENBU, &holdDown, 0, 2},  {GAME_MODE_ENBU, &holdUp, 2, 0},  {GAME_MODE_PRACTICE, &holdDown, 4, 0},
   };
   for (const Case& c : cases) {
     gameMode = c.mode;
@@ -170,8 +170,7 @@ TEST_F(PauseMenu, MainPageCursorSkipsTheShopInTheExtraModes) {
 TEST_F(PauseMenu, RetireAndContinueAnswersWaitThirtyTwoFrames) {
   struct Case {
     int page, item, frames, after;
-  } cases[] = {{10, 1, 31, 10}, {10, 1, 32, 11}, {10, 0, 20, 0}, {20, 0, 31, 20},
-               {20, 0, 32, 22}, {20, 1, 32, 21}};
+  } cases[] = {{10, 1, 31, 10}, {10, 1, 32, 11}, {10, 0, 20, 0}, {20, 0, 31, 20}, {20, 0, 32, 22}, {20, 1, 32, 21}};
   for (const Case& c : cases) {
     OpenQuestion(c.page, c.item, c.frames);
     Press(holdButton1);
@@ -361,12 +360,9 @@ TEST_F(PauseShop, RefusalsAndPrices) {
     bool bought;
     int32_t left;
   } cases[] = {
-      {"learned already", 0, 51, 50000, false, 50000},
-      {"not offered", 0, 53, 50000, false, 50000},
-      {"one short", 0, 52, 7499, false, 7499},
-      {"exact price", 0, 52, 7500, true, 0},
-      {"skill one short", 1, 3, 8999, false, 8999},
-      {"super exact", 2, 2, 7000, true, 0},
+      {"learned already", 0, 51, 50000, false, 50000}, {"not offered", 0, 53, 50000, false, 50000},
+      {"one short", 0, 52, 7499, false, 7499},         {"exact price", 0, 52, 7500, true, 0},
+      {"skill one short", 1, 3, 8999, false, 8999},    {"super exact", 2, 2, 7000, true, 0},
   };
   for (const Case& c : cases) {
     SetInitialSkills(s);
@@ -427,8 +423,8 @@ TEST_F(PauseShop, ListsWrapAndScroll) {
     int32_t* hold;
     int wantCursor, wantScroll;
   } cases[] = {
-      {0, 68, 9, &holdDown, 51, 0}, {0, 51, 0, &holdUp, 68, 9}, {0, 59, 0, &holdDown, 60, 1},
-      {1, 0, 0, &holdUp, 11, 3},   {1, 11, 3, &holdDown, 0, 0}, {1, 3, 3, &holdUp, 2, 2},
+      {0, 68, 9, &holdDown, 51, 0}, {0, 51, 0, &holdUp, 68, 9},  {0, 59, 0, &holdDown, 60, 1},
+      {1, 0, 0, &holdUp, 11, 3},    {1, 11, 3, &holdDown, 0, 0}, {1, 3, 3, &holdUp, 2, 2},
   };
   for (const Case& c : cases) {
     OpenShopList(c.item, c.cursor);

@@ -70,12 +70,12 @@ TEST_F(AttackTest, ButtonsStartTheMoveTheCloseAttackOrTheSuperByPlaceAndPower) {
   const Case cases[] = {
       {"tap, nobody near: the special move", false, false, ATTACK, false, 0, 500, PSTATE_STAND, -1, 1, 400},
       {"tap, enemy in reach: A1", false, true, ATTACK, false, 0, 500, PSTATE_ATTACK, 0, 0, 400},
-      {"down + attack in the air: JAD1 with nobody near", true, false, ATTACK | DOWN, false, 0, 500,
-       PSTATE_AIR_ATTACK, 10, 0, 400},
-      {"air super on the ground with its power: nothing", false, true, ATTACK | GAUGE, true, 4, 2000, PSTATE_STAND,
-       -1, 0, 400},
-      {"air super short of power: the gauge button", false, true, ATTACK | GAUGE, true, 4, 1999, PSTATE_ATTACK, 21,
-       0, 300},
+      {"down + attack in the air: JAD1 with nobody near", true, false, ATTACK | DOWN, false, 0, 500, PSTATE_AIR_ATTACK,
+       10, 0, 400},
+      {"air super on the ground with its power: nothing", false, true, ATTACK | GAUGE, true, 4, 2000, PSTATE_STAND, -1,
+       0, 400},
+      {"air super short of power: the gauge button", false, true, ATTACK | GAUGE, true, 4, 1999, PSTATE_ATTACK, 21, 0,
+       300},
       {"air super in the air", true, false, ATTACK, true, 4, 2000, PSTATE_AIR_ATTACK, 29 + 4, 0, 400},
   };
   for (const Case& c : cases) {
@@ -144,9 +144,9 @@ TEST_F(AttackTest, DashInTurnsTheCharacterAndPicksTheDashForm) {
     bool dashIn;
   };
   const Case cases[] = {
-      {LEFT, 0, 3, false, 0, 1, true},   // tapped left on the ground: A1 facing left
-      {UP, 0, 0, false, 4, 0, true},     // up alone: AF1
-      {DOWN, 0, 0, true, 7, 0, false},   // down is no dash-in
+      {LEFT, 0, 3, false, 0, 1, true},     // tapped left on the ground: A1 facing left
+      {UP, 0, 0, false, 4, 0, true},       // up alone: AF1
+      {DOWN, 0, 0, true, 7, 0, false},     // down is no dash-in
       {RIGHT, 12, 0, false, 0, 0, false},  // held too long
   };
   for (const Case& c : cases) {
@@ -323,8 +323,7 @@ TEST_F(AttackTest, AnAttackDuringTheLauncherJumpsSlowMotionEndsItAtTheNextTick) 
     uint8_t practiceCount;
     uint8_t firstCancelSlot;
   };
-  for (const Case c : {Case{GAME_MODE_STORY, 0, 255}, Case{GAME_MODE_PRACTICE, 1, 255},
-                       Case{GAME_MODE_ENBU, 0, 7}}) {
+  for (const Case c : {Case{GAME_MODE_STORY, 0, 255}, Case{GAME_MODE_PRACTICE, 1, 255}, Case{GAME_MODE_ENBU, 0, 7}}) {
     SetUp();
     FlyAt(500, 200);
     gameMode = c.mode;
@@ -484,8 +483,8 @@ TEST_F(AttackTest, TheHeldDirectionAimsAndTheGradualTurn) {
     int expect;
   };
   const Case cases[] = {
-      {51, true, DOWN, 540},         {51, true, DOWN | RIGHT, 630}, {51, false, DOWN, 0},
-      {51, false, UP | RIGHT, 90},   {57, true, DOWN | RIGHT, 540}, {59, true, UP, 0},
+      {51, true, DOWN, 540},       {51, true, DOWN | RIGHT, 630}, {51, false, DOWN, 0},
+      {51, false, UP | RIGHT, 90}, {57, true, DOWN | RIGHT, 540}, {59, true, UP, 0},
       {51, true, NONE, 0},
   };
   for (const Case& c : cases) {

@@ -201,7 +201,7 @@ TEST_F(BehaviourTest, DustBurstDrawsEachParticlesFourthValueThenSpeedThenDirecti
   for (int i = 0; i <= EFFECT_LOW_LAST && particle == nullptr; ++i)
     if (effects[i].active && effects[i].kind == 15) particle = &effects[i];
   ASSERT_NE(particle, nullptr);
-  EXPECT_EQ(particle->angle, 1 * 720 / 16);                        // draw 1: the fourth value
+  EXPECT_EQ(particle->angle, 1 * 720 / 16);                         // draw 1: the fourth value
   EXPECT_FLOAT_EQ(particle->speed, (2 * 49 / 16) * 0.025f + 1.0f);  // draw 2: the speed
   const int direction = 3 * 180 / 16;                               // draw 3: the direction
   EXPECT_NEAR(particle->velX, CosOf(direction) * particle->speed, 1e-5);
@@ -222,9 +222,9 @@ TEST_F(BehaviourTest, EverySuperStartsOnItsTickAndPlaysOnWhenRefused) {
     bool air;
   };
   const Case cases[] = {
-      {S1, 0, 0, 12, false},  {S2, 1, 0, 16, false}, {S3, 2, 0, 32, false},  {S4, 3, 0, 6, false},
-      {S5, 4, 0, 20, true},   {S6, 5, 0, 14, false}, {S7, 6, 0, 24, false},  {S8, 7, 1, 20, false},
-      {S9, 8, 0, 40, false},  {S10, 9, 2, 12, false}, {S11, 10, 0, 16, false}, {S12, 11, 0, 48, false},
+      {S1, 0, 0, 12, false}, {S2, 1, 0, 16, false},  {S3, 2, 0, 32, false},   {S4, 3, 0, 6, false},
+      {S5, 4, 0, 20, true},  {S6, 5, 0, 14, false},  {S7, 6, 0, 24, false},   {S8, 7, 1, 20, false},
+      {S9, 8, 0, 40, false}, {S10, 9, 2, 12, false}, {S11, 10, 0, 16, false}, {S12, 11, 0, 48, false},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -251,8 +251,8 @@ TEST_F(HitsTest, ArmorWearsDownToABreakThatMarksTheEnemy) {
     int32_t before, expected;
   };
   const Case cases[] = {
-      {1, 0, GAME_MODE_STORY, 0, 360},   {3, 4, GAME_MODE_STORY, 0, 180},   {3, 2, GAME_MODE_STORY, 0, 360},
-      {5, 0, GAME_MODE_ENBU, 0, 900},    {5, 0, GAME_MODE_STORY, 0, 360},   {6, 0, GAME_MODE_STORY, 0, 0},
+      {1, 0, GAME_MODE_STORY, 0, 360}, {3, 4, GAME_MODE_STORY, 0, 180}, {3, 2, GAME_MODE_STORY, 0, 360},
+      {5, 0, GAME_MODE_ENBU, 0, 900},  {5, 0, GAME_MODE_STORY, 0, 360}, {6, 0, GAME_MODE_STORY, 0, 0},
       {9, 0, GAME_MODE_STORY, 77, 77},
   };
   for (const Case& c : cases) {
@@ -294,9 +294,9 @@ TEST_F(HitsTest, ArmorBreakSparksDrawAngleThenTurnThenSpeed) {
     int angle;
   };
   const Spark expected[] = {
-      {0, 80, 1.2f, 669},   // draws 669, 80, 5
-      {1, 106, 1.0f, 94},   // draws 94, 16, 0: turn 16 + 90
-      {2, 254, 1.36f, 147}, // draws 147, 74, 9: turn 74 + 180
+      {0, 80, 1.2f, 669},    // draws 669, 80, 5
+      {1, 106, 1.0f, 94},    // draws 94, 16, 0: turn 16 + 90
+      {2, 254, 1.36f, 147},  // draws 147, 74, 9: turn 74 + 180
   };
   Object();
   EnemySlot& e = Enemy(4, KIND_FAIRY, 1000);
@@ -430,10 +430,11 @@ TEST_F(HitsTest, TheReactionFollowsTheHitKind) {
     float dx, dy;  // for an object facing right
   };
   const Case cases[] = {
-      {0, ENEMY_KNOCKBACK, 3, 1.5f, 0},   {1, ENEMY_KNOCKBACK, 3, 1.5f, 0},  {2, ENEMY_KNOCKBACK, 3, 1.5f, 0},
-      {13, ENEMY_NORMAL, 0, 0, 0},        {3, ENEMY_DEFEATED, 4, 4, -1.25f}, {4, ENEMY_DEFEATED, 4, 0, -2.875f},
-      {14, ENEMY_DEFEATED, 4, 0, -2.875f}, {5, ENEMY_DEFEATED, 4, 0.05f, -1.5f},
-      {6, ENEMY_DEFEATED, 4, 0.0125f, 4.5f}, {7, ENEMY_DEFEATED, 4, 2, -2},
+      {0, ENEMY_KNOCKBACK, 3, 1.5f, 0},       {1, ENEMY_KNOCKBACK, 3, 1.5f, 0},
+      {2, ENEMY_KNOCKBACK, 3, 1.5f, 0},       {13, ENEMY_NORMAL, 0, 0, 0},
+      {3, ENEMY_DEFEATED, 4, 4, -1.25f},      {4, ENEMY_DEFEATED, 4, 0, -2.875f},
+      {14, ENEMY_DEFEATED, 4, 0, -2.875f},    {5, ENEMY_DEFEATED, 4, 0.05f, -1.5f},
+      {6, ENEMY_DEFEATED, 4, 0.0125f, 4.5f},  {7, ENEMY_DEFEATED, 4, 2, -2},
       {8, ENEMY_DEFEATED, 4, 0.375f, -0.15f},
   };
   for (const Case& c : cases) {
@@ -529,8 +530,8 @@ TEST_F(HitsTest, ABeatenEnemyDropsOrbsByKind) {
     int shots;
   };
   const Case cases[] = {
-      {KIND_FUZZBALL_WHITE, false, 1, 0}, {KIND_FUZZBALL_RED, false, 1, 16}, {KIND_RABBIT, false, 12, 0},
-      {KIND_FAIRY, false, 8, 0},          {KIND_OGRE, false, 16, 0},         {KIND_UFO, false, 3, 0},
+      {KIND_FUZZBALL_WHITE, false, 1, 0},  {KIND_FUZZBALL_RED, false, 1, 16}, {KIND_RABBIT, false, 12, 0},
+      {KIND_FAIRY, false, 8, 0},           {KIND_OGRE, false, 16, 0},         {KIND_UFO, false, 3, 0},
       {KIND_EARTH_SPIRIT_1, false, 3, 16}, {KIND_FUZZBALL_WHITE, true, 2, 0}, {KIND_FAIRY, true, 12, 0},
   };
   for (const Case& c : cases) {
@@ -598,8 +599,8 @@ TEST_F(HitsTest, ABossPhaseEndsWithItsBonusAndOrbs) {
     int32_t bonus;
     size_t phaseOrbs;
   };
-  for (const Case& c : {Case{GAME_MODE_STORY, 12345, 32}, Case{GAME_MODE_BOSS_RUSH, 12345, 10},
-                        Case{GAME_MODE_STORY, 0, 12}}) {
+  for (const Case& c :
+       {Case{GAME_MODE_STORY, 12345, 32}, Case{GAME_MODE_BOSS_RUSH, 12345, 10}, Case{GAME_MODE_STORY, 0, 12}}) {
     SetUp();
     gameMode = c.mode;
     ResetGlobal(extraRunData);

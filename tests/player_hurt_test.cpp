@@ -85,8 +85,8 @@ TEST_F(HurtTest, MashingShortensAKind10HurtOncePerFrame) {
     int added;
   };
   const Case cases[] = {
-      {0, false, 0},  {LEFT, false, 16}, {ATTACK | JUMP | RIGHT | UP, false, 16}, {BOOST, true, 4},
-      {GAUGE, false, 16}, {DOWN | ATTACK, true, 4},
+      {0, false, 0},    {LEFT, false, 16},  {ATTACK | JUMP | RIGHT | UP, false, 16},
+      {BOOST, true, 4}, {GAUGE, false, 16}, {DOWN | ATTACK, true, 4},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -217,9 +217,7 @@ TEST_F(HurtTest, TheAirRecoveryWaitsUntilTime24) {
 }
 
 TEST_F(HurtTest, LyingRefillsTheSecondGaugeByTenAFrame) {
-  const struct {
-    uint16_t before, after;
-  } cases[] = {{0, 10}, {250, 260}, {395, 400}, {400, 400}};
+  const struct { uint16_t before, after; } cases[] = {{0, 10}, {250, 260}, {395, 400}, {400, 400}};
   for (const auto& c : cases) {
     SetUp();
     player.state = PSTATE_DOWN;
@@ -338,9 +336,9 @@ TEST_F(HurtTest, AKind6DownBouncesOffTheFloorOnceThenLies32Ticks) {
   ASSERT_EQ(landings.size(), 2u);
   EXPECT_GT(bounces[0], landings[0] + 1);  // once it has lain still on the floor for a whole frame
   EXPECT_LT(bounces[0], landings[1]);
-  EXPECT_LT(highest, STAND_Y - 20);        // it leaves the floor
+  EXPECT_LT(highest, STAND_Y - 20);  // it leaves the floor
   EXPECT_EQ(player.hitKind, 0);
-  EXPECT_EQ(upAt - landings[1], 32);       // then lies like any other landing
+  EXPECT_EQ(upAt - landings[1], 32);  // then lies like any other landing
 }
 
 TEST_F(HurtTest, LightningCracklesAroundAKind2DownOnOddTicks) {
@@ -457,46 +455,63 @@ TEST_F(HurtTest, TheSpriteCellFollowsStateTimersAndTimelines) {
 
   const CellCase cases[] = {
       // Take-off over its six pending ticks.
-      {"take-off 6", takeoff(6), PJMP, 0}, {"take-off 5", takeoff(5), PJMP, 0},
-      {"take-off 4", takeoff(4), PJMP, 1}, {"take-off 3", takeoff(3), PJMP, 1},
-      {"take-off 2", takeoff(2), PJMP, 2}, {"take-off 1", takeoff(1), PJMP, 2},
+      {"take-off 6", takeoff(6), PJMP, 0},
+      {"take-off 5", takeoff(5), PJMP, 0},
+      {"take-off 4", takeoff(4), PJMP, 1},
+      {"take-off 3", takeoff(3), PJMP, 1},
+      {"take-off 2", takeoff(2), PJMP, 2},
+      {"take-off 1", takeoff(1), PJMP, 2},
       // The air by vertical speed.
       {"rising", with(state(PSTATE_AIR, 9, PJMP), [](PlayerRecord& r) { r.dy = -1; }), PJMP, 5},
       {"apex", with(state(PSTATE_AIR, 9, PJMP), [](PlayerRecord& r) { r.dy = 0.5f; }), PJMP, 6},
       {"falling fast", with(state(PSTATE_AIR, 4, PJMP), [](PlayerRecord& r) { r.dy = 1.5f; }), PJMP, 9},
       // Walking: 8 cells of 4 ticks, 8 more while a move runs.
-      {"walk 5", state(PSTATE_MOVE, 5, PMOV), PMOV, 1}, {"walk 31", state(PSTATE_MOVE, 31, PMOV), PMOV, 7},
+      {"walk 5", state(PSTATE_MOVE, 5, PMOV), PMOV, 1},
+      {"walk 31", state(PSTATE_MOVE, 31, PMOV), PMOV, 7},
       {"walk 32", state(PSTATE_MOVE, 32, PMOV), PMOV, 0},
       {"walk moving", with(state(PSTATE_MOVE, 5, PMOV), moving), PMOV, 9},
       // Standing: 8 cells of 6 ticks; a move runs cells 8..10; rising from a crouch.
-      {"idle 6", state(PSTATE_STAND, 6, PJMP), PSTD, 1}, {"idle 47", state(PSTATE_STAND, 47), PSTD, 7},
+      {"idle 6", state(PSTATE_STAND, 6, PJMP), PSTD, 1},
+      {"idle 47", state(PSTATE_STAND, 47), PSTD, 7},
       {"idle 48", state(PSTATE_STAND, 48), PSTD, 0},
       {"idle moving", with(state(PSTATE_STAND, 12), moving), PSTD, 8},
       {"stand-up", with(state(PSTATE_STAND, 0), [](PlayerRecord& r) { r.standUpTime = 12; }), PCRH, 4},
       // Landing: PJMP 11..13 over 12 ticks.
-      {"landing 12", landing(12), PJMP, 11}, {"landing 8", landing(8), PJMP, 12},
-      {"landing 4", landing(4), PJMP, 13}, {"landing 1", landing(1), PJMP, 13},
+      {"landing 12", landing(12), PJMP, 11},
+      {"landing 8", landing(8), PJMP, 12},
+      {"landing 4", landing(4), PJMP, 13},
+      {"landing 1", landing(1), PJMP, 13},
       // Crouching.
-      {"crouch 6", state(PSTATE_CROUCH, 6, PCRH), PCRH, 3}, {"crouch 30", state(PSTATE_CROUCH, 30, PCRH), PCRH, 4},
+      {"crouch 6", state(PSTATE_CROUCH, 6, PCRH), PCRH, 3},
+      {"crouch 30", state(PSTATE_CROUCH, 30, PCRH), PCRH, 4},
       // Hurt, down in the air, lying.
       {"hurt", state(PSTATE_HURT, 7, PDMG), PDMG, 0},
       {"down 12 rising", with(state(PSTATE_DOWN, 12, PDWN), airborne), PDWN, 2},
-      {"down falling", with(state(PSTATE_BOUNCE, 3, PDWN),
-                            [](PlayerRecord& r) {
-                              r.jumpf = 1;
-                              r.dy = 0.3f;
-                            }),
+      {"down falling",
+       with(state(PSTATE_BOUNCE, 3, PDWN),
+            [](PlayerRecord& r) {
+              r.jumpf = 1;
+              r.dy = 0.3f;
+            }),
        PDWN, 4},
-      {"lying 500", lying(500), PDWN, 6}, {"lying 515", lying(515), PDWN, 9},
-      {"lying 516", lying(516), PDWN, 10}, {"lying 531", lying(531), PDWN, 10},
+      {"lying 500", lying(500), PDWN, 6},
+      {"lying 515", lying(515), PDWN, 9},
+      {"lying 516", lying(516), PDWN, 10},
+      {"lying 531", lying(531), PDWN, 10},
       {"lying before the bounce", lying(3), PDWN, 6},
       // The boost by pose.
-      {"boost 0 at 1", boost(0, 1), PCRH, 1}, {"boost 0 at 5", boost(0, 5), PCRH, 4},
-      {"boost 0 at 8", boost(0, 8), PCRH, 3}, {"dash crouching", boost(1, 3), PCRH, 2},
-      {"dash", boost(1, 10), PBST, 0}, {"back hop rising", boost(2, 14), PJMP, 7},
-      {"back hop late", boost(2, 20), PJMP, 8}, {"back hop landed", boost(2, 20, 0), PJMP, 13},
-      {"up boost", boost(6, 12), PJMP, 4}, {"neutral air", boost(4, 7), JAD1, 2},
-      {"neutral air late", boost(4, 12), JAD1, 1}, {"dive", boost(7, 8), PJMP, 7},
+      {"boost 0 at 1", boost(0, 1), PCRH, 1},
+      {"boost 0 at 5", boost(0, 5), PCRH, 4},
+      {"boost 0 at 8", boost(0, 8), PCRH, 3},
+      {"dash crouching", boost(1, 3), PCRH, 2},
+      {"dash", boost(1, 10), PBST, 0},
+      {"back hop rising", boost(2, 14), PJMP, 7},
+      {"back hop late", boost(2, 20), PJMP, 8},
+      {"back hop landed", boost(2, 20, 0), PJMP, 13},
+      {"up boost", boost(6, 12), PJMP, 4},
+      {"neutral air", boost(4, 7), JAD1, 2},
+      {"neutral air late", boost(4, 12), JAD1, 1},
+      {"dive", boost(7, 8), PJMP, 7},
       {"dive falling", boost(7, 15), PJMP, 10},
       // Attacks: the motion frame, or a timeline of their own.
       {"plain attack", with(attack(3, 40), [](PlayerRecord& r) { r.frame = 5; }), A4, 5},
@@ -511,17 +526,27 @@ TEST_F(HurtTest, TheSpriteCellFollowsStateTimersAndTimelines) {
       {"flurry", with(attack(23, 7), [](PlayerRecord& r) { r.frame = 2; }), B3, 5},
       {"flurry low", with(attack(23, 3), [](PlayerRecord& r) { r.frame = 2; }), B3, 3},
       {"flurry end", with(attack(23, 40), [](PlayerRecord& r) { r.frame = 2; }), B3, 6},
-      {"super 29", attack(29, 12), BD1, 3}, {"super 29 capped", attack(29, 83), BD1, 7},
-      {"super 30 air", attack(30, 30, 1), JA3, 5}, {"super 30 ground", attack(30, 30), A4, 5},
-      {"super 32 end of first sheet", attack(32, 44), AF1, 10}, {"super 32 second sheet", attack(32, 45), C1, 0},
-      {"super 32 held", attack(32, 61), C1, 3}, {"super 33", attack(33, 230), JBD1, 8},
-      {"super 31 crouch", attack(31, 27), A3, 8}, {"super 31 leap", attack(31, 34), PJMP, 0},
-      {"super 31 air", attack(31, 50), JA1, 0}, {"super 31 spin", attack(31, 54), JA1, 5},
-      {"super 31 strike", attack(31, 56), JA2, 0}, {"super 31 falling", attack(31, 66, 1), JA2, 4},
+      {"super 29", attack(29, 12), BD1, 3},
+      {"super 29 capped", attack(29, 83), BD1, 7},
+      {"super 30 air", attack(30, 30, 1), JA3, 5},
+      {"super 30 ground", attack(30, 30), A4, 5},
+      {"super 32 end of first sheet", attack(32, 44), AF1, 10},
+      {"super 32 second sheet", attack(32, 45), C1, 0},
+      {"super 32 held", attack(32, 61), C1, 3},
+      {"super 33", attack(33, 230), JBD1, 8},
+      {"super 31 crouch", attack(31, 27), A3, 8},
+      {"super 31 leap", attack(31, 34), PJMP, 0},
+      {"super 31 air", attack(31, 50), JA1, 0},
+      {"super 31 spin", attack(31, 54), JA1, 5},
+      {"super 31 strike", attack(31, 56), JA2, 0},
+      {"super 31 falling", attack(31, 66, 1), JA2, 4},
       {"super 31 landed", with(attack(31, 66), [](PlayerRecord& r) { r.land = 12; }), PCRH, 1},
-      {"super 39", attack(39, 20), AF1C, 9}, {"super 39 after", attack(39, 21), PCRH, 4},
-      {"super 39 rising", attack(39, 200), PCRH, 3}, {"super 39 up", attack(39, 300), PCRH, 0},
-      {"scripted 70 crouch", attack(70, 6), PCRH, 3}, {"scripted 70 stand", attack(70, 12), PSTD, 0},
+      {"super 39", attack(39, 20), AF1C, 9},
+      {"super 39 after", attack(39, 21), PCRH, 4},
+      {"super 39 rising", attack(39, 200), PCRH, 3},
+      {"super 39 up", attack(39, 300), PCRH, 0},
+      {"scripted 70 crouch", attack(70, 6), PCRH, 3},
+      {"scripted 70 stand", attack(70, 12), PSTD, 0},
       {"scripted 71", attack(71, 40), PDMG, 0},
   };
   for (const CellCase& c : cases) {

@@ -428,11 +428,16 @@ TEST_F(PlayerTest, LandingEndsWhatTheStateSays) {
     uint8_t land, standUp;
   };
   const Case cases[] = {
-      {PSTATE_AIR, 0, 0, PSTATE_STAND, 12, 0},         {PSTATE_AIR, 0, RIGHT, PSTATE_MOVE, 12, 0},
-      {PSTATE_AIR_ATTACK, 5, 0, PSTATE_STAND, 12, 12}, {PSTATE_AIR_ATTACK, 28, 0, PSTATE_STAND, 12, 12},
-      {PSTATE_AIR_ATTACK, 10, 0, PSTATE_AIR_ATTACK, 12, 0}, {PSTATE_AIR_ATTACK, 19, 0, PSTATE_AIR_ATTACK, 12, 0},
-      {PSTATE_AIR_ATTACK, 27, 0, PSTATE_AIR_ATTACK, 12, 0}, {PSTATE_AIR_ATTACK, 29, 0, PSTATE_AIR_ATTACK, 12, 0},
-      {PSTATE_AIR_ATTACK, 44, 0, PSTATE_AIR_ATTACK, 12, 0}, {PSTATE_RECOVER, 0, 0, PSTATE_RECOVER, 12, 0},
+      {PSTATE_AIR, 0, 0, PSTATE_STAND, 12, 0},
+      {PSTATE_AIR, 0, RIGHT, PSTATE_MOVE, 12, 0},
+      {PSTATE_AIR_ATTACK, 5, 0, PSTATE_STAND, 12, 12},
+      {PSTATE_AIR_ATTACK, 28, 0, PSTATE_STAND, 12, 12},
+      {PSTATE_AIR_ATTACK, 10, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_AIR_ATTACK, 19, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_AIR_ATTACK, 27, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_AIR_ATTACK, 29, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_AIR_ATTACK, 44, 0, PSTATE_AIR_ATTACK, 12, 0},
+      {PSTATE_RECOVER, 0, 0, PSTATE_RECOVER, 12, 0},
       {PSTATE_DOWN, 0, 0, PSTATE_DOWN, 12, 0},
   };
   for (const Case& c : cases) {
@@ -463,7 +468,7 @@ TEST_F(PlayerTest, LosingTheGroundPutsOnlyGroundStatesInTheAir) {
     uint8_t after;
   };
   const Case cases[] = {
-      {PSTATE_STAND, 0, PSTATE_AIR},  {PSTATE_MOVE, 0, PSTATE_AIR},    {PSTATE_ATTACK, 5, PSTATE_AIR},
+      {PSTATE_STAND, 0, PSTATE_AIR},      {PSTATE_MOVE, 0, PSTATE_AIR},       {PSTATE_ATTACK, 5, PSTATE_AIR},
       {PSTATE_ATTACK, 29, PSTATE_ATTACK}, {PSTATE_ATTACK, 10, PSTATE_ATTACK}, {PSTATE_CROUCH, 0, PSTATE_CROUCH},
   };
   for (const Case& c : cases) {
@@ -505,9 +510,9 @@ TEST_F(PlayerTest, TheArenaOfEachEventBoundsTheCharacter) {
     float afterX, afterY;
   };
   const Case cases[] = {
-      {0, 1, 0, 20, 10, 26, 32},         {0, 1, 0, 3190, 100, 3173, 100},  {0, 1, 1, 20, 100, 146, 100},
-      {0, 1, 1, 3190, 100, 3053, 100},   {0, 2, 1, 20, 100, 26, 100},      {59, 1, 0, 5, 10, 5, 32},
-      {78, 1, 0, 3190, 100, 3190, 100},  {5, 1, 0, 20, 10, 26, 10},        {5, 1, 0, 3190, 100, 3190, 100},
+      {0, 1, 0, 20, 10, 26, 32},        {0, 1, 0, 3190, 100, 3173, 100}, {0, 1, 1, 20, 100, 146, 100},
+      {0, 1, 1, 3190, 100, 3053, 100},  {0, 2, 1, 20, 100, 26, 100},     {59, 1, 0, 5, 10, 5, 32},
+      {78, 1, 0, 3190, 100, 3190, 100}, {5, 1, 0, 20, 10, 26, 10},       {5, 1, 0, 3190, 100, 3190, 100},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -773,8 +778,8 @@ TEST(PlayerMotionTables, SheetsAndPoseFrames) {
     int action, folder, frameCount, columns, rows, cellW, cellH, filled;
   };
   const Sheet sheets[] = {
-      {PSTD, 3, 11, 11, 1, 96, 96, 13}, {PCHG, 0, 7, 4, 2, 64, 64, 4},   {PDWN, 2, 11, 5, 3, 96, 96, 11},
-      {AF1C, 3, 15, 5, 3, 112, 96, 15}, {S6, 0, 1, 1, 1, 144, 96, 1},    {S10, 3, 10, 5, 2, 176, 144, 10},
+      {PSTD, 3, 11, 11, 1, 96, 96, 13}, {PCHG, 0, 7, 4, 2, 64, 64, 4},    {PDWN, 2, 11, 5, 3, 96, 96, 11},
+      {AF1C, 3, 15, 5, 3, 112, 96, 15}, {S6, 0, 1, 1, 1, 144, 96, 1},     {S10, 3, 10, 5, 2, 176, 144, 10},
       {EMO, 3, 10, 5, 2, 112, 96, 10},  {JBD1, 3, 10, 5, 2, 96, 128, 10},
   };
   for (const Sheet& s : sheets) {

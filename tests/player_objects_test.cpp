@@ -124,7 +124,8 @@ TEST_F(PlayerObjectsTest, StartValuesOfTheWorkedCases) {
        }},
       {"67: the beam narrows late in the move", 67, 0, [] { player.moveTime = 100; },
        [](const AttackObject& o) { EXPECT_EQ(o.pattern, 5); }},
-      {"57 P 112 flies in from beside the target", 57, 112, [] {
+      {"57 P 112 flies in from beside the target", 57, 112,
+       [] {
          PlaceEnemy(3, 2000, 600);
          lastEnemyTarget = 3;
        },
@@ -409,8 +410,8 @@ TEST_F(PlayerObjectsTest, CaughtShotEndsWithoutItsEnemyObject) {
     bool thrown;
     bool lives;
   };
-  for (const Case& c : {Case{300, true, true}, Case{300, false, false}, Case{12, true, false},
-                        Case{999, true, false}}) {
+  for (const Case& c :
+       {Case{300, true, true}, Case{300, false, false}, Case{12, true, false}, Case{999, true, false}}) {
     SCOPED_TRACE(c.pattern);
     SetUp();
     AttackObject& held = attackObjects[300];
@@ -453,10 +454,9 @@ void __wrap__Z17OpenTutorialPopupii(int channel, int id) {
   popupsOpened.push_back(id);
   __real__Z17OpenTutorialPopupii(channel, id);
 }
-void __real__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(const AttackObject&, int, int,
-                                                                      const ImageEntry&);
-void __wrap__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(const AttackObject& o, int yOffset,
-                                                                      int halfWidth, const ImageEntry& image) {
+void __real__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(const AttackObject&, int, int, const ImageEntry&);
+void __wrap__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(const AttackObject& o, int yOffset, int halfWidth,
+                                                                      const ImageEntry& image) {
   ribbonHalfWidths.push_back(halfWidth);
   __real__Z21DrawRibbonFromHistoryRK12AttackObjectiiRK10ImageEntry(o, yOffset, halfWidth, image);
 }
@@ -530,29 +530,34 @@ TEST_F(PlayerObjectHitsTest, EnemyReactions) {
     std::function<void(EnemySlot&)> check;
   };
   const Case cases[] = {
-      {"S10 leaves the enemy unhittable", 46, 0, [](EnemySlot& e) {
+      {"S10 leaves the enemy unhittable", 46, 0,
+       [](EnemySlot& e) {
          EXPECT_EQ(e.guard, 64);
          EXPECT_EQ(e.hitStop, 8);
        }},
       // BD1 at 100 px: (32 + 50) x -1 + 180 = 98, or 262 for the other side.
-      {"BD1 pattern 0", 33, 0, [](EnemySlot& e) {
+      {"BD1 pattern 0", 33, 0,
+       [](EnemySlot& e) {
          EXPECT_NEAR(e.E_DX, CosOf(98) * 2.5f, 1e-5);
          EXPECT_NEAR(e.E_DY, NegSinOf(98) * 2.5f, 1e-5);
          EXPECT_EQ(e.launched, 1);
        }},
       {"BD1 pattern 1", 33, 1, [](EnemySlot& e) { EXPECT_NEAR(e.E_DX, CosOf(262) * 2.5f, 1e-5); }},
-      {"S6 blows a beaten enemy away without slow motion", 42, 0, [](EnemySlot& e) {
+      {"S6 blows a beaten enemy away without slow motion", 42, 0,
+       [](EnemySlot& e) {
          EXPECT_EQ(e.hitKind, 7);
          EXPECT_FLOAT_EQ(e.E_DY, -2.0f);
          EXPECT_EQ(slowMotionFrames, 0);
          EXPECT_EQ(e.hitStop, 16);
        }},
-      {"B1 blows it away in slow motion", 29, 0, [](EnemySlot& e) {
+      {"B1 blows it away in slow motion", 29, 0,
+       [](EnemySlot& e) {
          EXPECT_EQ(e.state, ENEMY_DEFEATED);
          EXPECT_EQ(slowMotionFrames, 8);
        }},
       // Mended: a pattern past the gimmick table names no gimmick.
-      {"84 with a pattern past the gimmicks", 84, 70, [](EnemySlot& e) {
+      {"84 with a pattern past the gimmicks", 84, 70,
+       [](EnemySlot& e) {
          EXPECT_FLOAT_EQ(e.E_DY, -2.5f);
          for (const GimmickInstance& g : gimmicks) EXPECT_EQ(g.state, 0);
        }},
@@ -659,13 +664,10 @@ TEST_F(PlayerObjectDrawTest, AfterimagesFollowTheAge) {
     size_t draws;
   };
   const Case cases[] = {
-      {59, 0, {}, 2},          // only the pulse pair
-      {59, 2, {16, 12}, 4},
-      {59, 6, {16, 12, 8, 4}, 6},
-      {61, 2, {64, 48}, 4},
-      {10, 1, {}, 1},          // the blades wait one frame longer
-      {10, 3, {128, 64}, 3},
-      {87, 2, {128, 96}, 4},   // the pose, two afterimages, the pillar
+      {59, 0, {}, 2},  // only the pulse pair
+      {59, 2, {16, 12}, 4},  {59, 6, {16, 12, 8, 4}, 6},
+      {61, 2, {64, 48}, 4},  {10, 1, {}, 1},         // the blades wait one frame longer
+      {10, 3, {128, 64}, 3}, {87, 2, {128, 96}, 4},  // the pose, two afterimages, the pillar
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.action << " at age " << c.age);

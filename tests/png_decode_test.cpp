@@ -27,10 +27,10 @@ using Bytes = std::vector<uint8_t>;
 
 // Both decoders on the same bytes: both fail, or the same size and pixels.
 void ExpectSamePictures(const Bytes& png, bool keyOn, uint32_t key, const std::string& what) {
-  render::ImageRec* fast = render::DecodeImageWith(render::PngDecoder::Fast, png.data(),
-                                                   static_cast<int>(png.size()), keyOn, key);
-  render::ImageRec* stb = render::DecodeImageWith(render::PngDecoder::Stb, png.data(),
-                                                  static_cast<int>(png.size()), keyOn, key);
+  render::ImageRec* fast =
+      render::DecodeImageWith(render::PngDecoder::Fast, png.data(), static_cast<int>(png.size()), keyOn, key);
+  render::ImageRec* stb =
+      render::DecodeImageWith(render::PngDecoder::Stb, png.data(), static_cast<int>(png.size()), keyOn, key);
   ASSERT_EQ(fast == nullptr, stb == nullptr) << what;
   if (fast && stb) {
     ASSERT_EQ(fast->width, stb->width) << what;
@@ -89,12 +89,12 @@ struct PngCase {
   const char* name;
   int width, height, depth, colourType;
   bool interlaced;
-  int filter;         // 0..4 on every row, 5 a different filter on each row
-  bool trns;          // a transparent colour (or palette alphas)
-  int idatChunks;     // the image data split in this many chunks
-  bool textBetween;   // an ancillary chunk between the data chunks
+  int filter;        // 0..4 on every row, 5 a different filter on each row
+  bool trns;         // a transparent colour (or palette alphas)
+  int idatChunks;    // the image data split in this many chunks
+  bool textBetween;  // an ancillary chunk between the data chunks
   Damage damage;
-  bool fastTakes;     // the fast path decodes it itself
+  bool fastTakes;  // the fast path decodes it itself
 };
 
 int Channels(int colourType) {
@@ -189,7 +189,8 @@ Bytes MakePng(const PngCase& k) {
   }
   if (k.damage == kExtraData) raw.insert(raw.end(), 40, 7);
   if (k.damage == kShortData) raw.resize(raw.size() - 3);
-  if (k.damage == kUnknownFilter) raw[static_cast<size_t>(k.height / 2) * (raw.size() / k.height)] = 5;  // a row's filter
+  if (k.damage == kUnknownFilter)
+    raw[static_cast<size_t>(k.height / 2) * (raw.size() / k.height)] = 5;  // a row's filter
   Bytes z = Deflated(raw);
   if (k.damage == kBadChecksum) z.back() ^= 0x5A;
 
@@ -292,10 +293,9 @@ TEST(PngDecode, TransparentPixelsTakeTheFirstOpaqueNeighboursColour) {
   const Expect kExpect[] = {
       {8, 1, red},          {10, 1, blue},        // opaque pixels stay
       {9, 1, 0x00FF0000u},  {9, 0, 0x00FF0000u},  // between the two: red comes first in reading order
-      {9, 2, 0x00FF0000u},  {7, 0, 0x00FF0000u},  {7, 2, 0x00FF0000u},
-      {11, 0, 0x000000FFu}, {11, 2, 0x000000FFu}, {11, 1, 0x000000FFu},
-      {6, 1, grey},         {12, 1, grey},        // two away: untouched
-      {15, 1, 0u},          {14, 1, grey},        // the keyed pixel turns clear black; nothing opaque near it
+      {9, 2, 0x00FF0000u},  {7, 0, 0x00FF0000u},  {7, 2, 0x00FF0000u}, {11, 0, 0x000000FFu},
+      {11, 2, 0x000000FFu}, {11, 1, 0x000000FFu}, {6, 1, grey},        {12, 1, grey},  // two away: untouched
+      {15, 1, 0u},          {14, 1, grey},  // the keyed pixel turns clear black; nothing opaque near it
       {0, 0, grey},         {18, 2, grey},
   };
   const Bytes png = RgbaPng(w, h, px);
@@ -303,8 +303,7 @@ TEST(PngDecode, TransparentPixelsTakeTheFirstOpaqueNeighboursColour) {
     render::ImageRec* rec =
         render::DecodeImageWith(decoder, png.data(), static_cast<int>(png.size()), true, 0x0000FF00u);
     ASSERT_NE(rec, nullptr);
-    for (const Expect& e : kExpect)
-      EXPECT_EQ(rec->Row(e.y)[e.x], e.pixel) << "(" << e.x << ", " << e.y << ")";
+    for (const Expect& e : kExpect) EXPECT_EQ(rec->Row(e.y)[e.x], e.pixel) << "(" << e.x << ", " << e.y << ")";
     render::FreeImageRecord(rec);
   }
 }

@@ -144,7 +144,7 @@ TEST_F(OrbTest, PickupsAddByKindModeAndBattle) {
   int played = 0;
   for (const SpawnCall& call : SpawnCallsOf("PlaySoundEffect"))
     if (static_cast<int>(call.args[0]) == SE_ITEM) played += 1;
-  EXPECT_EQ(played, 3);  // asked for three times...
+  EXPECT_EQ(played, 3);                      // asked for three times...
   EXPECT_EQ(sePlayedThisFrame[SE_ITEM], 1);  // ...and started once
 }
 
@@ -253,10 +253,10 @@ TEST_F(OrbTest, EnemyShotsInFlightBecomeOrbs) {
     bool drops;
   };
   const Object objects[] = {
-      {260, SIDE_ENEMY, 1, 0, true, true},   // a shot: an orb
-      {261, SIDE_ENEMY, 1, 1, true, false},  // noOrbDrop: only removed
-      {262, SIDE_ENEMY, 0, 0, false, false}, // glued: untouched
-      {10, SIDE_PLAYER, 1, 0, false, false}, // the character's own
+      {260, SIDE_ENEMY, 1, 0, true, true},    // a shot: an orb
+      {261, SIDE_ENEMY, 1, 1, true, false},   // noOrbDrop: only removed
+      {262, SIDE_ENEMY, 0, 0, false, false},  // glued: untouched
+      {10, SIDE_PLAYER, 1, 0, false, false},  // the character's own
   };
   for (const Object& d : objects) {
     AttackObject& o = attackObjects[d.slot];

@@ -90,20 +90,20 @@ struct BlendCase {
 
 // Source (200, 100, 50) opaque over destination (40, 80, 160).
 const BlendCase kBlendCases[] = {
-    {BLEND_NONE, 255, Rgb(200, 100, 50)},     {BLEND_NONE, 128, Rgb(200, 100, 50)},
-    {BLEND_NONE, -1, Rgb(40, 80, 160)},       {BLEND_ALPHA, 255, Rgb(200, 100, 50)},
-    {BLEND_ALPHA, 128, Rgb(120, 90, 105)},    {BLEND_ALPHA, 0, Rgb(40, 80, 160)},
-    {BLEND_ALPHA, -1, Rgb(40, 80, 160)},      {BLEND_ALPHA, 999, Rgb(200, 100, 50)},
-    {BLEND_ADD, 255, Rgb(240, 180, 210)},     {BLEND_ADD, 128, Rgb(140, 130, 185)},
-    {BLEND_ADD, 0, Rgb(40, 80, 160)},         {BLEND_ADD, -1, Rgb(40, 80, 160)},
-    {BLEND_SUB, 255, Rgb(0, 0, 110)},         {BLEND_SUB, 128, Rgb(0, 30, 135)},
-    {BLEND_SUB, 0, Rgb(40, 80, 160)},         {BLEND_SUB, -1, Rgb(40, 80, 160)},
-    {BLEND_MUL_ALPHA, 255, Rgb(31, 31, 31)},  {BLEND_MUL_ALPHA, 128, Rgb(36, 56, 95)},
-    {BLEND_MUL_ALPHA, 0, Rgb(40, 80, 160)},   {BLEND_MUL_ALPHA, -1, Rgb(40, 80, 160)},
-    {BLEND_MUL, 255, Rgb(31, 31, 31)},        {BLEND_INV_DEST, 255, Rgb(169, 69, 19)},
-    {BLEND_INV_DEST, 128, Rgb(105, 74, 89)},  {BLEND_INV_DEST, 0, Rgb(40, 80, 160)},
-    {BLEND_INV_DEST, -1, Rgb(40, 80, 160)},   {BLEND_INV_SRC, 255, Rgb(55, 155, 205)},
-    {BLEND_INV_SRC, 128, Rgb(48, 118, 183)},  {BLEND_INV_SRC, 0, Rgb(40, 80, 160)},
+    {BLEND_NONE, 255, Rgb(200, 100, 50)},    {BLEND_NONE, 128, Rgb(200, 100, 50)},
+    {BLEND_NONE, -1, Rgb(40, 80, 160)},      {BLEND_ALPHA, 255, Rgb(200, 100, 50)},
+    {BLEND_ALPHA, 128, Rgb(120, 90, 105)},   {BLEND_ALPHA, 0, Rgb(40, 80, 160)},
+    {BLEND_ALPHA, -1, Rgb(40, 80, 160)},     {BLEND_ALPHA, 999, Rgb(200, 100, 50)},
+    {BLEND_ADD, 255, Rgb(240, 180, 210)},    {BLEND_ADD, 128, Rgb(140, 130, 185)},
+    {BLEND_ADD, 0, Rgb(40, 80, 160)},        {BLEND_ADD, -1, Rgb(40, 80, 160)},
+    {BLEND_SUB, 255, Rgb(0, 0, 110)},        {BLEND_SUB, 128, Rgb(0, 30, 135)},
+    {BLEND_SUB, 0, Rgb(40, 80, 160)},        {BLEND_SUB, -1, Rgb(40, 80, 160)},
+    {BLEND_MUL_ALPHA, 255, Rgb(31, 31, 31)}, {BLEND_MUL_ALPHA, 128, Rgb(36, 56, 95)},
+    {BLEND_MUL_ALPHA, 0, Rgb(40, 80, 160)},  {BLEND_MUL_ALPHA, -1, Rgb(40, 80, 160)},
+    {BLEND_MUL, 255, Rgb(31, 31, 31)},       {BLEND_INV_DEST, 255, Rgb(169, 69, 19)},
+    {BLEND_INV_DEST, 128, Rgb(105, 74, 89)}, {BLEND_INV_DEST, 0, Rgb(40, 80, 160)},
+    {BLEND_INV_DEST, -1, Rgb(40, 80, 160)},  {BLEND_INV_SRC, 255, Rgb(55, 155, 205)},
+    {BLEND_INV_SRC, 128, Rgb(48, 118, 183)}, {BLEND_INV_SRC, 0, Rgb(40, 80, 160)},
     {BLEND_INV_SRC, -1, Rgb(40, 80, 160)},
 };
 
@@ -134,7 +134,7 @@ TEST_F(Render, EachDrawBlendsByItsOwnTermsWhateverTheDrawBefore) {
   const Terms base{BLEND_ALPHA, 200, 255, 255, 255, 1, false};
   const Terms other{BLEND_INV_DEST, 7, 1, 2, 3, 0, true};  // differs from base in every term
   const Terms cases[] = {
-      {BLEND_ADD, 200, 255, 255, 255, 1, false}, {BLEND_ALPHA, 100, 255, 255, 255, 1, false},
+      {BLEND_ADD, 200, 255, 255, 255, 1, false},   {BLEND_ALPHA, 100, 255, 255, 255, 1, false},
       {BLEND_ALPHA, 200, 128, 255, 255, 1, false}, {BLEND_ALPHA, 200, 255, 128, 255, 1, false},
       {BLEND_ALPHA, 200, 255, 255, 128, 1, false}, {BLEND_ALPHA, 200, 255, 255, 255, 0, false},
       {BLEND_ALPHA, 200, 255, 255, 255, 1, true},
@@ -154,8 +154,8 @@ TEST_F(Render, EachDrawBlendsByItsOwnTermsWhateverTheDrawBefore) {
     const uint32_t alone = draw(c);
     draw(other);
     draw(base);
-    EXPECT_EQ(draw(c), alone) << "mode " << c.mode << " amount " << c.amount << " scale " << c.r << "," << c.g
-                              << "," << c.b << " transp " << c.transp << " alpha target " << c.alphaTarget;
+    EXPECT_EQ(draw(c), alone) << "mode " << c.mode << " amount " << c.amount << " scale " << c.r << "," << c.g << ","
+                              << c.b << " transp " << c.transp << " alpha target " << c.alphaTarget;
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(Render, ScaledRotationCoversTheScaledArea) {
   EXPECT_EQ(Pixel(t, 5, 5), kWhite);
   EXPECT_EQ(Pixel(t, 10, 10), kWhite);
   EXPECT_EQ(Pixel(t, 4, 5), kBlack);
-  DrawImageRotated(8, 8, 0.0, 1.0, img, 0, 0);  // scale 0 draws nothing and does not fail
+  DrawImageRotated(8, 8, 0.0, 1.0, img, 0, 0);   // scale 0 draws nothing and does not fail
   DrawImageRotated(2, 2, 1e-6, 1.0, img, 0, 0);  // shrunk below a pixel: nothing
   EXPECT_EQ(CountNot(t, kBlack), 36);
   DrawImageRotated(8, 8, 1e6, 0.3, img, 0, 0);  // vastly enlarged: covers everything
@@ -475,9 +475,9 @@ TEST_F(Render, TexturedTrianglesWrapAndShareEdges) {
   // texture scrolled by many whole copies (a beam late in a stage) looks the same.
   for (const float scroll : {0.0f, 10000.0f}) {
     ClearDrawTarget();
-    const PolyVertex2D v[6] = {{0, 0, scroll, 0, kWhite},    {8, 0, scroll + 2, 0, kWhite},
-                               {0, 2, scroll, 1, kWhite},    {8, 2, scroll + 2, 1, kWhite},
-                               {0, 2, scroll, 1, kWhite},    {8, 0, scroll + 2, 0, kWhite}};
+    const PolyVertex2D v[6] = {{0, 0, scroll, 0, kWhite}, {8, 0, scroll + 2, 0, kWhite},
+                               {0, 2, scroll, 1, kWhite}, {8, 2, scroll + 2, 1, kWhite},
+                               {0, 2, scroll, 1, kWhite}, {8, 0, scroll + 2, 0, kWhite}};
     DrawTexturedTriangles2D(v, 2, img, 1, 0);
     const uint32_t row[8] = {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen};
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(t, x, 1), row[x]) << "scroll " << scroll << ", x " << x;
@@ -648,7 +648,8 @@ TEST_F(Render, ClipsAndDownScalesOfRandomPicturesFollowTheirRules) {
               uint32_t sum[4] = {}, n = 0;
               for (int yy = y * factor; yy < std::min(size.h, (y + 1) * factor); ++yy)
                 for (int xx = x * factor; xx < std::min(size.w, (x + 1) * factor); ++xx, ++n)
-                  for (int c = 0; c < 4; ++c) sum[c] += ((in[static_cast<size_t>(yy * size.w + xx)] | srcOr) >> (8 * c)) & 0xFF;
+                  for (int c = 0; c < 4; ++c)
+                    sum[c] += ((in[static_cast<size_t>(yy * size.w + xx)] | srcOr) >> (8 * c)) & 0xFF;
               uint32_t out = dstOr;
               for (int c = 0; c < 4; ++c) out |= (sum[c] + n / 2) / n << (8 * c);
               want[static_cast<size_t>(y * dw + x)] = out;
@@ -738,8 +739,9 @@ TEST_F(Render, TransitionMaskDissolvesDarkMaskPixelsFirst) {
 TEST_F(Render, TransitionMaskRepeatsAcrossAndDownTheImage) {
   static const int kGreys[2][3] = {{0, 100, 200}, {255, 50, 150}};
   const Handle m = Target(3, 2);
-  const Handle grey = Image(3, 2, {Rgb(0, 0, 0), Rgb(100, 100, 100), Rgb(200, 200, 200), Rgb(255, 255, 255),
-                                   Rgb(50, 50, 50), Rgb(150, 150, 150)});
+  const Handle grey = Image(
+      3, 2,
+      {Rgb(0, 0, 0), Rgb(100, 100, 100), Rgb(200, 200, 200), Rgb(255, 255, 255), Rgb(50, 50, 50), Rgb(150, 150, 150)});
   DrawImage(0, 0, grey, 0);
   const std::string path = std::string(::testing::TempDir()) + "render_mask_tiles.png";
   ASSERT_EQ(SaveDrawTargetAsPng(path.c_str(), 0, 0, 3, 2), 0);
@@ -787,7 +789,7 @@ TEST_F(Render, GridCellsShareTheSheetAndTheColourKeyIsTransparent) {
   int p0, p1;
   uint32_t* a = LockImagePixels(cells[0], nullptr, nullptr, &p0);
   uint32_t* b = LockImagePixels(cells[1], nullptr, nullptr, &p1);
-  EXPECT_EQ(b, a + 2);  // cell 1 starts two pixels into the same sheet
+  EXPECT_EQ(b, a + 2);        // cell 1 starts two pixels into the same sheet
   EXPECT_EQ(a[0] >> 24, 0u);  // the key colour is transparent
   DeleteImage(cells[0]);
   const Handle t = Target(2, 1);
@@ -805,9 +807,9 @@ TEST_F(Render, GridCellsShareTheSheetAndTheColourKeyIsTransparent) {
 
 TEST_F(Render, PngWhoseChunkClaimsMoreBytesThanTheFileHasFailsAtOnce) {
   // A 1x1 header, then a data chunk that claims 2 GB but has 4 bytes.
-  const uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                         0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0,
-                         0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T', 1, 2, 3, 4};
+  const uint8_t png[] = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,   0,   0,   13, 'I', 'H', 'D',
+                         'R',  0,   0,   0,    1,    0,    0,    0,    1,   8,   6,   0,  0,   0,   0,
+                         0,    0,   0,   0x7F, 0xFF, 0xFF, 0xFF, 'I',  'D', 'A', 'T', 1,  2,   3,   4};
   const std::string path = std::string(::testing::TempDir()) + "render_bad.png";
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -1030,9 +1032,10 @@ TEST_F(Render3D, PiecesDrawnTogetherMatchPiecesDrawnOneByOne) {
         float v0 = -0.25f, v1 = 1.1f;
         float tallness = 1;
       };
-      const Square squares[] = {{400, 225, 300, 1.3f, 0, 1},      {330, 200, 520, 1.45f, 0, 1},
-                                {470, 260, 120, 0.4f, 10.25f, 13.25f}, {420, 180, 40, -0.9f, -0.5f, 1.5f},
-                                {380, 240, 300, 1.5675f, 0, 250},   {300, 220, 10, 0.3f, 0.1f, 0.9f, true, 0.02f, 0.98f, 8}};
+      const Square squares[] = {
+          {400, 225, 300, 1.3f, 0, 1},           {330, 200, 520, 1.45f, 0, 1},
+          {470, 260, 120, 0.4f, 10.25f, 13.25f}, {420, 180, 40, -0.9f, -0.5f, 1.5f},
+          {380, 240, 300, 1.5675f, 0, 250},      {300, 220, 10, 0.3f, 0.1f, 0.9f, true, 0.02f, 0.98f, 8}};
       for (const Square& q : squares) {
         Vertex3D v[4] = {};
         for (int k = 0; k < 4; ++k) {
@@ -1106,7 +1109,8 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
   const auto startPixel = [&](const SettledCase& c, int x, int y) {
     if (y >= 120 && y < 136) return Rgb((x * 3) & 0xFF, (y * 2) & 0xFF, (x + y) & 0xFF);
     if (!isLone(c, x, y)) return kWhite;
-    return c.whiteRuns ? Rgb((x * 3) & 0x7F, (y * 2) & 0x7F, (x + y) & 0x7F) : nearWhite[(x + y) % (c.alphaTarget ? 5 : 3)];
+    return c.whiteRuns ? Rgb((x * 3) & 0x7F, (y * 2) & 0x7F, (x + y) & 0x7F)
+                       : nearWhite[(x + y) % (c.alphaTarget ? 5 : 3)];
   };
   for (const SettledCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1117,8 +1121,7 @@ TEST_F(Render3D, AdditivePiecesOnWhiteMatchPiecesDrawnOneByOne) {
       int w, h, pitch;
       uint32_t* p = LockImagePixels(t, &w, &h, &pitch);
       for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          p[y * pitch + x] = startPixel(c, x, y);
+        for (int x = 0; x < w; ++x) p[y * pitch + x] = startPixel(c, x, y);
       if (c.ortho)
         SetOrthographicCamera(300.0f);
       else
@@ -1362,8 +1365,8 @@ std::vector<uint32_t> DrawLoopScene() {
       for (int x = 0; x < w; ++x) t[y * pitch + x] = Rgb(x, y * 2, (x + y) & 255, alphaTarget ? x + 40 : 255);
     SetDrawTarget(target);
     int step = 0;
-    for (int mode : {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
-                     BLEND_MUL_ALPHA}) {
+    for (int mode :
+         {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC, BLEND_MUL_ALPHA}) {
       for (int amount : {255, 128, 9}) {
         for (int scaled : {0, 1}) {
           for (int filter : {TEXTURE_FILTER_NEAREST, TEXTURE_FILTER_BILINEAR}) {
@@ -1373,8 +1376,8 @@ std::vector<uint32_t> DrawLoopScene() {
             const int x = (step * 29) % 170 - 10, y = (step * 17) % 110 - 8;
             DrawImage(x, y, sprite, step & 1);
             DrawImageStretched(x + 3, y + 5, x + 3 + 29 + step % 13, y + 5 + 31, sprite, 1);
-            DrawImageRotatedFloat(static_cast<float>(x) + 20.5f, static_cast<float>(y) + 12.25f,
-                                  1.3 + 0.01 * step, 0.3 + 0.05 * step, sprite, 1, step & 2 ? 1 : 0);
+            DrawImageRotatedFloat(static_cast<float>(x) + 20.5f, static_cast<float>(y) + 12.25f, 1.3 + 0.01 * step,
+                                  0.3 + 0.05 * step, sprite, 1, step & 2 ? 1 : 0);
             SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_REPEAT, -1);
             DrawImageQuadFloat(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x) + 60.0f,
                                static_cast<float>(y) + 4.0f, static_cast<float>(x) + 66.0f,
@@ -1422,7 +1425,7 @@ Handle NoisyTarget(int width, int height, int alphaTarget, SceneRandom& random) 
 }
 
 // The blend modes the random scenes pick from.
-constexpr int kSceneModes[] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD,      BLEND_SUB,
+constexpr int kSceneModes[] = {BLEND_NONE, BLEND_ALPHA,    BLEND_ADD,     BLEND_SUB,
                                BLEND_MUL,  BLEND_INV_DEST, BLEND_INV_SRC, BLEND_MUL_ALPHA};
 
 // A w x h image of random clear, opaque and translucent texels.
@@ -1487,16 +1490,12 @@ std::vector<uint32_t> RandomSpriteScene() {
       switch (in(0, 5)) {
         case 0:
         case 1:
-        case 2:
-          DrawImageRotatedFloat(x, y, in(1, 400) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1));
-          break;
+        case 2: DrawImageRotatedFloat(x, y, in(1, 400) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1)); break;
         case 3:
           DrawImageStretchedFloat(x, y, x + static_cast<float>(in(-60, 60)), y + static_cast<float>(in(-60, 60)),
                                   sprite, transp);
           break;
-        case 4:
-          DrawImagePartFloat(x, y, in(-4, 20), in(-4, 20), in(1, 30), in(1, 30), sprite, transp, in(0, 1));
-          break;
+        case 4: DrawImagePartFloat(x, y, in(-4, 20), in(-4, 20), in(1, 30), in(1, 30), sprite, transp, in(0, 1)); break;
         default:
           DrawImageQuadFloat(x, y, x + static_cast<float>(in(5, 50)), y + static_cast<float>(in(-10, 10)),
                              x + static_cast<float>(in(5, 60)), y + static_cast<float>(in(5, 50)),
@@ -1701,8 +1700,8 @@ TEST(RenderLoops, RowSamplerMatchesTheScalarRowLoop) {
     for (int wrapV = 0; wrapV < 2; ++wrapV) {
       const render::SampleFn avx2 =
           render::avx2::PickBilinearAvx2(TEXTURE_WRAP_CLAMP, wrapV ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP);
-      const render::SampleFn scalar =
-          wrapV ? render::SampleBilinear<render::kClamp, render::kRepeat> : render::SampleBilinear<render::kClamp, render::kClamp>;
+      const render::SampleFn scalar = wrapV ? render::SampleBilinear<render::kClamp, render::kRepeat>
+                                            : render::SampleBilinear<render::kClamp, render::kClamp>;
       for (int32_t u : starts)
         for (int32_t du : steps)
           for (int32_t v : rows)
@@ -1725,11 +1724,9 @@ TEST(RenderLoops, RowSamplerMatchesTheScalarRowLoop) {
 // count from one triangle past two sixteens.
 TEST(RenderLoops, PlainRunBoundsAreThoseOfTheTrianglesInTurn) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  const float special[] = {0.0f, -0.0f, 0.5f, -0.5f, 1e-30f, 99.5f, 100.0f, 449.5f, 450.0f, 800.25f, -1e6f, 1e30f,
-                           inf, -inf, nan, 123.456f, 7.0f};
-  const struct {
-    float x1, y1, x2, y2;
-  } clips[] = {{0, 0, 800, 450}, {100, 40, 612, 300}, {0, 0, 1, 1}};
+  const float special[] = {0.0f,    -0.0f, 0.5f,  -0.5f, 1e-30f, 99.5f, 100.0f,   449.5f, 450.0f,
+                           800.25f, -1e6f, 1e30f, inf,   -inf,   nan,   123.456f, 7.0f};
+  const struct { float x1, y1, x2, y2; } clips[] = {{0, 0, 800, 450}, {100, 40, 612, 300}, {0, 0, 1, 1}};
   SceneRandom random{2024u};
   const auto coordinate = [&](int specialShare) {
     if (random.In(0, 99) < specialShare) return special[random.In(0, static_cast<int>(std::size(special)) - 1)];
@@ -1903,9 +1900,7 @@ bool ExpectSameOnLoops(std::initializer_list<Scene> scenes, std::initializer_lis
 // The AVX2 and the SSE2 loops draw the same pixels: the scene drawn here is
 // compared with the same scene drawn by this program again, in a child forced
 // onto the SSE2 loops (GAME_RENDER_NO_AVX2).
-TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) {
-  ExpectSameOnLoops({DrawLoopScene}, {kSse2});
-}
+TEST(RenderLoops, Sse2DrawsTheSamePixelsAsAvx2) { ExpectSameOnLoops({DrawLoopScene}, {kSse2}); }
 
 // Levels of a random picture (an alpha image and an opaque target, widths
 // that leave every tail of a group of pixels), for steps, gammas and falling
@@ -1981,15 +1976,11 @@ std::vector<uint32_t> BlurScene() {
 
 // Blurs give the same pixels sixteen columns at a time, two rows or columns
 // at a time (GAME_RENDER_NO_AVX512) and one at a time (GAME_RENDER_NO_AVX2).
-TEST(RenderLoops, BlursAreTheSameOnEveryLoop) {
-  ExpectSameOnLoops({BlurScene}, {kAvx2, kSse2});
-}
+TEST(RenderLoops, BlursAreTheSameOnEveryLoop) { ExpectSameOnLoops({BlurScene}, {kAvx2, kSse2}); }
 
 // Levels give the same pixels with whole-register byte lookups and with the
 // plain table (GAME_RENDER_NO_AVX512, GAME_RENDER_NO_AVX2).
-TEST(RenderLoops, LevelsAreTheSameOnEveryLoop) {
-  ExpectSameOnLoops({LevelScene}, {kAvx2, kSse2});
-}
+TEST(RenderLoops, LevelsAreTheSameOnEveryLoop) { ExpectSameOnLoops({LevelScene}, {kAvx2, kSse2}); }
 
 // Spans sampled and blended in one pass give the pixels of sampling into a
 // buffer and blending it (GAME_RENDER_NO_ONE_PASS), and of the SSE2 loops.
@@ -2052,10 +2043,12 @@ TEST(RenderLoops, TrianglesOverAnImageReadItAsOverATargetOfItsTexels) {
       PolyVertex2D v[6 * 8];
       for (int q = 0; q < 8; ++q) {
         const float step = wide ? 6.0f : 1.0f;
-        const float dx = static_cast<float>(in(-40, 40)) / 10.0f * step, dy = static_cast<float>(in(-40, 40)) / 10.0f * step;
+        const float dx = static_cast<float>(in(-40, 40)) / 10.0f * step,
+                    dy = static_cast<float>(in(-40, 40)) / 10.0f * step;
         const float len = std::max(std::sqrt(dx * dx + dy * dy), 0.01f);
         const float nx = -dy / len * halfWidth, ny = dx / len * halfWidth;
-        const float u0 = static_cast<float>(in(-400, 1400)) / 1000.0f, u1 = static_cast<float>(in(-400, 1400)) / 1000.0f;
+        const float u0 = static_cast<float>(in(-400, 1400)) / 1000.0f,
+                    u1 = static_cast<float>(in(-400, 1400)) / 1000.0f;
         const float v0 = static_cast<float>(in(-400, 300)) / 1000.0f, v1 = static_cast<float>(in(700, 1400)) / 1000.0f;
         v[6 * q] = {x + nx, y + ny, u0, v0, tint};
         v[6 * q + 1] = {x + dx + nx, y + dy + ny, u1, v0, tint};
@@ -2123,18 +2116,18 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
         bool shown = false;
         switch (shapes[i].kind) {
           case 0: shown = std::hypot(x - w * 0.45, y - h * 0.55) < std::min(w, h) * 0.3; break;  // round, off centre
-          case 1: shown = x == 13 && y == 6; break;                                               // a lone texel
-          case 2: shown = std::abs(x - y) <= 1 && x > 4 && x < 22; break;                         // diagonal
-          case 3: shown = std::abs(x + y - 22) <= 2 && y > 2; break;                              // anti-diagonal
-          case 4: shown = x < 6 && y > 5 && y < 15; break;                                        // on the left edge
-          case 5: shown = y == h - 1 || (x == w - 1 && y > 20); break;                            // last row, last column
-          case 6: shown = (w > 1 ? x : y) % 29 > 10 && (w > 1 ? x : y) % 29 < 19; break;         // thin
+          case 1: shown = x == 13 && y == 6; break;                                              // a lone texel
+          case 2: shown = std::abs(x - y) <= 1 && x > 4 && x < 22; break;                        // diagonal
+          case 3: shown = std::abs(x + y - 22) <= 2 && y > 2; break;                             // anti-diagonal
+          case 4: shown = x < 6 && y > 5 && y < 15; break;                                       // on the left edge
+          case 5: shown = y == h - 1 || (x == w - 1 && y > 20); break;                    // last row, last column
+          case 6: shown = (w > 1 ? x : y) % 29 > 10 && (w > 1 ? x : y) % 29 < 19; break;  // thin
           case 8: {  // a ring in a frame, clear between them and inside
             const double r = std::hypot(x - w * 0.5, y - h * 0.5) / std::min(w, h);
             shown = (r > 0.22 && r < 0.3) || x == 0 || y == h - 1;
             break;
           }
-          default: break;                                                                         // wholly clear
+          default: break;  // wholly clear
         }
         const uint32_t a = shown ? (in(0, 2) == 0 ? 255u : static_cast<uint32_t>(in(1, 255))) : 0u;
         px[static_cast<size_t>(y) * w + x] = (a << 24) | (next() & 0xFFFFFFu);
@@ -2169,9 +2162,7 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
             break;
           }
           case 2: FilterImage(changed, FILTER_GAUSS, in(2, 6), 400); break;
-          default:
-            BlendImages(changed, sprites[in(0, kSprites - 1)], 255, IMAGE_BLEND_SELECT, 0, 1, 2, 7);
-            break;
+          default: BlendImages(changed, sprites[in(0, kSprites - 1)], 255, IMAGE_BLEND_SELECT, 0, 1, 2, 7); break;
         }
       }
       RandomBlendState(random);
@@ -2188,8 +2179,8 @@ std::vector<uint32_t> ClearEdgedSpriteScene() {
                                   sprite, transp);
           break;
         default:
-          DrawImageRotated(static_cast<int>(x), static_cast<int>(y), in(1, 4), in(0, 3) * 1.5707963267948966,
-                           sprite, transp, in(0, 1));
+          DrawImageRotated(static_cast<int>(x), static_cast<int>(y), in(1, 4), in(0, 3) * 1.5707963267948966, sprite,
+                           transp, in(0, 1));
           break;
       }
     }
@@ -2240,9 +2231,9 @@ std::vector<uint32_t> LongClearSpanScene() {
         case 1: angle = random.In(0, 6283) / 1000.0; break;
         default: break;
       }
-      DrawImageRotatedFloat(static_cast<float>(random.In(0, 7200)) / 10.0f, static_cast<float>(random.In(0, 400)) / 10.0f,
-                            random.In(300, 1200) / 100.0, angle, images[which], random.In(0, 5) != 0 ? 1 : 0,
-                            random.In(0, 1));
+      DrawImageRotatedFloat(static_cast<float>(random.In(0, 7200)) / 10.0f,
+                            static_cast<float>(random.In(0, 400)) / 10.0f, random.In(300, 1200) / 100.0, angle,
+                            images[which], random.In(0, 5) != 0 ? 1 : 0, random.In(0, 1));
     }
     AppendPixels(target, out);
   }
@@ -2372,9 +2363,9 @@ std::vector<uint32_t> FarSteppedScene() {
         by = ay * along + std::cos(angle) * across;
       }
       DrawImageQuadFloat(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + ax),
-                         static_cast<float>(py + ay), static_cast<float>(px + ax + bx), static_cast<float>(py + ay + by),
-                         static_cast<float>(px + bx), static_cast<float>(py + by), images[which],
-                         random.In(0, 3) != 0 ? 1 : 0);
+                         static_cast<float>(py + ay), static_cast<float>(px + ax + bx),
+                         static_cast<float>(py + ay + by), static_cast<float>(px + bx), static_cast<float>(py + by),
+                         images[which], random.In(0, 3) != 0 ? 1 : 0);
     }
     AppendPixels(target, out);
   }
@@ -2405,9 +2396,9 @@ std::vector<uint32_t> StretchedRowScene() {
     float x1, x2;  // x2 < x1: mirrored
   };
   static const Stretch kStretches[] = {
-      {0, -3.3f, 1290.7f}, {0, 1200.25f, 2.5f}, {1, 10.5f, 1100.0f}, {2, 0.0f, 1300.0f},  {2, 640.4f, -20.6f},
-      {2, 5.0f, 25.0f},    {3, 0.5f, 750.5f},   {3, 12.0f, 762.0f},  {3, 760.0f, 10.0f},  {3, 3.75f, 753.0f},
-      {3, -100.0f, 600.0f}, {3, 50.0f, 740.5f}, {3, 1290.0f, 20.0f}, {3, 100.0f, 1600.0f}, {2, -9.5f, 10.5f},
+      {0, -3.3f, 1290.7f},  {0, 1200.25f, 2.5f}, {1, 10.5f, 1100.0f}, {2, 0.0f, 1300.0f},   {2, 640.4f, -20.6f},
+      {2, 5.0f, 25.0f},     {3, 0.5f, 750.5f},   {3, 12.0f, 762.0f},  {3, 760.0f, 10.0f},   {3, 3.75f, 753.0f},
+      {3, -100.0f, 600.0f}, {3, 50.0f, 740.5f},  {3, 1290.0f, 20.0f}, {3, 100.0f, 1600.0f}, {2, -9.5f, 10.5f},
   };
   std::vector<uint32_t> out;
   for (int alphaTarget : {0, 1}) {
@@ -2492,9 +2483,7 @@ std::vector<uint32_t> UprightRowScene() {
           DrawImagePartFloat(fx, fy, sx, sy, sw, in(1, heights[which] - sy), images[which], transp, 0);
           break;
         }
-        case 2:
-          DrawImage(x, y, images[which], transp);
-          break;
+        case 2: DrawImage(x, y, images[which], transp); break;
         default: {
           // Texel positions u * w on whole texels (w is a power of two), so
           // that the steps are one texel a pixel exactly.
@@ -2586,9 +2575,7 @@ std::vector<uint32_t> WhitePatchScene() {
       const int transp = in(0, 6) != 0 ? 1 : 0;
       switch (in(0, 4)) {
         case 0:
-        case 1:
-          DrawImageRotatedFloat(x, y, in(50, 800) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1));
-          break;
+        case 1: DrawImageRotatedFloat(x, y, in(50, 800) / 100.0, in(0, 6283) / 1000.0, sprite, transp, in(0, 1)); break;
         case 2:
           DrawImageStretchedFloat(x, y, x + static_cast<float>(in(-200, 200)), y + static_cast<float>(in(1, 60)),
                                   sprite, transp);
@@ -2641,10 +2628,10 @@ std::vector<uint32_t> SelfOverlapScene() {
       float dx, dy;
     };
     const Draw draws[] = {
-        {BLEND_NONE, TEXTURE_FILTER_NEAREST, 0, 3, 0},     {BLEND_ALPHA, TEXTURE_FILTER_NEAREST, 0, 2, 1},
-        {BLEND_ADD, TEXTURE_FILTER_NEAREST, 0, -3, 0},     {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 1, 2.5f, 0.25f},
+        {BLEND_NONE, TEXTURE_FILTER_NEAREST, 0, 3, 0},       {BLEND_ALPHA, TEXTURE_FILTER_NEAREST, 0, 2, 1},
+        {BLEND_ADD, TEXTURE_FILTER_NEAREST, 0, -3, 0},       {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 1, 2.5f, 0.25f},
         {BLEND_ALPHA, TEXTURE_FILTER_BILINEAR, 1, 1.75f, 0}, {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 2, 1, 1},
-        {BLEND_ALPHA, TEXTURE_FILTER_BILINEAR, 2, 3, 2},   {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 3, 2, 0},
+        {BLEND_ALPHA, TEXTURE_FILTER_BILINEAR, 2, 3, 2},     {BLEND_NONE, TEXTURE_FILTER_BILINEAR, 3, 2, 0},
         {BLEND_MUL, TEXTURE_FILTER_NEAREST, 3, 1, 1},
     };
     for (const Draw& d : draws) {

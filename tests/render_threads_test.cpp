@@ -22,10 +22,10 @@
 #include "frame/game_state.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "stage/camera.h"
 #include "platform/trace.h"
 #include "player/player.h"
 #include "render_sheet.h"
+#include "stage/camera.h"
 #include "support/processors.h"
 #include "support/stage_harness.h"
 
@@ -170,8 +170,9 @@ std::vector<uint64_t> StageFrameHashes() {
 
 TEST(RenderThreads, StageFramesAreTheSameOnOneThreadAndOnMany) {
   if (WroteHashesAsChild(StageFrameHashes)) return;
-  ExpectSameOnOneThreadAndOnMany("StageFramesAreTheSameOnOneThreadAndOnMany", 2 * kStageFrames,
-                                 [](size_t i) { return i % 2 == 0 ? "a frame's draw-call trace" : "a frame's picture"; });
+  ExpectSameOnOneThreadAndOnMany("StageFramesAreTheSameOnOneThreadAndOnMany", 2 * kStageFrames, [](size_t i) {
+    return i % 2 == 0 ? "a frame's draw-call trace" : "a frame's picture";
+  });
 }
 
 // ---- Points where gathered draws are drawn first ---------------------------
@@ -235,8 +236,14 @@ void Square3D(Handle image, float x, float y, float half, float turn, uint32_t f
   for (int i = 0; i < 4; ++i) {
     const float cx = corner[i][0] * half, cy = corner[i][1] * half;
     const float rx = cx * c - cy * s, ry = cx * s + cy * c;
-    v[i] = {{x + rx, y + ry, ry * 0.8f + 40.0f}, {0, 0, -1}, i >= 2 ? farShade : 0xFFFFFFFFu, 0,
-            (corner[i][0] + 1) * 0.5f * copies, (corner[i][1] + 1) * 0.5f * copies, 0, 0};
+    v[i] = {{x + rx, y + ry, ry * 0.8f + 40.0f},
+            {0, 0, -1},
+            i >= 2 ? farShade : 0xFFFFFFFFu,
+            0,
+            (corner[i][0] + 1) * 0.5f * copies,
+            (corner[i][1] + 1) * 0.5f * copies,
+            0,
+            0};
   }
   const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
   DrawIndexedTriangles3D(v, 4, idx, 2, image, 1);
@@ -246,8 +253,8 @@ void Square3D(Handle image, float x, float y, float half, float turn, uint32_t f
 void Scatter(Handle image, int seed) {
   for (int i = 0; i < 60; ++i) {
     const int k = i * 7 + seed * 13;
-    DrawImageRotatedFloat(static_cast<float>((k * 37) % 200), static_cast<float>((k * 53) % 120),
-                          0.5 + (k % 5) * 0.3, k * 0.37, image, 1, k % 2);
+    DrawImageRotatedFloat(static_cast<float>((k * 37) % 200), static_cast<float>((k * 53) % 120), 0.5 + (k % 5) * 0.3,
+                          k * 0.37, image, 1, k % 2);
   }
 }
 
@@ -275,8 +282,12 @@ int GridIndices(uint16_t* idx) {
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 7; ++c) {
       const uint16_t a = static_cast<uint16_t>(r * 8 + c);
-      const uint16_t quad[6] = {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 8),
-                                static_cast<uint16_t>(a + 9), static_cast<uint16_t>(a + 8), static_cast<uint16_t>(a + 1)};
+      const uint16_t quad[6] = {a,
+                                static_cast<uint16_t>(a + 1),
+                                static_cast<uint16_t>(a + 8),
+                                static_cast<uint16_t>(a + 9),
+                                static_cast<uint16_t>(a + 8),
+                                static_cast<uint16_t>(a + 1)};
       for (uint16_t q : quad) idx[n++] = q;
     }
   return n;
@@ -628,7 +639,8 @@ const FlushCase kFlushCases[] = {
                                 {{x, y + 25, 0}, {0, 0, -1}, shade, 0, 0, 1.5f, 0, 0}};
          const uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
          DrawIndexedTriangles3D(v, 4, idx, 2, s, 1);
-         const PolyVertex2D tri[3] = {{x, y, 0, 0, 0xFFFFFFFFu}, {x + 20, y + 5, 1.5f, 0, 0xC0FF80FFu},
+         const PolyVertex2D tri[3] = {{x, y, 0, 0, 0xFFFFFFFFu},
+                                      {x + 20, y + 5, 1.5f, 0, 0xC0FF80FFu},
                                       {x + 8, y + 22, 0.5f, 1.2f, 0xC0FF80FFu}};
          DrawTexturedTriangles2D(tri, 1, s, 1, 0);
        }
@@ -650,8 +662,8 @@ const FlushCase kFlushCases[] = {
          Square3D(glow[(i * 7) % 10], static_cast<float>(70 + (i * 13) % 60), static_cast<float>(40 + (i * 7) % 40),
                   static_cast<float>(50 + (i % 5) * 25), i * 0.4f, i % 2 ? 0x40FF8080u : 0xFFFFFFFFu,
                   i % 4 == 0 ? 2.5f : 1.0f);
-         DrawImageRotatedFloat(static_cast<float>((i * 37) % 200), static_cast<float>((i * 53) % 120), 1.2, i * 0.7,
-                               s, 1, 0);
+         DrawImageRotatedFloat(static_cast<float>((i * 37) % 200), static_cast<float>((i * 53) % 120), 1.2, i * 0.7, s,
+                               1, 0);
        }
        SetTextureWrap(TEXTURE_WRAP_CLAMP, TEXTURE_WRAP_CLAMP, 0);
        return PictureHash(t);
@@ -757,8 +769,13 @@ const FlushCase kFlushCases[] = {
        // A grid with colours of its own per corner and two indices past the end.
        Vertex2D grid[48];
        for (int k = 0; k < 48; ++k)
-         grid[k] = {static_cast<float>(k % 8) * 27.0f - 5, static_cast<float>(k / 8) * 23.0f + (k % 3) * 2.0f, 0, 1,
-                    k % 5 < 2 ? 0xFFFFFFFFu : 0xC0FFC080u, static_cast<float>(k % 8) / 5, static_cast<float>(k / 8) / 3};
+         grid[k] = {static_cast<float>(k % 8) * 27.0f - 5,
+                    static_cast<float>(k / 8) * 23.0f + (k % 3) * 2.0f,
+                    0,
+                    1,
+                    k % 5 < 2 ? 0xFFFFFFFFu : 0xC0FFC080u,
+                    static_cast<float>(k % 8) / 5,
+                    static_cast<float>(k / 8) / 3};
        uint16_t idx[kGridIndices];
        const int n = GridIndices(idx);
        idx[7] = 60;
@@ -766,8 +783,8 @@ const FlushCase kFlushCases[] = {
        for (int pass = 0; pass < 4; ++pass) {
          SetBlendMode(pass % 2 ? BLEND_ADD : BLEND_ALPHA, 200 + 15 * pass);
          SetTextureFilter(pass == 2 ? TEXTURE_FILTER_NEAREST : TEXTURE_FILTER_BILINEAR);
-         SetTextureWrap(pass % 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, pass > 1 ? TEXTURE_WRAP_REPEAT
-                                                                                       : TEXTURE_WRAP_CLAMP, 0);
+         SetTextureWrap(pass % 2 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP,
+                        pass > 1 ? TEXTURE_WRAP_REPEAT : TEXTURE_WRAP_CLAMP, 0);
          DrawTexturedTriangles2D(list + 3 * pass, kCount - pass, s, pass == 3 ? 0 : 1, 0);
          DrawIndexedPrimitive2D(grid, 48, idx, n - 3 * pass, TRIANGLE_LIST, s, pass % 2);
          DrawImageRotatedFloat(static_cast<float>(40 + 30 * pass), 50, 1.2, pass * 0.5, s, 1, 0);
@@ -802,10 +819,14 @@ const FlushCase kFlushCases[] = {
          // Flat tops and bottoms too: their first and last rows are whole.
          float y0 = y, y1 = i % 3 == 0 ? y : y + h, y2 = i % 3 == 1 ? y + h : y + 0.5f * h;
          switch (i % 17) {
-           case 3: y0 = y1 = y2 = y + 1000; break;           // below the target
-           case 5: y0 -= 500; y1 -= 500; y2 -= 500; break;   // above it
-           case 7: y1 = 1e30f; break;                        // down past every row
-           case 9: y2 = y1 = y0; break;                      // flat
+           case 3: y0 = y1 = y2 = y + 1000; break;  // below the target
+           case 5:
+             y0 -= 500;
+             y1 -= 500;
+             y2 -= 500;
+             break;                      // above it
+           case 7: y1 = 1e30f; break;    // down past every row
+           case 9: y2 = y1 = y0; break;  // flat
            case 11: y1 = nan; break;
            case 13: y2 = -inf; break;
            default: break;
@@ -818,8 +839,13 @@ const FlushCase kFlushCases[] = {
        // the end (left out, the stretch going on after it).
        Vertex2D grid[48];
        for (int k = 0; k < 48; ++k)
-         grid[k] = {static_cast<float>(k % 8) * 26.5f - 4, static_cast<float>(k / 8) * 22.5f + (k % 3) * 0.5f, 0, 1,
-                    0xE0FFFFFFu, static_cast<float>(k % 8) / 5, static_cast<float>(k / 8) / 3};
+         grid[k] = {static_cast<float>(k % 8) * 26.5f - 4,
+                    static_cast<float>(k / 8) * 22.5f + (k % 3) * 0.5f,
+                    0,
+                    1,
+                    0xE0FFFFFFu,
+                    static_cast<float>(k % 8) / 5,
+                    static_cast<float>(k / 8) / 3};
        uint16_t idx[kGridIndices];
        const int n = GridIndices(idx);
        idx[100] = 48;
@@ -871,8 +897,8 @@ const FlushCase kFlushCases[] = {
        DrawImageRotatedFloat(100, 60, 0.8, 0.2, c, 1, 0);
        LookAtTarget();
        Square3D(b, 100, 60, 70, 0.4f, 0xFFFFFFFFu, 1.0f);
-       const PolyVertex2D tri[3] = {{10, 10, 0, 0, 0xFFFFFFFFu}, {180, 30, 1, 0.2f, 0xC0FF80FFu},
-                                    {40, 110, 0.1f, 1, 0xC0FF80FFu}};
+       const PolyVertex2D tri[3] = {
+           {10, 10, 0, 0, 0xFFFFFFFFu}, {180, 30, 1, 0.2f, 0xC0FF80FFu}, {40, 110, 0.1f, 1, 0xC0FF80FFu}};
        DrawTexturedTriangles2D(tri, 1, a, 1, 0);
        const Handle part = CreateSubImage(b, 20, 10, 60, 40);
        DrawImage(20, 10, part, 1);  // a part of a target at its place
@@ -906,9 +932,9 @@ const FlushCase kFlushCases[] = {
        SetBlendMode(BLEND_ADD, 160);
        Scatter(g, 52);
        FilterImageInto(u, v, FILTER_MONO, -20, 40);
-       FilterImage(v, FILTER_HSB, 0, 90, 20, -10);  // in place, not the draws' target
+       FilterImage(v, FILTER_HSB, 0, 90, 20, -10);                            // in place, not the draws' target
        FilterImageInto(CreateSubImage(u, 0, 7, 200, 100), t, FILTER_INVERT);  // other rows
-       FilterImageInto(s, v, FILTER_INVERT);  // an image into a corner
+       FilterImageInto(s, v, FILTER_INVERT);                                  // an image into a corner
        Scatter(s, 53);
        FilterImageInto(CreateSubImage(u, 0, 9, 200, 100), v, FILTER_INVERT);  // other rows of the current target
        Scatter(g, 54);
@@ -979,7 +1005,7 @@ const FlushCase kFlushCases[] = {
        for (int i = 0; i < 120; ++i) DrawImageRotatedFloat(100, 105, 1.5, 0.1 * i, big, 1, 0);
        SetDrawTarget(a);
        DrawImagePartStretched(0, 0, 200, 30, 0, 90, 200, 30, c, 1);
-       DrawImage(0, 0, c, 1);                             // the same rows of what draws wrote after the blur
+       DrawImage(0, 0, c, 1);                              // the same rows of what draws wrote after the blur
        DrawImageRotatedFloat(100, 60, 0.7, 0.4, c, 1, 0);  // other rows of it: drawn first
        DrawImageRotatedFloat(90, 50, 3.0, 0.3, third, 1, 0);
        DrawImageStretched(0, 0, 200, 120, wide, 1);
@@ -988,8 +1014,8 @@ const FlushCase kFlushCases[] = {
        LookAtTarget();
        Square3D(smallB, 100, 60, 60, 0.3f, 0xFFFFFFFFu, 2.0f);
        FilterImageInto(b, smallB, FILTER_DOWN_SCALE, 8);
-       const PolyVertex2D tri[3] = {{10, 10, 0, 0, 0xFFFFFFFFu}, {180, 30, 1, 0.2f, 0xC0FF80FFu},
-                                    {40, 110, 0.1f, 1, 0xC0FF80FFu}};
+       const PolyVertex2D tri[3] = {
+           {10, 10, 0, 0, 0xFFFFFFFFu}, {180, 30, 1, 0.2f, 0xC0FF80FFu}, {40, 110, 0.1f, 1, 0xC0FF80FFu}};
        DrawTexturedTriangles2D(tri, 1, smallB, 1, 0);
        // A target read beyond its rows this round, then down-scaled into.
        DrawImageRotatedFloat(60, 40, 2.0, 0.2, smallA, 1, 0);
@@ -1008,7 +1034,9 @@ const FlushCase kFlushCases[] = {
        }
        DrawImageStretched(0, 0, 200, 120, smallB, 1);
        return ((((PictureHash(a) * 31 + PictureHash(b)) * 31 + PictureHash(c)) * 31 + PictureHash(smallA)) * 31 +
-               PictureHash(smallB)) * 31 + PictureHash(third) * 7 + PictureHash(wide);
+               PictureHash(smallB)) *
+                  31 +
+              PictureHash(third) * 7 + PictureHash(wide);
      }},
     {"down-scales whose pieces may run while the bands over other rows still draw, one into a target that draws "
      "before it read in the same rows, and one into a target that draws before it write",

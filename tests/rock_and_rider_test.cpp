@@ -3,7 +3,6 @@
 // count of riders.
 #include <gtest/gtest.h>
 
-
 #include "enemies/kinds/kinds.h"
 #include "frame/game_state.h"
 #include "support/enemy_fixture.h"
@@ -61,8 +60,8 @@ TEST_F(RockAndRider, RockSettlesOnlyOnTheTickOfItsFirstTimerStep) {
 TEST_F(RockAndRider, RiderFollowsItsCarrierOrEndsWithIt) {
   struct Case {
     const char* what;
-    int pattern;          // the rider's carrier index
-    int ownerKind;        // of object 300
+    int pattern;    // the rider's carrier index
+    int ownerKind;  // of object 300
     uint8_t carrierState;
     int bossCount;
     bool follows, bursts;

@@ -26,9 +26,11 @@ namespace {
 
 TEST(Angles, AnyIntegerAngleReadsTheTableAtItsMathematicalRemainder) {
   BuildTrigTables();
-  struct Case { int angle, index; };
-  const Case cases[] = {{-1, 719},   {-720, 0},  {719, 719}, {720, 0},       {1439, 719},
-                        {-1441, 719}, {0, 0},     {360, 360}, {INT_MIN, 592}, {INT_MAX, 127}};
+  struct Case {
+    int angle, index;
+  };
+  const Case cases[] = {{-1, 719},    {-720, 0}, {719, 719}, {720, 0},       {1439, 719},
+                        {-1441, 719}, {0, 0},    {360, 360}, {INT_MIN, 592}, {INT_MAX, 127}};
   for (const Case& c : cases) {
     EXPECT_EQ(WrapAngle(c.angle), c.index) << c.angle;
     EXPECT_EQ(CosOf(c.angle), cosTable[c.index]) << c.angle;
@@ -37,19 +39,21 @@ TEST(Angles, AnyIntegerAngleReadsTheTableAtItsMathematicalRemainder) {
 }
 
 TEST(Angles, MathematicalModuloOfTheWorkedExamples) {
-  EXPECT_EQ(WrapAngle(0 - 60), 660);   // a seesaw tilting past 0 reaches 660
-  EXPECT_EQ(WrapAngle(90 - 120), 690); // "base - 120 (all mod 720)"
-  EXPECT_EQ(Mod(-1, 5400), 5399);      // the island tilt
+  EXPECT_EQ(WrapAngle(0 - 60), 660);    // a seesaw tilting past 0 reaches 660
+  EXPECT_EQ(WrapAngle(90 - 120), 690);  // "base - 120 (all mod 720)"
+  EXPECT_EQ(Mod(-1, 5400), 5399);       // the island tilt
   EXPECT_EQ(Mod(5400, 5400), 0);
-  EXPECT_EQ(Mod(0 - 1, 4), 3);         // (style - 1) mod 4 for style 0
+  EXPECT_EQ(Mod(0 - 1, 4), 3);  // (style - 1) mod 4 for style 0
   EXPECT_EQ(Mod(7, 4), 3);
-  EXPECT_EQ(Mod(7, 0), 0);             // no cycle: nothing
+  EXPECT_EQ(Mod(7, 0), 0);  // no cycle: nothing
   EXPECT_EQ(Mod(7, -4), 0);
 }
 
 // RotatePoint keeps the sign of its remainder: 1000 turns by -280 half-degrees.
 TEST(Angles, RotationKeepsTheLiteralRemainder) {
-  struct Case { int angle, r; };
+  struct Case {
+    int angle, r;
+  };
   const Case cases[] = {{1000, -280}, {-10, 10}, {720, 0}, {1439, -719}, {-1, 1}, {INT_MIN, 128}};
   for (const Case& c : cases) {
     const float theta = static_cast<float>(c.r) * 3.14159265f / 360.0f;
@@ -71,7 +75,11 @@ TEST_F(Lookups, OnePastEachTableDrawsNothing) {
   playerSheetImages[PLAYER_SHEET_COUNT - 1][PLAYER_SHEET_CELLS - 1] = {6, 1, 1};
   numberGlyphs[kNumberGlyphCount - 1] = {7, 1, 1};
   numberGlyphsLarge[kNumberGlyphLargeCount - 1] = {8, 1, 1};
-  struct Case { const char* what; std::function<const ImageEntry&()> look; int32_t handle; };
+  struct Case {
+    const char* what;
+    std::function<const ImageEntry&()> look;
+    int32_t handle;
+  };
   const Case cases[] = {
       {"catalogue last", [] { return std::cref(CatalogueImage(511, 63)); }, 5},
       {"catalogue cell 64", [] { return std::cref(CatalogueImage(511, 64)); }, NO_IMAGE},
@@ -97,9 +105,12 @@ TEST_F(Lookups, EnemyCellPastTheFramesDrawsTheLastCell) {
   for (int c = 0; c < 4; ++c) enemySheetImages[2][5][c] = {100 + c, 32, 32};
   enemyMotionHeaders[3][0].frameCount = 200;  // more frames than the table holds
   enemySheetImages[3][0][31] = {77, 1, 1};
-  struct Case { int slot, action, cell; int32_t handle; };
+  struct Case {
+    int slot, action, cell;
+    int32_t handle;
+  };
   const Case cases[] = {
-      {2, 5, 0, 100},  {2, 5, 3, 103},       {2, 5, 4, 103},       {2, 5, 70, 103},
+      {2, 5, 0, 100},       {2, 5, 3, 103},       {2, 5, 4, 103},       {2, 5, 70, 103},
       {2, 5, -1, NO_IMAGE}, {2, 6, 0, NO_IMAGE},  // an action without frames
       {16, 5, 0, NO_IMAGE}, {-1, 5, 0, NO_IMAGE}, {2, 32, 0, NO_IMAGE}, {3, 0, 40, 77},
   };
@@ -147,10 +158,14 @@ TEST(SlotReferences, OnlyIndexesInsideTheTableNameARecord) {
 }
 
 TEST(SlotReferences, TrackedEnemyChecksTheTrackIdAndTheSlotItHolds) {
-  struct Case { int track; int32_t slot; const EnemySlot* want; };
+  struct Case {
+    int track;
+    int32_t slot;
+    const EnemySlot* want;
+  };
   const Case cases[] = {
       {1, 63, &enemySlots[63]}, {2, 0, &enemySlots[0]}, {1, 64, nullptr}, {1, 999, nullptr},
-      {1, 9999, nullptr},      {1, -1, nullptr},        {4, 0, nullptr},  {-1, 0, nullptr},
+      {1, 9999, nullptr},       {1, -1, nullptr},       {4, 0, nullptr},  {-1, 0, nullptr},
   };
   for (const Case& c : cases) {
     for (int32_t& t : trackedEnemies) t = 0;
@@ -163,10 +178,12 @@ TEST(SlotReferences, TrackedEnemyChecksTheTrackIdAndTheSlotItHolds) {
 // ---- Division and modulo ---------------------------------------------------------
 
 TEST(Division, ADivisorOfZeroGivesTheFallback) {
-  struct Case { int a, b, fallback, div, mod; };
+  struct Case {
+    int a, b, fallback, div, mod;
+  };
   const Case cases[] = {
-      {10, 0, 7, 7, 7},   {10, 3, 7, 3, 1},    {-7, 2, 0, -3, -1},  // truncation and the C sign kept
-      {8, 8, 0, 1, 0},    {INT_MIN, -1, 0, 0, 0}, {0, 5, 9, 0, 0},
+      {10, 0, 7, 7, 7}, {10, 3, 7, 3, 1},       {-7, 2, 0, -3, -1},  // truncation and the C sign kept
+      {8, 8, 0, 1, 0},  {INT_MIN, -1, 0, 0, 0}, {0, 5, 9, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DivOr(c.a, c.b, c.fallback), c.div) << c.a << "/" << c.b;
@@ -180,7 +197,12 @@ TEST(Division, ADivisorOfZeroGivesTheFallback) {
 // ---- Capped tallies ----------------------------------------------------------------
 
 TEST(Tallies, ByteCountersStopAtTheirCap) {
-  struct Case { uint8_t start; int steps; int cap; uint8_t want; };
+  struct Case {
+    uint8_t start;
+    int steps;
+    int cap;
+    uint8_t want;
+  };
   const Case cases[] = {
       {254, 1, 255, 255}, {255, 1, 255, 255}, {0, 300, 255, 255}, {0, 254, 255, 254},
       {99, 1, 100, 100},  {100, 5, 100, 100}, {0, 300, 100, 100},
@@ -228,11 +250,14 @@ TEST_F(ScriptedRandom, ArgumentsAreDrawnLastFirst) {
 }
 
 TEST_F(ScriptedRandom, AnEmptyListKeepsItsDraw) {
-  struct Case { int count, capacity; uint32_t output; int want; };
+  struct Case {
+    int count, capacity;
+    uint32_t output;
+    int want;
+  };
   const Case cases[] = {
-      {0, 16, 0xFFFFFFFFu, -1}, {-3, 16, 0u, -1},          // empty: no entry, one draw
-      {4, 16, 0xFFFFFFFFu, 3},  {4, 16, 0u, 0},
-      {20, 16, 0xFFFFFFFFu, -1},                           // drawn past the table
+      {0, 16, 0xFFFFFFFFu, -1}, {-3, 16, 0u, -1},                             // empty: no entry, one draw
+      {4, 16, 0xFFFFFFFFu, 3},  {4, 16, 0u, 0},   {20, 16, 0xFFFFFFFFu, -1},  // drawn past the table
   };
   for (const Case& c : cases) {
     outputs = {c.output};

@@ -34,8 +34,8 @@ class SaveFiles : public ::testing::Test {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   static void WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   static std::vector<uint8_t> ReadFile(const char* path) {
     std::ifstream f(path, std::ios::binary);
@@ -91,7 +91,7 @@ TEST(SaveRecords, FieldsLandAtTheirOffsets) {
   e.bossRushBestPerfectPhases[0] = 3;
   e.practiceAttacksUsed[95] = 1;
   e.practiceAttackCount = 4;
-  e.awards[0] = 1;   // award 1
+  e.awards[0] = 1;  // award 1
   e.bonusPages[7] = 1;
   uint8_t x[kExtraDataBytes];
   EncodeExtraData(e, x);
@@ -134,8 +134,8 @@ TEST_F(SaveFiles, ValuesUsedAsIndexesAreBroughtIntoRange) {
   EXPECT_EQ(configData.bgmLevel, 20);
   EXPECT_EQ(configData.seLevel, 0);
 
-  std::vector<uint8_t> keys = Ints({0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400,
-                                    256, 183, -5, 203, 44, 45, 46, 30, 31, 63, 1});
+  std::vector<uint8_t> keys =
+      Ints({0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 256, 183, -5, 203, 44, 45, 46, 30, 31, 63, 1});
   WriteFile("Data/key2.dat", keys);
   ReadSaveFile("Data\\key2.dat", SAVE_KEY_CONFIG);
   EXPECT_EQ(keyConfig.keyCodes[0], 200);  // out of range: that action's default
@@ -189,9 +189,9 @@ TEST_F(SaveFiles, WritesAreWholeAndLeaveNoTemporaryFile) {
   EXPECT_EQ(bytes[1857], 51);
   EXPECT_NE(access("Data/playdata.sav.tmp", F_OK), 0);
   for (int type : {SAVE_CONFIG_DATA, SAVE_EXTRA_DATA, SAVE_UNLOCK_HISTORY})
-    EXPECT_EQ(WriteSaveFile(type == SAVE_CONFIG_DATA    ? "Data\\config.dat"
-                            : type == SAVE_EXTRA_DATA   ? "Data\\playdata2.sav"
-                                                        : "Data\\playdata3.sav",
+    EXPECT_EQ(WriteSaveFile(type == SAVE_CONFIG_DATA  ? "Data\\config.dat"
+                            : type == SAVE_EXTRA_DATA ? "Data\\playdata2.sav"
+                                                      : "Data\\playdata3.sav",
                             type),
               0);
   EXPECT_EQ(ReadFile("Data/config.dat").size(), kConfigDataBytes);
@@ -216,11 +216,10 @@ struct StageFoldCase {
 
 TEST(SaveFolds, FurthestStage) {
   const StageFoldCase cases[] = {
-      {99, 9, 0, 0, 0},  // a new game's first save
-      {0, 1, 0, 0, 1},   {3, 2, 0, 0, 3}, {5, 6, 0, 0, 6},
-      {6, 9, 0, 0, 6},   // never above 6
-      {2, 4, 1, 0, 2},   // stage select: unchanged
-      {2, 4, 0, 2, 2},   // extra mode: unchanged
+      {99, 9, 0, 0, 0},                                                     // a new game's first save
+      {0, 1, 0, 0, 1},  {3, 2, 0, 0, 3}, {5, 6, 0, 0, 6}, {6, 9, 0, 0, 6},  // never above 6
+      {2, 4, 1, 0, 2},                                                      // stage select: unchanged
+      {2, 4, 0, 2, 2},                                                      // extra mode: unchanged
   };
   for (const auto& c : cases) {
     PlayData p{};

@@ -301,8 +301,11 @@ TEST_F(Scenario, TellingCommands) {
   const struct {
     int stage;
     uint8_t state, actionArg, action;
-  } k027[] = {{0, ENEMY_ACTION, 15, 21}, {2, ENEMY_ACTION, 10, 16}, {3, ENEMY_ACTION, 13, 19},
-              {9, ENEMY_ACTION, 11, 17}, {6, ENEMY_AIRBORNE, 2, 7}};
+  } k027[] = {{0, ENEMY_ACTION, 15, 21},
+              {2, ENEMY_ACTION, 10, 16},
+              {3, ENEMY_ACTION, 13, 19},
+              {9, ENEMY_ACTION, 11, 17},
+              {6, ENEMY_AIRBORNE, 2, 7}};
   for (const auto& c : k027) {
     SCOPED_TRACE(c.stage);
     stageNumber = c.stage;
@@ -779,7 +782,6 @@ TEST_F(Scenario, TheDataSetScriptsRunToTheirEndInEveryLanguage) {
     }
   }
 }
-
 
 TEST_F(Scenario, MissingScriptEndsAtTheFirstTick) {
   LogLines log;

@@ -29,10 +29,10 @@
 namespace {
 
 constexpr int kLayerCount[10] = {11, 8, 14, 14, 12, 7, 7, 0, 0, 1};
-constexpr Handle kLayer = 1000;       // layer k of the stage: 1000 + k
-constexpr Handle kMissing = 77700;    // a layer past the stage's count: 77700 + k
-constexpr Handle kGradient = 5025;    // e_ef_25
-constexpr Handle kWeather = 5316;     // wheather_01
+constexpr Handle kLayer = 1000;     // layer k of the stage: 1000 + k
+constexpr Handle kMissing = 77700;  // a layer past the stage's count: 77700 + k
+constexpr Handle kGradient = 5025;  // e_ef_25
+constexpr Handle kWeather = 5316;   // wheather_01
 constexpr int kShake = 3;
 
 struct Scenery : ::testing::Test {
@@ -118,60 +118,89 @@ struct Scenery : ::testing::Test {
 // ---- Far backgrounds ----------------------------------------------------------------
 
 TEST_F(Scenery, FarBackgroundRecipes) {
-  RunRecipes(DrawFarBackground, {
-      {"stage 0 area 0", 0, 0, [] {},
-       {"MSB(0,0,3,1000)", "TB(0,3,0.65,0.2,1003,1,0)", "TB(800,3,0.65,0.2,1001,6,0)", "TB(400,3,0.5,0.2,1004,5,0)",
-        "TB(550,3,0.4,0.2,1005,6,0)", "TB(-189,3,0.4,0.2,1009,1,0)"}},
-      {"stage 0 area 4 wraps with the endless chase", 0, 4, [] {
-         endlessScroll = 1;
-         frameCounter = 3;
-       },
-       {"DrawRectangle(0,0,800,450,0xFFF0F0F0,1)", "TB(0,-187,0.8,0.2,1001,4,1)", "TB(0,-187,0.7,0.2,1004,3,1)",
-        "TB(0,-187,0.4,0.2,1005,3,1)"}},
-      // trunc(500 - 100 / 1.35) = 425; the band of layer 4 multiplied over the bottom.
-      {"stage 1 area 0", 1, 0, [] {},
-       {"MSB(0,425,3,1000)", "TB(300,443,0.75,0.87,1003,1,0)", "TB(1100,443,0.75,0.87,1003,1,0)",
-        "TB(-100,423,0.6,0.86,1001,1,0)", "TB(1100,423,0.6,0.86,1001,2,0)", "DrawImageStretched(0,363,800,483,1004,1)"}},
-      // trunc(200 - 105 / 1.1) = 104.
-      {"stage 1 area 5", 1, 5, [] { cameraX = 105; },
-       {"MSB(104,210,3,1000)", "TB(50,283,0.65,0.4,1003,1,0)", "TB(-400,263,0.5,0.3,1001,1,0)",
-        "TB(500,263,0.5,0.3,1001,1,0)", "DrawImageStretched(0,353,800,453,1004,1)"}},
-      {"stage 2 area 6, declared phase: the base inverted, no glow", 2, 6,
-       [] {
-         activeSpecials[2] = {.active = 1, .rowIndex = 3};
-         bossPhaseRows[3].rowKind = ROW_KIND_SPECIAL;
-         enemySlots[0].phasesLeft = 2;
-         cameraX = 140;
-       },
-       {"MSB(-103,-74,3,1000)", "TB(0,-117,0.4,0.5,1001,3,0)"}},
-      {"stage 2 area 5, last phase: nothing at all", 2, 5,
-       [] {
-         activeSpecials[2] = {.active = 1, .rowIndex = 4};
-         enemySlots[0].phasesLeft = 1;
-       },
-       {}},
-      // The lift event lowers the picture by EVENT_TIME - 60; trunc(-300 / 1.5) = -200.
-      {"stage 3 area 2 during the lift", 3, 2,
-       [] {
-         stageEventId = 59;
-         EVENT_TIME = 70;
-         cameraX = 300;
-       },
-       {"MSB(-200,10,3,1001)", "CIB(-200,10,3,1002,4)"}},
-      {"stage 3 area 4", 3, 4, [] { cameraY = 150; }, {"MSB(0,250,3,1000)", "CIB(0,250,3,1002,4)"}},
-      {"stage 4 area 6", 4, 6, [] {}, {"TB(-100,-197,0.85,0.7,1000,1,0)", "TB(-100,63,0.65,0.4,1001,1,0)"}},
-      {"stage 4 area 6 during boss row 4: the backdrop instead", 4, 6,
-       [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; },
-       {"DrawRectangle(0,0,800,450,0xFF000000,1)", "DrawImageStretched(-20,-77,820,463,0,1)",
-        "DrawImageStretched(0,863,800,662,5025,1)"}},
-      {"stage 5 area 0", 5, 0, [] {}, {"MSB(0,0,3,1002)"}},
-      {"stage 6 area 6 before the boss", 6, 6, [] {},
-       {"TB(-100,-317,0.85,0.7,1000,1,0)", "TB(-100,63,0.75,0.4,1001,1,0)"}},
-      {"stage 6 area 6 during the boss intro: the sky dome", 6, 6, [] { bossIntroFrames = 1; }, {"DrawModel(6000)"}},
-      {"stage 0 area 3 draws none", 0, 3, [] {}, {}},
-      {"stage 1 area 6 draws none", 1, 6, [] {}, {}},
-      {"stage 1 area 7 draws none", 1, 7, [] {}, {}},
-  });
+  RunRecipes(DrawFarBackground,
+             {
+                 {"stage 0 area 0",
+                  0,
+                  0,
+                  [] {},
+                  {"MSB(0,0,3,1000)", "TB(0,3,0.65,0.2,1003,1,0)", "TB(800,3,0.65,0.2,1001,6,0)",
+                   "TB(400,3,0.5,0.2,1004,5,0)", "TB(550,3,0.4,0.2,1005,6,0)", "TB(-189,3,0.4,0.2,1009,1,0)"}},
+                 {"stage 0 area 4 wraps with the endless chase",
+                  0,
+                  4,
+                  [] {
+                    endlessScroll = 1;
+                    frameCounter = 3;
+                  },
+                  {"DrawRectangle(0,0,800,450,0xFFF0F0F0,1)", "TB(0,-187,0.8,0.2,1001,4,1)",
+                   "TB(0,-187,0.7,0.2,1004,3,1)", "TB(0,-187,0.4,0.2,1005,3,1)"}},
+                 // trunc(500 - 100 / 1.35) = 425; the band of layer 4 multiplied over the bottom.
+                 {"stage 1 area 0",
+                  1,
+                  0,
+                  [] {},
+                  {"MSB(0,425,3,1000)", "TB(300,443,0.75,0.87,1003,1,0)", "TB(1100,443,0.75,0.87,1003,1,0)",
+                   "TB(-100,423,0.6,0.86,1001,1,0)", "TB(1100,423,0.6,0.86,1001,2,0)",
+                   "DrawImageStretched(0,363,800,483,1004,1)"}},
+                 // trunc(200 - 105 / 1.1) = 104.
+                 {"stage 1 area 5",
+                  1,
+                  5,
+                  [] { cameraX = 105; },
+                  {"MSB(104,210,3,1000)", "TB(50,283,0.65,0.4,1003,1,0)", "TB(-400,263,0.5,0.3,1001,1,0)",
+                   "TB(500,263,0.5,0.3,1001,1,0)", "DrawImageStretched(0,353,800,453,1004,1)"}},
+                 {"stage 2 area 6, declared phase: the base inverted, no glow",
+                  2,
+                  6,
+                  [] {
+                    activeSpecials[2] = {.active = 1, .rowIndex = 3};
+                    bossPhaseRows[3].rowKind = ROW_KIND_SPECIAL;
+                    enemySlots[0].phasesLeft = 2;
+                    cameraX = 140;
+                  },
+                  {"MSB(-103,-74,3,1000)", "TB(0,-117,0.4,0.5,1001,3,0)"}},
+                 {"stage 2 area 5, last phase: nothing at all",
+                  2,
+                  5,
+                  [] {
+                    activeSpecials[2] = {.active = 1, .rowIndex = 4};
+                    enemySlots[0].phasesLeft = 1;
+                  },
+                  {}},
+                 // The lift event lowers the picture by EVENT_TIME - 60; trunc(-300 / 1.5) = -200.
+                 {"stage 3 area 2 during the lift",
+                  3,
+                  2,
+                  [] {
+                    stageEventId = 59;
+                    EVENT_TIME = 70;
+                    cameraX = 300;
+                  },
+                  {"MSB(-200,10,3,1001)", "CIB(-200,10,3,1002,4)"}},
+                 {"stage 3 area 4", 3, 4, [] { cameraY = 150; }, {"MSB(0,250,3,1000)", "CIB(0,250,3,1002,4)"}},
+                 {"stage 4 area 6", 4, 6, [] {}, {"TB(-100,-197,0.85,0.7,1000,1,0)", "TB(-100,63,0.65,0.4,1001,1,0)"}},
+                 {"stage 4 area 6 during boss row 4: the backdrop instead",
+                  4,
+                  6,
+                  [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; },
+                  {"DrawRectangle(0,0,800,450,0xFF000000,1)", "DrawImageStretched(-20,-77,820,463,0,1)",
+                   "DrawImageStretched(0,863,800,662,5025,1)"}},
+                 {"stage 5 area 0", 5, 0, [] {}, {"MSB(0,0,3,1002)"}},
+                 {"stage 6 area 6 before the boss",
+                  6,
+                  6,
+                  [] {},
+                  {"TB(-100,-317,0.85,0.7,1000,1,0)", "TB(-100,63,0.75,0.4,1001,1,0)"}},
+                 {"stage 6 area 6 during the boss intro: the sky dome",
+                  6,
+                  6,
+                  [] { bossIntroFrames = 1; },
+                  {"DrawModel(6000)"}},
+                 {"stage 0 area 3 draws none", 0, 3, [] {}, {}},
+                 {"stage 1 area 6 draws none", 1, 6, [] {}, {}},
+                 {"stage 1 area 7 draws none", 1, 7, [] {}, {}},
+             });
 
   // Stage 9: one picture fixed in the world at (300, 32).
   Enter(9, 0);
@@ -251,10 +280,9 @@ TEST_F(Scenery, FarWaterSurfaceOnlyAboveTheSplitLineAndNeverInTheFlood) {
     subStep = 2;  // the second copy drifts with the smooth clock: 2 * 1234.5
     Run(DrawFarBackground);
     const std::string y = std::to_string(c.level - 16), k = std::to_string(kLayer + c.layer);
-    const std::vector<std::string> surface =
-        c.drawn ? std::vector<std::string>{"W3(512," + y + ",0,3,0," + k + ",234)",
-                                           "W3(512," + y + ",0,3,0," + k + ",469)"}
-                : std::vector<std::string>{};
+    const std::vector<std::string> surface = c.drawn ? std::vector<std::string>{"W3(512," + y + ",0,3,0," + k + ",234)",
+                                                                                "W3(512," + y + ",0,3,0," + k + ",469)"}
+                                                     : std::vector<std::string>{};
     EXPECT_EQ(Calls({"W3"}), surface) << c.stage << " level " << c.level << " event " << int{c.event};
     if (c.drawn) EXPECT_EQ(AmountsOf(BLEND_ALPHA), (std::vector<int>{72, 64}));
   }
@@ -270,9 +298,9 @@ TEST_F(Scenery, TintFadesOverTheEventsFirstAndLast32Ticks) {
     int time, slow, subStep, amount;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},     {8, 0, 0, 24},  {10, 0, 0, 30},  // fading in, though the end is near
-      {31, 0, 0, 93},   {32, 0, 0, 24},                   // the fade-out rule from time 32 on
-      {36, 0, 0, 12},   {36, 5, 1, 12}, {36, 5, 2, 13}, {36, 5, 3, 14},  // a quarter step within a tick
+      {0, 0, 0, 0},   {8, 0, 0, 24},  {10, 0, 0, 30},                  // fading in, though the end is near
+      {31, 0, 0, 93}, {32, 0, 0, 24},                                  // the fade-out rule from time 32 on
+      {36, 0, 0, 12}, {36, 5, 1, 12}, {36, 5, 2, 13}, {36, 5, 3, 14},  // a quarter step within a tick
       {20, 5, 2, 61},
   };
   for (const Case& c : cases) {
@@ -301,12 +329,14 @@ TEST_F(Scenery, TintByEventKind) {
       {15,
        {"DrawRectangle(0,0,800,450,0xFF200020,1)", "DrawImageRotated(400,73,2,0,5316,1,0)",
         "DrawImageRotated(400,73,2,0,5316,1,1)"},
-       BLEND_ALPHA, 64},
+       BLEND_ALPHA,
+       64},
       // Two gradients taken away, the second upside down.
       {18,
        {"DrawRectangle(0,0,800,450,0xFF000000,1)", "DrawImageStretched(0,-47,800,250,5025,1)",
         "DrawImageStretched(0,553,800,350,5025,1)"},
-       BLEND_ALPHA, 64},
+       BLEND_ALPHA,
+       64},
       {2, {}, 0, 0},
       {12, {}, 0, 0},
   };
@@ -331,33 +361,45 @@ TEST_F(Scenery, TintByEventKind) {
 
 TEST_F(Scenery, MiddleLayersOfTheWaterMagmaAndArenaAreas) {
   // Tile map from (100, 100 - 3); the map is 960 high.
-  RunRecipes(DrawMiddleLayers, {
-      {"stage 2 area 4, the water on the split line", 2, 4, [] { waterLevel = waterSplitY = 500; },
-       {"W3(512,484,0,3,0,1011,0)", "W3(512,484,0,3,0,1011,0)", "DrawTileMap(100,97,0,1)"}},
-      {"stage 2 area 4, the water above it: drawn far", 2, 4,
-       [] {
-         waterSplitY = 500;
-         waterLevel = 501;
-       },
-       {}},
-      {"stage 4 area 4 in the flood", 4, 4,
-       [] {
-         waterSplitY = 500;
-         waterLevel = 700;  // above the split: the flood is drawn whatever the level
-         markedEnemyEvent = {.active = 1, .kind = 10, .time = 50, .duration = 200};
-       },
-       {"DrawImageStretched(0,863,800,662,5025,1)", "W3(512,684,0,3,0,1008,0)", "W3(512,708,0,3,0,1009,0)",
-        "W3(512,724,0,3,0,1009,0)", "W3(512,740,0,3,0,1009,0)", "W3(512,756,0,3,0,1009,0)",
-        "W3(512,772,0,3,0,1009,0)", "W3(512,788,0,3,0,1009,0)", "W3(512,804,0,3,0,1009,0)",
-        "W3(512,820,0,3,0,1009,0)", "DrawTileMap(100,97,0,0)", "DrawRectangle(0,567,800,599,0xFFFFFFFF,1)",
-        "DrawTileMap(100,97,0,1)"}},
-      {"stage 3 area 3, the magma", 3, 3, [] { G_TIME = 1500; },
-       {"DrawImageStretched(0,662,800,860,1004,1)", "W3(512,840,0,3,0,1005,500)", "W3(512,840,0,3,0,1006,250)",
-        "DrawTileMap(100,97,0,0)"}},
-      {"stage 3 area 6 in silhouette: nothing", 3, 6, [] { silhouetteMode = 1; }, {}},
-      {"stage 3 area 2: nothing", 3, 2, [] {}, {}},
-      {"stage 4 area 6 during row 4: nothing", 4, 6, [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; }, {}},
-  });
+  RunRecipes(
+      DrawMiddleLayers,
+      {
+          {"stage 2 area 4, the water on the split line",
+           2,
+           4,
+           [] { waterLevel = waterSplitY = 500; },
+           {"W3(512,484,0,3,0,1011,0)", "W3(512,484,0,3,0,1011,0)", "DrawTileMap(100,97,0,1)"}},
+          {"stage 2 area 4, the water above it: drawn far",
+           2,
+           4,
+           [] {
+             waterSplitY = 500;
+             waterLevel = 501;
+           },
+           {}},
+          {"stage 4 area 4 in the flood",
+           4,
+           4,
+           [] {
+             waterSplitY = 500;
+             waterLevel = 700;  // above the split: the flood is drawn whatever the level
+             markedEnemyEvent = {.active = 1, .kind = 10, .time = 50, .duration = 200};
+           },
+           {"DrawImageStretched(0,863,800,662,5025,1)", "W3(512,684,0,3,0,1008,0)", "W3(512,708,0,3,0,1009,0)",
+            "W3(512,724,0,3,0,1009,0)", "W3(512,740,0,3,0,1009,0)", "W3(512,756,0,3,0,1009,0)",
+            "W3(512,772,0,3,0,1009,0)", "W3(512,788,0,3,0,1009,0)", "W3(512,804,0,3,0,1009,0)",
+            "W3(512,820,0,3,0,1009,0)", "DrawTileMap(100,97,0,0)", "DrawRectangle(0,567,800,599,0xFFFFFFFF,1)",
+            "DrawTileMap(100,97,0,1)"}},
+          {"stage 3 area 3, the magma",
+           3,
+           3,
+           [] { G_TIME = 1500; },
+           {"DrawImageStretched(0,662,800,860,1004,1)", "W3(512,840,0,3,0,1005,500)", "W3(512,840,0,3,0,1006,250)",
+            "DrawTileMap(100,97,0,0)"}},
+          {"stage 3 area 6 in silhouette: nothing", 3, 6, [] { silhouetteMode = 1; }, {}},
+          {"stage 3 area 2: nothing", 3, 2, [] {}, {}},
+          {"stage 4 area 6 during row 4: nothing", 4, 6, [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; }, {}},
+      });
 
   // The stage-4 arena: twelve copies of layer 4 along the bottom, grey 176,
   // or 96 while a super runs.
@@ -379,30 +421,52 @@ TEST_F(Scenery, MiddleLayersOfTheWaterMagmaAndArenaAreas) {
 // ---- Foreground ----------------------------------------------------------------------------------
 
 TEST_F(Scenery, ForegroundRecipes) {
-  RunRecipes(DrawForegroundLayers, {
-      {"switched off: only the blend reset", 2, 0, [] { foregroundLayersOn = 0; }, {}},
-      {"stage 3 area 3 in silhouette: the gradients, no magma", 3, 3, [] { silhouetteMode = 1; },
-       {"DrawImageStretched(0,153,800,-37,5025,1)"}},
-      {"stage 3 area 4 during the boss's row 4, magma flooding in silhouette", 3, 4,
-       [] {
-         silhouetteMode = 1;
-         activeSpecials[2] = {.active = 1, .rowIndex = 4};
-         markedEnemyEvent = {.active = 1, .kind = 11, .time = 50, .duration = 200};
-       },
-       {"DrawImageStretched(0,153,800,-37,5025,1)", "DrawImageStretched(0,463,800,203,5025,1)"}},
-      {"stage 3 area 1", 3, 1, [] {},
-       {"DrawImageStretched(0,353,800,483,5025,1)", "DrawImageStretched(0,203,800,-37,5025,1)"}},
-      {"stage 3 area 3, the magma", 3, 3, [] { G_TIME = 1500; },
-       {"DrawImageStretched(0,153,800,-37,5025,1)", "W3(512,872,0,3,0,1007,500)", "W3(512,872,0,3,0,1008,250)",
-        "DrawRectangle(0,810,800,860,0xFFFFFFFF,1)", "DrawImageStretched(0,810,800,724,5025,1)"}},
-      {"stage 4 area 6 during row 4: neither the tile row nor its gradient", 4, 6,
-       [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; }, {}},
-      {"stage 4 area 4, the water", 4, 4, [] { waterLevel = 600; },
-       {"W3(512,608,0,3,0,1009,0)", "W3(512,608,0,3,0,1009,0)", "DrawRectangle(0,519,800,863,0xFFFFFFFF,1)"}},
-      {"stage 5 area 0", 5, 0, [] {},
-       {"DrawImageStretched(0,303,800,0,5025,1)", "DrawImageStretched(0,383,800,450,5025,1)"}},
-      {"stage 6 area 6 in the boss fight: nothing", 6, 6, [] { BOSS_BATTLETIME = 5; }, {}},
-  });
+  RunRecipes(
+      DrawForegroundLayers,
+      {
+          {"switched off: only the blend reset", 2, 0, [] { foregroundLayersOn = 0; }, {}},
+          {"stage 3 area 3 in silhouette: the gradients, no magma",
+           3,
+           3,
+           [] { silhouetteMode = 1; },
+           {"DrawImageStretched(0,153,800,-37,5025,1)"}},
+          {"stage 3 area 4 during the boss's row 4, magma flooding in silhouette",
+           3,
+           4,
+           [] {
+             silhouetteMode = 1;
+             activeSpecials[2] = {.active = 1, .rowIndex = 4};
+             markedEnemyEvent = {.active = 1, .kind = 11, .time = 50, .duration = 200};
+           },
+           {"DrawImageStretched(0,153,800,-37,5025,1)", "DrawImageStretched(0,463,800,203,5025,1)"}},
+          {"stage 3 area 1",
+           3,
+           1,
+           [] {},
+           {"DrawImageStretched(0,353,800,483,5025,1)", "DrawImageStretched(0,203,800,-37,5025,1)"}},
+          {"stage 3 area 3, the magma",
+           3,
+           3,
+           [] { G_TIME = 1500; },
+           {"DrawImageStretched(0,153,800,-37,5025,1)", "W3(512,872,0,3,0,1007,500)", "W3(512,872,0,3,0,1008,250)",
+            "DrawRectangle(0,810,800,860,0xFFFFFFFF,1)", "DrawImageStretched(0,810,800,724,5025,1)"}},
+          {"stage 4 area 6 during row 4: neither the tile row nor its gradient",
+           4,
+           6,
+           [] { activeSpecials[2] = {.active = 1, .rowIndex = 4}; },
+           {}},
+          {"stage 4 area 4, the water",
+           4,
+           4,
+           [] { waterLevel = 600; },
+           {"W3(512,608,0,3,0,1009,0)", "W3(512,608,0,3,0,1009,0)", "DrawRectangle(0,519,800,863,0xFFFFFFFF,1)"}},
+          {"stage 5 area 0",
+           5,
+           0,
+           [] {},
+           {"DrawImageStretched(0,303,800,0,5025,1)", "DrawImageStretched(0,383,800,450,5025,1)"}},
+          {"stage 6 area 6 in the boss fight: nothing", 6, 6, [] { BOSS_BATTLETIME = 5; }, {}},
+      });
 }
 
 TEST_F(Scenery, StageOneFrontFadesOutWithTheBossesLastSlash) {

@@ -165,8 +165,10 @@ TEST_F(ScreenEffects, PointEffectHoldsItsStrengthThenFadesOverTwelveFrames) {
     double lastScale;
   };
   // A 30-frame request: frames 30..13 draw like 12, then the copies fade.
-  const Case cases[] = {{30, 64, 1 + 8 * 0.035 * 4 / 12}, {13, 64, 1 + 8 * 0.035 * 4 / 12},
-                        {12, 64, 1 + 8 * 0.035 * 4 / 12}, {6, 32, 1 + 8 * 0.035 * 10 / 12},
+  const Case cases[] = {{30, 64, 1 + 8 * 0.035 * 4 / 12},
+                        {13, 64, 1 + 8 * 0.035 * 4 / 12},
+                        {12, 64, 1 + 8 * 0.035 * 4 / 12},
+                        {6, 32, 1 + 8 * 0.035 * 10 / 12},
                         {1, 5, 1 + 8 * 0.035 * 15 / 12}};
   for (const Case& c : cases) {
     screenEffectFrames = c.frames;
@@ -232,7 +234,8 @@ TEST_F(ScreenEffects, BloomAndTintOfAStage) {
   const std::vector<Op> ops = Filtered();
   const std::vector<Op> into = Named(ops, "FilterImageInto");
   ASSERT_EQ(into.size(), 3u);
-  EXPECT_EQ(into[0].args, (std::vector<double>{double(screenMain), double(screenBlur), FILTER_BRIGHT_CLIP, 2, 235, 1, 0, 255}));
+  EXPECT_EQ(into[0].args,
+            (std::vector<double>{double(screenMain), double(screenBlur), FILTER_BRIGHT_CLIP, 2, 235, 1, 0, 255}));
   EXPECT_EQ(std::vector<double>(into[1].args.begin(), into[1].args.begin() + 4),
             (std::vector<double>{double(screenBlur), double(screenSmallA), FILTER_DOWN_SCALE, 8}));
   EXPECT_EQ(std::vector<double>(into[2].args.begin(), into[2].args.begin() + 5),
@@ -278,8 +281,11 @@ TEST_F(ScreenEffects, TintWaitsForSupersAndDeclaredPhases) {
     int rowKind;  // -1: no boss phase
     bool tinted;
   };
-  const Case cases[] = {{false, -1, true}, {false, ROW_KIND_NORMAL, true}, {false, ROW_KIND_SPECIAL, false},
-                        {false, ROW_KIND_LAST, false}, {true, -1, false}};
+  const Case cases[] = {{false, -1, true},
+                        {false, ROW_KIND_NORMAL, true},
+                        {false, ROW_KIND_SPECIAL, false},
+                        {false, ROW_KIND_LAST, false},
+                        {true, -1, false}};
   for (const Case& c : cases) {
     ResetGlobal(activeSpecials);
     activeSpecials[0].active = c.super ? 1 : 0;
@@ -289,7 +295,7 @@ TEST_F(ScreenEffects, TintWaitsForSupersAndDeclaredPhases) {
 }
 
 TEST_F(ScreenEffects, MarkedEventBoostsTheBloomUpTo255) {
-  stageNumber = 3;  // A = 200
+  stageNumber = 3;        // A = 200
   RunEvent(1, 100, 600);  // b = 60
   std::vector<Op> bloom = DrawsOf(Filtered(), "DrawImageStretched", 4, screenSmallB);
   ASSERT_EQ(bloom.size(), 2u);
@@ -346,8 +352,12 @@ TEST_F(ScreenEffects, HitZoomContrast) {
     int16_t timer;
     std::vector<std::vector<int>> levels;
   };
-  const Case cases[] = {{1, {{34, 209, 100, 0, 255}}}, {16, {{18, 231, 100, 0, 255}}},
-                        {31, {{1, 254, 100, 0, 255}}}, {0, {}}, {32, {}}, {-1, {}}};
+  const Case cases[] = {{1, {{34, 209, 100, 0, 255}}},
+                        {16, {{18, 231, 100, 0, 255}}},
+                        {31, {{1, 254, 100, 0, 255}}},
+                        {0, {}},
+                        {32, {}},
+                        {-1, {}}};
   for (const Case& c : cases) {
     player.zoomTimer = c.timer;
     EXPECT_EQ(Filters(Filtered(), FILTER_LEVEL), c.levels) << c.timer;
@@ -407,8 +417,8 @@ TEST_F(ScreenEffects, MosaicLensCellsAndTargets) {
                                                   double(800 / c.cell), double(450 / c.cell), double(screenCopy), 0}));
     const std::vector<Op> select = Named(ops, "BlendImages");
     ASSERT_EQ(select.size(), 1u);
-    EXPECT_EQ(select[0].args, (std::vector<double>{double(screenSquareA), double(screenSquareB), 255,
-                                                   IMAGE_BLEND_SELECT, 0, 1, 2, 4}));
+    EXPECT_EQ(select[0].args,
+              (std::vector<double>{double(screenSquareA), double(screenSquareB), 255, IMAGE_BLEND_SELECT, 0, 1, 2, 4}));
     const std::vector<Op> square = DrawsOf(ops, "DrawImage", 2, screenSquareA);
     ASSERT_EQ(square.size(), 1u);
     EXPECT_EQ(square[0].target, screenMain);
@@ -472,7 +482,7 @@ TEST_F(ScreenEffects, OverlayTimelines) {
 
   // The phase-bonus banner: nothing for the first 76 frames after 180.
   phaseBonusShown = 400000000;  // times 10 needs 64 bits
-  std::vector<int> drawn;  // the label is drawn (at 104 with amount 0)
+  std::vector<int> drawn;       // the label is drawn (at 104 with amount 0)
   for (int p = 180; p >= 0; --p) {
     phaseBonusBannerFrames = p;
     const std::vector<Op> label = DrawsOf(Overlays(), "DrawImageRotated", 4, H("font_06"));
@@ -536,9 +546,9 @@ TEST_F(ScreenEffects, OpeningPictureByMode) {
     int picture;
   };
   const Case cases[] = {
-      {GAME_MODE_STORY, 1, 0, 0, H("fade01")},          {GAME_MODE_STORY, 1, 1, 1, H("fade00")},
-      {GAME_MODE_STORY, 0, 0, 1, H("fade03")},          {GAME_MODE_PRACTICE, 2, 0, 0, H("fade03")},
-      {GAME_MODE_BOSS_RUSH, 0, 0, 0, H("fade05")},      {GAME_MODE_BOSS_RUSH_HARD, 0, 0, 0, H("fade06")},
+      {GAME_MODE_STORY, 1, 0, 0, H("fade01")},     {GAME_MODE_STORY, 1, 1, 1, H("fade00")},
+      {GAME_MODE_STORY, 0, 0, 1, H("fade03")},     {GAME_MODE_PRACTICE, 2, 0, 0, H("fade03")},
+      {GAME_MODE_BOSS_RUSH, 0, 0, 0, H("fade05")}, {GAME_MODE_BOSS_RUSH_HARD, 0, 0, 0, H("fade06")},
       {GAME_MODE_BOSS_RUSH, 3, 0, 0, kCapture},
   };
   for (const Case& c : cases) {

@@ -13,8 +13,8 @@
 #include "frame/game_state.h"
 #include "platform/sound.h"
 #include "player/player.h"
-#include "stage/geometry.h"
 #include "stage/camera.h"
+#include "stage/geometry.h"
 #include "stage/map.h"
 #include "stage/resources.h"
 #include "stage/sound.h"
@@ -57,9 +57,9 @@ TEST_F(ScriptedEffects, QuakesShakeByTheirLifeAndSoundAtTheStart) {
     bool sound;
   };
   const Case cases[] = {
-      {154, 150, -1, true}, {154, 149, 0, false}, {154, 125, 4, false}, {154, 109, 6, false},
-      {154, 105, 7, false}, {154, 104, -1, false}, {154, 1, 7, false},
-      {155, 1000, -1, true}, {155, 997, 0, false}, {155, 957, 7, false}, {155, 501, 7, false},
+      {154, 150, -1, true}, {154, 149, 0, false},  {154, 125, 4, false}, {154, 109, 6, false},
+      {154, 105, 7, false}, {154, 104, -1, false}, {154, 1, 7, false},   {155, 1000, -1, true},
+      {155, 997, 0, false}, {155, 957, 7, false},  {155, 501, 7, false},
   };
   for (const Case& c : cases) {
     shakeFrames = -1;
@@ -96,15 +96,11 @@ TEST_F(ScriptedEffects, BossBlastTimeline) {
     int shake, camera, flash, patternArg, slow, beams;
   };
   const Case cases[] = {
-      {161, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 0},
-      {160, 32, CAMERA_ENEMY0, 0, 7, 0, 0},
-      {157, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},   // the shake floor is (160 - 157) / 8 = 0
-      {117, 5, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},
-      {61, 12, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},
-      {60, 48, CAMERA_FOLLOW_PLAYER, 2, 0, 0, 0},
-      {52, 0, CAMERA_FOLLOW_PLAYER, 16, 3000, 48, 0},
-      {33, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},
-      {29, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 0},
+      {161, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 0}, {160, 32, CAMERA_ENEMY0, 0, 7, 0, 0},
+      {157, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},  // the shake floor is (160 - 157) / 8 = 0
+      {117, 5, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2}, {61, 12, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},
+      {60, 48, CAMERA_FOLLOW_PLAYER, 2, 0, 0, 0}, {52, 0, CAMERA_FOLLOW_PLAYER, 16, 3000, 48, 0},
+      {33, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 2},  {29, 0, CAMERA_FOLLOW_PLAYER, 0, 7, 0, 0},
   };
   for (const Case& c : cases) {
     ResetGlobal(effects);
@@ -204,7 +200,6 @@ TEST_F(ScriptedEffects, ShakeKeeperTopsUpALowShake) {
   }
 }
 
-
 // ---- Kinds that stand and fall with the boss or the character's move ------------------
 
 TEST_F(ScriptedEffects, TiedKindsEndOrHoldByWhatTheyFollow) {
@@ -214,13 +209,11 @@ TEST_F(ScriptedEffects, TiedKindsEndOrHoldByWhatTheyFollow) {
     int life;  // after the pass (a tick); 0: ended and freed
   };
   const Case cases[] = {
-      {"23 boss up", 23, 100, 0, 99},          {"23 boss down", 23, 100, 7, 11},
-      {"23 boss down, short", 23, 10, 7, 9},   {"47 renews", 47, 999, 0, 8999},
-      {"47 boss down", 47, 5000, 7, 0},        {"59 renews", 59, 999, 0, 8999},
-      {"89 boss up", 89, 50, 0, 49},           {"89 boss down", 89, 50, 9, 0},
-      {"106 renews", 106, 499, 0, 899},        {"106 boss down", 106, 700, 8, 0},
-      {"136 boss down", 136, 700, 7, 0},       {"40 boss down", 40, 700, 7, 0},
-      {"145 no updraft", 145, 100, 0, 7},      {"145 short", 145, 6, 0, 5},
+      {"23 boss up", 23, 100, 0, 99},     {"23 boss down", 23, 100, 7, 11},  {"23 boss down, short", 23, 10, 7, 9},
+      {"47 renews", 47, 999, 0, 8999},    {"47 boss down", 47, 5000, 7, 0},  {"59 renews", 59, 999, 0, 8999},
+      {"89 boss up", 89, 50, 0, 49},      {"89 boss down", 89, 50, 9, 0},    {"106 renews", 106, 499, 0, 899},
+      {"106 boss down", 106, 700, 8, 0},  {"136 boss down", 136, 700, 7, 0}, {"40 boss down", 40, 700, 7, 0},
+      {"145 no updraft", 145, 100, 0, 7}, {"145 short", 145, 6, 0, 5},
   };
   for (const Case& c : cases) {
     ResetGlobal(effects);
@@ -401,8 +394,8 @@ TEST_F(ScriptedLaunchers, BossLauncherFiresOnItsTicksFromTheBossTemplate) {
       const SpawnCall& call = got.calls[k];
       EXPECT_EQ(call.args[0], KIND_BOSS_STAGE2) << c.name;
       EXPECT_EQ(call.args[4], c.action) << c.name;
-      EXPECT_EQ(call.args[6], 0) << c.name;   // frame
-      EXPECT_EQ(call.args[7], 0) << c.name;   // E_TIME
+      EXPECT_EQ(call.args[6], 0) << c.name;              // frame
+      EXPECT_EQ(call.args[7], 0) << c.name;              // E_TIME
       EXPECT_EQ(call.args[8], k % perVolley) << c.name;  // pattern 0, then 1 on hard
       EXPECT_EQ(call.args[10], c.facing) << c.name;
     }
@@ -463,15 +456,15 @@ TEST_F(ScriptedLaunchers, BorrowedFieldsAreGivenBack) {
   struct Case {
     int kind, L, launches;
   };
-  for (const Case& c : {Case{117, 35, 2}, Case{117, 34, 0}, Case{117, 113, 0}, Case{118, 33, 2}, Case{118, 35, 0},
-                      Case{118, 129, 0}}) {
+  for (const Case& c :
+       {Case{117, 35, 2}, Case{117, 34, 0}, Case{117, 113, 0}, Case{118, 33, 2}, Case{118, 35, 0}, Case{118, 129, 0}}) {
     EffectSlot& e = Place(c.kind, c.L, 5, 0);
     Drive(1, false);  // the enemy itself launches
     calls = SpawnCallsOf("SpawnEnemyAttackObject");
     ASSERT_EQ(calls.size(), static_cast<size_t>(c.launches)) << c.kind << " " << c.L;
     for (size_t k = 0; k < calls.size(); ++k) {
       EXPECT_EQ(calls[k].args[5], 5);
-      EXPECT_EQ(calls[k].args[7], c.L);   // the timer read the life
+      EXPECT_EQ(calls[k].args[7], c.L);  // the timer read the life
       EXPECT_EQ(calls[k].args[8], k);
     }
     EXPECT_EQ(enemy.E_TIME, 77);
@@ -506,8 +499,7 @@ TEST_F(ScriptedLaunchers, HardDifficultyLaunchesMore) {
       {"85 fires at 16, hard", 85, 16, 0, true, 15, {100}},
       {"85 normal holds at 4", 85, 4, 0, false, 3, {}},
       {"85 hard fires at 4", 85, 4, 0, true, 3, {100}},
-      {"173 sixteen at once", 173, 16, 0, false, 15,
-       {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+      {"173 sixteen at once", 173, 16, 0, false, 15, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -71,8 +71,8 @@ class SoundPlatform : public ::testing::Test {
     fs::remove_all(dir_);
   }
   static void Write(const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   fs::path dir_, old_;
 };
@@ -83,8 +83,8 @@ TEST(SoundDecode, WavShapesDecodeToStereoAtTheMixerRate) {
   struct Case {
     int channels, bits, rate;
   };
-  const Case cases[] = {{1, 8, 44100},  {2, 8, 44100},  {1, 16, 44100}, {2, 16, 44100}, {1, 16, 22050},
-                        {2, 16, 11025}, {1, 8, 8000},   {2, 16, 48000}, {1, 16, 32000}, {2, 8, 96000}};
+  const Case cases[] = {{1, 8, 44100},  {2, 8, 44100}, {1, 16, 44100}, {2, 16, 44100}, {1, 16, 22050},
+                        {2, 16, 11025}, {1, 8, 8000},  {2, 16, 48000}, {1, 16, 32000}, {2, 8, 96000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << "ch " << c.bits << "bit " << c.rate << "Hz");
     // A ramp in steps of 256, so 8-bit files hold it exactly; right = -left.
@@ -109,8 +109,10 @@ TEST(SoundDecode, WavShapesDecodeToStereoAtTheMixerRate) {
       if (i + 1 >= frames || (i + 1) % 200 == 0) continue;
       const double expected = ((i % 200 - 100) + (x - i)) * 256;
       ASSERT_NEAR(out[2 * k], expected, 1.0) << "frame " << k;
-      if (c.channels == 2) ASSERT_NEAR(out[2 * k + 1], -expected, 1.0);
-      else ASSERT_EQ(out[2 * k + 1], out[2 * k]);
+      if (c.channels == 2)
+        ASSERT_NEAR(out[2 * k + 1], -expected, 1.0);
+      else
+        ASSERT_EQ(out[2 * k + 1], out[2 * k]);
     }
   }
 }
@@ -148,7 +150,8 @@ TEST(SoundDecode, BadDataFailsInBothLoadModes) {
   };
   const std::vector<Case> cases = {
       {"one byte", {0x52}},
-      {"text", std::vector<uint8_t>(std::begin("not a sound at all, just text"), std::end("not a sound at all, just text"))},
+      {"text",
+       std::vector<uint8_t>(std::begin("not a sound at all, just text"), std::end("not a sound at all, just text"))},
       {"WAV header cut", std::vector<uint8_t>(wav.begin(), wav.begin() + 30)},
       {"WAV data cut", std::vector<uint8_t>(wav.begin(), wav.end() - 50)},
       {"WAV without frames", MakeWav(1, 16, 44100, {})},
@@ -247,12 +250,12 @@ TEST_F(SoundPlatform, MixSumsVoicesWithVolumeAndClamps) {
     int a, volumeA, b, volumeB, expectedLeft;
   };
   const Case cases[] = {
-      {20000, 255, -5000, 255, 15000},   // plain sum, 255 unscaled
-      {30000, 255, 30000, 255, 32767},   // clamped high
+      {20000, 255, -5000, 255, 15000},     // plain sum, 255 unscaled
+      {30000, 255, 30000, 255, 32767},     // clamped high
       {-30000, 255, -30000, 255, -32768},  // clamped low
-      {20000, 0, 1234, 255, 1234},       // volume 0 is silent
-      {20000, 300, 0, 255, 20000},       // above 255 clamps to 255
-      {20000, -40, 0, 255, 0},           // below 0 clamps to silence
+      {20000, 0, 1234, 255, 1234},         // volume 0 is silent
+      {20000, 300, 0, 255, 20000},         // above 255 clamps to 255
+      {20000, -40, 0, 255, 0},             // below 0 clamps to silence
       {20000, 128, 0, 255, 20000 * SoundVolumeToGain(128) / 32768},
   };
   for (const Case& c : cases) {

@@ -55,8 +55,8 @@ class GameSound : public ::testing::Test {
     fs::remove_all(dir_);
   }
   static void Write(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   fs::path dir_, old_;
 };
@@ -68,8 +68,8 @@ TEST(GameSoundVolume, LevelsFollowTheSquareLaw) {
 
 TEST(GameSoundIds, NamesMatchTheEffectFiles) {
   const std::pair<int, const char*> rows[] = {
-      {SE_SELECT, "select"},     {SE_EDEAD, "edead"},         {SE_ACT08, "act08"},   {SE_ACT25, "act25"},
-      {SE_HIT01, "hit01"},       {SE_SHOT21, "shot21"},       {SE_SHOT22, "shot22"}, {SE_SPEL01, "spel01"},
+      {SE_SELECT, "select"},       {SE_EDEAD, "edead"},         {SE_ACT08, "act08"},    {SE_ACT25, "act25"},
+      {SE_HIT01, "hit01"},         {SE_SHOT21, "shot21"},       {SE_SHOT22, "shot22"},  {SE_SPEL01, "spel01"},
       {SE_AMU_BREAK, "amu_break"}, {SE_STYLE_SEL, "style_sel"}, {SE_THUNDER, "thunder"}};
   for (const auto& [id, name] : rows) EXPECT_STREQ(soundEffectNames[id], name) << id;
 }

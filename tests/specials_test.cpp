@@ -169,7 +169,9 @@ TEST_F(SpecialsTest, TheDeclarationClocksAndBonus) {
   Ticks(42);
   EXPECT_EQ(cameraMode, CAMERA_FOLLOW_PLAYER);
   // A hit-stop after the cut-in, or the boss's own hit pause: everything stands.
-  const auto clocks = [&] { return std::vector<int>{s.cutInTimer, s.loopTime, s.loopTime2, s.timeLeft, s.currentBonus}; };
+  const auto clocks = [&] {
+    return std::vector<int>{s.cutInTimer, s.loopTime, s.loopTime2, s.timeLeft, s.currentBonus};
+  };
   const std::vector<int> before = clocks();
   Ticks(5);
   boss().hitStop = 3;

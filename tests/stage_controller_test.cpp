@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bosses/boss.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frontend/frontend_state.h"
-#include "bosses/boss.h"
 #include "player/player.h"
 #include "stage/camera.h"
 #include "stage/map.h"
@@ -23,11 +23,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const Calls kUpdates = {"RunStageEvent",   "UpdateMarkedEnemyEvent", "UpdatePlayer",
-                        "UpdateAttackObjects", "UpdateGimmicks",     "UpdateSpecialTimers",
-                        "UpdateEnemies",   "UpdateOrbs",             "GenerateAmbientParticles",
-                        "UpdateEffects",   "UpdateStageEffects",     "RecordDirectionInput",
-                        "UpdateHitZoom"};
+const Calls kUpdates = {
+    "RunStageEvent",       "UpdateMarkedEnemyEvent", "UpdatePlayer", "UpdateAttackObjects",      "UpdateGimmicks",
+    "UpdateSpecialTimers", "UpdateEnemies",          "UpdateOrbs",   "GenerateAmbientParticles", "UpdateEffects",
+    "UpdateStageEffects",  "RecordDirectionInput",   "UpdateHitZoom"};
 
 class StageController : public StageTest {
  protected:
@@ -55,9 +54,10 @@ class StageController : public StageTest {
 TEST_F(StageController, UpdateOrderOfEachVariant) {
   const Calls settling = {"UpdatePlayer",  "UpdateAttackObjects",      "UpdateGimmicks", "UpdateSpecialTimers",
                           "UpdateEnemies", "GenerateAmbientParticles", "UpdateEffects"};
-  const Calls full = {"RunStageEvent",  "UpdateMarkedEnemyEvent",   "UpdatePlayer",  "UpdateAttackObjects",
-                      "UpdateGimmicks", "UpdateSpecialTimers",      "UpdateEnemies", "UpdateOrbs",
-                      "GenerateAmbientParticles", "UpdateEffects", "UpdateStageEffects"};
+  const Calls full = {
+      "RunStageEvent",       "UpdateMarkedEnemyEvent", "UpdatePlayer", "UpdateAttackObjects",      "UpdateGimmicks",
+      "UpdateSpecialTimers", "UpdateEnemies",          "UpdateOrbs",   "GenerateAmbientParticles", "UpdateEffects",
+      "UpdateStageEffects"};
   const Calls hitStop = {"RecordDirectionInput", "UpdateHitZoom", "UpdateSpecialTimers", "UpdateEffects"};
 
   EnterAndStart(2, 0, GAME_MODE_STORY, 1);
@@ -207,8 +207,8 @@ TEST_F(StageController, StageClearFrameNumbersAndTheNextStage) {
     int state;
   };
   const Case cases[] = {
-      {2, 3, 5, STATE_STAGE},   // stages 1 to 4 begin in area 5
-      {5, 6, 6, STATE_STAGE},   // the final arena
+      {2, 3, 5, STATE_STAGE},  // stages 1 to 4 begin in area 5
+      {5, 6, 6, STATE_STAGE},  // the final arena
       {6, 6, 0, STATE_ENDING},
   };
   for (const Case& c : cases) {
@@ -429,8 +429,8 @@ TEST_F(StageController, EndOfScriptWaitsForTheWindowToClose) {
     int expected;
   };
   const Case cases[] = {
-      {SCENARIO_BOSS_AREA, 2, [] { return bossIntroFrames; }, 2},   // the boss appears (and counts on)
-      {SCENARIO_AFTER_BOSS, 2, [] { return stageClearFrames; }, 2}, // the stage clear begins
+      {SCENARIO_BOSS_AREA, 2, [] { return bossIntroFrames; }, 2},    // the boss appears (and counts on)
+      {SCENARIO_AFTER_BOSS, 2, [] { return stageClearFrames; }, 2},  // the stage clear begins
       {SCENARIO_AREA_START, 2, [] { return static_cast<int>(inputMode); }, INPUT_GAME},
   };
   for (const Case& c : cases) {

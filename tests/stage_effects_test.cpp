@@ -457,8 +457,8 @@ TEST_F(StageEffects, EffectImagesAreTheirCatalogueRows) {
   const struct {
     const char* name;
     int row;
-  } rows[] = {{"p_ef_18", 18},  {"p_ef_28", 28},  {"p_ef_33", 33},  {"p_ef_47", 47}, {"e_ef_06", 83},
-              {"e_ef_07", 84},  {"e_ef_08", 85},  {"e_ef_25", 102}, {"e_ef_47", 124}, {"fill", 358}};
+  } rows[] = {{"p_ef_18", 18}, {"p_ef_28", 28}, {"p_ef_33", 33},  {"p_ef_47", 47},  {"e_ef_06", 83},
+              {"e_ef_07", 84}, {"e_ef_08", 85}, {"e_ef_25", 102}, {"e_ef_47", 124}, {"fill", 358}};
   for (const auto& r : rows) EXPECT_EQ(FindCatalogueRow(r.name), r.row) << r.name;
 }
 

@@ -40,11 +40,10 @@ TEST_F(StageEntry, FreshEntryAgainstRetry) {
     uint16_t powerAfter;
   };
   const Case cases[] = {
-      {3, 0, GAME_MODE_STORY, 0, 5, 300, true, 500},      // stages 1 to 4 begin in area 5
-      {3, 0, GAME_MODE_STORY, 1, 0, 0, false, 0},         // a retry keeps its area and tallies
-      {3, 2, GAME_MODE_STORY, 0, 2, 300, true, 500},
-      {0, 0, GAME_MODE_STORY, 0, 0, 300, true, 500},
-      {1, 4, GAME_MODE_PRACTICE, 0, 4, 77, true, 4500},   // no banner, full gauge
+      {3, 0, GAME_MODE_STORY, 0, 5, 300, true, 500},  // stages 1 to 4 begin in area 5
+      {3, 0, GAME_MODE_STORY, 1, 0, 0, false, 0},     // a retry keeps its area and tallies
+      {3, 2, GAME_MODE_STORY, 0, 2, 300, true, 500},    {0, 0, GAME_MODE_STORY, 0, 0, 300, true, 500},
+      {1, 4, GAME_MODE_PRACTICE, 0, 4, 77, true, 4500},  // no banner, full gauge
   };
   for (const Case& c : cases) {
     power = 0;
@@ -213,38 +212,116 @@ TEST_F(StageEntry, AreaStartZeroesEveryPerAreaValue) {
     void* at;
     size_t size;
   };
-#define FIELD(f) Field{#f, &(f), sizeof(f)}
+#define FIELD(f) \
+  Field { #f, &(f), sizeof(f) }
   const Field fields[] = {
       // the character
-      FIELD(player.escape), FIELD(player.markTime), FIELD(player.k_landf), FIELD(player.critical),
-      FIELD(player.criticalTime), FIELD(player.regenTime), FIELD(player.attackBuffTime), FIELD(player.hitStop),
-      FIELD(player.tmp1), FIELD(player.tmp2), FIELD(player.facing), FIELD(player.intangible),
-      FIELD(player.nextAttackQueued), FIELD(player.grabbed), FIELD(player.gimmickFlag), FIELD(player.gimmickTimer),
-      FIELD(player.ignoreTerrain), FIELD(player.flightMode), FIELD(player.downGauge), FIELD(player.gimmickLink),
-      FIELD(player.gimmickLinkB), FIELD(player.bossEffectTime), FIELD(player.time), FIELD(player.ownerId),
-      FIELD(player.state), FIELD(player.launched), FIELD(player.airBoosts), FIELD(player.hitRepeat),
-      FIELD(player.specialOverlayOff), FIELD(player.crouching), FIELD(player.moveActive), FIELD(player.burstFlag),
-      FIELD(player.bossActionFlag), FIELD(player.styleCharge), FIELD(player.styleBuffTime),
-      FIELD(player.styleBuffUsed), FIELD(player.dx), FIELD(player.dy),
+      FIELD(player.escape),
+      FIELD(player.markTime),
+      FIELD(player.k_landf),
+      FIELD(player.critical),
+      FIELD(player.criticalTime),
+      FIELD(player.regenTime),
+      FIELD(player.attackBuffTime),
+      FIELD(player.hitStop),
+      FIELD(player.tmp1),
+      FIELD(player.tmp2),
+      FIELD(player.facing),
+      FIELD(player.intangible),
+      FIELD(player.nextAttackQueued),
+      FIELD(player.grabbed),
+      FIELD(player.gimmickFlag),
+      FIELD(player.gimmickTimer),
+      FIELD(player.ignoreTerrain),
+      FIELD(player.flightMode),
+      FIELD(player.downGauge),
+      FIELD(player.gimmickLink),
+      FIELD(player.gimmickLinkB),
+      FIELD(player.bossEffectTime),
+      FIELD(player.time),
+      FIELD(player.ownerId),
+      FIELD(player.state),
+      FIELD(player.launched),
+      FIELD(player.airBoosts),
+      FIELD(player.hitRepeat),
+      FIELD(player.specialOverlayOff),
+      FIELD(player.crouching),
+      FIELD(player.moveActive),
+      FIELD(player.burstFlag),
+      FIELD(player.bossActionFlag),
+      FIELD(player.styleCharge),
+      FIELD(player.styleBuffTime),
+      FIELD(player.styleBuffUsed),
+      FIELD(player.dx),
+      FIELD(player.dy),
       // gauges and the character code's per-area values
-      FIELD(powerFlashFrames), FIELD(recoverGuardFrames), FIELD(comboDamage), FIELD(lastComboDamage),
-      FIELD(subGaugeMark), FIELD(dropThrough),
+      FIELD(powerFlashFrames),
+      FIELD(recoverGuardFrames),
+      FIELD(comboDamage),
+      FIELD(lastComboDamage),
+      FIELD(subGaugeMark),
+      FIELD(dropThrough),
       // stage values
-      FIELD(EDAMAGE_SUM), FIELD(waterLevel), FIELD(waterOffset), FIELD(waterSplitY), FIELD(popupActive),
-      FIELD(endlessScroll), FIELD(leaveStageRequested), FIELD(tileMapDrop), FIELD(mosaicLens), FIELD(skipRequest),
-      FIELD(phaseClockHold), FIELD(focusMode), FIELD(zoomPulseFrames), FIELD(windowAnim), FIELD(msgHoldUp),
-      FIELD(msgHoldRight), FIELD(msgHoldDown), FIELD(msgHoldLeft), FIELD(msgHoldButton1), FIELD(msgHoldButton2),
-      FIELD(msgHoldButton3), FIELD(msgHoldButton4), FIELD(msgHoldButton5), FIELD(msgHoldButton6),
-      FIELD(msgHoldButton7), FIELD(AutoMove_R), FIELD(AutoMove_L),
+      FIELD(EDAMAGE_SUM),
+      FIELD(waterLevel),
+      FIELD(waterOffset),
+      FIELD(waterSplitY),
+      FIELD(popupActive),
+      FIELD(endlessScroll),
+      FIELD(leaveStageRequested),
+      FIELD(tileMapDrop),
+      FIELD(mosaicLens),
+      FIELD(skipRequest),
+      FIELD(phaseClockHold),
+      FIELD(focusMode),
+      FIELD(zoomPulseFrames),
+      FIELD(windowAnim),
+      FIELD(msgHoldUp),
+      FIELD(msgHoldRight),
+      FIELD(msgHoldDown),
+      FIELD(msgHoldLeft),
+      FIELD(msgHoldButton1),
+      FIELD(msgHoldButton2),
+      FIELD(msgHoldButton3),
+      FIELD(msgHoldButton4),
+      FIELD(msgHoldButton5),
+      FIELD(msgHoldButton6),
+      FIELD(msgHoldButton7),
+      FIELD(AutoMove_R),
+      FIELD(AutoMove_L),
       // sequences and timers
-      FIELD(bossIntroFrames), FIELD(perfectPhaseCount), FIELD(stageClearFrames), FIELD(bossDownFrames),
-      FIELD(shakeFrames), FIELD(freezeFrames), FIELD(defeatFrames), FIELD(EVENT_TIME), FIELD(stageEventId),
-      FIELD(wipeFrames), FIELD(whiteFlashFrames), FIELD(whiteFlashDuration), FIELD(screenEffectFrames),
-      FIELD(armorBreakFrames), FIELD(armorBreakDuration), FIELD(armorBreakBannerFrames), FIELD(phaseBreakFrames),
-      FIELD(bossEffectFrames), FIELD(bgmFadeFrames), FIELD(onceFlags), FIELD(ENBU), FIELD(STORY_EVENTTIME),
-      FIELD(scenarioEnded), FIELD(subGaugeFlashFrames), FIELD(phaseBonusBannerFrames), FIELD(openingScene),
-      FIELD(armorBreakTutorialShown), FIELD(techniqueHitTutorialShown), FIELD(attackHitTutorialShown),
-      FIELD(grazeTutorialShown), FIELD(grazeSparkTutorialShown), FIELD(criticalTutorialShown),
+      FIELD(bossIntroFrames),
+      FIELD(perfectPhaseCount),
+      FIELD(stageClearFrames),
+      FIELD(bossDownFrames),
+      FIELD(shakeFrames),
+      FIELD(freezeFrames),
+      FIELD(defeatFrames),
+      FIELD(EVENT_TIME),
+      FIELD(stageEventId),
+      FIELD(wipeFrames),
+      FIELD(whiteFlashFrames),
+      FIELD(whiteFlashDuration),
+      FIELD(screenEffectFrames),
+      FIELD(armorBreakFrames),
+      FIELD(armorBreakDuration),
+      FIELD(armorBreakBannerFrames),
+      FIELD(phaseBreakFrames),
+      FIELD(bossEffectFrames),
+      FIELD(bgmFadeFrames),
+      FIELD(onceFlags),
+      FIELD(ENBU),
+      FIELD(STORY_EVENTTIME),
+      FIELD(scenarioEnded),
+      FIELD(subGaugeFlashFrames),
+      FIELD(phaseBonusBannerFrames),
+      FIELD(openingScene),
+      FIELD(armorBreakTutorialShown),
+      FIELD(techniqueHitTutorialShown),
+      FIELD(attackHitTutorialShown),
+      FIELD(grazeTutorialShown),
+      FIELD(grazeSparkTutorialShown),
+      FIELD(criticalTutorialShown),
   };
 #undef FIELD
   EnterStageDirect(2, 0, GAME_MODE_STORY, 1);
@@ -264,10 +341,10 @@ TEST_F(StageEntry, StartPointsAndStorySetUps) {
     int stage, area, mode, retry;
     float x, y;
     uint8_t state;
-    int battle;          // BOSS_BATTLETIME after the area start
-    int scenario;        // scenarioPart after the area start
+    int battle;    // BOSS_BATTLETIME after the area start
+    int scenario;  // scenarioPart after the area start
     uint16_t camera;
-    const char* call;    // a neighbour the set-up must call, or nullptr
+    const char* call;  // a neighbour the set-up must call, or nullptr
   };
   const float mid = 800;  // half the width of the test maps' 50-tile arenas
   const Case cases[] = {
@@ -296,8 +373,8 @@ TEST_F(StageEntry, StartPointsAndStorySetUps) {
     RunStageFrames(1);
     RestartArea();  // what the next frame's area start does, without the frame around it
     StopCallLog();
-    const std::string name = "stage " + std::to_string(c.stage) + " area " + std::to_string(areaNumber) +
-                             " mode " + std::to_string(c.mode) + " retry " + std::to_string(c.retry);
+    const std::string name = "stage " + std::to_string(c.stage) + " area " + std::to_string(areaNumber) + " mode " +
+                             std::to_string(c.mode) + " retry " + std::to_string(c.retry);
     EXPECT_EQ(player.x, c.x) << name;
     EXPECT_EQ(player.y, c.y) << name;
     EXPECT_EQ(player.state, c.state) << name;

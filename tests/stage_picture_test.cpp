@@ -24,8 +24,8 @@ namespace {
 // character.
 // The brightest of a pixel's three colour channels.
 int Brightest(uint32_t pixel) {
-  return std::max({static_cast<int>(pixel & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-                   static_cast<int>((pixel >> 16) & 0xFF)});
+  return std::max(
+      {static_cast<int>(pixel & 0xFF), static_cast<int>((pixel >> 8) & 0xFF), static_cast<int>((pixel >> 16) & 0xFF)});
 }
 
 struct WithoutSceneryLayers {
@@ -51,7 +51,7 @@ TEST_F(StagePicture, TileMapFollowsTheCamera) {
     if (o.side == SIDE_ENEMY) o.state = ATTACK_FREE;
   for (float x : {300.0f, 1500.0f}) {
     player.x = x;
-    player.y = 448;  // standing on the floor
+    player.y = 448;      // standing on the floor
     RunStageFrames(90);  // the camera catches up
     const int cx = static_cast<int>(cameraX);
     const int cy = static_cast<int>(cameraY);
@@ -68,8 +68,7 @@ TEST_F(StagePicture, TileMapFollowsTheCamera) {
       const int skyY = 10 * 32 + 16 - cy;
       if (floorY >= 0 && floorY < 450 && (pixels[floorY * pitch + sx] & 0xFFFFFFu) != 0) ++floorLit;
       // The character's faint glows may reach the sky row; a tile is bright.
-      if (col != 0 && (col < 30 || col > 34) && skyY >= 0 && skyY < 450 &&
-          Brightest(pixels[skyY * pitch + sx]) > 0x20)
+      if (col != 0 && (col < 30 || col > 34) && skyY >= 0 && skyY < 450 && Brightest(pixels[skyY * pitch + sx]) > 0x20)
         ++skyLit;
     }
     EXPECT_GT(floorLit, 20) << "camera " << cx << "," << cy;

@@ -58,12 +58,30 @@ TEST_F(StageRenderer, LayersInOrderThroughTheChainOfTargets) {
   SetColorScale(10, 20, 30);
   const Calls layers = Draw();
   const Calls expected = {
-      "DrawFarBackground",      "DrawAmbientParticles1", "DrawMarkedEventTint", "DrawStageEffects0",
-      "DrawSpecialBackdrops",   "DrawMiddleLayers",      "DrawGimmicksBack",    "DrawAmbientParticles2",
-      "DrawAurasBehindActors",  "DrawPowerOrbs",         "DrawEnemies",         "DrawLowEffects",
-      "DrawPlayer",             "DrawGimmicksFront",     "DrawPlayerAttackObject", "DrawEnemyAttackObject",
-      "DrawHighEffects",        "DrawForegroundLayers",  "DrawTargetBarAndFlash", "DrawStageEffects1",
-      "DrawRadialScreenEffects", "DrawScreenFilters",    "DrawHud",             "DrawStageOverlays",
+      "DrawFarBackground",
+      "DrawAmbientParticles1",
+      "DrawMarkedEventTint",
+      "DrawStageEffects0",
+      "DrawSpecialBackdrops",
+      "DrawMiddleLayers",
+      "DrawGimmicksBack",
+      "DrawAmbientParticles2",
+      "DrawAurasBehindActors",
+      "DrawPowerOrbs",
+      "DrawEnemies",
+      "DrawLowEffects",
+      "DrawPlayer",
+      "DrawGimmicksFront",
+      "DrawPlayerAttackObject",
+      "DrawEnemyAttackObject",
+      "DrawHighEffects",
+      "DrawForegroundLayers",
+      "DrawTargetBarAndFlash",
+      "DrawStageEffects1",
+      "DrawRadialScreenEffects",
+      "DrawScreenFilters",
+      "DrawHud",
+      "DrawStageOverlays",
   };
   EXPECT_EQ(layers, expected);
 
@@ -71,16 +89,15 @@ TEST_F(StageRenderer, LayersInOrderThroughTheChainOfTargets) {
   struct Copy {
     Handle target, source;
   };
-  const Copy chain[] = {{screenFxA, screenStage}, {screenCopy, screenFxA}, {screenFxB, screenCopy},
-                        {screenMain, screenFxB}};
+  const Copy chain[] = {
+      {screenFxA, screenStage}, {screenCopy, screenFxA}, {screenFxB, screenCopy}, {screenMain, screenFxB}};
   // The copies are the draws of one screen target onto another (the effects
   // of the frame draw images onto screenStage too).
   std::vector<const DrawTraceEntry*> copies;
   for (const DrawTraceEntry& e : GetDrawTrace()) {
     if (std::string(e.op) != "DrawImageRotated") continue;
     for (Handle source : {screenStage, screenFxA, screenCopy, screenFxB})
-      if (std::string(e.args) == "400,225,1,0," + std::to_string(source) + ",0,0")
-        copies.push_back(&e);
+      if (std::string(e.args) == "400,225,1,0," + std::to_string(source) + ",0,0") copies.push_back(&e);
   }
   ASSERT_EQ(copies.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {

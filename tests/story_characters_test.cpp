@@ -133,8 +133,8 @@ TEST_F(StoryCharacters, DustWhileRisingOnEvenTicksBelow16) {
     bool dust;
   };
   const Case cases[] = {
-      {KIND_STORY_MOX, 4, -1, true},  {KIND_STORY_MOX, 5, -1, false}, {KIND_STORY_MOX, 16, -1, false},
-      {KIND_STORY_MOX, 4, 1, false},  {KIND_STORY_N_WOD, 4, -1, false}, {KIND_STORY_N_LEP, 14, -1, true},
+      {KIND_STORY_MOX, 4, -1, true}, {KIND_STORY_MOX, 5, -1, false},   {KIND_STORY_MOX, 16, -1, false},
+      {KIND_STORY_MOX, 4, 1, false}, {KIND_STORY_N_WOD, 4, -1, false}, {KIND_STORY_N_LEP, 14, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " time " << c.time << " dy " << c.dy);
@@ -159,7 +159,7 @@ TEST_F(StoryCharacters, DustWhileRisingOnEvenTicksBelow16) {
 TEST_F(StoryCharacters, GravityByKindInTheAir) {
   struct Case {
     int kind;
-    float dy, slowDy;  // E_DY after one frame from 0, and in slow motion
+    float dy, slowDy;     // E_DY after one frame from 0, and in slow motion
     float fromNearLimit;  // from 1.9
   };
   const Case cases[] = {
@@ -210,8 +210,10 @@ TEST_F(StoryCharacters, PosesHoldAndTheWatersideCharacterRisesAndSinks) {
     bool stands;
   };
   const Case cases[] = {
-      {10, 63, -0.1f, -1.0f, false}, {10, 64, 0, 0.5f, true},
-      {11, 95, 0.1f, 0.58f, false},  {11, 96, 0, 0.5f, true},
+      {10, 63, -0.1f, -1.0f, false},
+      {10, 64, 0, 0.5f, true},
+      {11, 95, 0.1f, 0.58f, false},
+      {11, 96, 0, 0.5f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " time " << c.time);
@@ -289,24 +291,24 @@ TEST_F(StoryCharacters, SpriteCells) {
     int cell, action;  // action -1: unchanged
   };
   const Case cases[] = {
-      {KIND_STORY_MOX, ENEMY_NORMAL, 0, 0, 70, 0, 0, 0, 0, -1},       // (70 / 8) mod 8
+      {KIND_STORY_MOX, ENEMY_NORMAL, 0, 0, 70, 0, 0, 0, 0, -1},  // (70 / 8) mod 8
       {KIND_STORY_MOX, ENEMY_MOVING, 0, 0, 47, 0, 0, 0, 1, -1},
       {KIND_STORY_MOX, ENEMY_AIRBORNE, 1, 0, 30, 0, 0, 0, 7, -1},
-      {KIND_STORY_MOX, ENEMY_AIRBORNE, 1, 0, 120, 9, 0, 0, 10, -1},   // at most 10 with a pattern
-      {KIND_STORY_MOX, ENEMY_AIRBORNE, 1, 0, 120, 0, 0, 0, 10, -1},   // past the row: its last cell
+      {KIND_STORY_MOX, ENEMY_AIRBORNE, 1, 0, 120, 9, 0, 0, 10, -1},  // at most 10 with a pattern
+      {KIND_STORY_MOX, ENEMY_AIRBORNE, 1, 0, 120, 0, 0, 0, 10, -1},  // past the row: its last cell
       {KIND_STORY_N_WOD, ENEMY_AIRBORNE, 1, 0, 120, 0, 0, 0, 9, -1},
       {KIND_STORY_MOX, ENEMY_AIRBORNE, 0, 0, 9, 0, 0, 0, 1, -1},
       {KIND_STORY_MOX, ENEMY_ACTION, 0, 0, 64, 1, 0, 0, 11, -1},
       {KIND_STORY_MOX, ENEMY_ACTION, 0, 0, 5, 0, 0, 0, 1, -1},
       {KIND_STORY_MOX, ENEMY_ACTION, 0, 0, 5, 4, 0, 0, 14, -1},
       {KIND_STORY_DIB, ENEMY_ACTION, 0, 0, 27, 0, 0, 0, 3, 0},
-      {KIND_STORY_N_WOD, ENEMY_NORMAL, 0, 0, 5, 0, 0.5f, 1, 9, 2},    // turning away from its facing
+      {KIND_STORY_N_WOD, ENEMY_NORMAL, 0, 0, 5, 0, 0.5f, 1, 9, 2},  // turning away from its facing
       {KIND_STORY_N_WOD, ENEMY_NORMAL, 0, 0, 5, 0, -0.5f, 1, 9, 1},
-      {KIND_STORY_N_WOD, ENEMY_MOVING, 0, 0, 33, 0, 0, 0, 2, -1},     // ((33 - 8) / 4) mod 6 + 2
+      {KIND_STORY_N_WOD, ENEMY_MOVING, 0, 0, 33, 0, 0, 0, 2, -1},  // ((33 - 8) / 4) mod 6 + 2
       {KIND_STORY_N_WOD, ENEMY_ACTION, 0, 0, 13, 11, 0, 0, 5, 2},
       {KIND_STORY_N_LEP, ENEMY_NORMAL, 0, 6, 0, 0, 0, 0, 16, 2},
       {KIND_STORY_N_LEP, ENEMY_AIRBORNE, 1, 0, 3, 0, 0, 0, 4, -1},
-      {KIND_STORY_N_LEP, ENEMY_AIRBORNE, 1, 0, 24, 0, 0, 0, 9, -1},   // past 6: (24 / 4) mod 4 + 7
+      {KIND_STORY_N_LEP, ENEMY_AIRBORNE, 1, 0, 24, 0, 0, 0, 9, -1},  // past 6: (24 / 4) mod 4 + 7
       {KIND_STORY_N_LEP, ENEMY_AIRBORNE, 1, 0, 60, 0, 0, 0, 13, -1},
       {KIND_STORY_N_LEP, ENEMY_AIRBORNE, 0, 0, 5, 0, 0, 0, 1, -1},
   };
@@ -332,9 +334,9 @@ TEST_F(StoryCharacters, TablesHoldThePosesAndPutEachRowInItsFolder) {
     int kind, action, frames, folder, width;
   };
   const Case cases[] = {
-      {KIND_STORY_MOX, 2, 11, 0, 64}, {KIND_STORY_DIB, 0, 4, 1, 96},   {KIND_STORY_DIB, 6, 2, 3, 96},
+      {KIND_STORY_MOX, 2, 11, 0, 64},    {KIND_STORY_DIB, 0, 4, 1, 96},    {KIND_STORY_DIB, 6, 2, 3, 96},
       {KIND_STORY_N_WOD, 4, 11, 0, 112}, {KIND_STORY_N_WOD, 6, 7, 3, 128}, {KIND_STORY_N_LEP, 0, 6, 3, 96},
-      {KIND_STORY_N_LEP, 2, 18, 1, 96}, {KIND_STORY_N_LEP, 6, 16, 1, 80},
+      {KIND_STORY_N_LEP, 2, 18, 1, 96},  {KIND_STORY_N_LEP, 6, 16, 1, 80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " action " << c.action);

@@ -28,13 +28,10 @@ struct LineSpec {
 
 class TerrainTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetGameState();
-  }
+  void SetUp() override { ResetGameState(); }
   void Lines(const std::vector<LineSpec>& specs) {
     AreaMap& a = areaMaps[areaNumber];
-    for (const LineSpec& s : specs)
-      AddTerrainLine(a, s.type, s.x1, s.y1, s.x2, s.y2, s.angle, s.group, s.prev, s.next);
+    for (const LineSpec& s : specs) AddTerrainLine(a, s.type, s.x1, s.y1, s.x2, s.y2, s.angle, s.group, s.prev, s.next);
     currentLineCount = a.lineCount;
   }
   // Fills lines up to index n - 1 with NONE lines.
@@ -158,8 +155,7 @@ TEST_F(TerrainTest, LineIndexOutsideTheLinesInUseIsNoLine) {
 // Stage 4 tests a plank on an upward motion only when its next-line byte is 9.
 TEST_F(TerrainTest, SeesawOnStage4RisingUsesTheNextLineByte) {
   stageNumber = 4;
-  Lines({{TERRAIN_SEESAW, 700, 400, 900, 300, 10, 0, 0, 9},
-         {TERRAIN_SEESAW, 700, 400, 900, 300, 60, 0, 0, 0}});
+  Lines({{TERRAIN_SEESAW, 700, 400, 900, 300, 10, 0, 0, 9}, {TERRAIN_SEESAW, 700, 400, 900, 300, 60, 0, 0, 0}});
   TerrainContact c{};
   EXPECT_EQ(SweepBoxAgainstTerrain(24, 64, 810, 316, 790, 320, &c, 0, 0), 3);
   EXPECT_EQ(SweepBoxAgainstTerrain(24, 64, 810, 316, 790, 320, &c, 1, 0), 0);
@@ -187,9 +183,8 @@ TEST_F(TerrainTest, SeesawFallbackOfStage4Area4Line2) {
     uint8_t jumpf, slopef;
     float dy, ny;
   } variants[] = {
-      {"grounded", 4, 4, 0, 0, 1, 280},       {"on a line", 4, 4, 1, 1, 1, 280},
-      {"rising", 4, 4, 1, 0, -1, 280},        {"too deep", 4, 4, 1, 0, 1, 294},
-      {"other area", 4, 3, 1, 0, 1, 280},     {"other stage", 3, 4, 1, 0, 1, 280},
+      {"grounded", 4, 4, 0, 0, 1, 280}, {"on a line", 4, 4, 1, 1, 1, 280},  {"rising", 4, 4, 1, 0, -1, 280},
+      {"too deep", 4, 4, 1, 0, 1, 294}, {"other area", 4, 3, 1, 0, 1, 280}, {"other stage", 3, 4, 1, 0, 1, 280},
   };
   for (const Variant& v : variants) {
     stageNumber = v.stage;
@@ -213,8 +208,7 @@ struct Actor {
   uint16_t groundLine = NO_GROUND_LINE;
   int32_t wallLine = -5;
   int Collide(float ox, float oy, int32_t bridge = 0, uint8_t keepWalls = 0, uint8_t skipHigh = 0) {
-    return CollideWithTerrainLines(x, y, ox, oy, 24, 64, bridge, keepWalls, onGround, groundLine,
-                                   wallLine, skipHigh);
+    return CollideWithTerrainLines(x, y, ox, oy, 24, 64, bridge, keepWalls, onGround, groundLine, wallLine, skipHigh);
   }
 };
 

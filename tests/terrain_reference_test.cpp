@@ -29,8 +29,8 @@ bool Crosses(float px, float py, float vx, float vy, const TerrainLine& l, float
 }
 
 // The rules as written, one line at a time. -1 = skipped, 0 = no hit.
-int ReferenceLine(int w, int h, float nx, float ny, float ox, float oy, TerrainLine& l, int i,
-                  bool all, uint8_t eventOnly, float& qx, float& qy) {
+int ReferenceLine(int w, int h, float nx, float ny, float ox, float oy, TerrainLine& l, int i, bool all,
+                  uint8_t eventOnly, float& qx, float& qy) {
   const float hw = static_cast<float>(w / 2), hh = static_cast<float>(h / 2);
   const float dx = nx - ox, dy = ny - oy;
   const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
@@ -66,8 +66,8 @@ int ReferenceLine(int w, int h, float nx, float ny, float ox, float oy, TerrainL
       return 3;
     }
     float nb = ny + hh;
-    if (stageNumber == 4 && areaNumber == 4 && i == 2 && sy > 0 && nx + hw > l.x1 && l.x2 > nx - hw &&
-        l.y2 < nb && nb < l.y2 + 25.0f && player.jumpf && !player.slopef && player.dy > 0) {
+    if (stageNumber == 4 && areaNumber == 4 && i == 2 && sy > 0 && nx + hw > l.x1 && l.x2 > nx - hw && l.y2 < nb &&
+        nb < l.y2 + 25.0f && player.jumpf && !player.slopef && player.dy > 0) {
       qx = 0;
       qy = static_cast<float>(l.y1) - nb;
       return 3;
@@ -148,8 +148,7 @@ int ReferenceCollide(float& x, float& y, float ox, float oy, int w, int h, int b
       continue;
     TerrainContact c = {0, 0, 0};
     int k = ReferenceSweep(w, h, x, y, ox, oy, c, i, 0);
-    if (k == 0 || (bridge == 1 && k == 1 && l.type == TERRAIN_BRIDGE) || (c.pushX == 0 && c.pushY == 0))
-      continue;
+    if (k == 0 || (bridge == 1 && k == 1 && l.type == TERRAIN_BRIDGE) || (c.pushX == 0 && c.pushY == 0)) continue;
     if (k == 1) onGround = 1, ground = static_cast<uint16_t>(i), y += c.pushY - 1, flat = true;
     if (k == 2 || k == 3) onGround = 1, ground = static_cast<uint16_t>(i), x += c.pushX, y += c.pushY - 1;
     if (k == 7) y += c.pushY;

@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileWindow, ::testing::ValuesIn(kWindows),
 
 TEST_F(TileMapTest, ChipsLandOnTheirCells) {
   AreaMap& a = Area(30, 20);
-  a.tiles[0] = 1;               // chip 0
-  a.tiles[3 + 256 * 2] = 200;   // chip 199
-  a.tiles[4 + 256 * 2] = 0;     // empty
+  a.tiles[0] = 1;              // chip 0
+  a.tiles[3 + 256 * 2] = 200;  // chip 199
+  a.tiles[4 + 256 * 2] = 0;    // empty
   DrawTileMap(0, 0, 0, 0);
   EXPECT_EQ(Cell(0, 0), 0);
   EXPECT_EQ(Cell(96, 64), 199);
@@ -151,8 +151,8 @@ TEST_F(TileMapTest, Stage3WrapRepeatsEvery15Rows) {
 TEST_F(TileMapTest, LargeBlocksAreDrawnAfterTheGrid) {
   AreaMap& a = Area(20, 15);
   a.tiles[3 + 256 * 2] = 143;
-  a.tiles[4 + 256 * 2] = 5;   // covered by the block's right column
-  a.tiles[3 + 256 * 3] = 6;   // covered by the block's left column
+  a.tiles[4 + 256 * 2] = 5;  // covered by the block's right column
+  a.tiles[3 + 256 * 3] = 6;  // covered by the block's left column
   a.tiles[8 + 256 * 1] = 223;
   for (int stage : {0, 2, 4}) {
     stageNumber = stage;
@@ -196,9 +196,11 @@ TEST_F(TileMapTest, AtMost16BlocksPerCall) {
 
 TEST_F(TileMapTest, SheetModeCutsTheStageSheet) {
   AreaMap& a = Area(20, 15);
-  a.tiles[1] = 20;    // piece 19: (96, 32) of the sheet
-  a.tiles[2] = 143;   // stays a chip block on stage 2
-  struct { int stage, layer; } sheets[] = {{2, 13}, {4, 10}, {1, 5}, {6, 5}};
+  a.tiles[1] = 20;   // piece 19: (96, 32) of the sheet
+  a.tiles[2] = 143;  // stays a chip block on stage 2
+  struct {
+    int stage, layer;
+  } sheets[] = {{2, 13}, {4, 10}, {1, 5}, {6, 5}};
   for (const auto& s : sheets) {
     stageNumber = s.stage;
     ClearDrawTarget();

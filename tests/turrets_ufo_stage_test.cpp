@@ -76,7 +76,8 @@ TEST_F(TurretsUfoStage, TurretsWakeAndFire) {
     Seen seen;
     Watch(c.kind, c.x, 800, seen);
     EXPECT_FALSE(seen.modes.empty());
-    for (const auto& object : c.objects) EXPECT_TRUE(seen.objects.count(object)) << object.first << "/" << object.second;
+    for (const auto& object : c.objects)
+      EXPECT_TRUE(seen.objects.count(object)) << object.first << "/" << object.second;
   }
 }
 

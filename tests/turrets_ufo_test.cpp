@@ -28,8 +28,8 @@ int __wrap__Z10DrawQuad3DiP7Vector3ffiiiRK10ImageEntryiiii(int yShift, Vector3* 
                                                            int ortho, int scroll) {
   RecordSpawnCall("DrawQuad3D", {double(yShift), c[0].x, c[0].y, c[3].x, c[3].y, x, y, double(z), double(ya),
                                  double(spin), double(world), double(face), double(ortho), double(scroll)});
-  return __real__Z10DrawQuad3DiP7Vector3ffiiiRK10ImageEntryiiii(yShift, c, x, y, z, ya, spin, image, world, face,
-                                                                ortho, scroll);
+  return __real__Z10DrawQuad3DiP7Vector3ffiiiRK10ImageEntryiiii(yShift, c, x, y, z, ya, spin, image, world, face, ortho,
+                                                                scroll);
 }
 }
 
@@ -99,10 +99,14 @@ struct Turrets : EnemyTest {
     return Objects();
   }
   static void ThinkEnemyKind(EnemySlot& e) {
-    if (e.kind == KIND_GHOST_WHITE) ThinkKind15(e);
-    else if (e.kind == KIND_GHOST_RED) ThinkKind16(e);
-    else if (e.kind == KIND_EARTH_SPIRIT_1) ThinkKind17(e);
-    else ThinkKind19(e);
+    if (e.kind == KIND_GHOST_WHITE)
+      ThinkKind15(e);
+    else if (e.kind == KIND_GHOST_RED)
+      ThinkKind16(e);
+    else if (e.kind == KIND_EARTH_SPIRIT_1)
+      ThinkKind17(e);
+    else
+      ThinkKind19(e);
   }
 };
 
@@ -114,19 +118,19 @@ TEST_F(Turrets, WakeAndSleepByEachKindsRanges) {
   struct Case {
     int kind;
     float dx, dy;
-    bool awake;        // before
+    bool awake;  // before
     bool awakeAfter;
   };
   const Case cases[] = {
-      {KIND_GHOST_WHITE, 499, 299, false, true},     {KIND_GHOST_WHITE, 500, 0, false, false},
-      {KIND_GHOST_WHITE, 0, -300, false, false},     {KIND_GHOST_WHITE, -551, 349, true, false},
-      {KIND_GHOST_WHITE, 550, 0, true, true},        {KIND_GHOST_WHITE, 551, 350, true, true},
+      {KIND_GHOST_WHITE, 499, 299, false, true},    {KIND_GHOST_WHITE, 500, 0, false, false},
+      {KIND_GHOST_WHITE, 0, -300, false, false},    {KIND_GHOST_WHITE, -551, 349, true, false},
+      {KIND_GHOST_WHITE, 550, 0, true, true},       {KIND_GHOST_WHITE, 551, 350, true, true},
       {KIND_GHOST_WHITE, -3000, -3000, true, true},  // far in both directions: stays awake
-      {KIND_GHOST_RED, 599, -349, false, true},      {KIND_GHOST_RED, 600, 0, false, false},
-      {KIND_GHOST_RED, 0, 350, false, false},        {KIND_GHOST_RED, 651, 401, true, false},
-      {KIND_GHOST_RED, -3000, 0, true, true},        // level but far: stays awake
-      {KIND_GHOST_RED, 651, 400, true, true},        {KIND_EARTH_SPIRIT_1, -599, 349, false, true},
-      {KIND_EARTH_SPIRIT_1, 700, 500, true, false},  {KIND_EARTH_SPIRIT_1, 3000, 10, true, true},
+      {KIND_GHOST_RED, 599, -349, false, true},     {KIND_GHOST_RED, 600, 0, false, false},
+      {KIND_GHOST_RED, 0, 350, false, false},       {KIND_GHOST_RED, 651, 401, true, false},
+      {KIND_GHOST_RED, -3000, 0, true, true},  // level but far: stays awake
+      {KIND_GHOST_RED, 651, 400, true, true},       {KIND_EARTH_SPIRIT_1, -599, 349, false, true},
+      {KIND_EARTH_SPIRIT_1, 700, 500, true, false}, {KIND_EARTH_SPIRIT_1, 3000, 10, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " dx " << c.dx << " dy " << c.dy);
@@ -204,8 +208,8 @@ TEST_F(Turrets, RedGhostStreamsSmallShotsThenLargeOnesInTheLastSixtyTicks) {
     int angles[2];
   };
   const Case cases[] = {
-      {0, 177, 2, 0, {354, 714}},  {1, 177, 2, 0, {366, 6}},    {0, 178, 0, 0, {0, 0}},
-      {0, 181, 2, 1, {362, 2}},    {0, 237, 2, 1, {474, 114}},  {0, 241, 2, 0, {482, 122}},
+      {0, 177, 2, 0, {354, 714}}, {1, 177, 2, 0, {366, 6}},   {0, 178, 0, 0, {0, 0}},
+      {0, 181, 2, 1, {362, 2}},   {0, 237, 2, 1, {474, 114}}, {0, 241, 2, 0, {482, 122}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " tick " << c.time);
@@ -288,7 +292,7 @@ TEST_F(Turrets, BodiesStreamParticlesEveryFourTicksAndOnOddOnes) {
     std::vector<int> kinds;
   };
   const Case cases[] = {
-      {KIND_GHOST_WHITE, 25, {60, 61}}, {KIND_GHOST_WHITE, 27, {61}}, {KIND_GHOST_WHITE, 28, {}},
+      {KIND_GHOST_WHITE, 25, {60, 61}}, {KIND_GHOST_WHITE, 27, {61}},    {KIND_GHOST_WHITE, 28, {}},
       {KIND_GHOST_RED, 29, {121, 122}}, {KIND_EARTH_SPIRIT_1, 31, {61}},
   };
   for (const Case& c : cases) {
@@ -363,7 +367,7 @@ TEST_F(Ufo, ApproachPointSinksIntoPlaceOverNinetyTicks) {
   const Case cases[] = {
       {0, 1200, 500, false, 1296, 340 - 225, 2}, {45, 1200, 500, false, 1296, 340 - 112, 2},
       {89, 1200, 500, false, 1296, 340 - 2, 2},  {90, 1200, 500, false, 1296, 340, 0},
-      {90, 1200, 150, false, 1296, 60, 0},        {90, 1200, 500, true, 1200, 340, 0},
+      {90, 1200, 150, false, 1296, 60, 0},       {90, 1200, 500, true, 1200, 340, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tick " << c.time << " boss " << c.boss);
@@ -438,7 +442,10 @@ TEST_F(Ufo, DashArmsWithinReachAndFiresOnlyWhenArmedOrNear) {
     bool armed, fires;
   };
   const Case cases[] = {
-      {150, 1000, true, true}, {191, 5000, true, true}, {193, 359, false, true}, {300, 361, false, false},
+      {150, 1000, true, true},
+      {191, 5000, true, true},
+      {193, 359, false, true},
+      {300, 361, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.startDistance << " fire " << c.fireDistance);
@@ -497,7 +504,7 @@ TEST_F(Ufo, BeamRunOnNormalAndHard) {
       if (!hard && t >= 120) EXPECT_LT(std::fabs(e.E_DX), 0.1f);
     }
     EXPECT_EQ(beams, 1);
-    EXPECT_EQ(bombs, 86);  // odd ticks 61 to 231
+    EXPECT_EQ(bombs, 86);                              // odd ticks 61 to 231
     EXPECT_EQ(SpawnCallCount("SpawnHighEffect"), 94);  // odd ticks 53 to 239
     EXPECT_EQ(SoundsOf(SE_ACT03), 86);
     EXPECT_EQ(e.pattern, 0);

@@ -51,8 +51,7 @@ struct Veterans : EnemyTest {
     e.E_LIFE = static_cast<int16_t>(life);
     return e;
   }
-  static EnemySlot& Acting(int kind, int actionArg, int frame, int32_t time, uint8_t facing = 0,
-                           int life = kLife) {
+  static EnemySlot& Acting(int kind, int actionArg, int frame, int32_t time, uint8_t facing = 0, int life = kLife) {
     EnemySlot& e = Veteran(kind, ENEMY_NORMAL, 0, facing, life);
     EnterEnemyAction(e, actionArg);
     e.frame = static_cast<uint8_t>(frame);
@@ -113,10 +112,10 @@ TEST_F(Veterans, ArmoredOnEveryThinkAndTheSecondChoosesByLife) {
     int action;
   };
   const Case cases[] = {
-      {13, kLife, 500, 8},              // the first: the fire seed
-      {14, kLife / 2 + 1, 500, 6},      // more than half: attack A
-      {14, kLife / 2, 799, 8},          // exactly half counts as wounded
-      {14, kLife / 2, 800, 7},          // ...and far off it looks around
+      {13, kLife, 500, 8},          // the first: the fire seed
+      {14, kLife / 2 + 1, 500, 6},  // more than half: attack A
+      {14, kLife / 2, 799, 8},      // exactly half counts as wounded
+      {14, kLife / 2, 800, 7},      // ...and far off it looks around
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " life " << c.life << " dx " << c.dx);
@@ -165,8 +164,10 @@ TEST_F(Veterans, DashTowardTheMiddleOfTheViewNearItsSidesElseBackward) {
     uint16_t pattern;
   };
   const Case cases[] = {
-      {150, 0, kLife, 1, 4, 1},         {650, 1, kLife / 2, 0, -4, 1},
-      {400, 0, kLife / 2 - 1, 0, -2.5f, 0}, {400, 1, kLife, 1, 2.5f, 1},
+      {150, 0, kLife, 1, 4, 1},
+      {650, 1, kLife / 2, 0, -4, 1},
+      {400, 0, kLife / 2 - 1, 0, -2.5f, 0},
+      {400, 1, kLife, 1, 2.5f, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "at " << c.fromViewLeft << " life " << c.life);
@@ -495,7 +496,8 @@ TEST_F(Veterans, FourBombsAboveTheCharacterThenAttackAWhenWoundedOrTheCharacterI
     uint8_t playerState;
     bool chains;
   };
-  for (const Case c : {Case{kLife / 2, 0, true}, Case{kLife / 2 + 1, PSTATE_HURT, true}, Case{kLife / 2 + 1, 0, false}}) {
+  for (const Case c :
+       {Case{kLife / 2, 0, true}, Case{kLife / 2 + 1, PSTATE_HURT, true}, Case{kLife / 2 + 1, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.life << " " << int{c.playerState});
     EnemySlot& f = Acting(KIND_FAIRY_VETERAN_2, 2, 7, 5, 0, c.life);
     player.state = c.playerState;

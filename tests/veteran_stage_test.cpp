@@ -25,7 +25,7 @@ TEST_F(VeteranStage, BothVeteransOfStage4AttackACharacterBetweenThem) {
   EnterStageDirect(4, 0, GAME_MODE_STORY, 1);  // a retry: area 0 itself
   RunStageFrames(2);
   ASSERT_EQ(gameState, STATE_STAGE);
-  bool seen[2] = {false, false};     // kinds 13 and 14 alive
+  bool seen[2] = {false, false};      // kinds 13 and 14 alive
   bool attacked[2] = {false, false};  // an emitter or a shot of each
   for (int frame = 0; frame < 1500 && !(attacked[0] && attacked[1]); ++frame) {
     player.x = 1850;

@@ -69,11 +69,12 @@ TEST(Vocabulary, TableSizes) {
 }
 
 TEST(Vocabulary, FixedTables) {
-  struct Row { int kind, life, score, event, centerY, halfW, halfH; };
+  struct Row {
+    int kind, life, score, event, centerY, halfW, halfH;
+  };
   const Row rows[] = {
-      {0, -1, 0, 0, 0, 0, 0},        {1, 25, 10, 0, 0, 14, 14},
-      {7, 800, 70, 15, -16, 14, 16}, {26, 500, 50, 0, -16, 28, 60},
-      {28, 9000, 0, 0, 0, 32, 32},   {34, 800, 1800, 20, -4, 16, 32},
+      {0, -1, 0, 0, 0, 0, 0},        {1, 25, 10, 0, 0, 14, 14},   {7, 800, 70, 15, -16, 14, 16},
+      {26, 500, 50, 0, -16, 28, 60}, {28, 9000, 0, 0, 0, 32, 32}, {34, 800, 1800, 20, -4, 16, 32},
       {40, 800, 50, 17, -4, 16, 32},
   };
   for (const Row& r : rows) {

@@ -146,8 +146,8 @@ bool ReadDirEntryAt(const ArchiveState* st, uint64_t offset, ArchiveDirEntry* d)
 }
 
 // The name entry at a name-table offset: pack count, parity and its two copies.
-bool ReadNameAt(const ArchiveState* st, uint64_t offset, uint16_t* packCount, uint16_t* parity,
-                const uint8_t** upper, const uint8_t** stored) {
+bool ReadNameAt(const ArchiveState* st, uint64_t offset, uint16_t* packCount, uint16_t* parity, const uint8_t** upper,
+                const uint8_t** stored) {
   if (!InRange(offset, 4, st->block.size())) return false;
   const uint8_t* p = st->block.data() + offset;
   *packCount = LoadLE16(p);
@@ -645,7 +645,8 @@ bool MatchArchiveWildcardIn(int codePage, const std::string& nameBytes, const st
     size_t pos = 0;
     uint32_t v;
     while (size_t n = CharAt(codePage, s, pos, &v)) {
-      if (n == 2 && !IsUnitCodePage(codePage)) v = 0x10000u | (static_cast<uint8_t>(s[pos]) << 8) | static_cast<uint8_t>(s[pos + 1]);
+      if (n == 2 && !IsUnitCodePage(codePage))
+        v = 0x10000u | (static_cast<uint8_t>(s[pos]) << 8) | static_cast<uint8_t>(s[pos + 1]);
       chars.push_back(v);
       pos += n;
     }

@@ -70,10 +70,10 @@ struct ArchiveState {
   int oldLayout = 0;  // 1 for versions 0-5
   ArchiveHeader header;
   int codePage = kArchiveDefaultCodePage;
-  PlainFile* file = nullptr;       // streamed archives
+  PlainFile* file = nullptr;  // streamed archives
   uint64_t fileSize = 0;
-  std::vector<uint8_t> block;      // the header block, descrambled
-  uint64_t currentDir = 0;         // offset of the current record in the directory table
+  std::vector<uint8_t> block;  // the header block, descrambled
+  uint64_t currentDir = 0;     // offset of the current record in the directory table
   std::string path;
   uint8_t key[kArchiveKeyBytes] = {};
   // In-memory modes.
@@ -97,9 +97,9 @@ struct ArchiveNameKey {
 
 struct ArchiveSearch {
   ArchiveState* archive = nullptr;
-  std::string pattern;    // upper-cased name part, in the archive's code page
-  uint64_t directory = 0; // directory table offset
-  uint64_t index = 0;     // next child to look at; then ".", then ".."
+  std::string pattern;     // upper-cased name part, in the archive's code page
+  uint64_t directory = 0;  // directory table offset
+  uint64_t index = 0;      // next child to look at; then ".", then ".."
 };
 
 // Key derivation and scrambling.
@@ -127,8 +127,8 @@ int GetArchiveEntryLocation(ArchiveState* state, const char* name, uint64_t* off
 void FinishArchiveDecode(ArchiveState* state);
 
 // Names. Paths inside an archive are byte strings in its code page.
-int MakeArchiveNameKey(const ArchiveState* state, const std::string& name, size_t start,
-                       ArchiveNameKey* key, size_t* end);
+int MakeArchiveNameKey(const ArchiveState* state, const std::string& name, size_t start, ArchiveNameKey* key,
+                       size_t* end);
 int ChangeArchiveDirectory(ArchiveState* state, const std::string& path, int restore, ArchiveNameKey* keyOut);
 int FindArchiveSubdirectory(ArchiveState* state, const ArchiveNameKey& key);
 bool FindArchiveFileEntry(ArchiveState* state, const std::string& path, ArchiveFileEntry* out);

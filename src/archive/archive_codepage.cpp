@@ -46,11 +46,18 @@ bool Convert(const char* to, const char* from, const std::string& in, std::strin
 
 int NormalizeArchiveCodePage(uint64_t codePage) {
   switch (codePage) {
-    case 932: case 936: case 949: case 950: case 1200: case 1201: case 1252:
-    case 32764: case 32766: case 32767: case 65001:
-      return static_cast<int>(codePage);
-    default:
-      return kArchiveDefaultCodePage;
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1200:
+    case 1201:
+    case 1252:
+    case 32764:
+    case 32766:
+    case 32767:
+    case 65001: return static_cast<int>(codePage);
+    default: return kArchiveDefaultCodePage;
   }
 }
 

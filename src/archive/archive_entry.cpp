@@ -12,9 +12,7 @@
 
 namespace {
 
-uint64_t EntryFileOffset(const ArchiveEntryStream* s) {
-  return s->archive->header.dataStart + s->entry.dataOffset;
-}
+uint64_t EntryFileOffset(const ArchiveEntryStream* s) { return s->archive->header.dataStart + s->entry.dataOffset; }
 
 // Unpacks the descrambled packed bytes into the stream's buffer; false when malformed.
 bool UnpackInto(ArchiveEntryStream* s, const uint8_t* packed, size_t size) {
@@ -54,8 +52,8 @@ int OpenEntryStream(ArchiveEntryStream* s, ArchiveState* st, const std::string& 
   const uint64_t stored = s->packed ? e.packedSize : e.dataSize;
   const uint64_t total = st->inMemory ? st->imageSize : st->fileSize;
   uint64_t at, end;
-  if (__builtin_add_overflow(st->header.dataStart, e.dataOffset, &at) ||
-      __builtin_add_overflow(at, stored, &end) || end > total) {
+  if (__builtin_add_overflow(st->header.dataStart, e.dataOffset, &at) || __builtin_add_overflow(at, stored, &end) ||
+      end > total) {
     WriteLog("Archive %s: entry data lies beyond the file\n", st->path.c_str());
     return fail();
   }

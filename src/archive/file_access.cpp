@@ -106,8 +106,7 @@ void FileWorkerThread(PlainFile* f) {
     std::unique_lock<std::mutex> hold(f->lock);
     if (f->cache) {
       while (!f->commandPosted) {
-        if (f->wake.wait_for(hold, std::chrono::milliseconds(100)) == std::cv_status::timeout &&
-            !f->commandPosted) {
+        if (f->wake.wait_for(hold, std::chrono::milliseconds(100)) == std::cv_status::timeout && !f->commandPosted) {
           RefillReadAhead(f);
         }
       }
@@ -133,9 +132,7 @@ void FileWorkerThread(PlainFile* f) {
         f->fd = -1;
         stop = command == CMD_STOP;
         break;
-      case CMD_READ:
-        WorkerRead(f);
-        break;
+      case CMD_READ: WorkerRead(f); break;
       case CMD_SEEK:
         f->cacheStart = f->readOffset;
         f->cacheLength = 0;
@@ -412,15 +409,14 @@ int PlainEof(FileStream s) { return PlainFileEof(AsPlain(s)); }
 int PlainIdle(FileStream s) { return PlainFileIdle(AsPlain(s)); }
 int GetDirUnbounded(char* buf) { return GetCurrentDir(buf, kFileGetDirBytes); }
 
-const FileAccessOps kPlainOps = {PlainOpen,        PlainClose,         PlainTell,         PlainSeek,
-                                 PlainRead,        PlainEof,           PlainIdle,         ChangeCurrentDir,
-                                 GetDirUnbounded,  GetCurrentDir,      FindFirstPlainFile, FindNextPlainFile,
+const FileAccessOps kPlainOps = {PlainOpen,         PlainClose,    PlainTell,          PlainSeek,
+                                 PlainRead,         PlainEof,      PlainIdle,          ChangeCurrentDir,
+                                 GetDirUnbounded,   GetCurrentDir, FindFirstPlainFile, FindNextPlainFile,
                                  FindClosePlainFile};
 
-const FileAccessOps kArchiveOps = {OpenArchiveEntry,    CloseArchiveEntry,  TellArchiveEntry,
-                                   SeekArchiveEntry,    ReadArchiveEntry,   ArchiveEntryEof,
-                                   ArchiveEntryIdle,    ChangeCurrentDir,   GetDirUnbounded,
-                                   GetCurrentDir,       FindFirstInArchives, FindNextInArchives,
+const FileAccessOps kArchiveOps = {OpenArchiveEntry,   CloseArchiveEntry, TellArchiveEntry,    SeekArchiveEntry,
+                                   ReadArchiveEntry,   ArchiveEntryEof,   ArchiveEntryIdle,    ChangeCurrentDir,
+                                   GetDirUnbounded,    GetCurrentDir,     FindFirstInArchives, FindNextInArchives,
                                    FindCloseInArchives};
 
 FileAccessOps currentOps = kArchiveOps;

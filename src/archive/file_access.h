@@ -22,7 +22,7 @@ struct FileInfo {
   char name[1024];  // UTF-8
   int32_t isDirectory;
   uint64_t size;
-  uint64_t creationTime;   // file times in 100 ns units since 1601
+  uint64_t creationTime;  // file times in 100 ns units since 1601
   uint64_t lastWriteTime;
 };
 
@@ -30,10 +30,10 @@ struct FileAccessOps {
   FileStream (*open)(const char* path, int readAhead, int async);  // 0 on failure
   int (*close)(FileStream s);                                      // 0, -1 when not open
   uint64_t (*tell)(FileStream s);
-  int (*seek)(FileStream s, int64_t offset, int origin);           // origin 0 start, 1 current, 2 end
+  int (*seek)(FileStream s, int64_t offset, int origin);               // origin 0 start, 1 current, 2 end
   size_t (*read)(void* buf, size_t size, size_t count, FileStream s);  // whole elements read
-  int (*eof)(FileStream s);        // -1 once a read has met the end, else 0
-  int (*idleCheck)(FileStream s);  // 1 when no asynchronous step is pending
+  int (*eof)(FileStream s);                                            // -1 once a read has met the end, else 0
+  int (*idleCheck)(FileStream s);                                      // 1 when no asynchronous step is pending
   int (*changeDir)(const char* path);
   int (*getDir)(char* buf);  // at least kFileGetDirBytes bytes
   int (*getDirWithSize)(char* buf, size_t bytes);

@@ -71,8 +71,8 @@ int DrawTextWithFont(int x, int y, const char* text, ScreenColor color, FontHand
                      int vertical);
 // printf-style drawing; the formatted text is cut at 2,047 bytes on a
 // character boundary.
-int DrawFormattedTextWithFont(int x, int y, ScreenColor color, FontHandle font, ScreenColor edgeColor,
-                              int vertical, const char* format, ...) __attribute__((format(printf, 7, 8)));
+int DrawFormattedTextWithFont(int x, int y, ScreenColor color, FontHandle font, ScreenColor edgeColor, int vertical,
+                              const char* format, ...) __attribute__((format(printf, 7, 8)));
 // The width of the widest line of the formatted text (spacing after the last
 // character included), -1 for a bad handle.
 int MeasureFormattedText(FontHandle font, const char* format, ...) __attribute__((format(printf, 2, 3)));

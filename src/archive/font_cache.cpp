@@ -33,8 +33,8 @@ bool LoadGlyph(FontRecord* f, uint32_t code, GlyphView* out) {
   }
   if (!f->system || !RenderSystemGlyph(f->system, code, &g_systemGlyph)) return false;
   const SystemGlyph& s = g_systemGlyph;
-  *out = GlyphView{s.drawX, s.drawY, s.advance, s.width, s.height, static_cast<uint32_t>(s.width), 8,
-                   s.coverage.data()};
+  *out =
+      GlyphView{s.drawX, s.drawY, s.advance, s.width, s.height, static_cast<uint32_t>(s.width), 8, s.coverage.data()};
   return true;
 }
 
@@ -179,8 +179,8 @@ void ConvertIntoSlot(FontRecord* f, int s, uint32_t code, const GlyphView& g) {
           for (int px = bx + x - half; px <= bx + x + half; ++px) {
             if (px < cx + 1 || px >= cellRight) continue;
             const uint8_t ink = c.levels[static_cast<size_t>(py) * c.levelsPitch + px];
-            if (ink < c.topLevel) c.levels[static_cast<size_t>(py) * c.levelsPitch + px + c.width] =
-                static_cast<uint8_t>(c.topLevel);
+            if (ink < c.topLevel)
+              c.levels[static_cast<size_t>(py) * c.levelsPitch + px + c.width] = static_cast<uint8_t>(c.topLevel);
           }
         }
       }
@@ -239,7 +239,10 @@ int CreateFontToHandle(FontRecord* f) {
     if (requested == 0 && static_cast<int64_t>(W) * H * 100 >= screenArea * 85 && n > 9) break;
     if (requested != 0 && n >= requested) break;
     if (W >= MAX_TEXTURE_SIZE && H >= MAX_TEXTURE_SIZE) break;
-    if (H < W) H *= 2; else W *= 2;
+    if (H < W)
+      H *= 2;
+    else
+      W *= 2;
     n = (W / C) * (H / C);
   }
   if (n > MAX_CACHE_CELLS - 1) n = MAX_CACHE_CELLS;

@@ -178,8 +178,8 @@ const uint8_t* GetFontGlyphBitmap(FontData& font, const FontGlyphRecord& glyph) 
   static const uint8_t kEmpty[1] = {0};
   if (bytes == 0) return kEmpty;  // a glyph without pixels, such as a space
   if (!glyph.packed) return font.image.data() + glyph.fileOffset;
-  if (!UnpackBlock(font.image.data() + glyph.fileOffset, font.image.size() - glyph.fileOffset,
-                   font.unpackBuffer.data(), bytes)) {
+  if (!UnpackBlock(font.image.data() + glyph.fileOffset, font.image.size() - glyph.fileOffset, font.unpackBuffer.data(),
+                   bytes)) {
     WriteLog("Font Data File Glyph Error : code 0x%X does not unpack\n", glyph.code);
     return nullptr;
   }

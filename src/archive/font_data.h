@@ -69,7 +69,7 @@ struct FontData {
   char16_t fontName[FONT_DATA_NAME_CHARS + 1] = {};
   FontMetrics metrics;
   uint8_t bitmapKind = GLYPH_BITS_1;
-  int glyphBitCode = 0;  // 0, 4 or 8
+  int glyphBitCode = 0;                 // 0, 4 or 8
   std::vector<FontGlyphRecord> glyphs;  // file order
   std::vector<int32_t> direct;          // 65,536 glyph indices by code, -1 none
   std::vector<int32_t> wide;            // glyph indices with codes from 0x10000, file order

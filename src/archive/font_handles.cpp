@@ -163,8 +163,7 @@ FontRecord* UsableRecord(FontHandle font) {
 
 // The chain walk. `visited` marks fonts tried in this lookup, so a chain that
 // leads back into itself ends.
-int LookupChain(FontRecord* f, uint32_t code, FontRecord** fontOut, int* dx, int* dy, int depth,
-                uint64_t* visited) {
+int LookupChain(FontRecord* f, uint32_t code, FontRecord** fontOut, int* dx, int* dy, int depth, uint64_t* visited) {
   *fontOut = f;
   *dx = 0;
   *dy = 0;
@@ -230,8 +229,7 @@ FontHandle LoadFontData(const char* path, int edgeSize) {
   return LoadFontDataFromMemory(file.data(), static_cast<int64_t>(file.size()), edgeSize);
 }
 
-FontHandle CreateFontHandle(const char* faceName, int size, int thickness, int fontType, int edgeSize,
-                            int italic) {
+FontHandle CreateFontHandle(const char* faceName, int size, int thickness, int fontType, int edgeSize, int italic) {
   FontRecord* f = MakeSystemFontRecord(faceName, size, thickness, fontType, edgeSize, italic);
   if (!f) {
     WriteLog("Font Create Error : no installed face for %s\n", faceName ? faceName : "");
@@ -334,8 +332,8 @@ void RebuildAllFonts() {
       std::vector<uint8_t> copy(old->data.image);
       fresh = MakeFontDataRecord(copy.data(), copy.size(), old->edgeSize);
     } else {
-      fresh = MakeSystemFontRecord(old->faceName.c_str(), old->metrics.fontSize, old->systemThickness,
-                                   old->fontType, old->edgeSize, old->systemItalic);
+      fresh = MakeSystemFontRecord(old->faceName.c_str(), old->metrics.fontSize, old->systemThickness, old->fontType,
+                                   old->edgeSize, old->systemItalic);
     }
     if (!fresh) {
       DeleteHandle(h);

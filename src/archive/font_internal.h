@@ -30,17 +30,17 @@ struct CacheSlot {
   int32_t index = 0;
   int32_t column = 0;
   int32_t row = 0;
-  Handle cellImage = -1;      // whole-cell sub-image for vertical text, made on demand
+  Handle cellImage = -1;  // whole-cell sub-image for vertical text, made on demand
   Handle edgeCellImage = -1;
 };
 
 struct CharCache {
-  int cellSize = 0;     // C
-  int width = 0;        // W (the body half)
-  int height = 0;       // H
-  int cellCount = 0;    // N
-  int perColumn = 0;    // P
-  int topLevel = 15;    // 15 or 255
+  int cellSize = 0;   // C
+  int width = 0;      // W (the body half)
+  int height = 0;     // H
+  int cellCount = 0;  // N
+  int perColumn = 0;  // P
+  int topLevel = 15;  // 15 or 255
   std::vector<CacheSlot> slots;
   std::vector<int16_t> direct;  // 65,536 slots by code, -1 none
   int highSlots[MAX_CACHED_HIGH_CODES] = {};
@@ -48,10 +48,10 @@ struct CharCache {
   int nextSlot = 0;
   std::vector<uint8_t> levels;  // CPU image: (2W for an edge font) x H opacity levels
   int levelsPitch = 0;
-  Handle image = -1;            // the texture: white with alpha from the levels
+  Handle image = -1;  // the texture: white with alpha from the levels
   bool dirty = false;
   int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
-  std::vector<uint8_t> work;    // (C + 4)^2 bytes
+  std::vector<uint8_t> work;  // (C + 4)^2 bytes
 };
 
 struct FallbackFontEntry {
@@ -63,8 +63,8 @@ struct FallbackFontEntry {
 struct FontRecord {
   FontHandle handle = -1;
   bool isFontData = false;
-  FontData data;                // font-data fonts
-  SystemFont* system = nullptr; // fonts from an installed typeface
+  FontData data;                 // font-data fonts
+  SystemFont* system = nullptr;  // fonts from an installed typeface
   std::string faceName;
   int systemThickness = 0;
   int systemItalic = 0;

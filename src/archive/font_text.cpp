@@ -44,8 +44,10 @@ void Utf8ToUnits(const uint8_t* s, std::vector<uint16_t>* out) {
     }
     bool ok = len > 0;
     for (int k = 1; ok && k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (s[i + k] & 0x3F);
+      if ((s[i + k] & 0xC0) != 0x80)
+        ok = false;
+      else
+        c = (c << 6) | (s[i + k] & 0x3F);
     }
     if (!ok || c < min || c > 0x10FFFF) {
       out->push_back(static_cast<uint16_t>(kReplacementChar));
@@ -66,8 +68,8 @@ void Utf8ToUnits(const uint8_t* s, std::vector<uint16_t>* out) {
 void Utf16BytesToUnits(const uint8_t* s, bool bigEndian, std::vector<uint16_t>* out) {
   out->clear();
   for (size_t i = 0;; i += 2) {
-    const uint16_t u = bigEndian ? static_cast<uint16_t>(s[i] << 8 | s[i + 1])
-                                 : static_cast<uint16_t>(s[i] | s[i + 1] << 8);
+    const uint16_t u =
+        bigEndian ? static_cast<uint16_t>(s[i] << 8 | s[i + 1]) : static_cast<uint16_t>(s[i] | s[i + 1] << 8);
     if (u == 0) break;
     out->push_back(u);
   }
@@ -139,8 +141,10 @@ struct TextColors {
 void UseColor(TextColors& c, int which) {
   if (c.current == which) return;
   c.current = which;
-  if (which == 1) SetSoftwareDrawColor(c.r, c.g, c.b);
-  else SetSoftwareDrawColor(c.er, c.eg, c.eb);
+  if (which == 1)
+    SetSoftwareDrawColor(c.r, c.g, c.b);
+  else
+    SetSoftwareDrawColor(c.er, c.eg, c.eb);
 }
 
 void DrawGlyph(FontRecord* src, int slotIndex, int x, int y, TextColors& colors) {
@@ -176,12 +180,16 @@ void DrawGlyphVertical(FontRecord* src, int slotIndex, int columnRight, int penY
 
 // Lays the code points out from (x, y), drawing when asked; returns the
 // widest line's advance.
-double LayOut(FontRecord* f, const uint32_t* codes, int count, int x, int y, ScreenColor color,
-              ScreenColor edgeColor, bool vertical, bool draw) {
+double LayOut(FontRecord* f, const uint32_t* codes, int count, int x, int y, ScreenColor color, ScreenColor edgeColor,
+              bool vertical, bool draw) {
   int dr = 255, dg = 255, db = 255;
-  TextColors colors{static_cast<int>((color >> 16) & 255), static_cast<int>((color >> 8) & 255),
-                    static_cast<int>(color & 255), static_cast<int>((edgeColor >> 16) & 255),
-                    static_cast<int>((edgeColor >> 8) & 255), static_cast<int>(edgeColor & 255), 0};
+  TextColors colors{static_cast<int>((color >> 16) & 255),
+                    static_cast<int>((color >> 8) & 255),
+                    static_cast<int>(color & 255),
+                    static_cast<int>((edgeColor >> 16) & 255),
+                    static_cast<int>((edgeColor >> 8) & 255),
+                    static_cast<int>(edgeColor & 255),
+                    0};
   if (draw) {
     GetDrawColor(&dr, &dg, &db);
     if (dr != 255 || dg != 255 || db != 255) {
@@ -256,8 +264,8 @@ int DrawTextWithFont(int x, int y, const char* text, ScreenColor color, FontHand
   return DrawCodes(x, y, f, color, edgeColor, vertical);
 }
 
-int DrawFormattedTextWithFont(int x, int y, ScreenColor color, FontHandle font, ScreenColor edgeColor,
-                              int vertical, const char* format, ...) {
+int DrawFormattedTextWithFont(int x, int y, ScreenColor color, FontHandle font, ScreenColor edgeColor, int vertical,
+                              const char* format, ...) {
   FontRecord* f = ResolveFont(font);
   if (!f) {
     WriteLog("フォントハンドル値が異常です\n");

@@ -81,8 +81,7 @@ int64_t LzUnpack(const uint8_t* block, size_t size, uint8_t* out, size_t outSize
     const uint64_t distance = d + 1;
     previous = distance;
     if (distance > op) {
-      WriteLog("LZ match reaches %llu bytes back from %zu\n",
-               static_cast<unsigned long long>(distance), op);
+      WriteLog("LZ match reaches %llu bytes back from %zu\n", static_cast<unsigned long long>(distance), op);
       return -1;
     }
     if (length > outEnd - op) goto overflow;

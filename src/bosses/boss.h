@@ -7,7 +7,7 @@
 
 #include "player/player.h"
 
-constexpr int BOSS_SPECIAL_SLOT = 2;    // the boss phase in activeSpecials
+constexpr int BOSS_SPECIAL_SLOT = 2;  // the boss phase in activeSpecials
 
 // The running phase's slot of activeSpecials and its pattern clock.
 inline ActiveSpecial& BossPhaseSlot() { return activeSpecials[BOSS_SPECIAL_SLOT]; }
@@ -18,11 +18,11 @@ constexpr int BOSS_PHASE_ROWS = 12;
 // after the last has 255 in bannerIndex.
 extern SpecialAttackRow bossPhaseRows[BOSS_PHASE_ROWS];
 
-extern int32_t perfectPhaseCount;       // special phases beaten without a hit
-extern int32_t phaseHitsTaken;          // hits taken in the running phase
-extern int32_t phaseResult;             // last broken phase: 0 failed, 1 after a hit, 2 clean
-extern int32_t phaseBonusShown;         // amount of the bonus banner
-extern uint8_t auraQuipShown;           // the stage-4 boss's aura remark was made
+extern int32_t perfectPhaseCount;  // special phases beaten without a hit
+extern int32_t phaseHitsTaken;     // hits taken in the running phase
+extern int32_t phaseResult;        // last broken phase: 0 failed, 1 after a hit, 2 clean
+extern int32_t phaseBonusShown;    // amount of the bonus banner
+extern uint8_t auraQuipShown;      // the stage-4 boss's aura remark was made
 // Cycles of the stage-0 boss's last phase: the chase and the orbit.
 extern int32_t chaseCycle;
 extern int32_t lastPhaseCycle;

@@ -28,7 +28,7 @@ inline bool OnTick(int32_t clock, int32_t t) { return clock == t && BossTick(); 
 inline bool OnTickEvery(int32_t clock, int32_t m, int32_t r) { return BossTick() && Mod(clock, m) == r; }
 // Motion frame f of the boss's action, on its tick t.
 inline bool AtBossFrameTick(const EnemySlot& boss, int f, int32_t t) {
-    return boss.frame == f && OnTick(boss.E_TIME, t);
+  return boss.frame == f && OnTick(boss.E_TIME, t);
 }
 // A step per frame: `normal`, or `slowed` in slow motion.
 inline float BossPerFrame(float normal, float slowed) { return InSlowMotion() ? slowed : normal; }
@@ -55,9 +55,9 @@ inline bool CharacterHurt(const PlayerRecord& r) { return r.state >= PSTATE_HURT
 // tick the boss leaves the ground (0: none), its speeds then (dx forward; a
 // negative dx jumps backward), its gravity per frame and the cap of its fall.
 struct BossJump {
-    int32_t takeOff;
-    float dy, dx;
-    float gravity, cap;
+  int32_t takeOff;
+  float dy, dx;
+  float gravity, cap;
 };
 
 // A jump of kind `kind` is prepared: the boss crouches in state 4 (pattern
@@ -67,8 +67,8 @@ void PrepareBossJump(EnemySlot& boss, int kind);
 // Row `pattern` of a jump table; row 0 for a pattern past its end.
 template <class Jump, std::size_t N>
 const Jump& BossJumpRow(const Jump (&jumps)[N], int pattern) {
-    const Jump* own = SlotAt(jumps, pattern);
-    return own != nullptr ? *own : jumps[0];
+  const Jump* own = SlotAt(jumps, pattern);
+  return own != nullptr ? *own : jumps[0];
 }
 
 // The crouch of a prepared jump: dx damped x 0.95 per quarter step; gives the
@@ -76,9 +76,9 @@ const Jump& BossJumpRow(const Jump (&jumps)[N], int pattern) {
 // a row without a take-off never leaves the ground).
 template <class Jump, std::size_t N>
 const Jump* BossJumpTakingOff(EnemySlot& boss, const Jump (&jumps)[N]) {
-    DampPerQuarterStep(boss.E_DX, 0.95f);
-    const Jump* jump = SlotAt(jumps, boss.pattern);
-    return jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff) ? jump : nullptr;
+  DampPerQuarterStep(boss.E_DX, 0.95f);
+  const Jump* jump = SlotAt(jumps, boss.pattern);
+  return jump != nullptr && jump->takeOff != 0 && OnTick(boss.E_TIME, jump->takeOff) ? jump : nullptr;
 }
 
 // Turns the boss toward the character: facing left (1) when the character
@@ -135,30 +135,30 @@ void MoveBossBody(EnemySlot& boss);
 // A copy of `boss` playing row `action` from its first frame: objects spawned
 // from it take that row's box and offsets.
 inline EnemySlot BossCopyPlaying(const EnemySlot& boss, int action) {
-    EnemySlot copy = boss;
-    copy.action = static_cast<uint8_t>(action);
-    copy.frame = 0;
-    copy.E_TIME = 0;
-    return copy;
+  EnemySlot copy = boss;
+  copy.action = static_cast<uint8_t>(action);
+  copy.frame = 0;
+  copy.E_TIME = 0;
+  return copy;
 }
 // The same copy standing at (x, y).
 inline EnemySlot BossCopyPlayingAt(const EnemySlot& boss, int action, float x, float y) {
-    EnemySlot copy = BossCopyPlaying(boss, action);
-    copy.E_X = x;
-    copy.E_Y = y;
-    return copy;
+  EnemySlot copy = BossCopyPlaying(boss, action);
+  copy.E_X = x;
+  copy.E_Y = y;
+  return copy;
 }
 // Objects of patterns first..last from a copy.
 inline void SpawnFromBossCopy(const EnemySlot& copy, int first, int last) {
-    for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
+  for (int p = first; p <= last; ++p) SpawnEnemyAttackObject(copy, p, 0);
 }
 // The same from a copy of slot 0 (the boss) playing row `action`.
 inline void SpawnFromBossPlaying(int action, int first, int last) {
-    SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
+  SpawnFromBossCopy(BossCopyPlaying(enemySlots[0], action), first, last);
 }
 // `count` objects of patterns first, first + 1, ... from `boss` as it is.
 inline void SpawnBossPatterns(const EnemySlot& boss, int first, int count) {
-    SpawnFromBossCopy(boss, first, first + count - 1);
+  SpawnFromBossCopy(boss, first, first + count - 1);
 }
 
 // Four effects of `kind` at (x, y) with one param, one in each quarter turn at
@@ -181,28 +181,28 @@ void SayBossQuipOnce(int flag, int line);
 // rise raises dust; while airborne inAir(boss) runs; then the body moves.
 template <class Jump, std::size_t N, class TakeOff, class InAir>
 void MoveJumpingBoss(EnemySlot& boss, const Jump (&jumps)[N], TakeOff takeOff, InAir inAir) {
-    switch (boss.state) {
-        case ENEMY_APPEARING:
-            if (boss.E_TIME == 1) boss.action = 0;
-            break;
-        case ENEMY_NORMAL:
-            DampPerQuarterStep(boss.E_DX, 0.95f);
-            DampPerQuarterStep(boss.E_DY, 0.95f);
-            boss.action = 0;
-            break;
-        case ENEMY_MOVING: boss.action = 1; break;
-        case ENEMY_AIRBORNE:
-            boss.action = 2;
-            if (boss.airborne == 0) {
-                if (const Jump* jump = BossJumpTakingOff(boss, jumps)) takeOff(boss, *jump);
-            } else {
-                SpawnBossRisingDust(boss);
-            }
-            break;
-        default: break;
-    }
-    if (boss.airborne != 0) inAir(boss);
-    MoveBossBody(boss);
+  switch (boss.state) {
+    case ENEMY_APPEARING:
+      if (boss.E_TIME == 1) boss.action = 0;
+      break;
+    case ENEMY_NORMAL:
+      DampPerQuarterStep(boss.E_DX, 0.95f);
+      DampPerQuarterStep(boss.E_DY, 0.95f);
+      boss.action = 0;
+      break;
+    case ENEMY_MOVING: boss.action = 1; break;
+    case ENEMY_AIRBORNE:
+      boss.action = 2;
+      if (boss.airborne == 0) {
+        if (const Jump* jump = BossJumpTakingOff(boss, jumps)) takeOff(boss, *jump);
+      } else {
+        SpawnBossRisingDust(boss);
+      }
+      break;
+    default: break;
+  }
+  if (boss.airborne != 0) inAir(boss);
+  MoveBossBody(boss);
 }
 
 // Puts the boss into action a directly: state 6, actionArg a, action a + 6,
@@ -215,44 +215,44 @@ void EnterBossAction(EnemySlot& boss, int action, bool keepPattern);
 // below (folder and launchAngle only where the kind uses them).
 template <typename Row>
 constexpr MotionHeader BossRowHeader(const Row& r) {
-    MotionHeader h{};
-    if constexpr (requires { r.folder; }) h.folder = r.folder;
-    h.frameCount = r.frames;
-    h.sheetColumns = r.columns;
-    h.sheetRows = r.rows;
-    h.stunTime = r.stunTime;
-    h.hitStop = r.hitStop;
-    h.damage = r.damage;
-    h.impact = r.impact;
-    h.knockType = r.knockType;
-    h.hitKind = r.hitKind;
-    h.freeMoving = r.freeMoving;
-    h.terrainHit = r.terrainHit;
-    if constexpr (requires { r.launchAngle; }) h.launchAngle = r.launchAngle;
-    h.launchSpeed = r.launchSpeed;
-    return h;
+  MotionHeader h{};
+  if constexpr (requires { r.folder; }) h.folder = r.folder;
+  h.frameCount = r.frames;
+  h.sheetColumns = r.columns;
+  h.sheetRows = r.rows;
+  h.stunTime = r.stunTime;
+  h.hitStop = r.hitStop;
+  h.damage = r.damage;
+  h.impact = r.impact;
+  h.knockType = r.knockType;
+  h.hitKind = r.hitKind;
+  h.freeMoving = r.freeMoving;
+  h.terrainHit = r.terrainHit;
+  if constexpr (requires { r.launchAngle; }) h.launchAngle = r.launchAngle;
+  h.launchSpeed = r.launchSpeed;
+  return h;
 }
 
 // Frame k of a row, lasting `duration` ticks.
 template <typename Row>
 constexpr MotionFrame BossRowFrame(const Row& r, uint16_t duration) {
-    MotionFrame f{};
-    f.duration = duration;
-    f.cellWidth = r.cellWidth;
-    f.cellHeight = r.cellHeight;
-    f.pivotX = r.pivotX;
-    f.pivotY = r.pivotY;
-    f.objOffsetX = r.objOffsetX;
-    f.objOffsetY = r.objOffsetY;
-    f.objWidth = r.objWidth;
-    f.objHeight = r.objHeight;
-    return f;
+  MotionFrame f{};
+  f.duration = duration;
+  f.cellWidth = r.cellWidth;
+  f.cellHeight = r.cellHeight;
+  f.pivotX = r.pivotX;
+  f.pivotY = r.pivotY;
+  f.objOffsetX = r.objOffsetX;
+  f.objOffsetY = r.objOffsetY;
+  f.objWidth = r.objWidth;
+  f.objHeight = r.objHeight;
+  return f;
 }
 
 // The headers of all rows, named by their actions.
 template <typename Row, std::size_t N>
 constexpr std::array<MotionHeaderRow, N> BossHeaderRows(const Row (&rows)[N]) {
-    std::array<MotionHeaderRow, N> out{};
-    for (std::size_t i = 0; i < N; ++i) out[i] = {rows[i].action, BossRowHeader(rows[i])};
-    return out;
+  std::array<MotionHeaderRow, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = {rows[i].action, BossRowHeader(rows[i])};
+  return out;
 }

@@ -19,23 +19,23 @@
 namespace {
 
 // Catalogue rows.
-constexpr int kRowTexture = 10;       // p_ef_10
-constexpr int kRowWhiteOut = 124;     // e_ef_47
-constexpr int kRowRings = 326;        // tenkei06: three ring cells
-constexpr int kRowBurst = 334;        // bossev00
-constexpr int kRowFlashA = 335;       // bossev01
-constexpr int kRowFlashB = 336;       // bossev02
-constexpr int kRowSplitBar = 337;     // bossev03: four cells
-constexpr int kRowScanLines = 338;    // bossev04: eight cells
-constexpr int kRowBanner = 339;       // bossev05
-constexpr int kRowEmblems = 340;      // bossev06: upper and lower half
-constexpr int kRowCentreEmblem = 341; // bossev07
-constexpr int kRowFaceHero = 345;     // bossface0a
-constexpr int kRowFaceBoss = 346;     // bossface00 (the current stage's)
-constexpr int kRowNameHero = 347;     // bossname0a
-constexpr int kRowNameBoss = 348;     // bossname00
-constexpr int kRowTitleHero = 349;    // bosshuta0a
-constexpr int kRowTitleBoss = 350;    // bosshuta00
+constexpr int kRowTexture = 10;        // p_ef_10
+constexpr int kRowWhiteOut = 124;      // e_ef_47
+constexpr int kRowRings = 326;         // tenkei06: three ring cells
+constexpr int kRowBurst = 334;         // bossev00
+constexpr int kRowFlashA = 335;        // bossev01
+constexpr int kRowFlashB = 336;        // bossev02
+constexpr int kRowSplitBar = 337;      // bossev03: four cells
+constexpr int kRowScanLines = 338;     // bossev04: eight cells
+constexpr int kRowBanner = 339;        // bossev05
+constexpr int kRowEmblems = 340;       // bossev06: upper and lower half
+constexpr int kRowCentreEmblem = 341;  // bossev07
+constexpr int kRowFaceHero = 345;      // bossface0a
+constexpr int kRowFaceBoss = 346;      // bossface00 (the current stage's)
+constexpr int kRowNameHero = 347;      // bossname0a
+constexpr int kRowNameBoss = 348;      // bossname00
+constexpr int kRowTitleHero = 349;     // bosshuta0a
+constexpr int kRowTitleBoss = 350;     // bosshuta00
 
 constexpr int kWhiteOutStage = 6;
 constexpr int kCube24 = 13824;  // 24^3, the length of the split's ease
@@ -48,7 +48,7 @@ struct IntroFrame {
   int k;       // portrait fade, 0..40
   float c, n;  // the slanted split line's half-vector
   float xL, xR;
-  double z;    // scale of the shifted stage copies
+  double z;  // scale of the shifted stage copies
   double barAngle;
 };
 
@@ -110,8 +110,8 @@ void DrawSplitHalf(const IntroFrame& f, Handle stage, bool right) {
   DrawQuadrilateral(static_cast<int>(x + f.c), static_cast<int>(225.0f + f.n), edge, 0, edge, 450,
                     static_cast<int>(x - f.c), static_cast<int>(225.0f - f.n), colorBlack, 1);
   BlendImages(screenBlur, screenAlphaB, f.k * 48 / 40, IMAGE_BLEND_OVERLAY);
-  FilterImageInto(screenBlur, screenAlphaA, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 1, 0,
-                  static_cast<int>(colorBlack), 255);
+  FilterImageInto(screenBlur, screenAlphaA, FILTER_BRIGHT_CLIP, BRIGHT_CLIP_LESS, 1, 0, static_cast<int>(colorBlack),
+                  255);
 }
 
 void DrawSplitLayer(const IntroFrame& f, Handle stage) {

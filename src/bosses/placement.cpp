@@ -19,8 +19,8 @@ namespace {
 constexpr int kMaxStageRows = 6;
 
 struct StagePhaseRows {
-    int count;
-    SpecialAttackRow rows[kMaxStageRows];
+  int count;
+  SpecialAttackRow rows[kMaxStageRows];
 };
 
 constexpr StagePhaseRows kStagePhaseRows[] = {
@@ -64,9 +64,7 @@ constexpr StagePhaseRows kStagePhaseRows[] = {
       {2, ROW_KIND_SPECIAL, 12000, 5000, 2, 6000, 12000},
       {3, ROW_KIND_SPECIAL, 11000, 9500, 2, 7200, 12000},
       {4, ROW_KIND_LAST, 10000, 9500, 4, 5600, 30000}}},
-    {2,
-     {{0, ROW_KIND_SPECIAL, 10000, 9500, 1, 9000, 30000},
-      {1, ROW_KIND_SPECIAL, 10000, 9500, 1, 9000, 50000}}},
+    {2, {{0, ROW_KIND_SPECIAL, 10000, 9500, 1, 9000, 30000}, {1, ROW_KIND_SPECIAL, 10000, 9500, 1, 9000, 50000}}},
 };
 static_assert(std::size(kStagePhaseRows) == 7);
 
@@ -75,25 +73,25 @@ static_assert(std::size(kStagePhaseRows) == 7);
 // ---------------------------------------------------------------------------
 
 enum CameraLock : uint8_t {
-    LOCK_NONE = 0,
-    LOCK_MAP_END = 1,     // mapWidthPx - 800
-    LOCK_MAP_MIDDLE = 2,  // mapHalfWidthPx - 400
+  LOCK_NONE = 0,
+  LOCK_MAP_END = 1,     // mapWidthPx - 800
+  LOCK_MAP_MIDDLE = 2,  // mapHalfWidthPx - 400
 };
 
 // A place as E_X, E_Y: the centre of the body's terrain box, so a boss at
 // y 448 stands on a floor at 480.
 struct BossSpot {
-    float x, y;
-    uint8_t facing;
-    uint8_t airborne;
-    CameraLock lock;
+  float x, y;
+  uint8_t facing;
+  uint8_t airborne;
+  CameraLock lock;
 };
 
 struct BossPlacementRow {
-    EnemyKind kind;
-    BossSpot fight;       // while bossDownFrames is 0
-    BossSpot afterBoss;   // while bossDownFrames is above 0
-    uint8_t phasesLeft;
+  EnemyKind kind;
+  BossSpot fight;      // while bossDownFrames is 0
+  BossSpot afterBoss;  // while bossDownFrames is above 0
+  uint8_t phasesLeft;
 };
 
 constexpr BossPlacementRow kPlacementByStage[] = {
@@ -118,78 +116,78 @@ constexpr int kSecondBossArgument = 9;
 
 // The placement row of the current stage (nullptr on a stage without a boss).
 const BossPlacementRow* PlacementRow(bool secondBoss) {
-    if (stageNumber == 6 && secondBoss) return &kStage6SecondBoss;
-    if (stageNumber == 9) return &kPrologueBoss;
-    return SlotAt(kPlacementByStage, stageNumber);
+  if (stageNumber == 6 && secondBoss) return &kStage6SecondBoss;
+  if (stageNumber == 9) return &kPrologueBoss;
+  return SlotAt(kPlacementByStage, stageNumber);
 }
 
 void LockCamera(CameraLock lock) {
-    switch (lock) {
-        case LOCK_NONE: return;
-        case LOCK_MAP_END: cameraTargetX = static_cast<float>(mapWidthPx - 800); break;
-        case LOCK_MAP_MIDDLE: cameraTargetX = static_cast<float>(mapHalfWidthPx - 400); break;
-    }
-    cameraMode = CAMERA_LOCK_X;
+  switch (lock) {
+    case LOCK_NONE: return;
+    case LOCK_MAP_END: cameraTargetX = static_cast<float>(mapWidthPx - 800); break;
+    case LOCK_MAP_MIDDLE: cameraTargetX = static_cast<float>(mapHalfWidthPx - 400); break;
+  }
+  cameraMode = CAMERA_LOCK_X;
 }
 
 // A row of the table as a whole record from zeroed memory (its padding 0 too).
 void WriteRow(SpecialAttackRow& to, const SpecialAttackRow& from) {
-    std::memset(&to, 0, sizeof to);
-    to.bannerIndex = from.bannerIndex;
-    to.rowKind = from.rowKind;
-    to.life = from.life;
-    to.armor = from.armor;
-    to.poolCost = from.poolCost;
-    to.timeLimit = from.timeLimit;
-    to.bonus = from.bonus;
+  std::memset(&to, 0, sizeof to);
+  to.bannerIndex = from.bannerIndex;
+  to.rowKind = from.rowKind;
+  to.life = from.life;
+  to.armor = from.armor;
+  to.poolCost = from.poolCost;
+  to.timeLimit = from.timeLimit;
+  to.bonus = from.bonus;
 }
 
 }  // namespace
 
 void BuildBossPhaseTable() {
-    const StagePhaseRows* stage = SlotAt(kStagePhaseRows, stageNumber);
-    if (stage == nullptr) return;  // the prologue keeps what an earlier stage wrote
-    std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
-    for (int i = 0; i < stage->count; ++i) WriteRow(bossPhaseRows[i], stage->rows[i]);
-    bossPhaseRows[stage->count].bannerIndex = 255;
+  const StagePhaseRows* stage = SlotAt(kStagePhaseRows, stageNumber);
+  if (stage == nullptr) return;  // the prologue keeps what an earlier stage wrote
+  std::memset(bossPhaseRows, 0, sizeof bossPhaseRows);
+  for (int i = 0; i < stage->count; ++i) WriteRow(bossPhaseRows[i], stage->rows[i]);
+  bossPhaseRows[stage->count].bannerIndex = 255;
 }
 
 void PlaceStageBoss(int n) {
-    const bool secondBoss = n == kSecondBossArgument;
-    const int slot = secondBoss ? 0 : n;
-    EnemySlot* boss = EnemyAt(slot);
-    if (boss == nullptr) return;  // no such slot: nothing is placed
+  const bool secondBoss = n == kSecondBossArgument;
+  const int slot = secondBoss ? 0 : n;
+  EnemySlot* boss = EnemyAt(slot);
+  if (boss == nullptr) return;  // no such slot: nothing is placed
 
-    EnemySlot& e = *boss;
-    std::memset(&e, 0, sizeof e);
-    e.isBoss = slot == 0 && gameMode != GAME_MODE_PRACTICE ? 1 : 0;
-    e.onGround = 0;
-    e.blockFlag = 0;
-    e.action = 0;
-    e.guard = 0;
-    e.E_TIME = 0;
-    e.hidden = 0;
-    e.state = ENEMY_NORMAL;
-    e.slot = static_cast<uint16_t>(slot);
-    e.E_LIFE = 1000;  // stands in until the first row gives the phase's life
+  EnemySlot& e = *boss;
+  std::memset(&e, 0, sizeof e);
+  e.isBoss = slot == 0 && gameMode != GAME_MODE_PRACTICE ? 1 : 0;
+  e.onGround = 0;
+  e.blockFlag = 0;
+  e.action = 0;
+  e.guard = 0;
+  e.E_TIME = 0;
+  e.hidden = 0;
+  e.state = ENEMY_NORMAL;
+  e.slot = static_cast<uint16_t>(slot);
+  e.E_LIFE = 1000;  // stands in until the first row gives the phase's life
 
-    if (const BossPlacementRow* row = PlacementRow(secondBoss)) {
-        // Stage 6 has no after-boss scene: its two placements are chosen by the argument.
-        const BossSpot& spot = bossDownFrames > 0 && stageNumber != 6 ? row->afterBoss : row->fight;
-        e.kind = row->kind;
-        e.E_X = spot.x;
-        e.E_Y = spot.y;
-        e.facing = spot.facing;
-        e.airborne = spot.airborne;
-        e.phasesLeft = row->phasesLeft;
-        LockCamera(spot.lock);
-    }
+  if (const BossPlacementRow* row = PlacementRow(secondBoss)) {
+    // Stage 6 has no after-boss scene: its two placements are chosen by the argument.
+    const BossSpot& spot = bossDownFrames > 0 && stageNumber != 6 ? row->afterBoss : row->fight;
+    e.kind = row->kind;
+    e.E_X = spot.x;
+    e.E_Y = spot.y;
+    e.facing = spot.facing;
+    e.airborne = spot.airborne;
+    e.phasesLeft = row->phasesLeft;
+    LockCamera(spot.lock);
+  }
 
-    e.lifeMax = 1000;
-    if (e.isBoss != 0) BuildBossPhaseTable();
+  e.lifeMax = 1000;
+  if (e.isBoss != 0) BuildBossPhaseTable();
 }
 
 int BossPlacementPhases(const EnemySlot& boss) {
-    const BossPlacementRow* row = PlacementRow(boss.kind == KIND_BOSS_STAGE6);
-    return row != nullptr && row->kind == boss.kind ? row->phasesLeft : 0;
+  const BossPlacementRow* row = PlacementRow(boss.kind == KIND_BOSS_STAGE6);
+  return row != nullptr && row->kind == boss.kind ? row->phasesLeft : 0;
 }

@@ -14,8 +14,7 @@ struct ByteReader {
   bool failed = false;
 
   ByteReader() = default;
-  ByteReader(const void* bytes, size_t length)
-      : data(static_cast<const uint8_t*>(bytes)), size(length) {}
+  ByteReader(const void* bytes, size_t length) : data(static_cast<const uint8_t*>(bytes)), size(length) {}
 
   size_t Remaining() const { return pos <= size ? size - pos : 0; }
   bool Has(size_t n) const { return !failed && n <= Remaining(); }
@@ -49,8 +48,7 @@ struct ByteReader {
   uint32_t U32() {
     if (!Has(4)) return Fail(), 0;
     uint32_t v = static_cast<uint32_t>(data[pos]) | (static_cast<uint32_t>(data[pos + 1]) << 8) |
-                 (static_cast<uint32_t>(data[pos + 2]) << 16) |
-                 (static_cast<uint32_t>(data[pos + 3]) << 24);
+                 (static_cast<uint32_t>(data[pos + 2]) << 16) | (static_cast<uint32_t>(data[pos + 3]) << 24);
     pos += 4;
     return v;
   }
@@ -105,8 +103,8 @@ struct ByteWriter {
     return Bytes(b, 2);
   }
   bool U32(uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                    static_cast<uint8_t>(v >> 24)};
     return Bytes(b, 4);
   }
   bool U64(uint64_t v) { return U32(static_cast<uint32_t>(v)) && U32(static_cast<uint32_t>(v >> 32)); }
@@ -123,8 +121,8 @@ struct ByteWriter {
 // Single-field helpers for code that patches bytes in place.
 inline uint16_t LoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t LoadLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 inline void StoreLE16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

@@ -176,8 +176,8 @@ void SpawnAmbientParticle(int type, int param) {
       break;
     case AMBIENT_ENEMY_SPARK: {
       const bool lastBoss = stageNumber == 6 && BOSS_BATTLETIME > 0;
-      a.velY = lastBoss ? 2.0f + 0.04f * static_cast<float>(RandomInt(8))
-                        : -1.0f - 0.02f * static_cast<float>(RandomInt(8));
+      a.velY =
+          lastBoss ? 2.0f + 0.04f * static_cast<float>(RandomInt(8)) : -1.0f - 0.02f * static_cast<float>(RandomInt(8));
       a.life = 24;
       a.angle = static_cast<int16_t>(RandomInt(719));
       a.param = 24 + RandomInt(12);
@@ -290,8 +290,7 @@ void SpawnAmbientParticle(int type, int param) {
       a.velX = 0;
       a.velY = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -362,9 +361,7 @@ void StepAmbientParticle(EffectSlot& particle, int32_t passSubStep) {
   const EffectStep s{a, 0, passSubStep, a.life};
   EnemySlot& boss = Boss();
   switch (a.kind - AMBIENT_KIND_BASE) {
-    case AMBIENT_STAGE0_MOTE:
-      Wander(a, s, 290);
-      break;
+    case AMBIENT_STAGE0_MOTE: Wander(a, s, 290); break;
     case AMBIENT_JUMP_RING:
       if (a.subtype == 1) {
         if (a.life < 20 && player.k_landf != 0) a.life = 20;
@@ -384,9 +381,7 @@ void StepAmbientParticle(EffectSlot& particle, int32_t passSubStep) {
         if (s.tickAt(100)) a.life = 9000;
       }
       break;
-    case AMBIENT_STAGE2_BOSS_SWIRL:
-      SwirlStep(a, s);
-      break;
+    case AMBIENT_STAGE2_BOSS_SWIRL: SwirlStep(a, s); break;
     case AMBIENT_GIMMICK_FLARE:
       if (s.tickAt(8)) a.velY = (static_cast<float>(a.subtype) - a.y) / 32;
       if (s.tickAt(1)) FlareBurst(a);
@@ -397,9 +392,7 @@ void StepAmbientParticle(EffectSlot& particle, int32_t passSubStep) {
       else if (s.tickAt(1800))
         a.life = 9000;
       break;
-    case AMBIENT_LAST_EMBER:
-      Wander(a, s, 230);
-      break;
+    case AMBIENT_LAST_EMBER: Wander(a, s, 230); break;
     case AMBIENT_LAST_CLOCK:
       if (stageNumber == 6 && BOSS_BATTLETIME > 0) EndEffect(a);
       break;

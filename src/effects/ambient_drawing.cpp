@@ -25,14 +25,14 @@
 namespace ambient_drawing {
 
 // Catalogue rows.
-constexpr int kRowFlame = 22;       // p_ef_22: three frames
-constexpr int kRowSpark = 30;       // p_ef_30
-constexpr int kRowBossGhost = 93;   // e_ef_16
-constexpr int kRowBoxFace = 130;    // e_ef_53
-constexpr int kRowPetal = 169;      // e_ef_92
-constexpr int kRowShard = 180;      // e_ef_103
-constexpr int kRowColumn = 186;     // e_ef_109
-constexpr int kRowCloud = 202;      // spbg_04: two frames
+constexpr int kRowFlame = 22;      // p_ef_22: three frames
+constexpr int kRowSpark = 30;      // p_ef_30
+constexpr int kRowBossGhost = 93;  // e_ef_16
+constexpr int kRowBoxFace = 130;   // e_ef_53
+constexpr int kRowPetal = 169;     // e_ef_92
+constexpr int kRowShard = 180;     // e_ef_103
+constexpr int kRowColumn = 186;    // e_ef_109
+constexpr int kRowCloud = 202;     // spbg_04: two frames
 
 const ImageEntry& Img(int row, int cell = 0) { return CatalogueImage(row, cell); }
 const ImageEntry& FlameFrame() { return Img(kRowFlame, Mod(G_TIME / 4, 3)); }
@@ -40,15 +40,14 @@ const ImageEntry& FlameFrame() { return Img(kRowFlame, Mod(G_TIME / 4, 3)); }
 // What one particle's draw sees.
 struct View {
   const EffectSlot& e;
-  int L;        // life
-  float Ls;     // life less the quarter steps of slow motion
-  int s;        // shake
-  double R;     // the drawn rotation, radians
-  int f2;       // (frameCounter / 2) mod 2
+  int L;     // life
+  float Ls;  // life less the quarter steps of slow motion
+  int s;     // shake
+  double R;  // the drawn rotation, radians
+  int f2;    // (frameCounter / 2) mod 2
   int X() const { return static_cast<int>(e.x); }
   int Y() const { return static_cast<int>(e.y) + s; }
 };
-
 
 // The glow envelope: unseen above 180 ticks, brightening over 30, flickering
 // by 3 about the peak, then fading over the last 60.
@@ -118,18 +117,13 @@ void Ember7(const View& v) {
 
 void DrawPassOne(const View& v) {
   switch (v.e.kind) {
-    case 500:
-      Mote0(v);
-      break;
+    case 500: Mote0(v); break;
     case 505:
       if (scenery::DeclaredPhaseRuns())
         Cloud(v, v.e.x + 0.4f * cameraX, v.e.y + 0.2f * cameraY + static_cast<float>(v.s));
       break;
-    case 507:
-      Ember7(v);
-      break;
-    default:
-      break;
+    case 507: Ember7(v); break;
+    default: break;
   }
 }
 
@@ -325,46 +319,22 @@ void Column(const View& v, int angle, int full) {
 
 void DrawPassTwo(const View& v) {
   switch (v.e.kind) {
-    case 501:
-      JumpRing(v);
-      break;
-    case 502:
-      EnemySpark(v);
-      break;
+    case 501: JumpRing(v); break;
+    case 502: EnemySpark(v); break;
     case 503:
-    case 504:
-      BossGhost(v);
-      break;
+    case 504: BossGhost(v); break;
     case 505:
       if (scenery::BossRowRuns(5)) Cloud(v, v.e.x, v.e.y + 0.1f * cameraY + static_cast<float>(v.s));
       break;
-    case 506:
-      TurningBox(v);
-      break;
-    case 508:
-      GimmickFlare(v);
-      break;
-    case 509:
-      BossPetals(v);
-      break;
-    case 510:
-      Mote10(v);
-      break;
-    case 511:
-      Shard(v);
-      break;
-    case 512:
-      Ember12(v);
-      break;
-    case 513:
-      ClockStack(v);
-      break;
-    case 514:
-      Column(v, 180, 256);
-      break;
-    case 515:
-      Column(v, 0, 192);
-      break;
+    case 506: TurningBox(v); break;
+    case 508: GimmickFlare(v); break;
+    case 509: BossPetals(v); break;
+    case 510: Mote10(v); break;
+    case 511: Shard(v); break;
+    case 512: Ember12(v); break;
+    case 513: ClockStack(v); break;
+    case 514: Column(v, 180, 256); break;
+    case 515: Column(v, 0, 192); break;
     default:  // 500 and 507 belong to the first pass
       break;
   }

@@ -242,7 +242,7 @@ void SpawnEffect33(int life, int param2, float x, float y, int param) {
 }
 
 int ShimmeringLightningParam(int base, int spreadCycle) {
-    return base + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, spreadCycle);
+  return base + 1000 * (Mod(G_TIME, 60) / 10) + Mod(G_TIME, spreadCycle);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,7 @@
 
 bool SlowMotion() { return slowMotionFrames > 0; }
 
-double EffectPhase(const EffectSlot& e) {
-  return SlowMotion() ? e.life - subStep / 4.0 : static_cast<double>(e.life);
-}
+double EffectPhase(const EffectSlot& e) { return SlowMotion() ? e.life - subStep / 4.0 : static_cast<double>(e.life); }
 
 int Trunc(double v) {
   if (!(v == v)) return 0;  // NaN
@@ -62,8 +60,8 @@ void DrawEffectRibbon(const RecipeSlot& r, const TrailPoints& points, int links,
 }
 
 void DrawEffectRing(const RecipeSlot& r, int startAngle, double inner, double outer, const ImageEntry& image) {
-  DrawRing(startAngle, r.e.x, r.e.y + static_cast<float>(r.shake), static_cast<float>(inner),
-           static_cast<float>(outer), 1, image, 1, 0);
+  DrawRing(startAngle, r.e.x, r.e.y + static_cast<float>(r.shake), static_cast<float>(inner), static_cast<float>(outer),
+           1, image, 1, 0);
 }
 
 bool CulledWithin(const EffectSlot& e, int m) { return IsOnScreen(Trunc(e.x), Trunc(e.y), m) == 0; }

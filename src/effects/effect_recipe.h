@@ -24,7 +24,7 @@ constexpr int EEf(int n) { return 77 + n; }
 
 enum EffectImageRow : int {
   IMG_MARUE_KEN = 189,
-  IMG_EMO01 = 190,      // emo01..emo08 follow in order
+  IMG_EMO01 = 190,  // emo01..emo08 follow in order
   IMG_FONT_32 = 265,
   IMG_STATUS09 = 289,
   IMG_STYLE00 = 305,
@@ -58,11 +58,11 @@ struct ScreenPoint {
 
 struct RecipeSlot {
   const EffectSlot& e;
-  int i;          // the slot index
-  int life;       // the integer life, for thresholds
-  double p;       // the phase, for smooth values
-  int shake;      // the frame's shake offset s (added to y only)
-  int X, Y;       // the screen point
+  int i;      // the slot index
+  int life;   // the integer life, for thresholds
+  double p;   // the phase, for smooth values
+  int shake;  // the frame's shake offset s (added to y only)
+  int X, Y;   // the screen point
 };
 
 // A real truncated toward zero, kept within +-1e9 (a stale record far off any
@@ -110,15 +110,13 @@ constexpr double HalfDegreesExact(double a) { return a * kPiOver360Exact; }
 inline void FillScreen(ScreenColor colour) { DrawRectangle(0, 0, 800, 450, colour, 1); }
 
 void DrawAtScale(ScreenPoint at, const ImageEntry& image, double scale, double turn = 0.0, int mirror = 0);
-inline void DrawAtScale(const RecipeSlot& r, const ImageEntry& image, double scale, double turn = 0.0,
-                        int mirror = 0) {
+inline void DrawAtScale(const RecipeSlot& r, const ImageEntry& image, double scale, double turn = 0.0, int mirror = 0) {
   DrawAtScale(ScreenPoint{r.X, r.Y}, image, scale, turn, mirror);
 }
 
 // The image turned about its point (pivotX, pivotY), which lands on the
 // slot's screen point (DrawImageRotatedAbout, transparent, not mirrored).
-void DrawAboutPivot(const RecipeSlot& r, const ImageEntry& image, int pivotX, int pivotY, double scale,
-                    double turn);
+void DrawAboutPivot(const RecipeSlot& r, const ImageEntry& image, int pivotX, int pivotY, double scale, double turn);
 
 // A turning 3-D square of the image centred on the slot's point, with the
 // shake as its y shift.

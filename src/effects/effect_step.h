@@ -24,9 +24,7 @@ struct EffectStep {
 // one in slow motion (InSlowMotion).
 //
 // v multiplied by the per-quarter-step factor k over one frame.
-inline void DampEffect(float& v, double k) {
-  v = static_cast<float>(v * (InSlowMotion() ? k : std::pow(k, 4.0)));
-}
+inline void DampEffect(float& v, double k) { v = static_cast<float>(v * (InSlowMotion() ? k : std::pow(k, 4.0))); }
 // v changed by `perFrame`, or by `perSlowFrame` in slow motion.
 inline void AddEffectPerFrame(float& v, double perFrame, double perSlowFrame) {
   v = static_cast<float>(v + (InSlowMotion() ? perSlowFrame : perFrame));

@@ -129,7 +129,8 @@ void StepRisingSpeed(const Step& s) {  // kind 48
   EffectSlot& e = s.e;
   if (enemySlots[0].state >= ENEMY_KNOCKBACK) EndEffect(e);
   if (s.L > 276)
-    e.speed = static_cast<float>(e.speed + (InSlowMotion() ? (s.L - 275) * 0.09 + 0.11 : (s.L - 275) * 0.09 * 4 + 0.11));
+    e.speed =
+        static_cast<float>(e.speed + (InSlowMotion() ? (s.L - 275) * 0.09 + 0.11 : (s.L - 275) * 0.09 * 4 + 0.11));
   else
     AddEffectPerFrame(e.speed, 0.8, 0.2);
 }
@@ -226,9 +227,7 @@ void StepStraightLightning(const Step& s) {  // kinds 94, 95
 void StepKind(const Step& s) {
   EffectSlot& e = s.e;
   switch (e.kind) {
-    case 1:
-      StepStreak(s);
-      break;
+    case 1: StepStreak(s); break;
     case 8:
       if (e.param == 99) {
         e.subtype = static_cast<int16_t>(RandomInt(5));
@@ -250,20 +249,12 @@ void StepKind(const Step& s) {
         AddEffectPerFrame(e.velY, -0.012, -0.003);
       }
       break;
-    case 14:
-      e.param2 = static_cast<int16_t>(WrapAngle(e.param2 + e.subtype * PerFrame(4, 1)));
-      break;
+    case 14: e.param2 = static_cast<int16_t>(WrapAngle(e.param2 + e.subtype * PerFrame(4, 1))); break;
     case 15:
     case 57:
-    case 115:
-      StepHopper(s, 32);
-      break;
-    case 134:
-      StepHopper(s, 48);
-      break;
-    case 21:
-      e.param += 1;
-      break;
+    case 115: StepHopper(s, 32); break;
+    case 134: StepHopper(s, 48); break;
+    case 21: e.param += 1; break;
     case 28:
       if (s.tickAt(24)) {
         const int turn = WrapAngle(45 * Mod(e.param, 16));
@@ -276,30 +267,18 @@ void StepKind(const Step& s) {
       DampEffect(e.velX, 0.97);
       DampEffect(e.velY, 0.97);
       break;
-    case 31:
-      StepSpinningDebris(s);
-      break;
-    case 36:
-      e.param = Mod(e.param + PerFrame(12, 3), 720);
-      break;
+    case 31: StepSpinningDebris(s); break;
+    case 36: e.param = Mod(e.param + PerFrame(12, 3), 720); break;
     case 43:
     case 103:
-    case 111:
-      AddEffectPerFrame(e.velY, 0.04, 0.01);
-      break;
-    case 48:
-      StepRisingSpeed(s);
-      break;
-    case 60:
-      AddEffectPerFrame(e.velY, -0.04, -0.01);
-      break;
+    case 111: AddEffectPerFrame(e.velY, 0.04, 0.01); break;
+    case 48: StepRisingSpeed(s); break;
+    case 60: AddEffectPerFrame(e.velY, -0.04, -0.01); break;
     case 61:
       DampEffect(e.velX, 0.995);
       AddEffectPerFrame(e.velY, -0.05, -0.0125);
       break;
-    case 62:
-      AddEffectPerFrame(e.velY, 0.08, 0.02);
-      break;
+    case 62: AddEffectPerFrame(e.velY, 0.08, 0.02); break;
     case 64: {
       const double t = InSlowMotion() ? s.L - 0.25 * s.subStep : s.L;
       e.param = static_cast<int32_t>(160 - 0.375 * t * t);
@@ -308,19 +287,13 @@ void StepKind(const Step& s) {
     case 75:
     case 96:
     case 113:
-    case 149:
-      StepLightning(s);
-      break;
+    case 149: StepLightning(s); break;
     case 92:
       if (s.tickAt(2)) SpawnEffect(2, 32, e.x, e.y, 164 - RandomInt(8), static_cast<uint16_t>(e.angle), 0);
       break;
     case 94:
-    case 95:
-      StepStraightLightning(s);
-      break;
-    case 128:
-      StepSmoke(s);
-      break;
+    case 95: StepStraightLightning(s); break;
+    case 128: StepSmoke(s); break;
     case 130:
       if (s.tick() && s.L != -1) e.angle = static_cast<int16_t>(WrapAngle(e.angle - 1 + RandomInt(2)));
       break;
@@ -330,9 +303,7 @@ void StepKind(const Step& s) {
       if (s.L <= 100) e.life = 900;
       if (BOSS_BATTLETIME > 0) EndEffect(e);
       break;
-    default:
-      StepScriptedEffect(e, s.slot, s.subStep);
-      break;
+    default: StepScriptedEffect(e, s.slot, s.subStep); break;
   }
 }
 

@@ -13,27 +13,27 @@ struct PlayerRecord;
 // One short-lived visual (spark, flash, burst particle, dust, streak with a
 // trail...). Ambient particles use the same record with kind 500 + type.
 struct EffectSlot {
-    uint16_t kind;
-    float x, y;
-    float velX, velY;           // per quarter step
-    float speed;
-    float historyX[3];          // entry 0 newest
-    float historyY[3];
-    int16_t historyAngle[3];
-    int32_t life;               // ticks left; also the draw phase
-    int16_t param2;
-    int32_t param;
-    uint16_t active;
-    int16_t angle;              // half-degrees
-    int16_t subtype;
-    uint16_t trailLeft;         // segments behind this record
-    int32_t trailNext;          // successor in the trail, 0 none
-    uint8_t mirrored;
-    uint8_t isTrailSegment;
-    uint8_t followsChain;
-    uint8_t noHistory;
-    uint8_t tailHeld;
-    uint8_t tailDelay;
+  uint16_t kind;
+  float x, y;
+  float velX, velY;  // per quarter step
+  float speed;
+  float historyX[3];  // entry 0 newest
+  float historyY[3];
+  int16_t historyAngle[3];
+  int32_t life;  // ticks left; also the draw phase
+  int16_t param2;
+  int32_t param;
+  uint16_t active;
+  int16_t angle;  // half-degrees
+  int16_t subtype;
+  uint16_t trailLeft;  // segments behind this record
+  int32_t trailNext;   // successor in the trail, 0 none
+  uint8_t mirrored;
+  uint8_t isTrailSegment;
+  uint8_t followsChain;
+  uint8_t noHistory;
+  uint8_t tailHeld;
+  uint8_t tailDelay;
 };
 
 static_assert(sizeof(EffectSlot) == 88);
@@ -44,7 +44,7 @@ constexpr int EFFECT_HIGH_FIRST = 511;  // high layer 511..767
 constexpr int AMBIENT_COUNT = 128;
 
 extern EffectSlot effects[EFFECT_COUNT];
-extern int32_t EFFECT;                  // records active this frame
+extern int32_t EFFECT;  // records active this frame
 extern EffectSlot ambientParticles[AMBIENT_COUNT];
 
 // The record a slot reference names (a spawner's result, a trail link...);
@@ -54,54 +54,54 @@ inline EffectSlot* AmbientParticleAt(long long slot) { return SlotAt(ambientPart
 
 // A power pick-up: drifts, then homes in on the character and fills the gauge.
 struct PowerOrb {
-    uint16_t kind;              // 0 small, 1 large
-    float x, y;
-    float velX, velY;
-    float historyX[64];         // entry 0 newest
-    float historyY[64];
-    float speed;
-    int32_t age;                // ticks since spawn or since homing began
-    uint16_t active;
-    uint16_t angle;
-    uint16_t historyAngle[64];
-    uint8_t homing;
-    uint8_t jitterBit;          // side a drifting orb keeps turning to
+  uint16_t kind;  // 0 small, 1 large
+  float x, y;
+  float velX, velY;
+  float historyX[64];  // entry 0 newest
+  float historyY[64];
+  float speed;
+  int32_t age;  // ticks since spawn or since homing began
+  uint16_t active;
+  uint16_t angle;
+  uint16_t historyAngle[64];
+  uint8_t homing;
+  uint8_t jitterBit;  // side a drifting orb keeps turning to
 };
 
 constexpr int POWER_ORB_COUNT = 256;
 extern PowerOrb powerOrbs[POWER_ORB_COUNT];
-extern int32_t ITEM;                    // orbs active this frame
+extern int32_t ITEM;  // orbs active this frame
 
 enum StageEffectType : uint8_t {
-    STAGE_FX_RED_SPHERE = 0,
-    STAGE_FX_RED_SPHERE_LARGE = 1,
-    STAGE_FX_SCREEN_WAVE = 2,
-    STAGE_FX_SCREEN_STRETCH = 3,
-    STAGE_FX_BOSS_SHIMMER = 4,
-    STAGE_FX_RED_BUILDUP = 5,
-    STAGE_FX_RED_WIPE = 6,
-    STAGE_FX_QUAKE_FADE = 7,
-    STAGE_FX_QUAKE_GROW = 8,
-    STAGE_FX_SHOT_BURST = 10,
-    STAGE_FX_BOSS_AURA = 11,
-    STAGE_FX_WATER_SURFACE = 12,
-    STAGE_FX_QUAKE_FLASH = 13,
-    STAGE_FX_QUAKE_SHORT = 14,
-    STAGE_FX_BLACKOUT = 15,
-    STAGE_FX_BAND_JITTER = 16,
-    STAGE_FX_SIDE_SHADE = 17,
-    STAGE_FX_SHOT_BURST_LARGE = 18,
+  STAGE_FX_RED_SPHERE = 0,
+  STAGE_FX_RED_SPHERE_LARGE = 1,
+  STAGE_FX_SCREEN_WAVE = 2,
+  STAGE_FX_SCREEN_STRETCH = 3,
+  STAGE_FX_BOSS_SHIMMER = 4,
+  STAGE_FX_RED_BUILDUP = 5,
+  STAGE_FX_RED_WIPE = 6,
+  STAGE_FX_QUAKE_FADE = 7,
+  STAGE_FX_QUAKE_GROW = 8,
+  STAGE_FX_SHOT_BURST = 10,
+  STAGE_FX_BOSS_AURA = 11,
+  STAGE_FX_WATER_SURFACE = 12,
+  STAGE_FX_QUAKE_FLASH = 13,
+  STAGE_FX_QUAKE_SHORT = 14,
+  STAGE_FX_BLACKOUT = 15,
+  STAGE_FX_BAND_JITTER = 16,
+  STAGE_FX_SIDE_SHADE = 17,
+  STAGE_FX_SHOT_BURST_LARGE = 18,
 };
 
 // A screen-wide effect that redraws the picture composed so far: lens rings,
 // quakes, fills, the water surface.
 struct StageEffect {
-    uint8_t type;               // StageEffectType
-    uint16_t active;
-    float x, y;
-    int32_t timer;              // ticks left
-    float paramA;
-    float paramB;
+  uint8_t type;  // StageEffectType
+  uint16_t active;
+  float x, y;
+  int32_t timer;  // ticks left
+  float paramA;
+  float paramB;
 };
 
 static_assert(sizeof(StageEffect) == 24);
@@ -112,11 +112,11 @@ extern StageEffect stageEffects[STAGE_EFFECT_COUNT];
 // The points of a chain of trail effects, gathered for drawing one ribbon
 // through them: index 0 the head (newest), index n the record itself.
 struct TrailPoints {
-    uint8_t broken;             // a record on the way was not active
-    float x[64];
-    float y[64];
-    uint8_t unused[256];
-    uint16_t angle[64];         // read as signed half-degrees
+  uint8_t broken;  // a record on the way was not active
+  float x[64];
+  float y[64];
+  uint8_t unused[256];
+  uint16_t angle[64];  // read as signed half-degrees
 };
 
 static_assert(sizeof(TrailPoints) == 900);
@@ -186,8 +186,8 @@ void SpawnHighEffect(int kind, int life, float x, float y, int param, uint16_t a
 void SpawnMovingEffect(int direction, int kind, float x, float y, float speed, int life, uint8_t ahead, int param,
                        int angle);
 // The same in the high layer, always starting one step ahead (the byte is ignored).
-void SpawnMovingHighEffect(int direction, int kind, float x, float y, float speed, int life, uint8_t ignored,
-                           int param, int angle);
+void SpawnMovingHighEffect(int direction, int kind, float x, float y, float speed, int life, uint8_t ignored, int param,
+                           int angle);
 // Kind 33 (the aim and warning mark); param2 0 means the life.
 void SpawnEffect33(int life, int param2, float x, float y, int param);
 // The param of a lightning effect (step length in the thousands, angle spread

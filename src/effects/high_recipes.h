@@ -38,11 +38,11 @@ void DrawHighKind77(const RecipeSlot& r);
 
 // Kinds 84 to 173 (high_recipes_late.cpp).
 void DrawHighKind84(const RecipeSlot& r);
-void DrawHighKind86(const RecipeSlot& r);   // 86, 124
+void DrawHighKind86(const RecipeSlot& r);  // 86, 124
 void DrawHighKind87(const RecipeSlot& r);
 void DrawHighKind89(const RecipeSlot& r);
 void DrawHighKind93(const RecipeSlot& r);
-void DrawHighKind94(const RecipeSlot& r);   // 94, 95
+void DrawHighKind94(const RecipeSlot& r);  // 94, 95
 void DrawHighKind97(const RecipeSlot& r);
 void DrawHighKind98(const RecipeSlot& r);
 void DrawHighKind99(const RecipeSlot& r);   // 99, 138, 157

@@ -255,8 +255,8 @@ void DrawHighKind110(const RecipeSlot& r) {
   else
     Colour(204, 245, 204);
   BlendAdd(first ? 64 : 56);
-  DrawEffectSquareAt(r, SquareView::FACING_EYE, image, first ? 1.3 * d : 0.4 * d, e.x, e.y + (first ? 8 : 16), 150,
-                     150, spin);
+  DrawEffectSquareAt(r, SquareView::FACING_EYE, image, first ? 1.3 * d : 0.4 * d, e.x, e.y + (first ? 8 : 16), 150, 150,
+                     spin);
   BlendAdd(144);
   DrawEffectSquareAt(r, SquareView::FACING_EYE, image, first ? d : 0.3 * d, e.x, e.y + (first ? 0 : 24), 150, 150,
                      spin);
@@ -312,8 +312,8 @@ void DrawHighKind117(const RecipeSlot& r) {
   const int z = 360 - 360 * f;
   const auto pair = [&] {
     DrawEffectSquare(r, SquareView::FACING_EYE, image, 192 * k + 128, z, 150, Mod720(Trunc(12 * p)));
-    DrawEffectSquareAt(r, SquareView::FACING_EYE, image, 128 * k + 80, static_cast<float>(e.x + (32 - 64 * f) * m),
-                       e.y, z, 150, Mod720(Trunc(16 * p)));
+    DrawEffectSquareAt(r, SquareView::FACING_EYE, image, 128 * k + 80, static_cast<float>(e.x + (32 - 64 * f) * m), e.y,
+                       z, 150, Mod720(Trunc(16 * p)));
   };
   Colour(224, 224, 255);
   BlendAlpha(255);
@@ -473,9 +473,9 @@ void DrawHighKind163(const RecipeSlot& r) {
 // additively, then stands opaque.
 void DrawHighKind165(const RecipeSlot& r) {
   struct Step {
-    int from, to;        // drawn while from >= life >= to
-    int opaqueFrom;      // ALPHA 255 from this life up, else ADD
-    double base, span;   // the ADD amount (p - base) x 255 / span
+    int from, to;       // drawn while from >= life >= to
+    int opaqueFrom;     // ALPHA 255 from this life up, else ADD
+    double base, span;  // the ADD amount (p - base) x 255 / span
   };
   static constexpr Step kSteps[] = {
       {1 << 30, 25, 31, 24, 6},

@@ -106,10 +106,7 @@ static_assert(kLowRecipeTable.count == kLowRecipeCount);
 // ---- The hit-zoom overlay ------------------------------------------------------------
 
 // The character's screen point, without the shake.
-ScreenPoint CharacterOnScreen() {
-  return {Trunc(player.x - cameraX), Trunc(player.y - cameraY)};
-}
-
+ScreenPoint CharacterOnScreen() { return {Trunc(player.x - cameraX), Trunc(player.y - cameraY)}; }
 
 // What the overlay draws at zoom counter z, super or not.
 void DrawZoomSequence(int z) {

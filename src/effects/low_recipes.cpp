@@ -261,8 +261,7 @@ void DrawLowKind13(const RecipeSlot& r) {
   const double p = r.p;
   if (e.subtype != 0) {
     BlendAdd(2 * p / 3);
-    DrawAtScale(r, CellOf(EEf(0), e.subtype), 3.5 - Mod(23 * r.i, 16) * 0.1 - 3 * Cube(p) / 110592,
-                TurnOf(e.angle));
+    DrawAtScale(r, CellOf(EEf(0), e.subtype), 3.5 - Mod(23 * r.i, 16) * 0.1 - 3 * Cube(p) / 110592, TurnOf(e.angle));
     return;
   }
   if (r.life < 25 || CulledWithin(e, 48)) return;
@@ -415,8 +414,8 @@ void DrawLowKind32(const RecipeSlot& r) {
   if (life >= 9988) {
     BlendAlpha(255);
     DrawSpriteRotatedRect(0, cell, std::trunc(e.x), std::trunc(e.y) + static_cast<float>(r.shake),
-                          static_cast<float>((p - 9988) * 300 / 12 + 64), static_cast<float>((10000 - p) * 64 / 12),
-                          0, 1);
+                          static_cast<float>((p - 9988) * 300 / 12 + 64), static_cast<float>((10000 - p) * 64 / 12), 0,
+                          1);
   } else if (life <= 9629 && life >= 9570) {
     // Eight copies spread sideways and closing in again.
     double d;
@@ -498,8 +497,8 @@ void DrawLowKind37(const RecipeSlot& r) {
       break;
     case 67:
       BlendAdd(p * 224 / 12);
-      DrawEffectSquare(r, SquareView::ORTHOGRAPHIC, ImageOf(EEf(40)), ((12 - p) * 0.04 + 0.7) * 96,
-                       120 * e.angle + 120, 130, Mod720(Trunc(e.param + 24 * p)));
+      DrawEffectSquare(r, SquareView::ORTHOGRAPHIC, ImageOf(EEf(40)), ((12 - p) * 0.04 + 0.7) * 96, 120 * e.angle + 120,
+                       130, Mod720(Trunc(e.param + 24 * p)));
       break;
     case 73:
       BlendAdd(p / 24 * 128);
@@ -579,8 +578,8 @@ void DrawLowKind46(const RecipeSlot& r) {
       radius = 1 - v * v / 4096;
     }
     const int turn = Mod720(theta);
-    const ScreenPoint at = ScreenPointOf(e.x + 240 * radius * CosOf(turn) + jx - 2,
-                                         e.y + 150 * radius * NegSinOf(turn) + jy - 2, r.shake);
+    const ScreenPoint at =
+        ScreenPointOf(e.x + 240 * radius * CosOf(turn) + jx - 2, e.y + 150 * radius * NegSinOf(turn) + jy - 2, r.shake);
     const double m = Mod(start - 12 - life, 32) - late;
     const double n = Mod(start + 4 - life, 32) - late;
     if (life > start - 12) {

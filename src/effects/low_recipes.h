@@ -6,9 +6,9 @@
 #include "effects/effect_recipe.h"
 
 // Sparks, streaks, flashes, bursts and the first boss's pieces (kinds 0..60).
-void DrawLowKind0(const RecipeSlot& r);   // 0 and 4: the spark
-void DrawLowKind1(const RecipeSlot& r);   // the streak and its twinkle
-void DrawLowKind2(const RecipeSlot& r);   // the flash
+void DrawLowKind0(const RecipeSlot& r);  // 0 and 4: the spark
+void DrawLowKind1(const RecipeSlot& r);  // the streak and its twinkle
+void DrawLowKind2(const RecipeSlot& r);  // the flash
 void DrawLowKind3(const RecipeSlot& r);
 void DrawLowKind8(const RecipeSlot& r);
 void DrawLowKind9(const RecipeSlot& r);

@@ -21,7 +21,7 @@ namespace {
 // their image at scale p x `scale`, shrinking from white-hot.
 struct MarkerShape {
   int showsBelow;
-  double full;         // the life at which the marker has shrunk away
+  double full;  // the life at which the marker has shrunk away
   double scale;
   double greenRate, blueRate;
 };
@@ -35,9 +35,7 @@ constexpr MarkerShape kMarkerShapes[] = {
 static_assert(sizeof kMarkerShapes / sizeof kMarkerShapes[0] == MARKER_ROWS);
 
 // The character's aim point moved 16 pixels along its aim angle.
-WorldPoint AheadOfAim() {
-  return {player.aimX + 16 * CosOf(player.KRAD), player.aimY + 16 * NegSinOf(player.KRAD)};
-}
+WorldPoint AheadOfAim() { return {player.aimX + 16 * CosOf(player.KRAD), player.aimY + 16 * NegSinOf(player.KRAD)}; }
 
 // Drawn at a world point without the shake.
 void DrawAtWorld(WorldPoint at, const ImageEntry& image, double scale, double turn, int mirror = 0) {
@@ -370,8 +368,7 @@ void DrawLowKind140(const RecipeSlot& r) {
   const int w = FrameFlicker();
   const int m = Mod(life, 12);
   const auto bar = [&](int row, double length, double thickness) {
-    DrawSpriteRotatedRect(180, ImageOf(row), e.x, e.y, static_cast<float>(length), static_cast<float>(thickness), 0,
-                          1);
+    DrawSpriteRotatedRect(180, ImageOf(row), e.x, e.y, static_cast<float>(length), static_cast<float>(thickness), 0, 1);
   };
   if (e.kind == 140) {
     const double k = life > 208 ? (220 - p) / 12 : life < 12 ? p / 12 : 1;

@@ -19,15 +19,15 @@ constexpr int kBeamEndWalk = 64;
 // What a beam kind rides and how its links and head move.
 struct BeamRow {
   uint16_t kind;
-  uint8_t side;           // SIDE_ENEMY: owned by enemy kind `owner`
+  uint8_t side;  // SIDE_ENEMY: owned by enemy kind `owner`
   uint8_t owner;
-  uint8_t actions[2];     // the object's action must be one of these
-  float maxSpacing;       // 0: the links only stop
-  float spacingPerTick;   // spacing = min(max, perTick * (spacingFrom - L))
+  uint8_t actions[2];    // the object's action must be one of these
+  float maxSpacing;      // 0: the links only stop
+  float spacingPerTick;  // spacing = min(max, perTick * (spacingFrom - L))
   int32_t spacingFrom;
-  bool slowSpacing;       // four times the spacing in slow motion
-  int swing;              // the head's swing frequency w; 0 none
-  int32_t renewLife;      // on a tick at L 16 the life becomes this; 0 never
+  bool slowSpacing;   // four times the spacing in slow motion
+  int swing;          // the head's swing frequency w; 0 none
+  int32_t renewLife;  // on a tick at L 16 the life becomes this; 0 never
 };
 
 constexpr BeamRow kBeamRows[] = {

@@ -11,8 +11,8 @@
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "platform/random.h"
-#include "player/player.h"
 #include "platform/sound.h"
+#include "player/player.h"
 #include "stage/camera.h"
 #include "stage/geometry.h"
 #include "stage/scenario.h"
@@ -145,15 +145,9 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
     case 23:
       if (BossDown() && s.L > 12) effect.life = 12;
       break;
-    case 40:
-      StepCirclingGlow(s);
-      break;
-    case 46:
-      StepBurstPulse(s);
-      break;
-    case 47:
-      StepWhileBossStands(s);
-      break;
+    case 40: StepCirclingGlow(s); break;
+    case 46: StepBurstPulse(s); break;
+    case 47: StepWhileBossStands(s); break;
     case 59:
       effect.y = enemySlots[0].E_Y - 8;
       StepWhileBossStands(s);
@@ -169,9 +163,7 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       if (s.tick() && s.L % 2 != 0) effect.param2 = static_cast<int16_t>(RandomInt(2));
       if (s.L < 500) effect.life = 900;
       break;
-    case 136:
-      StepShadowImage(s);
-      break;
+    case 136: StepShadowImage(s); break;
     case 145:
       // Stands while the marked-enemy event of the updraft runs.
       if (s.L > 8 && !scenery::MarkedEventRuns(6)) effect.life = 8;
@@ -183,94 +175,43 @@ void StepScriptedEffect(EffectSlot& effect, int slot, int32_t passSubStep) {
       // The super's target mark: gone with the super or a new target.
       if (activeSpecials[0].active == 0 || player.tmp2 > 96 || lastEnemyTarget != effect.param) EndEffect(effect);
       break;
-    case 52:
-      StepBossBlast(s);
-      break;
-    case 114:
-      StepSmallLightning(s);
-      break;
+    case 52: StepBossBlast(s); break;
+    case 114: StepSmallLightning(s); break;
     case 140:
       if (shakeFrames < 4) shakeFrames = 8;
       break;
-    case 154:
-      StepQuake(s, 150, 105);
-      break;
+    case 154: StepQuake(s, 150, 105); break;
     case 155:
       // The quake that runs until the boss fight begins.
       StepQuake(s, 1000, 955);
       if (s.L != 1000 && s.L <= 100) effect.life = 900;
       if (BOSS_BATTLETIME > 0) EndEffect(effect);
       break;
-    case 24:
-      StepBossLauncher(s);
-      break;
-    case 30:
-      StepBossChaser(s);
-      break;
-    case 32:
-      StepBossSpawner(s);
-      break;
-    case 72:
-      StepCharacterObjectDrop(s);
-      break;
-    case 78:
-      StepChargeAndVolley(s);
-      break;
-    case 80:
-      StepAngledLaunch(s);
-      break;
-    case 82:
-      StepSweepingLauncher(s);
-      break;
-    case 85:
-      StepAimedCannon(s);
-      break;
-    case 117:
-      StepEnemyVolley(s, false);
-      break;
-    case 118:
-      StepEnemyVolley(s, true);
-      break;
-    case 173:
-      StepWideVolley(s);
-      break;
+    case 24: StepBossLauncher(s); break;
+    case 30: StepBossChaser(s); break;
+    case 32: StepBossSpawner(s); break;
+    case 72: StepCharacterObjectDrop(s); break;
+    case 78: StepChargeAndVolley(s); break;
+    case 80: StepAngledLaunch(s); break;
+    case 82: StepSweepingLauncher(s); break;
+    case 85: StepAimedCannon(s); break;
+    case 117: StepEnemyVolley(s, false); break;
+    case 118: StepEnemyVolley(s, true); break;
+    case 173: StepWideVolley(s); break;
     case 76:
     case 137:
     case 153:
-    case 163:
-      StepBeam(s);
-      break;
-    case 34:
-      StepAbsorber(s);
-      break;
-    case 142:
-      StepObjectGlow(s);
-      break;
-    case 33:
-      StepWarningMarker(s);
-      break;
-    case 79:
-      StepBossCentreGlow(s);
-      break;
-    case 83:
-      StepHomingTrail(s);
-      break;
-    case 109:
-      StepUpdraft(s);
-      break;
-    case 55:
-      StepWanderingWisp(s);
-      break;
-    case 119:
-      StepCharacterStatusMark(s);
-      break;
-    case 120:
-      StepEnemyStatusMark(s);
-      break;
-    case 167:
-      StepMoveAura(s);
-      break;
-    default:
-      break;  // not scripted here: it only moves and ages
+    case 163: StepBeam(s); break;
+    case 34: StepAbsorber(s); break;
+    case 142: StepObjectGlow(s); break;
+    case 33: StepWarningMarker(s); break;
+    case 79: StepBossCentreGlow(s); break;
+    case 83: StepHomingTrail(s); break;
+    case 109: StepUpdraft(s); break;
+    case 55: StepWanderingWisp(s); break;
+    case 119: StepCharacterStatusMark(s); break;
+    case 120: StepEnemyStatusMark(s); break;
+    case 167: StepMoveAura(s); break;
+    default: break;  // not scripted here: it only moves and ages
   }
 }

@@ -35,29 +35,29 @@ inline EnemySlot BossTemplate(const EffectSlot& e, int action, int facing) {
 
 // The kinds' step groups, each in its own file; the dispatcher in
 // scripted_effects.cpp picks one by kind.
-void StepBossLauncher(const EffectStep& s);       // 24
-void StepBossChaser(const EffectStep& s);         // 30
-void StepBossSpawner(const EffectStep& s);        // 32
-void StepCharacterObjectDrop(const EffectStep& s);  // 72
-void StepAngledLaunch(const EffectStep& s);       // 80
-void StepSweepingLauncher(const EffectStep& s);   // 82
-void StepAimedCannon(const EffectStep& s);        // 85
+void StepBossLauncher(const EffectStep& s);                    // 24
+void StepBossChaser(const EffectStep& s);                      // 30
+void StepBossSpawner(const EffectStep& s);                     // 32
+void StepCharacterObjectDrop(const EffectStep& s);             // 72
+void StepAngledLaunch(const EffectStep& s);                    // 80
+void StepSweepingLauncher(const EffectStep& s);                // 82
+void StepAimedCannon(const EffectStep& s);                     // 85
 void StepEnemyVolley(const EffectStep& s, bool everySixteen);  // 117, 118
-void StepWideVolley(const EffectStep& s);         // 173
-void StepChargeAndVolley(const EffectStep& s);    // 78
+void StepWideVolley(const EffectStep& s);                      // 173
+void StepChargeAndVolley(const EffectStep& s);                 // 78
 
 // Beams and absorbers (scripted_beams.cpp).
-void StepBeam(const EffectStep& s);               // 76, 137, 153, 163
-void StepAbsorber(const EffectStep& s);           // 34
-void StepObjectGlow(const EffectStep& s);         // 142
+void StepBeam(const EffectStep& s);        // 76, 137, 153, 163
+void StepAbsorber(const EffectStep& s);    // 34
+void StepObjectGlow(const EffectStep& s);  // 142
 
 // Marks and trails that follow an enemy, the boss or the character
 // (scripted_marks.cpp).
-void StepWarningMarker(const EffectStep& s);      // 33
-void StepBossCentreGlow(const EffectStep& s);     // 79
-void StepHomingTrail(const EffectStep& s);        // 83
-void StepUpdraft(const EffectStep& s);            // 109
-void StepWanderingWisp(const EffectStep& s);      // 55
+void StepWarningMarker(const EffectStep& s);        // 33
+void StepBossCentreGlow(const EffectStep& s);       // 79
+void StepHomingTrail(const EffectStep& s);          // 83
+void StepUpdraft(const EffectStep& s);              // 109
+void StepWanderingWisp(const EffectStep& s);        // 55
 void StepCharacterStatusMark(const EffectStep& s);  // 119
-void StepEnemyStatusMark(const EffectStep& s);    // 120
-void StepMoveAura(const EffectStep& s);           // 167
+void StepEnemyStatusMark(const EffectStep& s);      // 120
+void StepMoveAura(const EffectStep& s);             // 167

@@ -225,8 +225,8 @@ void StepAimedCannon(const EffectStep& s) {
   if (s.L >= 24) {
     const bool atBoss = player.y > 500;
     const WorldPoint target = atBoss ? PointOf(boss) : PointOf(player);
-    const int direction = DirectionBetween(TruncToInt32(e.x), TruncToInt32(e.y), TruncToInt32(target.x),
-                                           TruncToInt32(target.y));
+    const int direction =
+        DirectionBetween(TruncToInt32(e.x), TruncToInt32(e.y), TruncToInt32(target.x), TruncToInt32(target.y));
     if (s.tickAt(80) && !atBoss)
       e.angle = static_cast<int16_t>(direction);
     else
@@ -303,8 +303,8 @@ void TrickleSparks(const EffectStep& s) {
 void FireStageTwoVolley(const EffectSlot& e) {
   const EnemySlot& boss = enemySlots[0];
   const bool hard = HardDifficulty();
-  const int aim = DirectionBetween(TruncToInt32(e.x), TruncToInt32(e.y), TruncToInt32(player.x),
-                                   TruncToInt32(player.y));
+  const int aim =
+      DirectionBetween(TruncToInt32(e.x), TruncToInt32(e.y), TruncToInt32(player.x), TruncToInt32(player.y));
   const int shots = hard ? 32 : 16;
   for (int j = 0; j < shots; ++j) {
     const int spread = (hard ? 21 : 45) * j;

@@ -100,7 +100,8 @@ void StepHomingTrail(const EffectStep& s) {
   const int m = InSlowMotion() ? 1 : 4;
   e.velX = (m * e.speed * CosOf(toward) + k * e.velX) / static_cast<float>(m + k);
   e.velY = (m * e.speed * NegSinOf(toward) + k * e.velY) / static_cast<float>(m + k);
-  e.angle = static_cast<int16_t>(DirectionBetween(0, 0, TruncToInt32(10000.0 * e.velX), TruncToInt32(10000.0 * e.velY)));
+  e.angle =
+      static_cast<int16_t>(DirectionBetween(0, 0, TruncToInt32(10000.0 * e.velX), TruncToInt32(10000.0 * e.velY)));
   if (SquaredDistanceWide(x, y, px, py) < 256) {
     DampEffect(e.speed, 0.9);
     DampEffect(e.velX, 0.9);

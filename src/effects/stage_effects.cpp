@@ -30,16 +30,16 @@
 namespace {
 
 // Catalogue rows: "p_ef_nn" is row nn, "e_ef_nn" row 77 + nn.
-constexpr int kGlow = 18;          // p_ef_18
-constexpr int kFlareShot = 28;     // p_ef_28
-constexpr int kRingShot = 33;      // p_ef_33
-constexpr int kRingStrip = 47;     // p_ef_47
-constexpr int kFlareA = 77 + 6;    // e_ef_06
-constexpr int kFlareB = 77 + 7;    // e_ef_07
-constexpr int kAuraGlow = 77 + 8;  // e_ef_08
-constexpr int kShade = 77 + 25;    // e_ef_25
+constexpr int kGlow = 18;            // p_ef_18
+constexpr int kFlareShot = 28;       // p_ef_28
+constexpr int kRingShot = 33;        // p_ef_33
+constexpr int kRingStrip = 47;       // p_ef_47
+constexpr int kFlareA = 77 + 6;      // e_ef_06
+constexpr int kFlareB = 77 + 7;      // e_ef_07
+constexpr int kAuraGlow = 77 + 8;    // e_ef_08
+constexpr int kShade = 77 + 25;      // e_ef_25
 constexpr int kBossFlash = 77 + 47;  // e_ef_47
-constexpr int kFill = 358;         // fill
+constexpr int kFill = 358;           // fill
 
 // Half-degrees to radians: the red spheres use this rounded constant, the
 // other types pi / 360 itself.
@@ -73,9 +73,7 @@ void ApplyTypeRule(StageEffect& fx, bool tick) {
       if (!BossPhaseRuns()) fx.timer = kEnd;
       break;
     case STAGE_FX_SCREEN_WAVE:
-    case STAGE_FX_SCREEN_STRETCH:
-      fx.timer = BossPhaseRuns() ? kHold : kEnd;
-      break;
+    case STAGE_FX_SCREEN_STRETCH: fx.timer = BossPhaseRuns() ? kHold : kEnd; break;
     case STAGE_FX_BOSS_SHIMMER:
       if (!BossPhaseRuns()) {
         fx.timer = kEnd;
@@ -110,9 +108,7 @@ void ApplyTypeRule(StageEffect& fx, bool tick) {
         if (fx.timer > 16) fx.timer = kHold;
       }
       break;
-    case STAGE_FX_WATER_SURFACE:
-      fx.timer = waterLevel != 0 ? kHold : kEnd;
-      break;
+    case STAGE_FX_WATER_SURFACE: fx.timer = waterLevel != 0 ? kHold : kEnd; break;
     case STAGE_FX_BAND_JITTER:
       if (boss.state >= ENEMY_KNOCKBACK)
         fx.timer = kEnd;
@@ -131,8 +127,7 @@ void ApplyTypeRule(StageEffect& fx, bool tick) {
     case STAGE_FX_QUAKE_FLASH:
     case STAGE_FX_QUAKE_SHORT:
     case STAGE_FX_BLACKOUT:
-    case STAGE_FX_SHOT_BURST_LARGE:
-      break;  // they run their timer out
+    case STAGE_FX_SHOT_BURST_LARGE: break;  // they run their timer out
   }
 }
 
@@ -184,19 +179,18 @@ void FullScreenGrid(const Look& l, int alpha, int pattern, int amplitude) {
   DrawDistortionGridFine(400, 225, 800, 450, pattern, amplitude, l.source);
 }
 
-
 // S(h): the negated sine at half-degree h.
 float S(int h) { return NegSinOf(h); }
 
 // ---- Types 0 and 1, the red spheres ---------------------------------------------
 
 struct SphereScheme {
-  int core;           // core radius without the wobble
-  int coreWobble;     // added per wobble step
-  int ringBase;       // r0
-  double glow;        // glow scale without the wobble
+  int core;        // core radius without the wobble
+  int coreWobble;  // added per wobble step
+  int ringBase;    // r0
+  double glow;     // glow scale without the wobble
   double glowWobble;
-  double flareRate;   // flare scale: (76 - p) * rate + base
+  double flareRate;  // flare scale: (76 - p) * rate + base
   double flareBase;
 };
 
@@ -387,30 +381,14 @@ void DrawSideShade(const Look& l) {
 
 void DrawLayer0(const Look& l) {
   switch (static_cast<StageEffectType>(l.fx.type)) {
-    case STAGE_FX_RED_SPHERE:
-      DrawRedSphereLens(l);
-      break;
-    case STAGE_FX_SCREEN_WAVE:
-      FullScreenGrid(l, 192, 4, 24);
-      break;
-    case STAGE_FX_SCREEN_STRETCH:
-      FullScreenGrid(l, 224, 7, 4);
-      break;
-    case STAGE_FX_QUAKE_FADE:
-      FullScreenGrid(l, 224, 3, Trunc(l.p * 12 / 60 + 1));
-      break;
-    case STAGE_FX_QUAKE_GROW:
-      FullScreenGrid(l, 255, 3, Trunc((60 - l.p) * 12 / 60 + 1));
-      break;
-    case STAGE_FX_SHOT_BURST:
-      DrawShotLens(l, 160);
-      break;
-    case STAGE_FX_SHOT_BURST_LARGE:
-      DrawShotLens(l, 190);
-      break;
-    case STAGE_FX_BOSS_AURA:
-      DrawBossAuraLens(l);
-      break;
+    case STAGE_FX_RED_SPHERE: DrawRedSphereLens(l); break;
+    case STAGE_FX_SCREEN_WAVE: FullScreenGrid(l, 192, 4, 24); break;
+    case STAGE_FX_SCREEN_STRETCH: FullScreenGrid(l, 224, 7, 4); break;
+    case STAGE_FX_QUAKE_FADE: FullScreenGrid(l, 224, 3, Trunc(l.p * 12 / 60 + 1)); break;
+    case STAGE_FX_QUAKE_GROW: FullScreenGrid(l, 255, 3, Trunc((60 - l.p) * 12 / 60 + 1)); break;
+    case STAGE_FX_SHOT_BURST: DrawShotLens(l, 160); break;
+    case STAGE_FX_SHOT_BURST_LARGE: DrawShotLens(l, 190); break;
+    case STAGE_FX_BOSS_AURA: DrawBossAuraLens(l); break;
     case STAGE_FX_QUAKE_FLASH:
       FullScreenGrid(l, 224, 3, Trunc(l.p * 12 / 60 + 1));
       if (l.timer > 20) {
@@ -429,16 +407,13 @@ void DrawLayer0(const Look& l) {
     case STAGE_FX_WATER_SURFACE:
     case STAGE_FX_QUAKE_SHORT:
     case STAGE_FX_BLACKOUT:
-    case STAGE_FX_SIDE_SHADE:
-      break;  // nothing in this layer
+    case STAGE_FX_SIDE_SHADE: break;  // nothing in this layer
   }
 }
 
 void DrawLayer1(const Look& l) {
   switch (static_cast<StageEffectType>(l.fx.type)) {
-    case STAGE_FX_RED_SPHERE:
-      DrawSphere(l, kSphere);
-      break;
+    case STAGE_FX_RED_SPHERE: DrawSphere(l, kSphere); break;
     case STAGE_FX_RED_SPHERE_LARGE:
       DrawLargeSphereExtras(l);
       DrawSphere(l, kSphereLarge);
@@ -465,31 +440,18 @@ void DrawLayer1(const Look& l) {
       SetColorScale(255, 255, 255);
       break;
     case STAGE_FX_SHOT_BURST:
-    case STAGE_FX_SHOT_BURST_LARGE:
-      DrawShotFlares(l);
-      break;
-    case STAGE_FX_BOSS_AURA:
-      DrawBossAuraGlow(l);
-      break;
-    case STAGE_FX_WATER_SURFACE:
-      DrawWaterSurface(l);
-      break;
-    case STAGE_FX_QUAKE_SHORT:
-      FullScreenGrid(l, 224, 3, Trunc(l.p * 12 / 30 + 1));
-      break;
-    case STAGE_FX_BLACKOUT:
-      DrawBlackout(l);
-      break;
-    case STAGE_FX_SIDE_SHADE:
-      DrawSideShade(l);
-      break;
+    case STAGE_FX_SHOT_BURST_LARGE: DrawShotFlares(l); break;
+    case STAGE_FX_BOSS_AURA: DrawBossAuraGlow(l); break;
+    case STAGE_FX_WATER_SURFACE: DrawWaterSurface(l); break;
+    case STAGE_FX_QUAKE_SHORT: FullScreenGrid(l, 224, 3, Trunc(l.p * 12 / 30 + 1)); break;
+    case STAGE_FX_BLACKOUT: DrawBlackout(l); break;
+    case STAGE_FX_SIDE_SHADE: DrawSideShade(l); break;
     case STAGE_FX_SCREEN_WAVE:
     case STAGE_FX_SCREEN_STRETCH:
     case STAGE_FX_QUAKE_FADE:
     case STAGE_FX_QUAKE_GROW:
     case STAGE_FX_QUAKE_FLASH:
-    case STAGE_FX_BAND_JITTER:
-      break;  // nothing in this layer
+    case STAGE_FX_BAND_JITTER: break;  // nothing in this layer
   }
 }
 

@@ -17,64 +17,64 @@
 // enemies share the sixteen motion slots below. Where a field means something
 // else on the two sides, both meanings are given ("character" / "enemy").
 struct MotionHeader {
-    uint8_t folder;         // data folder of the sheet: 0 "Resource", n > 0 "Resource%d"
-    uint8_t frameCount;     // frames of the action = cells cut from its sheet; the
-                            // action ends when its frame index reaches this
-    uint8_t sheetColumns;   // cells per sheet row
-    uint8_t sheetRows;      // rows of cells in the sheet
-    uint16_t stunTime;      // hit-stun ticks given to whoever the attack hits (target's stunTime)
-    uint16_t hitStop;       // hit-pause value v: the target pauses v/2 frames, the attacker
-                            // too unless noAttackerStop (an enemy only for a glued strike);
-                            // a glued strike also freezes the game v/3 frames; screen shake
-                            // 4 * (v/2), at least 4
-    uint16_t knockValue;    // character: knock strength copied (doubled, prorated, at least
-                            // 16) into the hit enemy's knockValue. enemy: unused
-    uint16_t damage;        // base damage of the attack
-    uint16_t impact;        // character: score and power gain per hit.
-                            // enemy: added to the character's downGauge by flinch classes 0..2
-    uint16_t knockType;     // character: proration, each further hit of the same object keeps
-                            // 100 - value/2 percent of the knock.
-                            // enemy (hitKind 0, 1, 2, 13): flinch class 0 hurt + muteki 60,
-                            // 1 hurt, 2 down gauge only (hurt once it fills), 3+ no flinch
-    uint8_t hitKind;        // reaction kind 0..16. enemy attacks: the character's generic
-                            // reaction; character attacks: becomes the hit enemy's hitKind
-                            // (its knock-back and defeat physics)
-    uint8_t freeMoving;     // 1: a spawned object flies by itself from launchAngle/launchSpeed;
-                            // 0: glued to the owner at the owner's current frame offset
-    uint8_t terrainHit;     // 1: spawned objects collide with terrain lines
-    uint16_t launchAngle;   // half-degrees for a facing-right owner; facing left it mirrors
-                            // to 360 - a when a <= 360, else 1080 - a
-    float launchSpeed;      // per quarter step
-    uint8_t noAttackerStop; // 0: the attacker shares the hit pause; 1: only the target pauses
+  uint8_t folder;          // data folder of the sheet: 0 "Resource", n > 0 "Resource%d"
+  uint8_t frameCount;      // frames of the action = cells cut from its sheet; the
+                           // action ends when its frame index reaches this
+  uint8_t sheetColumns;    // cells per sheet row
+  uint8_t sheetRows;       // rows of cells in the sheet
+  uint16_t stunTime;       // hit-stun ticks given to whoever the attack hits (target's stunTime)
+  uint16_t hitStop;        // hit-pause value v: the target pauses v/2 frames, the attacker
+                           // too unless noAttackerStop (an enemy only for a glued strike);
+                           // a glued strike also freezes the game v/3 frames; screen shake
+                           // 4 * (v/2), at least 4
+  uint16_t knockValue;     // character: knock strength copied (doubled, prorated, at least
+                           // 16) into the hit enemy's knockValue. enemy: unused
+  uint16_t damage;         // base damage of the attack
+  uint16_t impact;         // character: score and power gain per hit.
+                           // enemy: added to the character's downGauge by flinch classes 0..2
+  uint16_t knockType;      // character: proration, each further hit of the same object keeps
+                           // 100 - value/2 percent of the knock.
+                           // enemy (hitKind 0, 1, 2, 13): flinch class 0 hurt + muteki 60,
+                           // 1 hurt, 2 down gauge only (hurt once it fills), 3+ no flinch
+  uint8_t hitKind;         // reaction kind 0..16. enemy attacks: the character's generic
+                           // reaction; character attacks: becomes the hit enemy's hitKind
+                           // (its knock-back and defeat physics)
+  uint8_t freeMoving;      // 1: a spawned object flies by itself from launchAngle/launchSpeed;
+                           // 0: glued to the owner at the owner's current frame offset
+  uint8_t terrainHit;      // 1: spawned objects collide with terrain lines
+  uint16_t launchAngle;    // half-degrees for a facing-right owner; facing left it mirrors
+                           // to 360 - a when a <= 360, else 1080 - a
+  float launchSpeed;       // per quarter step
+  uint8_t noAttackerStop;  // 0: the attacker shares the hit pause; 1: only the target pauses
 
-    friend bool operator==(const MotionHeader&, const MotionHeader&) = default;  // field by field, not padding
+  friend bool operator==(const MotionHeader&, const MotionHeader&) = default;  // field by field, not padding
 };
 
 // One frame of an action: how long it shows, how it is drawn and whether it
 // spawns an attack object. The owner's frame timer is E_TIME for an enemy and
 // time for the character; spawns are tested on ticks only.
 struct MotionFrame {
-    uint16_t duration;      // ticks shown; the timer reaching it advances the frame
-    uint16_t cellWidth;     // frame 0's cell size cuts the whole sheet (0 in frame 0: the
-    uint16_t cellHeight;    // action and every later one of the slot get no images); a
-                            // frame's own width places mirrored sprites
-    uint16_t pivotX;        // anchor inside the cell, drawn on the actor's position
-    uint16_t pivotY;        // (mirrored: cellWidth - pivotX)
-    uint16_t objOffsetX;    // attack-object offset from the owner (negated facing left)
-    int16_t objOffsetY;
-    uint16_t objWidth;      // attack-object hit box
-    uint16_t objHeight;
-    uint8_t spawnFlag;      // 1: spawn an object on the tick the timer equals spawnTime
-    uint16_t spawnTime;
-    uint16_t lifetime;      // frames a glued object spawned here lives
-    uint16_t cancelTime;    // character only: follow-up input read from this timer (0 none)
-    uint16_t chainTime;     // character only: a queued follow-up starts here (0 none)
-    uint8_t spawnTime2;     // enemy: timer of a second, harmless warning spawn (0 none).
-                            // character: charge count, the frame where a held attack
-                            // turns powered (slow motion 4 * value frames, frame held
-                            // until a tick counter from 1 reaches the value)
+  uint16_t duration;    // ticks shown; the timer reaching it advances the frame
+  uint16_t cellWidth;   // frame 0's cell size cuts the whole sheet (0 in frame 0: the
+  uint16_t cellHeight;  // action and every later one of the slot get no images); a
+                        // frame's own width places mirrored sprites
+  uint16_t pivotX;      // anchor inside the cell, drawn on the actor's position
+  uint16_t pivotY;      // (mirrored: cellWidth - pivotX)
+  uint16_t objOffsetX;  // attack-object offset from the owner (negated facing left)
+  int16_t objOffsetY;
+  uint16_t objWidth;  // attack-object hit box
+  uint16_t objHeight;
+  uint8_t spawnFlag;  // 1: spawn an object on the tick the timer equals spawnTime
+  uint16_t spawnTime;
+  uint16_t lifetime;    // frames a glued object spawned here lives
+  uint16_t cancelTime;  // character only: follow-up input read from this timer (0 none)
+  uint16_t chainTime;   // character only: a queued follow-up starts here (0 none)
+  uint8_t spawnTime2;   // enemy: timer of a second, harmless warning spawn (0 none).
+                        // character: charge count, the frame where a held attack
+                        // turns powered (slow motion 4 * value frames, frame held
+                        // until a tick counter from 1 reaches the value)
 
-    friend bool operator==(const MotionFrame&, const MotionFrame&) = default;  // field by field, not padding
+  friend bool operator==(const MotionFrame&, const MotionFrame&) = default;  // field by field, not padding
 };
 
 static_assert(sizeof(MotionHeader) == 32);
@@ -107,60 +107,60 @@ extern uint8_t motionSlotKind[MOTION_SLOT_COUNT];
 // ---------------------------------------------------------------------------
 
 enum EnemyState : uint8_t {
-    ENEMY_FREE = 0,
-    ENEMY_APPEARING = 1,
-    ENEMY_NORMAL = 2,
-    ENEMY_MOVING = 3,
-    ENEMY_AIRBORNE = 4,
-    ENEMY_STATE_5 = 5,      // handed to the think routine like 1..4
-    ENEMY_ACTION = 6,
-    ENEMY_KNOCKBACK = 7,
-    ENEMY_DEFEATED = 8,
-    ENEMY_STATE_9 = 9,      // handed to the think routine like 1..4
+  ENEMY_FREE = 0,
+  ENEMY_APPEARING = 1,
+  ENEMY_NORMAL = 2,
+  ENEMY_MOVING = 3,
+  ENEMY_AIRBORNE = 4,
+  ENEMY_STATE_5 = 5,  // handed to the think routine like 1..4
+  ENEMY_ACTION = 6,
+  ENEMY_KNOCKBACK = 7,
+  ENEMY_DEFEATED = 8,
+  ENEMY_STATE_9 = 9,  // handed to the think routine like 1..4
 };
 
 enum EnemyKind : uint8_t {
-    KIND_NONE = 0,
-    KIND_FUZZBALL_WHITE = 1,
-    KIND_FUZZBALL_RED = 2,
-    KIND_FUZZBALL_GREEN = 3,
-    KIND_FUZZBALL_BLUE = 4,
-    KIND_FUZZBALL_YELLOW = 5,
-    KIND_FUZZBALL_BLACK = 6,
-    KIND_RABBIT = 7,
-    KIND_FAIRY = 8,
-    KIND_FAIRY_GREEN = 9,
-    KIND_FAIRY_BLUE = 10,
-    KIND_FAIRY_WHITE = 11,
-    KIND_FAIRY_BLACK = 12,
-    KIND_FAIRY_VETERAN_1 = 13,
-    KIND_FAIRY_VETERAN_2 = 14,
-    KIND_GHOST_WHITE = 15,
-    KIND_GHOST_RED = 16,
-    KIND_EARTH_SPIRIT_1 = 17,
-    KIND_EARTH_SPIRIT_2 = 18,
-    KIND_UFO = 19,
-    KIND_YINYANG_ORB = 20,
-    KIND_HELL_RAVEN_1 = 21,
-    KIND_HELL_RAVEN_2 = 22,
-    KIND_OGRE = 23,
-    KIND_TENGU = 24,
-    KIND_KAPPA = 25,
-    KIND_BREAKABLE_ROCK = 26,
-    KIND_SHOT_RIDER = 27,
-    KIND_CHAIN_SEGMENT = 28,
-    KIND_STORY_ZUR = 29,
-    KIND_BOSS_STAGE0 = 30,
-    KIND_BOSS_STAGE1 = 31,
-    KIND_BOSS_STAGE2 = 32,
-    KIND_BOSS_STAGE3 = 33,
-    KIND_BOSS_STAGE4 = 34,
-    KIND_BOSS_STAGE5 = 35,
-    KIND_BOSS_STAGE6 = 36,
-    KIND_STORY_MOX = 37,
-    KIND_STORY_DIB = 38,
-    KIND_STORY_N_WOD = 39,
-    KIND_STORY_N_LEP = 40,
+  KIND_NONE = 0,
+  KIND_FUZZBALL_WHITE = 1,
+  KIND_FUZZBALL_RED = 2,
+  KIND_FUZZBALL_GREEN = 3,
+  KIND_FUZZBALL_BLUE = 4,
+  KIND_FUZZBALL_YELLOW = 5,
+  KIND_FUZZBALL_BLACK = 6,
+  KIND_RABBIT = 7,
+  KIND_FAIRY = 8,
+  KIND_FAIRY_GREEN = 9,
+  KIND_FAIRY_BLUE = 10,
+  KIND_FAIRY_WHITE = 11,
+  KIND_FAIRY_BLACK = 12,
+  KIND_FAIRY_VETERAN_1 = 13,
+  KIND_FAIRY_VETERAN_2 = 14,
+  KIND_GHOST_WHITE = 15,
+  KIND_GHOST_RED = 16,
+  KIND_EARTH_SPIRIT_1 = 17,
+  KIND_EARTH_SPIRIT_2 = 18,
+  KIND_UFO = 19,
+  KIND_YINYANG_ORB = 20,
+  KIND_HELL_RAVEN_1 = 21,
+  KIND_HELL_RAVEN_2 = 22,
+  KIND_OGRE = 23,
+  KIND_TENGU = 24,
+  KIND_KAPPA = 25,
+  KIND_BREAKABLE_ROCK = 26,
+  KIND_SHOT_RIDER = 27,
+  KIND_CHAIN_SEGMENT = 28,
+  KIND_STORY_ZUR = 29,
+  KIND_BOSS_STAGE0 = 30,
+  KIND_BOSS_STAGE1 = 31,
+  KIND_BOSS_STAGE2 = 32,
+  KIND_BOSS_STAGE3 = 33,
+  KIND_BOSS_STAGE4 = 34,
+  KIND_BOSS_STAGE5 = 35,
+  KIND_BOSS_STAGE6 = 36,
+  KIND_STORY_MOX = 37,
+  KIND_STORY_DIB = 38,
+  KIND_STORY_N_WOD = 39,
+  KIND_STORY_N_LEP = 40,
 };
 
 // One non-player actor of the stage: an ordinary enemy, the stage boss (always
@@ -168,67 +168,67 @@ enum EnemyKind : uint8_t {
 // Positions are the sprite's anchor and the centre of the 24 x 64 terrain
 // box, like the character's: the feet are 32 px below E_Y.
 struct EnemySlot {
-    uint8_t kind;            // EnemyKind
-    float E_X;
-    float E_Y;
-    float E_DX;              // per quarter step
-    float E_DY;              // per quarter step, positive = down
-    float trailX[16];        // entry 0 newest
-    float trailY[16];
-    float speed;
-    int16_t guard;           // > 0 cannot be hit; < 0 armored
-    int16_t guardPrev;
-    int32_t E_TIME;          // state timer, +1 per tick
-    uint16_t placementIndex; // spawn point, 999 = spawned directly
-    int16_t E_AMOR;
-    int16_t armorMax;
-    int16_t E_LIFE;
-    int16_t lifeMax;
-    int16_t lifeBeforeHit;
-    int8_t hitTimer;
-    uint8_t phasesLeft;
-    int16_t damageReceived;
-    uint8_t state;           // EnemyState
-    uint8_t actionArg;       // action = actionArg + 6 in the action state
-    uint8_t action;
-    uint8_t trailAction[16]; // history of drawnAction
-    uint8_t drawnAction;
-    uint8_t hitKind;
-    uint16_t angle;          // half-degrees
-    uint16_t trailAngle[16];
-    uint8_t frame;
-    uint8_t trailSprite[16];
-    uint8_t spriteFrame;
-    uint16_t slot;           // own index
-    uint16_t hitStop;
-    uint16_t stunTime;
-    uint16_t knockValue;
-    uint8_t landTimer;
-    uint16_t pattern;
-    uint16_t patternArg;
-    uint8_t facing;          // 0 right, 1 left
-    uint8_t airborne;
-    uint8_t shotHitPlayer;
-    uint8_t launched;
-    uint8_t hidden;
-    uint8_t isBoss;
-    uint8_t flying;
-    uint8_t onGround;
-    uint8_t step;
-    uint16_t groundLine;
-    int16_t aiTimer;
-    uint16_t blockFlag;
-    uint8_t situation;       // 1..13, where the character stands relative to it
-    uint8_t inWater;
-    int32_t waterEntryX;
-    uint8_t noDamageTally;   // 1: damage to it is not tallied
+  uint8_t kind;  // EnemyKind
+  float E_X;
+  float E_Y;
+  float E_DX;        // per quarter step
+  float E_DY;        // per quarter step, positive = down
+  float trailX[16];  // entry 0 newest
+  float trailY[16];
+  float speed;
+  int16_t guard;  // > 0 cannot be hit; < 0 armored
+  int16_t guardPrev;
+  int32_t E_TIME;           // state timer, +1 per tick
+  uint16_t placementIndex;  // spawn point, 999 = spawned directly
+  int16_t E_AMOR;
+  int16_t armorMax;
+  int16_t E_LIFE;
+  int16_t lifeMax;
+  int16_t lifeBeforeHit;
+  int8_t hitTimer;
+  uint8_t phasesLeft;
+  int16_t damageReceived;
+  uint8_t state;      // EnemyState
+  uint8_t actionArg;  // action = actionArg + 6 in the action state
+  uint8_t action;
+  uint8_t trailAction[16];  // history of drawnAction
+  uint8_t drawnAction;
+  uint8_t hitKind;
+  uint16_t angle;  // half-degrees
+  uint16_t trailAngle[16];
+  uint8_t frame;
+  uint8_t trailSprite[16];
+  uint8_t spriteFrame;
+  uint16_t slot;  // own index
+  uint16_t hitStop;
+  uint16_t stunTime;
+  uint16_t knockValue;
+  uint8_t landTimer;
+  uint16_t pattern;
+  uint16_t patternArg;
+  uint8_t facing;  // 0 right, 1 left
+  uint8_t airborne;
+  uint8_t shotHitPlayer;
+  uint8_t launched;
+  uint8_t hidden;
+  uint8_t isBoss;
+  uint8_t flying;
+  uint8_t onGround;
+  uint8_t step;
+  uint16_t groundLine;
+  int16_t aiTimer;
+  uint16_t blockFlag;
+  uint8_t situation;  // 1..13, where the character stands relative to it
+  uint8_t inWater;
+  int32_t waterEntryX;
+  uint8_t noDamageTally;  // 1: damage to it is not tallied
 };
 
 constexpr int ENEMY_SLOT_COUNT = 64;
 constexpr int TRACKED_ENEMY_COUNT = 4;
 
 extern EnemySlot enemySlots[ENEMY_SLOT_COUNT];
-extern uint8_t enemySlotCount;           // slots walked by the enemy loops (64)
+extern uint8_t enemySlotCount;  // slots walked by the enemy loops (64)
 // Slot of the enemy last spawned under each track id (scripts use 1 and 2).
 extern int32_t trackedEnemies[TRACKED_ENEMY_COUNT];
 // Live enemies of this frame, breakable rocks not counted.
@@ -241,22 +241,22 @@ inline EnemySlot* EnemyAt(long long slot) { return SlotAt(enemySlots, slot); }
 // The enemy last spawned under track id `track`; nullptr when the id or the
 // slot it holds lies outside its table.
 inline EnemySlot* TrackedEnemy(long long track) {
-    const int32_t* slot = SlotAt(trackedEnemies, track);
-    return slot != nullptr ? EnemyAt(*slot) : nullptr;
+  const int32_t* slot = SlotAt(trackedEnemies, track);
+  return slot != nullptr ? EnemyAt(*slot) : nullptr;
 }
 // An enemy's foot point.
 inline WorldPoint PointOf(const EnemySlot& enemy) { return {enemy.E_X, enemy.E_Y}; }
 
 // Per-kind row: spawn life, score, marked event and the body box.
 struct EnemyKindStats {
-    int32_t life;
-    int32_t defeatScore;
-    int32_t markEvent;
-    int32_t reserved;
-    int32_t centerX;         // body centre from the foot point (mirrored by facing)
-    int32_t centerY;
-    int32_t halfWidth;
-    int32_t halfHeight;
+  int32_t life;
+  int32_t defeatScore;
+  int32_t markEvent;
+  int32_t reserved;
+  int32_t centerX;  // body centre from the foot point (mirrored by facing)
+  int32_t centerY;
+  int32_t halfWidth;
+  int32_t halfHeight;
 };
 
 static_assert(sizeof(EnemyKindStats) == 32);
@@ -268,10 +268,10 @@ extern EnemyKindStats enemyKindStats[ENEMY_KIND_COUNT];
 // An enemy's body centre: E_X + (1 - 2 * facing) * centerX, E_Y + centerY of
 // its kind's row (a kind outside the table has no offset).
 inline WorldPoint BodyCentreOf(const EnemySlot& enemy) {
-    const EnemyKindStats* stats = SlotAt(enemyKindStats, enemy.kind);
-    if (stats == nullptr) return PointOf(enemy);
-    return {enemy.E_X + static_cast<float>((1 - 2 * enemy.facing) * stats->centerX),
-            enemy.E_Y + static_cast<float>(stats->centerY)};
+  const EnemyKindStats* stats = SlotAt(enemyKindStats, enemy.kind);
+  if (stats == nullptr) return PointOf(enemy);
+  return {enemy.E_X + static_cast<float>((1 - 2 * enemy.facing) * stats->centerX),
+          enemy.E_Y + static_cast<float>(stats->centerY)};
 }
 
 // ---------------------------------------------------------------------------
@@ -441,8 +441,8 @@ double SmoothShotAge(const AttackObject& object);
 // (Object is AttackObject, whose definition this header does not include.)
 template <typename Object, typename Draw>
 void Afterimages(const Object& object, Draw draw) {
-    for (int k = 0; k < 4; ++k)
-        if (object.age >= k + 1) draw(k, 4 * k);
+  for (int k = 0; k < 4; ++k)
+    if (object.age >= k + 1) draw(k, 4 * k);
 }
 
 // The hard difficulty is chosen: the rules of enemies, bosses and their

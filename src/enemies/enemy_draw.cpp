@@ -8,9 +8,9 @@
 // facing 1, mirrored for facing 0; a rotated draw passes mirror 1 - facing
 // unless its rule says otherwise. Angles are half-degrees.
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "bosses/boss.h"
 #include "common/arith.h"
@@ -33,15 +33,15 @@ namespace {
 // ---------------------------------------------------------------------------
 
 // Catalogue pictures of the rules below.
-constexpr int kGlowRow = EEf(8);          // the yellow fuzzball's glow
-constexpr int kRockRow = EEf(69);         // the rock's two looks side by side
-constexpr int kLinkRow = EEf(74);         // chain links
+constexpr int kGlowRow = EEf(8);   // the yellow fuzzball's glow
+constexpr int kRockRow = EEf(69);  // the rock's two looks side by side
+constexpr int kLinkRow = EEf(74);  // chain links
 constexpr int kSmallLinkRow = EEf(75);
-constexpr int kHeadRow = EEf(78);         // the serpent's head
-constexpr int kTailRow = EEf(79);         // the serpent's tail, two passes
-constexpr int kFootRow = EEf(89);         // the body form's feet
-constexpr int kHandRow = EEf(90);         // its open hands
-constexpr int kFistRow = EEf(91);         // its hands while striking
+constexpr int kHeadRow = EEf(78);  // the serpent's head
+constexpr int kTailRow = EEf(79);  // the serpent's tail, two passes
+constexpr int kFootRow = EEf(89);  // the body form's feet
+constexpr int kHandRow = EEf(90);  // its open hands
+constexpr int kFistRow = EEf(91);  // its hands while striking
 
 // The red afterimages behind a dashing body: history entry and alpha, oldest first.
 struct AfterimageRow {
@@ -65,14 +65,10 @@ struct BodyPoint {
 
 int ScreenXOf(float worldX) { return TruncToInt32(worldX) - TruncToInt32(cameraX); }
 int ScreenYOf(float worldY) { return TruncToInt32(worldY) - TruncToInt32(cameraY); }
-BodyPoint BodyPointOf(const EnemySlot& enemy, int shake) {
-  return {ScreenXOf(enemy.E_X), ScreenYOf(enemy.E_Y), shake};
-}
+BodyPoint BodyPointOf(const EnemySlot& enemy, int shake) { return {ScreenXOf(enemy.E_X), ScreenYOf(enemy.E_Y), shake}; }
 
 // E_TIME, plus the quarter steps already taken in slow motion.
-double SmoothEnemyTime(const EnemySlot& enemy) {
-  return enemy.E_TIME + (slowMotionFrames > 0 ? subStep * 0.25 : 0.0);
-}
+double SmoothEnemyTime(const EnemySlot& enemy) { return enemy.E_TIME + (slowMotionFrames > 0 ? subStep * 0.25 : 0.0); }
 
 // trunc(k * t) mod 720 for a spin of k half-degrees per tick.
 int SpinAngle(double perTick, double t) { return static_cast<int>(Mod(static_cast<long long>(perTick * t), 720LL)); }
@@ -151,19 +147,17 @@ void DrawFuzzball(EnemySlot& enemy, int slot, BodyPoint p) {
     if (enemy.blockFlag == 0 && enemy.hitStop == 0 && enemy.airborne == 1) {
       const int r = SpinAngle(48, SmoothEnemyTime(enemy));
       const int angle = enemy.facing == 1 ? r : 720 - r;
-      DrawSpriteRotated(p.x, p.y + p.s, BodyImage(enemy.kind, kSpinAction, 0), 1, mirror, 0, 1.0,
-                        HalfDegrees(angle));
+      DrawSpriteRotated(p.x, p.y + p.s, BodyImage(enemy.kind, kSpinAction, 0), 1, mirror, 0, 1.0, HalfDegrees(angle));
     } else {
-      DrawSpriteRotated(p.x + MarkedEventJitter(enemy, slot), p.y + p.s - 8, BodyImage(enemy.kind, enemy.action, c),
-                        1, mirror, 0, 1.0, 0.0);
+      DrawSpriteRotated(p.x + MarkedEventJitter(enemy, slot), p.y + p.s - 8, BodyImage(enemy.kind, enemy.action, c), 1,
+                        mirror, 0, 1.0, 0.0);
     }
     return;
   }
   SetBlendMode(BLEND_NONE, 255);
   if (enemy.kind == KIND_FUZZBALL_RED && enemy.state == ENEMY_ACTION && enemy.frame == 6) {
     const int r = SpinAngle(24, SmoothEnemyTime(enemy));  // its spin attack
-    DrawSpriteRotated(p.x, p.y + p.s, BodyImage(enemy.kind, enemy.action, c), 1, mirror, 0, 1.0,
-                      HalfDegrees(720 - r));
+    DrawSpriteRotated(p.x, p.y + p.s, BodyImage(enemy.kind, enemy.action, c), 1, mirror, 0, 1.0, HalfDegrees(720 - r));
     return;
   }
   const MotionFrame& f = KindMotionFrame(enemy.kind, enemy.action, c);
@@ -194,8 +188,7 @@ bool SetGeneralBlend(const EnemySlot& enemy) {
   } else if (enemy.kind == KIND_BOSS_STAGE0 && enemy.state == ENEMY_ACTION && enemy.actionArg == 14 &&
              enemy.frame == 1 && enemy.E_TIME < 24) {
     SetBlendMode(BLEND_ALPHA, static_cast<int>(SmoothEnemyTime(enemy) * 255 / 24));
-  } else if (enemy.kind == KIND_BOSS_STAGE0 && boss.active != 0 && boss.rowIndex == 5 &&
-             markedEnemyEvent.active != 0) {
+  } else if (enemy.kind == KIND_BOSS_STAGE0 && boss.active != 0 && boss.rowIndex == 5 && markedEnemyEvent.active != 0) {
     SetBlendMode(BLEND_ALPHA, 128);
   } else {
     SetBlendMode(BLEND_NONE, 255);
@@ -214,8 +207,7 @@ void DrawGeneral(EnemySlot& enemy, BodyPoint p) {
       // Whole ticks: unlike the fuzzballs, no slow-motion fraction.
       const int r = static_cast<int>(Mod(static_cast<long long>(enemy.E_TIME) * 48, 720LL));
       const int angle = enemy.facing == 1 ? r : 720 - r;
-      DrawSpriteRotated(p.x, p.y + p.s, BodyImage(enemy.kind, kSpinAction, 0), 1, mirror, 0, 1.0,
-                        HalfDegrees(angle));
+      DrawSpriteRotated(p.x, p.y + p.s, BodyImage(enemy.kind, kSpinAction, 0), 1, mirror, 0, 1.0, HalfDegrees(angle));
     } else {
       DrawSpriteRotated(p.x, p.y + p.s - 8, BodyImage(enemy.kind, enemy.action, c), 1, mirror, 0, 1.0, 0.0);
     }
@@ -288,8 +280,8 @@ void DrawBodyFormSegment(const EnemySlot& enemy, BodyPoint p, int bossPattern, c
   }
   if (seg == 4 || seg == 9) {  // the feet
     SetBlendMode(BLEND_NONE, 255);
-    DrawImageRotatedAbout(x, p.y + p.s - 3, 76 - 8 * enemy.facing, 54, 1.0, 0.0, CatalogueImage(kFootRow, 0).handle,
-                          1, enemy.facing);
+    DrawImageRotatedAbout(x, p.y + p.s - 3, 76 - 8 * enemy.facing, 54, 1.0, 0.0, CatalogueImage(kFootRow, 0).handle, 1,
+                          enemy.facing);
     return;
   }
   if (bossPattern == 5 && seg >= 10) x += TickShake(enemy.E_TIME);

@@ -23,37 +23,37 @@ const int32_t* SlotOfKind(int kind) { return SlotAt(kindMotionSlot, kind); }
 // ---------------------------------------------------------------------------
 
 const MotionHeader& KindMotionHeader(int kind, int action) {
-    const int32_t* slot = SlotOfKind(kind);
-    if (slot == nullptr) return kNoHeader;
-    auto* headers = SlotAt(enemyMotionHeaders, *slot);
-    if (headers == nullptr) return kNoHeader;
-    const MotionHeader* header = SlotAt(*headers, action);
-    return header != nullptr ? *header : kNoHeader;
+  const int32_t* slot = SlotOfKind(kind);
+  if (slot == nullptr) return kNoHeader;
+  auto* headers = SlotAt(enemyMotionHeaders, *slot);
+  if (headers == nullptr) return kNoHeader;
+  const MotionHeader* header = SlotAt(*headers, action);
+  return header != nullptr ? *header : kNoHeader;
 }
 
 const MotionFrame& KindMotionFrame(int kind, int action, int frame) {
-    const int32_t* slot = SlotOfKind(kind);
-    if (slot == nullptr) return kNoFrame;
-    auto* actions = SlotAt(enemyMotionFrames, *slot);
-    if (actions == nullptr) return kNoFrame;
-    auto* frames = SlotAt(*actions, action);
-    if (frames == nullptr) return kNoFrame;
-    const MotionFrame* record = SlotAt(*frames, frame);
-    return record != nullptr ? *record : kNoFrame;
+  const int32_t* slot = SlotOfKind(kind);
+  if (slot == nullptr) return kNoFrame;
+  auto* actions = SlotAt(enemyMotionFrames, *slot);
+  if (actions == nullptr) return kNoFrame;
+  auto* frames = SlotAt(*actions, action);
+  if (frames == nullptr) return kNoFrame;
+  const MotionFrame* record = SlotAt(*frames, frame);
+  return record != nullptr ? *record : kNoFrame;
 }
 
 const MotionHeader& MotionHeaderOf(const EnemySlot& enemy) { return KindMotionHeader(enemy.kind, enemy.action); }
 
 const MotionFrame& MotionFrameOf(const EnemySlot& enemy) {
-    return KindMotionFrame(enemy.kind, enemy.action, enemy.frame);
+  return KindMotionFrame(enemy.kind, enemy.action, enemy.frame);
 }
 
 const MotionHeader& MotionHeaderOf(const AttackObject& object) {
-    return KindMotionHeader(object.ownerKind, object.action);
+  return KindMotionHeader(object.ownerKind, object.action);
 }
 
 const MotionFrame& MotionFrameOf(const AttackObject& object) {
-    return KindMotionFrame(object.ownerKind, object.action, object.spawnFrame);
+  return KindMotionFrame(object.ownerKind, object.action, object.spawnFrame);
 }
 
 // ---------------------------------------------------------------------------
@@ -61,27 +61,27 @@ const MotionFrame& MotionFrameOf(const AttackObject& object) {
 // ---------------------------------------------------------------------------
 
 void WriteMotionHeaders(int slot, const MotionHeaderRow* rows, std::size_t count) {
-    auto* headers = SlotAt(enemyMotionHeaders, slot);
-    if (headers == nullptr) return;
-    std::memset(*headers, 0, sizeof *headers);
-    for (std::size_t i = 0; i < count; ++i) {
-        MotionHeader* header = SlotAt(*headers, rows[i].action);
-        if (header != nullptr) *header = rows[i].header;
-    }
+  auto* headers = SlotAt(enemyMotionHeaders, slot);
+  if (headers == nullptr) return;
+  std::memset(*headers, 0, sizeof *headers);
+  for (std::size_t i = 0; i < count; ++i) {
+    MotionHeader* header = SlotAt(*headers, rows[i].action);
+    if (header != nullptr) *header = rows[i].header;
+  }
 }
 
 void WriteMotionFrames(int slot, const MotionFrameRun* runs, std::size_t count) {
-    auto* actions = SlotAt(enemyMotionFrames, slot);
-    if (actions == nullptr) return;
-    std::memset(*actions, 0, sizeof *actions);
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* frames = SlotAt(*actions, runs[i].action);
-        if (frames == nullptr) continue;
-        for (int k = 0; k < runs[i].count; ++k) {
-            MotionFrame* frame = SlotAt(*frames, runs[i].firstFrame + k);
-            if (frame != nullptr) *frame = runs[i].frame;
-        }
+  auto* actions = SlotAt(enemyMotionFrames, slot);
+  if (actions == nullptr) return;
+  std::memset(*actions, 0, sizeof *actions);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* frames = SlotAt(*actions, runs[i].action);
+    if (frames == nullptr) continue;
+    for (int k = 0; k < runs[i].count; ++k) {
+      MotionFrame* frame = SlotAt(*frames, runs[i].firstFrame + k);
+      if (frame != nullptr) *frame = runs[i].frame;
     }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -92,30 +92,29 @@ namespace {
 
 // A sheet of `frames` cells in one row, in "Resource".
 constexpr MotionHeader BodySheet(uint8_t frames) {
-    MotionHeader h{};
-    h.folder = 0;
-    h.frameCount = frames;
-    h.sheetColumns = frames;
-    h.sheetRows = 1;
-    return h;
+  MotionHeader h{};
+  h.folder = 0;
+  h.frameCount = frames;
+  h.sheetColumns = frames;
+  h.sheetRows = 1;
+  return h;
 }
 // One tick, 48 x 48 cell, pivot (24, 24).
 constexpr MotionFrame BodyFrame() {
-    MotionFrame f{};
-    f.duration = 1;
-    f.cellWidth = 48;
-    f.cellHeight = 48;
-    f.pivotX = 24;
-    f.pivotY = 24;
-    return f;
+  MotionFrame f{};
+  f.duration = 1;
+  f.cellWidth = 48;
+  f.cellHeight = 48;
+  f.pivotX = 24;
+  f.pivotY = 24;
+  return f;
 }
 constexpr MotionFrame kBodyFrame = BodyFrame();
 
 }  // namespace
 
 const MotionHeaderRow kBodyRowHeaders[6] = {
-    {0, BodySheet(6)}, {1, BodySheet(6)}, {2, BodySheet(6)},
-    {3, BodySheet(1)}, {4, BodySheet(1)}, {5, BodySheet(1)},
+    {0, BodySheet(6)}, {1, BodySheet(6)}, {2, BodySheet(6)}, {3, BodySheet(1)}, {4, BodySheet(1)}, {5, BodySheet(1)},
 };
 
 const MotionFrameRun kBodyRowFrames[6] = {

@@ -20,17 +20,17 @@
 
 // One header of a kind's table, named by its action.
 struct MotionHeaderRow {
-    uint8_t action;
-    MotionHeader header;
+  uint8_t action;
+  MotionHeader header;
 };
 
 // `count` frames of `action` from `firstFrame` on, all alike (a frame that
 // differs from its neighbours is a run of 1).
 struct MotionFrameRun {
-    uint8_t action;
-    uint8_t firstFrame;
-    uint8_t count;
-    MotionFrame frame;
+  uint8_t action;
+  uint8_t firstFrame;
+  uint8_t count;
+  MotionFrame frame;
 };
 
 // Writes all 32 headers of motion slot `slot`: the named ones, every other one
@@ -43,11 +43,11 @@ void WriteMotionFrames(int slot, const MotionFrameRun* runs, std::size_t count);
 
 template <std::size_t N>
 void WriteMotionHeaders(int slot, const MotionHeaderRow (&rows)[N]) {
-    WriteMotionHeaders(slot, rows, N);
+  WriteMotionHeaders(slot, rows, N);
 }
 template <std::size_t N>
 void WriteMotionFrames(int slot, const MotionFrameRun (&runs)[N]) {
-    WriteMotionFrames(slot, runs, N);
+  WriteMotionFrames(slot, runs, N);
 }
 
 // The body rows 0..5 that the six fuzzballs share with the breakable rock, the
@@ -122,10 +122,10 @@ using MotionFiller = void (*)(int slot);
 
 // One kind's pair of fillers and the slot it writes.
 struct MotionFillerRow {
-    uint8_t kind;
-    MotionFiller fillHeaders;
-    MotionFiller fillFrames;
-    int8_t fixedSlot;  // the only slot the kind is loaded into; -1: the slot given
+  uint8_t kind;
+  MotionFiller fillHeaders;
+  MotionFiller fillFrames;
+  int8_t fixedSlot;  // the only slot the kind is loaded into; -1: the slot given
 };
 
 constexpr int MOTION_FILLER_COUNT = 32;
@@ -156,13 +156,13 @@ const char* KindSheetFolder(int kind);
 // One sheet the stage set-up cuts: the file of an action and its grid, taken
 // from the action's header and frame 0.
 struct EnemySheet {
-    char path[48];
-    int action;
-    int frameCount;
-    int columns;
-    int rows;
-    int cellWidth;
-    int cellHeight;
+  char path[48];
+  int action;
+  int frameCount;
+  int columns;
+  int rows;
+  int cellWidth;
+  int cellHeight;
 };
 
 // The sheets of motion slot `slot` holding `kind`: actions 0, 1, ... up to
@@ -179,8 +179,8 @@ void CutMotionSlotSheets(int slot, int kind);
 
 // One of the stage's cut-in pictures: its file and its stageCutImages entry.
 struct StageCutIn {
-    char path[48];
-    int entry;
+  char path[48];
+  int entry;
 };
 
 // The stage's cut-ins ("Resource1" on stage 6, else "Resource"): cut_SSa,

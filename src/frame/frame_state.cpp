@@ -5,18 +5,18 @@
 #include "frame/game_state.h"
 
 const ResolutionRow resolutionTable[kResolutionRows] = {
-    {0, 0, 0},          // 0: never chosen
-    {1024, 576, 576},   // 1: full screen, first pass
-    {1366, 768, 768},   // 2
-    {1600, 900, 900},   // 3: also window size 3
-    {1920, 1080, 1080}, // 4
-    {0, 0, 0},          // 5: never chosen
-    {1024, 600, 576},   // 6: full screen, second pass (letterboxed)
-    {1280, 768, 720},   // 7
-    {1280, 800, 720},   // 8
-    {1920, 1200, 1080}, // 9
-    {800, 600, 450},    // 10: window modes other than size 3, and the fallback
-    {0, 0, 0},          // 11: never chosen
+    {0, 0, 0},           // 0: never chosen
+    {1024, 576, 576},    // 1: full screen, first pass
+    {1366, 768, 768},    // 2
+    {1600, 900, 900},    // 3: also window size 3
+    {1920, 1080, 1080},  // 4
+    {0, 0, 0},           // 5: never chosen
+    {1024, 600, 576},    // 6: full screen, second pass (letterboxed)
+    {1280, 768, 720},    // 7
+    {1280, 800, 720},    // 8
+    {1920, 1200, 1080},  // 9
+    {800, 600, 450},     // 10: window modes other than size 3, and the fallback
+    {0, 0, 0},           // 11: never chosen
 };
 int32_t displayModeRow = 10;
 
@@ -61,19 +61,17 @@ uint32_t padState = 0;
 int32_t holdUp, holdRight, holdDown, holdLeft;
 int32_t holdButton1, holdButton2, holdButton3, holdButton4, holdButton5, holdButton6, holdButton7;
 int32_t msgHoldUp, msgHoldRight, msgHoldDown, msgHoldLeft;
-int32_t msgHoldButton1, msgHoldButton2, msgHoldButton3, msgHoldButton4, msgHoldButton5, msgHoldButton6,
-    msgHoldButton7;
+int32_t msgHoldButton1, msgHoldButton2, msgHoldButton3, msgHoldButton4, msgHoldButton5, msgHoldButton6, msgHoldButton7;
 int32_t gameHoldUp, gameHoldRight, gameHoldDown, gameHoldLeft;
-int32_t gameHoldButton1, gameHoldButton2, gameHoldButton3, gameHoldButton4, gameHoldButton5,
-    gameHoldButton6;
+int32_t gameHoldButton1, gameHoldButton2, gameHoldButton3, gameHoldButton4, gameHoldButton5, gameHoldButton6;
 
 int32_t quitSequenceFrames = 0;
 
 void ResetFrameState() {
   displayModeRow = 10;
-  for (Handle* target : {&screenMain, &screenCopy, &screenStage, &screenFxA, &screenFxB, &screenBlur, &screenSmallA,
-                         &screenSmallB, &screenAlphaA, &screenAlphaB, &screenSquareA, &screenSquareB, &screenThumbA,
-                         &screenThumbB})
+  for (Handle* target :
+       {&screenMain, &screenCopy, &screenStage, &screenFxA, &screenFxB, &screenBlur, &screenSmallA, &screenSmallB,
+        &screenAlphaA, &screenAlphaB, &screenSquareA, &screenSquareB, &screenThumbA, &screenThumbB})
     *target = -1;
   for (ScreenColor* color : {&colorWhite, &colorBlack, &colorRed, &colorGreen, &colorBlue, &colorYellow, &colorMagenta})
     *color = 0;
@@ -107,12 +105,13 @@ void ResetFrameState() {
 
   inputMode = INPUT_GAME;
   padState = 0;
-  for (int32_t* counter : {&holdUp, &holdRight, &holdDown, &holdLeft, &holdButton1, &holdButton2, &holdButton3,
-                           &holdButton4, &holdButton5, &holdButton6, &holdButton7, &msgHoldUp, &msgHoldRight,
-                           &msgHoldDown, &msgHoldLeft, &msgHoldButton1, &msgHoldButton2, &msgHoldButton3,
-                           &msgHoldButton4, &msgHoldButton5, &msgHoldButton6, &msgHoldButton7, &gameHoldUp,
-                           &gameHoldRight, &gameHoldDown, &gameHoldLeft, &gameHoldButton1, &gameHoldButton2,
-                           &gameHoldButton3, &gameHoldButton4, &gameHoldButton5, &gameHoldButton6})
+  for (int32_t* counter :
+       {&holdUp,          &holdRight,      &holdDown,        &holdLeft,        &holdButton1,     &holdButton2,
+        &holdButton3,     &holdButton4,    &holdButton5,     &holdButton6,     &holdButton7,     &msgHoldUp,
+        &msgHoldRight,    &msgHoldDown,    &msgHoldLeft,     &msgHoldButton1,  &msgHoldButton2,  &msgHoldButton3,
+        &msgHoldButton4,  &msgHoldButton5, &msgHoldButton6,  &msgHoldButton7,  &gameHoldUp,      &gameHoldRight,
+        &gameHoldDown,    &gameHoldLeft,   &gameHoldButton1, &gameHoldButton2, &gameHoldButton3, &gameHoldButton4,
+        &gameHoldButton5, &gameHoldButton6})
     *counter = 0;
 
   quitSequenceFrames = 0;

@@ -69,30 +69,30 @@ enum GameState : int32_t {
   STATE_GALLERY = 23,
 };
 
-extern int32_t gameState;           // the screen that owns the frame
-extern int64_t frameStartTime;      // microseconds at the top of the iteration
-extern int32_t frameCounter;        // +1 every iteration, also while frozen or paused
-extern int32_t G_TIME;              // frame clock of the current state
-extern int32_t subStep;             // slow-motion phase 0..3
+extern int32_t gameState;       // the screen that owns the frame
+extern int64_t frameStartTime;  // microseconds at the top of the iteration
+extern int32_t frameCounter;    // +1 every iteration, also while frozen or paused
+extern int32_t G_TIME;          // frame clock of the current state
+extern int32_t subStep;         // slow-motion phase 0..3
 // A tick: the frame's step that moves the clocks (every step outside slow motion).
 inline bool OnTick() { return subStep == 0; }
-extern int32_t slowMotionFrames;    // frames of slow motion left
+extern int32_t slowMotionFrames;  // frames of slow motion left
 // Slow motion: one quarter step a frame instead of four.
 inline bool InSlowMotion() { return slowMotionFrames > 0; }
 // Quarter steps a frame moves: four, or one in slow motion.
 inline int QuarterSteps() { return InSlowMotion() ? 1 : 4; }
-extern int32_t freezeFrames;        // hit-stop frames left
-extern uint8_t stagePaused;         // the in-stage pause menu is open
+extern int32_t freezeFrames;            // hit-stop frames left
+extern uint8_t stagePaused;             // the in-stage pause menu is open
 extern uint8_t sePlayedThisFrame[128];  // sound effect already started in this frame
-extern int32_t f5HoldFrames;        // frames F5 has been held
-extern int32_t f5ToggleCount;       // F5 presses; odd = the whole frame is frozen
-extern uint8_t captureZoomRequest;  // copy the finished frame, start the zoom burst
-extern uint8_t captureFadeRequest;  // copy the finished frame, start the flash
-extern int32_t captureZoomFrames;   // countdown of the zoom burst of captureImage
-extern int32_t flashFrames;         // countdown of the full-screen captureImage overlay
-extern int32_t quitRequested;       // non-zero ends the loop after this iteration
+extern int32_t f5HoldFrames;            // frames F5 has been held
+extern int32_t f5ToggleCount;           // F5 presses; odd = the whole frame is frozen
+extern uint8_t captureZoomRequest;      // copy the finished frame, start the zoom burst
+extern uint8_t captureFadeRequest;      // copy the finished frame, start the flash
+extern int32_t captureZoomFrames;       // countdown of the zoom burst of captureImage
+extern int32_t flashFrames;             // countdown of the full-screen captureImage overlay
+extern int32_t quitRequested;           // non-zero ends the loop after this iteration
 
-extern Handle captureImage;         // 800x450 copy of a finished frame
+extern Handle captureImage;  // 800x450 copy of a finished frame
 extern int32_t captureImageWidth;
 extern int32_t captureImageHeight;
 
@@ -119,12 +119,11 @@ extern int32_t holdUp, holdRight, holdDown, holdLeft;
 extern int32_t holdButton1, holdButton2, holdButton3, holdButton4, holdButton5, holdButton6, holdButton7;
 // Message set.
 extern int32_t msgHoldUp, msgHoldRight, msgHoldDown, msgHoldLeft;
-extern int32_t msgHoldButton1, msgHoldButton2, msgHoldButton3, msgHoldButton4, msgHoldButton5,
-    msgHoldButton6, msgHoldButton7;
+extern int32_t msgHoldButton1, msgHoldButton2, msgHoldButton3, msgHoldButton4, msgHoldButton5, msgHoldButton6,
+    msgHoldButton7;
 // Game copies (button 7 has none).
 extern int32_t gameHoldUp, gameHoldRight, gameHoldDown, gameHoldLeft;
-extern int32_t gameHoldButton1, gameHoldButton2, gameHoldButton3, gameHoldButton4, gameHoldButton5,
-    gameHoldButton6;
+extern int32_t gameHoldButton1, gameHoldButton2, gameHoldButton3, gameHoldButton4, gameHoldButton5, gameHoldButton6;
 
 // ---- Quit sequence ---------------------------------------------------------------------
 

@@ -20,9 +20,9 @@
 void ResetGameState();
 
 // frame/
-void ResetFrameState();       // frame_state.cpp
-void ResetSaveState();        // save.cpp
-void ResetStartupState();     // startup.cpp
+void ResetFrameState();    // frame_state.cpp
+void ResetSaveState();     // save.cpp
+void ResetStartupState();  // startup.cpp
 // stage/
 void ResetStageState();       // stage_state.cpp
 void ResetStageEntryState();  // stage_entry.cpp
@@ -34,18 +34,18 @@ void ResetResourceState();    // resources.cpp
 void ResetStageSoundState();  // sound.cpp
 void ResetRendererState();    // renderer.cpp
 // effects/
-void ResetEffectsState();     // effects.cpp
+void ResetEffectsState();  // effects.cpp
 // player/
-void ResetPlayerState();      // player_state.cpp
+void ResetPlayerState();  // player_state.cpp
 // enemies/
-void ResetEnemyState();       // enemy.cpp
+void ResetEnemyState();  // enemy.cpp
 // bosses/
-void ResetBossState();        // boss.cpp
-void ResetKind30State();      // kind30.cpp
-void ResetKind32State();      // kind32.cpp
+void ResetBossState();    // boss.cpp
+void ResetKind30State();  // kind30.cpp
+void ResetKind32State();  // kind32.cpp
 // frontend/
-void ResetFrontendState();    // frontend_state.cpp
-void ResetPauseShopState();   // pause_shop.cpp
+void ResetFrontendState();   // frontend_state.cpp
+void ResetPauseShopState();  // pause_shop.cpp
 // archive/: the settings StartGame makes (key, extension, file access, default font)
 void ResetArchiveState();     // archive_lookup.cpp
 void ResetFileAccessState();  // file_access.cpp

@@ -8,17 +8,15 @@ namespace {
 
 constexpr int kActions = 11;
 
-int32_t* const kMenuSet[kActions] = {&holdUp,      &holdRight,   &holdDown,    &holdLeft,
-                                     &holdButton1, &holdButton2, &holdButton3, &holdButton4,
-                                     &holdButton5, &holdButton6, &holdButton7};
+int32_t* const kMenuSet[kActions] = {&holdUp,      &holdRight,   &holdDown,    &holdLeft,    &holdButton1, &holdButton2,
+                                     &holdButton3, &holdButton4, &holdButton5, &holdButton6, &holdButton7};
 int32_t* const kMessageSet[kActions] = {&msgHoldUp,      &msgHoldRight,   &msgHoldDown,    &msgHoldLeft,
                                         &msgHoldButton1, &msgHoldButton2, &msgHoldButton3, &msgHoldButton4,
                                         &msgHoldButton5, &msgHoldButton6, &msgHoldButton7};
 // Button 7 has no game copy.
-int32_t* const kGameCopies[kActions - 1] = {&gameHoldUp,      &gameHoldRight,   &gameHoldDown,
-                                            &gameHoldLeft,    &gameHoldButton1, &gameHoldButton2,
-                                            &gameHoldButton3, &gameHoldButton4, &gameHoldButton5,
-                                            &gameHoldButton6};
+int32_t* const kGameCopies[kActions - 1] = {&gameHoldUp,      &gameHoldRight,   &gameHoldDown,    &gameHoldLeft,
+                                            &gameHoldButton1, &gameHoldButton2, &gameHoldButton3, &gameHoldButton4,
+                                            &gameHoldButton5, &gameHoldButton6};
 
 // Directions use fixed bits; the buttons use their configured pad masks.
 uint32_t ActionBits(int action) {

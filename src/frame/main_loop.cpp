@@ -34,30 +34,30 @@ void RunKeyConfigScreen() { RunKeyConfig(0); }
 // The screen of each game state; states without one present an empty frame.
 using Screen = void (*)();
 constexpr Screen kScreens[] = {
-    RunTitleScreen,       // 0  STATE_TITLE
-    nullptr,              // 1
-    nullptr,              // 2
-    nullptr,              // 3
-    RunStage,             // 4  STATE_STAGE
-    RunStageThenResults,  // 5  STATE_STAGE_RESULTS
-    RunQuitSequence,      // 6  STATE_QUIT
-    RunRetireScene,       // 7  STATE_RETIRE
-    RunEndingScene,       // 8  STATE_ENDING
-    RunStaffRoll,         // 9  STATE_STAFF_ROLL
-    RunLogoScene,         // 10 STATE_LOGO
-    RunClearStatistics,   // 11 STATE_STATISTICS
-    RunModeMenu,          // 12 STATE_MODE_MENU
-    nullptr,              // 13
-    nullptr,              // 14
-    RunStageRecords,      // 15 STATE_RECORDS
-    RunSoundOptionsScreen,// 16 STATE_SOUND_OPTIONS
-    nullptr,              // 17
-    RunKeyConfigScreen,   // 18 STATE_KEY_CONFIG
-    nullptr,              // 19
-    RunEnbuResults,       // 20 STATE_ENBU_RESULTS
-    RunBossRushResults,   // 21 STATE_BOSS_RUSH_RESULTS
-    RunExtraRecords,      // 22 STATE_EXTRA_RECORDS
-    RunGallery,           // 23 STATE_GALLERY
+    RunTitleScreen,         // 0  STATE_TITLE
+    nullptr,                // 1
+    nullptr,                // 2
+    nullptr,                // 3
+    RunStage,               // 4  STATE_STAGE
+    RunStageThenResults,    // 5  STATE_STAGE_RESULTS
+    RunQuitSequence,        // 6  STATE_QUIT
+    RunRetireScene,         // 7  STATE_RETIRE
+    RunEndingScene,         // 8  STATE_ENDING
+    RunStaffRoll,           // 9  STATE_STAFF_ROLL
+    RunLogoScene,           // 10 STATE_LOGO
+    RunClearStatistics,     // 11 STATE_STATISTICS
+    RunModeMenu,            // 12 STATE_MODE_MENU
+    nullptr,                // 13
+    nullptr,                // 14
+    RunStageRecords,        // 15 STATE_RECORDS
+    RunSoundOptionsScreen,  // 16 STATE_SOUND_OPTIONS
+    nullptr,                // 17
+    RunKeyConfigScreen,     // 18 STATE_KEY_CONFIG
+    nullptr,                // 19
+    RunEnbuResults,         // 20 STATE_ENBU_RESULTS
+    RunBossRushResults,     // 21 STATE_BOSS_RUSH_RESULTS
+    RunExtraRecords,        // 22 STATE_EXTRA_RECORDS
+    RunGallery,             // 23 STATE_GALLERY
 };
 constexpr int kScreenCount = static_cast<int>(sizeof kScreens / sizeof kScreens[0]);
 
@@ -132,8 +132,8 @@ void SaveScreenshotIfRequested() {
   if (MakeWritableFolder("ScreenShot") != 0) return;
   const LocalDateTime t = GetLocalDateTime();
   char path[64];
-  std::snprintf(path, sizeof path, "ScreenShot\\%04d%02d%02d%02d%02d%02d.png", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  std::snprintf(path, sizeof path, "ScreenShot\\%04d%02d%02d%02d%02d%02d.png", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   SaveDrawTargetAsPng(path, 0, 0, 800, 450);
 }
 
@@ -145,9 +145,8 @@ int PresentFrame() {
   } else if (launchConfig.halfRate != 0 && frameCounter % 2 == 0) {
     return 0;
   }
-  const ResolutionRow& row = resolutionTable[displayModeRow >= 0 && displayModeRow < kResolutionRows
-                                                 ? displayModeRow
-                                                 : 10];
+  const ResolutionRow& row =
+      resolutionTable[displayModeRow >= 0 && displayModeRow < kResolutionRows ? displayModeRow : 10];
   SetDrawTarget(BACK_BUFFER);
   SetTextureFilter(launchConfig.windowSize == 3 ? TEXTURE_FILTER_NEAREST : TEXTURE_FILTER_BILINEAR);
   SetBlendMode(BLEND_NONE, 255);

@@ -179,8 +179,7 @@ static_assert(sizeof(PlayData) == kPlayDataBytes && offsetof(PlayData, clearCoun
               offsetof(PlayData, reserved1876) == 1876);
 static_assert(sizeof(ExtraData) == kExtraDataBytes && offsetof(ExtraData, bossRushClears) == 12 &&
               offsetof(ExtraData, enbuBestDamage) == 20 && offsetof(ExtraData, bossRushBestBonus) == 28 &&
-              offsetof(ExtraData, bossRushBestSpellTime) == 36 &&
-              offsetof(ExtraData, bossRushBestDamageTaken) == 44 &&
+              offsetof(ExtraData, bossRushBestSpellTime) == 36 && offsetof(ExtraData, bossRushBestDamageTaken) == 44 &&
               offsetof(ExtraData, bossRushBestPerfectPhases) == 52 && offsetof(ExtraData, bossRushBestStage) == 54 &&
               offsetof(ExtraData, bossRushBestPhase) == 56 && offsetof(ExtraData, practiceAttacksUsed) == 58 &&
               offsetof(ExtraData, practiceAttackCount) == 154 && offsetof(ExtraData, awards) == 157 &&
@@ -409,11 +408,9 @@ void FoldRunIntoExtraData(ExtraData& e, const RunTotals& run) {
     if (e.bossRushBestSpellTime[d] == 0 || e.bossRushBestSpellTime[d] > run.bossRushSpellTime[d])
       e.bossRushBestSpellTime[d] = run.bossRushSpellTime[d];
     const uint32_t taken = run.bossRushDamageTaken[d] + 1u;
-    if (e.bossRushBestDamageTaken[d] == 0 || e.bossRushBestDamageTaken[d] > taken)
-      e.bossRushBestDamageTaken[d] = taken;
+    if (e.bossRushBestDamageTaken[d] == 0 || e.bossRushBestDamageTaken[d] > taken) e.bossRushBestDamageTaken[d] = taken;
     e.bossRushBestBonus[d] = std::max(e.bossRushBestBonus[d], run.bossRushBonus[d]);
-    e.bossRushBestPerfectPhases[d] =
-        std::max(e.bossRushBestPerfectPhases[d], run.bossRushPerfectPhases[d]);
+    e.bossRushBestPerfectPhases[d] = std::max(e.bossRushBestPerfectPhases[d], run.bossRushPerfectPhases[d]);
   }
 }
 
@@ -486,8 +483,7 @@ void ReadSaveFile(const char* path, int type) {
       DecodeSkillUnlocks(buf + kSkillUnlocksBytes, unlockHistory[1]);
       return;
     }
-    default:
-      return;  // type 4 and unknown types read nothing
+    default: return;  // type 4 and unknown types read nothing
   }
 }
 
@@ -547,7 +543,6 @@ int WriteSaveFile(const char* path, int type) {
       }
       return err;
     }
-    default:
-      return EINVAL;
+    default: return EINVAL;
   }
 }

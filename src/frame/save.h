@@ -8,14 +8,14 @@
 
 // Settings written by the setup program ("Data\cnf2.dat").
 struct LaunchConfig {
-  int32_t setupDone;     // 1 once the setup program has run
-  int32_t language;      // 0 Japanese, 1 English, 2 Simplified, 3 Traditional Chinese
-  int32_t windowSize;    // 0..4
+  int32_t setupDone;   // 1 once the setup program has run
+  int32_t language;    // 0 Japanese, 1 English, 2 Simplified, 3 Traditional Chinese
+  int32_t windowSize;  // 0..4
   int32_t fullScreen;
   int32_t colorDepth16;  // non-zero: 16-bit colour
   int32_t vsyncOff;
-  int32_t halfRate;      // present every other frame
-  int32_t runSetup;      // exactly 1: run the setup program before starting
+  int32_t halfRate;  // present every other frame
+  int32_t runSetup;  // exactly 1: run the setup program before starting
   int32_t showFps;
 };
 inline constexpr size_t kLaunchConfigBytes = 36;
@@ -73,17 +73,17 @@ inline constexpr size_t kSkillUnlocksBytes = 84;
 // Best results of one stage at one difficulty.
 struct StageRecord {
   uint32_t bestPoints;
-  uint32_t bestTime;         // frames, 0 = none
-  uint32_t bestRetries;      // fewest + 1, 0 = none
+  uint32_t bestTime;     // frames, 0 = none
+  uint32_t bestRetries;  // fewest + 1, 0 = none
   uint32_t bestDamageDealt;
   uint32_t bestDamageTaken;  // least + 1, 0 = none
   uint32_t bestChimyaku;     // per mille of ley lines tapped
   uint16_t bestAttackKinds;
   uint8_t reserved26[2];
-  uint32_t bestVariety;      // lowest + 1, 0 = none
+  uint32_t bestVariety;  // lowest + 1, 0 = none
   uint16_t bestEventFinishes;
-  uint16_t bestCountC;       // the results' count C
-  uint32_t bestRatioBA;      // the results' B/A ratio in per mille
+  uint16_t bestCountC;   // the results' count C
+  uint32_t bestRatioBA;  // the results' B/A ratio in per mille
   uint8_t reserved40[76];
 };
 inline constexpr size_t kStageRecordBytes = 116;
@@ -222,8 +222,8 @@ void EncodeSkillUnlocks(const SkillUnlocks& r, uint8_t out[kSkillUnlocksBytes]);
 void DecodeSkillUnlocks(const uint8_t in[kSkillUnlocksBytes], SkillUnlocks& r);
 
 // The folds of the write types, on explicit records (the writer applies them to the globals).
-void FoldRunIntoPlayData(PlayData& data, const RunTotals& run);        // type 2
-void FoldEndingIntoPlayData(PlayData& data, const RunTotals& run);     // type 4
-void FoldRunIntoExtraData(ExtraData& data, const RunTotals& run);      // type 5
+void FoldRunIntoPlayData(PlayData& data, const RunTotals& run);     // type 2
+void FoldEndingIntoPlayData(PlayData& data, const RunTotals& run);  // type 4
+void FoldRunIntoExtraData(ExtraData& data, const RunTotals& run);   // type 5
 void FoldRunIntoUnlockHistory(SkillUnlocks history[2], const SkillUnlocks& skills,
-                              const RunTotals& run);                   // type 6
+                              const RunTotals& run);  // type 6

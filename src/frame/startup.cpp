@@ -26,8 +26,7 @@ void ResetStartupState() {
 
 namespace {
 
-const char* const kStartingCaptions[4] = {"--初期化中--", "Initializing...", "Initializing...",
-                                          "Initializing..."};
+const char* const kStartingCaptions[4] = {"--初期化中--", "Initializing...", "Initializing...", "Initializing..."};
 const char* const kTitleCaptions[4] = {"Corvane", "Corvane", "Corvane", "Corvane"};
 
 // The fourteen draw targets, in the order they are made.
@@ -38,11 +37,11 @@ struct TargetSpec {
   int alpha;
 };
 const TargetSpec kTargets[] = {
-    {&screenMain, 800, 450, 0},    {&screenCopy, 800, 450, 0},    {&screenStage, 800, 450, 0},
-    {&screenFxA, 800, 450, 0},     {&screenFxB, 800, 450, 0},     {&screenBlur, 800, 450, 0},
-    {&screenSmallA, 100, 56, 0},   {&screenSmallB, 100, 56, 0},   {&screenAlphaA, 800, 450, 1},
-    {&screenAlphaB, 800, 450, 1},  {&screenSquareA, 512, 512, 1}, {&screenSquareB, 512, 512, 0},
-    {&screenThumbA, 272, 168, 0},  {&screenThumbB, 272, 168, 0},
+    {&screenMain, 800, 450, 0},   {&screenCopy, 800, 450, 0},    {&screenStage, 800, 450, 0},
+    {&screenFxA, 800, 450, 0},    {&screenFxB, 800, 450, 0},     {&screenBlur, 800, 450, 0},
+    {&screenSmallA, 100, 56, 0},  {&screenSmallB, 100, 56, 0},   {&screenAlphaA, 800, 450, 1},
+    {&screenAlphaB, 800, 450, 1}, {&screenSquareA, 512, 512, 1}, {&screenSquareB, 512, 512, 0},
+    {&screenThumbA, 272, 168, 0}, {&screenThumbB, 272, 168, 0},
 };
 
 int FindRow(int first, int last) {
@@ -56,8 +55,7 @@ int FindRow(int first, int last) {
   return 0;
 }
 
-void LoadGlyphGrid(const char* path, int cells, int perRow, int rows, int cellW, int cellH,
-                   ImageEntry* entries) {
+void LoadGlyphGrid(const char* path, int cells, int perRow, int rows, int cellW, int cellH, ImageEntry* entries) {
   Handle handles[kNumberGlyphCount];
   for (int i = 0; i < cells; ++i) handles[i] = NO_IMAGE;
   LoadImageGrid(path, cells, perRow, rows, cellW, cellH, handles);
@@ -129,8 +127,10 @@ int StartGame() {
   if (launchConfig.runSetup == 1) {
     if (RunProgramAndWait(kSetupProgramName) < 0) {
       AppendErrorLog("error ShellExecuteEx\n");
-      std::fprintf(stderr, "The setup program \"%s\" could not be started (looked for it in the working folder "
-                           "and beside the game).\n", kSetupProgramName);
+      std::fprintf(stderr,
+                   "The setup program \"%s\" could not be started (looked for it in the working folder "
+                   "and beside the game).\n",
+                   kSetupProgramName);
       return -1;
     }
     ReadSaveFile("Data\\cnf2.dat", SAVE_LAUNCH_CONFIG);

@@ -11,9 +11,9 @@ inline constexpr int kAwardQueueSize = 16;
 
 // The screens that test awards, each with its banner caption (t_ef_18 cell).
 enum AwardScreen : int {
-  AWARDS_PRACTICE = 1,   // awards 1..8, on the mode menu after a practice run
-  AWARDS_EXHIBITION = 2, // awards 9..24
-  AWARDS_BOSS_RUSH = 3,  // awards 25..40
+  AWARDS_PRACTICE = 1,    // awards 1..8, on the mode menu after a practice run
+  AWARDS_EXHIBITION = 2,  // awards 9..24
+  AWARDS_BOSS_RUSH = 3,   // awards 25..40
 };
 
 // Queues award `id` (1..40) when it is new and a queue entry is free, and

@@ -8,11 +8,11 @@
 #include "common/arith.h"
 #include "common/slots.h"
 #include "frame/frame_state.h"
+#include "frame/main_loop.h"
 #include "frame/save.h"
 #include "frame/startup.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_state.h"
-#include "frame/main_loop.h"
 #include "platform/render.h"
 #include "platform/sound.h"
 #include "player/player.h"
@@ -25,8 +25,7 @@
 namespace {
 
 // Growth factors of the eight copies of the zoom-burst.
-constexpr double kZoomBurstGrowth[8] = {0.00012, 0.00015, 0.00018, 0.00021,
-                                        0.00024, 0.00027, 0.0003,  0.00033};
+constexpr double kZoomBurstGrowth[8] = {0.00012, 0.00015, 0.00018, 0.00021, 0.00024, 0.00027, 0.0003, 0.00033};
 
 // Where the ornament pair sits.
 constexpr int kOrnamentX[2] = {64, 736};
@@ -133,8 +132,7 @@ void DrawMenuOrnament(int x, int y, int angle, int alpha) {
   if (alpha <= 0) return;
   SetColorScale(255, 208, 208);
   SetBlendMode(BLEND_ALPHA, alpha);
-  DrawImageRotated(x, y, 1.0, angle * std::numbers::pi / 360.0, CatalogueImage(ROW_R_WINDOW06, 0).handle, 1,
-                   0);
+  DrawImageRotated(x, y, 1.0, angle * std::numbers::pi / 360.0, CatalogueImage(ROW_R_WINDOW06, 0).handle, 1, 0);
   SetColorScale(255, 255, 255);
 }
 
@@ -150,8 +148,7 @@ void DrawCaptureZoomBurst() {
   const int z = captureZoomFrames;
   if (z <= 0) return;
   SetBlendMode(BLEND_ALPHA, z * 64 / 30);
-  for (double c : kZoomBurstGrowth)
-    DrawImageRotated(400, 225, 1.0 + c * (60 - z) * (60 - z), 0.0, captureImage, 1, 0);
+  for (double c : kZoomBurstGrowth) DrawImageRotated(400, 225, 1.0 + c * (60 - z) * (60 - z), 0.0, captureImage, 1, 0);
   captureZoomFrames -= 1;
 }
 

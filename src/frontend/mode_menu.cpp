@@ -45,10 +45,10 @@ struct ModeStart {
   int picture;
 };
 constexpr ModeStart kModeStarts[] = {
-    {2, 6, nullptr, 1, DIFFICULTY_NORMAL, ROW_FADE03},                           // practice
-    {5, 6, &ExtraData::enbuPlays, 1, DIFFICULTY_NORMAL, ROW_FADE03 + 1},         // exhibition
-    {0, 4, &ExtraData::bossRushPlays, 0, DIFFICULTY_NORMAL, ROW_FADE03 + 2},     // boss rush
-    {0, 4, &ExtraData::bossRushHardPlays, 0, DIFFICULTY_HARD, ROW_FADE03 + 3},   // hard boss rush
+    {2, 6, nullptr, 1, DIFFICULTY_NORMAL, ROW_FADE03},                          // practice
+    {5, 6, &ExtraData::enbuPlays, 1, DIFFICULTY_NORMAL, ROW_FADE03 + 1},        // exhibition
+    {0, 4, &ExtraData::bossRushPlays, 0, DIFFICULTY_NORMAL, ROW_FADE03 + 2},    // boss rush
+    {0, 4, &ExtraData::bossRushHardPlays, 0, DIFFICULTY_HARD, ROW_FADE03 + 3},  // hard boss rush
 };
 static_assert(std::size(kModeStarts) == 4);
 

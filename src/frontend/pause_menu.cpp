@@ -33,15 +33,13 @@ constexpr int kSeparatorGlyph = 66;
 // The page each main-page item opens, and the label and description cells.
 struct MainItem {
   uint8_t page;
-  int label;        // font_09 cell
+  int label;  // font_09 cell
   int labelY;
   int description;  // font_16 cell
 };
 constexpr MainItem kMainItemRows[kMainItems] = {
-    {PAUSE_EQUIPMENT, 6, 107, 0},
-    {PAUSE_SHOP, 0, 220, 1},
-    {PAUSE_TUTORIAL, 1, 270, 2},
-    {PAUSE_SOUND_OPTIONS, 4, 320, 5},
+    {PAUSE_EQUIPMENT, 6, 107, 0},       {PAUSE_SHOP, 0, 220, 1},
+    {PAUSE_TUTORIAL, 1, 270, 2},        {PAUSE_SOUND_OPTIONS, 4, 320, 5},
     {PAUSE_RETIRE_QUESTION, 5, 370, 6},
 };
 static_assert(sizeof kMainItemRows / sizeof kMainItemRows[0] == kMainItems);
@@ -450,9 +448,7 @@ void DrawPausePage(int t, double f) {
       break;
     case PAUSE_RETIRE_QUESTION: DrawRetireQuestion(t, f); break;
     case PAUSE_RETIRING:
-    case PAUSE_GIVING_UP:
-      DrawScreenRect(0, 0, 0, leaveStageRequested != 0 ? 255 : std::min(255, 255 * t / 16));
-      break;
+    case PAUSE_GIVING_UP: DrawScreenRect(0, 0, 0, leaveStageRequested != 0 ? 255 : std::min(255, 255 * t / 16)); break;
     case PAUSE_CONTINUE_QUESTION: DrawContinueQuestion(t, f); break;
     case PAUSE_CONTINUING: DrawContinuing(t); break;
     default: break;

@@ -34,8 +34,8 @@ struct ListShape {
   int nameRow;
   int notOffered;
   int notLearned;
-  int thumb;        // scroll-bar thumb, pixels
-  double thumbStep; // pixels per scroll step
+  int thumb;         // scroll-bar thumb, pixels
+  double thumbStep;  // pixels per scroll step
 };
 constexpr ListShape kListShapes[3] = {
     {51, 18, 9, ROW_FONT_12, 18, 19, 114, 12.67},
@@ -184,7 +184,8 @@ void OfferFollowUps(int list, int i) {
     for (int j = 0; j < 12; ++j)
       if (skillShopTable[j].group == group) s.skAvailable[j] = 1;
   } else if (i >= 3 && i <= 6) {
-    if (s.spAvailable[7] == 0 && CountLearnedSupers(3, 6) >= 2) s.spAvailable[7] = s.spAvailable[8] = s.spAvailable[9] = 1;
+    if (s.spAvailable[7] == 0 && CountLearnedSupers(3, 6) >= 2)
+      s.spAvailable[7] = s.spAvailable[8] = s.spAvailable[9] = 1;
   } else if (i >= 7 && i <= 9) {
     if (s.spAvailable[10] == 0 && CountLearnedSupers(7, 9) >= 2) s.spAvailable[10] = s.spAvailable[11] = 1;
   }
@@ -377,9 +378,7 @@ void DrawOpenOrClosingList(bool shop, double f) {
 
 }  // namespace
 
-void ResetPauseShopState() {
-  shownShopList = LIST_MOVES;
-}
+void ResetPauseShopState() { shownShopList = LIST_MOVES; }
 
 int PauseListSlide() {
   if (pausePage != PAUSE_EQUIPMENT && pausePage != PAUSE_SHOP) return 0;

@@ -33,9 +33,7 @@ constexpr int kExtraRecordPages = 3;
 constexpr int kRecordsDifficulty = DIFFICULTY_NORMAL;
 
 // The records page's stage (a stage page's number, 0..5).
-const StageRecord& PageRecord() {
-  return playData.stageRecords[kRecordsDifficulty][std::clamp(stageNumber, 0, 6)];
-}
+const StageRecord& PageRecord() { return playData.stageRecords[kRecordsDifficulty][std::clamp(stageNumber, 0, 6)]; }
 
 // A stored "+ 1" field as its value; 0 (none) stays 0.
 int64_t StoredLessOne(uint32_t stored) { return stored == 0 ? 0 : int64_t{stored} - 1; }

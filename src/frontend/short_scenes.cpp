@@ -53,12 +53,8 @@ void DrawStatisticsRow(int t, int index) {
   const int glint = Mod(frameCounter / 2, 4) * 48 / 3 * (100 - slide) / 100;
   DrawCentred(ROW_FONT_27, index, 304 - shift, row.labelY, alpha);
   switch (index) {
-    case 0:
-      DrawLargeTime(590 - shift, row.labelY, ALL_TIME, alpha, glint);
-      break;
-    case 1:
-      DrawLargeFigure(590 - shift, row.labelY, ALL_CREDIT, alpha, glint);
-      break;
+    case 0: DrawLargeTime(590 - shift, row.labelY, ALL_TIME, alpha, glint); break;
+    case 1: DrawLargeFigure(590 - shift, row.labelY, ALL_CREDIT, alpha, glint); break;
     default: {
       // The score counts up over its first 64 frames.
       const uint64_t total = uint64_t{ALL_SCORE} * 10;

@@ -111,8 +111,7 @@ void ReadOptionsInput(bool screen) {
       // Through the save writer: a failed write keeps the old file whole.
       WriteSaveFile("Data\\config.dat", SAVE_CONFIG_DATA);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -170,7 +169,8 @@ void DrawOptionsCaption(int cell, int rowY, int fade) {
 }
 
 void DrawOptionsCursor(int firstY, int spacing, int slideFactor) {
-  const int y = firstY + spacing * optionsItem + MenuSlideOffset(optionsSlide, optionsPrevItem, optionsItem, slideFactor);
+  const int y =
+      firstY + spacing * optionsItem + MenuSlideOffset(optionsSlide, optionsPrevItem, optionsItem, slideFactor);
   DrawMenuCursor(310, y, 0);
 }
 

@@ -31,8 +31,8 @@ constexpr int64_t kClearTimeBase[7] = {21600, 28800, 32400, 43200, 57600, 14400,
 constexpr int64_t kDamageDealtBase[7] = {120000, 130000, 140000, 145000, 150000, 50000, 20000};
 constexpr int64_t kDamageTakenBase[7] = {500, 600, 700, 800, 900, 800, 800};
 constexpr int64_t kLeyLineTotals[7] = {4, 8, 8, 8, 7, 4, 1};
-static_assert(std::size(kClearTimeBase) == 7 && std::size(kDamageDealtBase) == 7 &&
-              std::size(kDamageTakenBase) == 7 && std::size(kLeyLineTotals) == 7);
+static_assert(std::size(kClearTimeBase) == 7 && std::size(kDamageDealtBase) == 7 && std::size(kDamageTakenBase) == 7 &&
+              std::size(kLeyLineTotals) == 7);
 
 // The attacks whose uses make the variety: always counted (skill -1) or
 // counted once their skill is learned.
@@ -41,8 +41,8 @@ struct VarietyAttack {
   int skill;
 };
 constexpr VarietyAttack kVarietyAttacks[] = {
-    {3, -1},  {4, -1},  {6, -1},  {9, -1},  {11, -1}, {21, -1}, {22, -1}, {26, -1}, {12, 3}, {13, 5}, {14, 4},
-    {15, 6},  {16, 8},  {17, 7},  {18, 9},  {19, 10}, {20, 11}, {23, 2},  {24, 2},  {25, 0}, {27, 1},
+    {3, -1}, {4, -1}, {6, -1}, {9, -1}, {11, -1}, {21, -1}, {22, -1}, {26, -1}, {12, 3}, {13, 5}, {14, 4},
+    {15, 6}, {16, 8}, {17, 7}, {18, 9}, {19, 10}, {20, 11}, {23, 2},  {24, 2},  {25, 0}, {27, 1},
 };
 static_assert(std::size(kVarietyAttacks) == 21);
 
@@ -80,8 +80,8 @@ int64_t MeasuredCategoryValue(int category) {
     case 2: return EDAMAGE_SUM;
     case 3: return damageTaken;
     case 4: {
-      const int tapped = static_cast<int>(std::count_if(std::begin(chimyakuTapped), std::end(chimyakuTapped),
-                                                        [](uint8_t t) { return t != 0; }));
+      const int tapped = static_cast<int>(
+          std::count_if(std::begin(chimyakuTapped), std::end(chimyakuTapped), [](uint8_t t) { return t != 0; }));
       return LeyLinePermille(stageNumber, tapped);
     }
     case 5:
@@ -319,8 +319,7 @@ CategoryGrade GradeCategoryValue(int stage, int category, int64_t v) {
       if (v >= 600) return {2, ClampPoints((1500 * v - 900000) / 200 + 3500)};
       if (v >= 300) return {1, ClampPoints((1500 * v - 450000) / 300 + 2000)};
       return {0, ClampPoints(2000 * v / 400)};
-    default:
-      return {0, 0};
+    default: return {0, 0};
   }
 }
 

@@ -80,8 +80,7 @@ void FinishOpeningPage() {
       DrawImage(0, 0, CatalogueImage(ROW_FADE02, 0).handle, 0);
       FRAME_STEP(EnterStage)(0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

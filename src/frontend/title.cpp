@@ -53,18 +53,14 @@ static_assert(std::size(kTopMenu) == 3);
 
 // In screen order; extras only once the game has been completed.
 constexpr ItemRow kStartMenu[] = {
-    {ITEM_EXTRAS, 6, 70, 13},
-    {ITEM_NEW_GAME, 0, 140, 9},
-    {ITEM_CONTINUE, 3, 210, 10},
-    {ITEM_STAGE_SELECT, 4, 280, 11},
-    {ITEM_RECORDS, 5, 350, 12},
+    {ITEM_EXTRAS, 6, 70, 13},        {ITEM_NEW_GAME, 0, 140, 9}, {ITEM_CONTINUE, 3, 210, 10},
+    {ITEM_STAGE_SELECT, 4, 280, 11}, {ITEM_RECORDS, 5, 350, 12},
 };
 static_assert(std::size(kStartMenu) == 5);
 
 // The up/down cycles of the start menu, in screen order.
 constexpr int32_t kStartCycleBefore[] = {ITEM_NEW_GAME, ITEM_CONTINUE, ITEM_STAGE_SELECT};
-constexpr int32_t kStartCycleAfter[] = {ITEM_EXTRAS, ITEM_NEW_GAME, ITEM_CONTINUE, ITEM_STAGE_SELECT,
-                                        ITEM_RECORDS};
+constexpr int32_t kStartCycleAfter[] = {ITEM_EXTRAS, ITEM_NEW_GAME, ITEM_CONTINUE, ITEM_STAGE_SELECT, ITEM_RECORDS};
 
 bool GameCompleted() { return playData.clearCount != 0; }
 
@@ -131,15 +127,12 @@ void ReadTopMenu() {
         titleCursor = playData.furthestStage != 0 ? ITEM_CONTINUE : ITEM_NEW_GAME;
         titleSlideFrames = 12;
         break;
-      case ITEM_OPTIONS:
-        gameState = STATE_SOUND_OPTIONS;
-        break;
+      case ITEM_OPTIONS: gameState = STATE_SOUND_OPTIONS; break;
       case ITEM_EXIT:
         gameState = STATE_QUIT;
         captureZoomRequest = 1;
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (holdButton2 == 1) {
     titleCursor = ITEM_PRESS_A_BUTTON;
@@ -162,9 +155,7 @@ void ReadStartMenu() {
     }
   } else if (holdButton1 == 1) {
     switch (titleCursor) {
-      case ITEM_NEW_GAME:
-        StartRunFade();
-        break;
+      case ITEM_NEW_GAME: StartRunFade(); break;
       case ITEM_CONTINUE:
         titleContinue = 1;
         StartRunFade();
@@ -184,8 +175,7 @@ void ReadStartMenu() {
         G_TIME = 0;
         PlaySoundEffect(SE_ENTER, 1);
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (holdButton2 == 1) {
     titlePrevCursor = titleCursor - 10;
@@ -319,9 +309,7 @@ void DrawItems(int k, int s) {
         DrawArrows(283, english ? 124 : 142, english ? 276 : 258, num, den);
         break;
       }
-      default:
-        DrawCentred(ROW_T_EF_08, row.caption, 478, row.y + 25, captionAlpha);
-        break;
+      default: DrawCentred(ROW_T_EF_08, row.caption, 478, row.y + 25, captionAlpha); break;
     }
   }
 }
@@ -368,8 +356,8 @@ void DrawTitleScreen() {
     const bool startMenu = InStartMenu();
     const int spacing = startMenu ? 70 : 80;
     const int row = CursorRow(titleCursor);
-    const int y = (startMenu ? 70 * row - 557 : 143 + 80 * row) +
-                  MenuSlideOffset(s, CursorRow(titlePrevCursor), row, spacing);
+    const int y =
+        (startMenu ? 70 * row - 557 : 143 + 80 * row) + MenuSlideOffset(s, CursorRow(titlePrevCursor), row, spacing);
     DrawMenuCursor(310, y, f);
   }
 

@@ -49,8 +49,7 @@ void DrawTutorialPopup() {
   DrawPauseCentred(ROW_TUTO_00, 0, 400, 135, 1.0, frameAlpha);
   if (textAlpha > 0) {
     SetBlendMode(BLEND_ALPHA, textAlpha);
-    DrawImageRotated(66, 124, 1.0, turn * 3.14159265358979323846 / 360.0, CatalogueImage(ROW_TUTO_02, 0).handle, 1,
-                     0);
+    DrawImageRotated(66, 124, 1.0, turn * 3.14159265358979323846 / 360.0, CatalogueImage(ROW_TUTO_02, 0).handle, 1, 0);
   }
   DrawPauseCentred(ROW_TUTO_03, number + 1, 400, 134, 1.0, textAlpha);
   if (number < kPopupNumbers && popupTutorialPages[number][0] != 0)

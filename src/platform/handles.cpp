@@ -46,9 +46,7 @@ Entry* Resolve(Handle h) {
 
 }  // namespace
 
-void SetHandleDeleter(HandleKind kind, HandleDeleter deleter) {
-  GetTable().deleters[static_cast<int>(kind)] = deleter;
-}
+void SetHandleDeleter(HandleKind kind, HandleDeleter deleter) { GetTable().deleters[static_cast<int>(kind)] = deleter; }
 
 Handle RegisterHandle(HandleKind kind, void* object) {
   if (kind == HandleKind::Free || kind >= HandleKind::Count) return -1;

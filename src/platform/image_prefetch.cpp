@@ -147,8 +147,8 @@ struct DecodePool {
       queue.pop_front();
       ++busy;
       hold.unlock();
-      ImageRec* rec = DecodeImageKeyed(image->bytes.data(), static_cast<int>(image->bytes.size()), image->keyOn,
-                                       image->key);
+      ImageRec* rec =
+          DecodeImageKeyed(image->bytes.data(), static_cast<int>(image->bytes.size()), image->keyOn, image->key);
       hold.lock();
       image->rec = rec;
       image->done = true;
@@ -211,8 +211,8 @@ void HandOverBackgroundLoads(bool wait) {
     } else if (p.holdBackground) {
       return;
     }
-    auto firstLeft = std::stable_partition(p.background.begin(), p.background.end(),
-                                           [](const auto& l) { return !l->done; });
+    auto firstLeft =
+        std::stable_partition(p.background.begin(), p.background.end(), [](const auto& l) { return !l->done; });
     for (auto it = firstLeft; it != p.background.end(); ++it) ready.push_back(std::move(*it));
     p.background.erase(firstLeft, p.background.end());
     p.backgroundDone.fetch_sub(static_cast<int>(ready.size()), std::memory_order_acq_rel);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-constexpr int PAD_INPUT_PAD1 = 1;                    // pad 1 only
-constexpr int PAD_INPUT_KEY_PAD1 = 0x1001;           // pad 1 plus the mapped keyboard keys
+constexpr int PAD_INPUT_PAD1 = 1;           // pad 1 only
+constexpr int PAD_INPUT_KEY_PAD1 = 0x1001;  // pad 1 plus the mapped keyboard keys
 constexpr uint32_t PAD_BIT_DOWN = 0x1, PAD_BIT_LEFT = 0x2, PAD_BIT_RIGHT = 0x4, PAD_BIT_UP = 0x8;
 
 // 1 while the key is down, else 0 (also for codes outside 0..255).

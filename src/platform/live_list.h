@@ -12,8 +12,10 @@ void LinkLive(T*& head, T* item) {
 
 template <typename T>
 void UnlinkLive(T*& head, T* item) {
-  if (item->prevLive) item->prevLive->nextLive = item->nextLive;
-  else if (head == item) head = item->nextLive;
+  if (item->prevLive)
+    item->prevLive->nextLive = item->nextLive;
+  else if (head == item)
+    head = item->nextLive;
   if (item->nextLive) item->nextLive->prevLive = item->prevLive;
   item->prevLive = item->nextLive = nullptr;
 }

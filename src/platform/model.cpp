@@ -203,8 +203,8 @@ bool ParseObject(Reader& r, ModelMesh* out) {
 // A loaded model with its drawing state.
 struct Model {
   ModelMesh mesh;
-  std::vector<Vector3> world;      // the corners transformed for the last draw
-  std::vector<uint16_t> indices;   // 0, 1, 2, ... (one batch)
+  std::vector<Vector3> world;     // the corners transformed for the last draw
+  std::vector<uint16_t> indices;  // 0, 1, 2, ... (one batch)
   Handle texture = -1;
   Vector3 position{0, 0, 0};
   Vector3 rotation{0, 0, 0};

@@ -96,8 +96,8 @@ std::string FindCaseless(const std::string& dir, const std::string& name) {
   read.ino = before.st_ino;
   read.mtime = before.st_mtim;
   read.ctime = before.st_ctim;
-  const bool settled = ::stat(folder, &after) == 0 && SameFolder(read, after) &&
-                       before.st_mtim.tv_sec + kSettledSeconds <= now.tv_sec;
+  const bool settled =
+      ::stat(folder, &after) == 0 && SameFolder(read, after) && before.st_mtim.tv_sec + kSettledSeconds <= now.tv_sec;
   std::lock_guard<std::mutex> hold(listingLock);
   Listing* slot = &listings[0];
   for (Listing& l : listings) {

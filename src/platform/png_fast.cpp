@@ -69,8 +69,7 @@ void UnfilterScalar(int filter, uint8_t* cur, const uint8_t* prev, size_t n, int
         cur[i] = static_cast<uint8_t>(cur[i] + PngPaeth(first ? 0 : cur[i - bpp], prev[i], first ? 0 : prev[i - bpp]));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -155,8 +154,7 @@ void UnfilterSse2(int filter, uint8_t* cur, const uint8_t* prev, size_t n) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 #endif
@@ -172,7 +170,7 @@ void UnfilterPaethPair4(uint8_t* upper, const uint8_t* prev, uint8_t* lower, siz
   // Low half: the upper row; high half: the lower row, one pixel behind.
   __m128i a = zero, c = zero;
   for (size_t k = 0; k <= pixels; ++k) {
-    const bool up = k < pixels, low = k > 0;
+    const bool up = k<pixels, low = k> 0;
     const __m128i above = up ? PngLoadPixel<4>(prev + k * 4) : zero;
     const __m128i x0 = up ? PngLoadPixel<4>(upper + k * 4) : zero;
     const __m128i x1 = low ? PngLoadPixel<4>(lower + (k - 1) * 4) : zero;
@@ -306,8 +304,7 @@ ImageRec* DecodePngFast(const uint8_t* data, size_t size, bool keyOn, uint32_t k
   raw.bytes = static_cast<uint8_t*>(std::malloc(rawBytes));
   if (!raw.bytes) return nullptr;
   // Exactly the image's bytes, checksum right: anything else is stb_image's.
-  if (libdeflate_zlib_decompress(inflater, zdata, total, raw.bytes, rawBytes, nullptr) !=
-      LIBDEFLATE_SUCCESS)
+  if (libdeflate_zlib_decompress(inflater, zdata, total, raw.bytes, rawBytes, nullptr) != LIBDEFLATE_SUCCESS)
     return nullptr;
   for (uint32_t y = 0; y < height; ++y)
     if (raw.bytes[y * (rowBytes + 1)] > 4) return nullptr;  // an unknown filter

@@ -87,7 +87,7 @@ struct Vertex2D {
 struct Vertex3D {
   Vector3 position;
   Vector3 normal;
-  uint32_t diffuse;   // tints the texel; its alpha fades the draw
+  uint32_t diffuse;  // tints the texel; its alpha fades the draw
   uint32_t specular;
   float u, v;
   float u2, v2;
@@ -151,8 +151,7 @@ Handle LoadImageFile(const char* path, int flags = 0);
 // Cuts a sheet into cells numbered along each row; cells share the sheet's
 // pixels and are deletable one by one. Fills handles[0 .. totalCells-1].
 // Returns 0, or -1 when the file cannot be loaded or is smaller than the grid.
-int LoadImageGrid(const char* path, int totalCells, int cellsPerRow, int rows, int cellW, int cellH,
-                  Handle* handles);
+int LoadImageGrid(const char* path, int totalCells, int cellsPerRow, int rows, int cellW, int cellH, Handle* handles);
 
 // A sub-image sharing the pixels of src (the rectangle is clipped to src).
 Handle CreateSubImage(Handle src, int x, int y, int w, int h);
@@ -230,26 +229,22 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, Handle image, int transp)
 int DrawImageStretchedFloat(float x1, float y1, float x2, float y2, Handle image, int transp);
 // A source rectangle, unscaled; the part outside the image is clipped away.
 int DrawImagePart(int x, int y, int srcX, int srcY, int w, int h, Handle image, int transp, int mirror);
-int DrawImagePartFloat(float x, float y, int srcX, int srcY, int w, int h, Handle image, int transp,
-                       int mirror);
-int DrawImagePartStretched(int x1, int y1, int x2, int y2, int srcX, int srcY, int w, int h, Handle image,
-                           int transp);
+int DrawImagePartFloat(float x, float y, int srcX, int srcY, int w, int h, Handle image, int transp, int mirror);
+int DrawImagePartStretched(int x1, int y1, int x2, int y2, int srcX, int srcY, int w, int h, Handle image, int transp);
 // Centred on (cx, cy), scaled, turned clockwise on screen by angle (radians).
 // Mirror flips the image before turning.
 int DrawImageRotated(int cx, int cy, double scale, double angle, Handle image, int transp, int mirror);
-int DrawImageRotatedFloat(float cx, float cy, double scale, double angle, Handle image, int transp,
-                          int mirror);
+int DrawImageRotatedFloat(float cx, float cy, double scale, double angle, Handle image, int transp, int mirror);
 // The image point (pivotX, pivotY), measured in the image as drawn (after the
 // mirror), lands on (x, y); the image turns and scales about it.
-int DrawImageRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, Handle image,
-                          int transp, int mirror);
-int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, double scale, double angle,
-                               Handle image, int transp, int mirror);
+int DrawImageRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, Handle image, int transp,
+                          int mirror);
+int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, double scale, double angle, Handle image,
+                               int transp, int mirror);
 // The image mapped onto four corners: top-left, top-right, bottom-right, bottom-left.
-int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, Handle image,
-                  int transp = 1);
-int DrawImageQuadFloat(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                       Handle image, int transp = 1);
+int DrawImageQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, Handle image, int transp = 1);
+int DrawImageQuadFloat(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, Handle image,
+                       int transp = 1);
 // The part of the image (centred on x, y) swept clockwise from twelve o'clock
 // by percent of a full turn.
 int DrawImagePieGauge(int x, int y, double percent, Handle image);
@@ -263,15 +258,14 @@ int DrawRectangle(int x1, int y1, int x2, int y2, ScreenColor color, int filled)
 int DrawLine(int x1, int y1, int x2, int y2, ScreenColor color, int thickness = 1);
 int DrawCircleShape(int x, int y, int radius, ScreenColor color, int filled, int thickness = 1);
 int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, ScreenColor color, int filled);
-int DrawQuadrilateral(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ScreenColor color,
-                      int filled);
+int DrawQuadrilateral(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ScreenColor color, int filled);
 
 int DrawTexturedTriangles2D(const PolyVertex2D* vertices, int triangleCount, Handle image, int transp,
                             int textureScaling);
-int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint16_t* indices,
-                           int indexCount, int primitive, Handle image, int transp);
-int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const uint16_t* indices,
-                           int triangleCount, Handle image, int transp);
+int DrawIndexedPrimitive2D(const Vertex2D* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                           int primitive, Handle image, int transp);
+int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const uint16_t* indices, int triangleCount,
+                           Handle image, int transp);
 
 // ======================================================================
 // Filters and image blending
@@ -282,13 +276,11 @@ int DrawIndexedTriangles3D(const Vertex3D* vertices, int vertexCount, const uint
 // FILTER_BRIGHT_CLIP).
 int FilterImage(Handle image, int kind, int p0 = 0, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 255);
 // From src into dst (dst may be smaller for FILTER_DOWN_SCALE).
-int FilterImageInto(Handle src, Handle dst, int kind, int p0 = 0, int p1 = 0, int p2 = 0, int p3 = 0,
-                    int p4 = 255);
+int FilterImageInto(Handle src, Handle dst, int kind, int p0 = 0, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 255);
 // Combines blend into base, in place; ratio 0 leaves base unchanged, 255 gives
 // the full result. For IMAGE_BLEND_SELECT, s0..s3 pick the output R, G, B, A
 // from channel 0..3 (base R, G, B, A) or 4..7 (blend R, G, B, A).
-int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0 = 0, int s1 = 1, int s2 = 2,
-                int s3 = 3);
+int BlendImages(Handle base, Handle blend, int ratio, int kind, int s0 = 0, int s1 = 1, int s2 = 2, int s3 = 3);
 
 // ======================================================================
 // 3-D camera and models

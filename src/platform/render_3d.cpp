@@ -86,8 +86,8 @@ struct ViewVertex {
 };
 
 ViewVertex Lerp(const ViewVertex& a, const ViewVertex& b, double t) {
-  ViewVertex r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.u + (b.u - a.u) * t,
-               a.v + (b.v - a.v) * t, {}};
+  ViewVertex r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+               a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t, {}};
   for (int k = 0; k < 4; ++k) r.c[k] = a.c[k] + (b.c[k] - a.c[k]) * t;
   return r;
 }
@@ -148,8 +148,7 @@ class ClearTiles {
         const int x0 = tx << shift_, x1 = std::min(x0 + tileSize, width_);
         int x = x0;
         __m128i any = _mm_setzero_si128();
-        for (; x + 4 <= x1; x += 4)
-          any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        for (; x + 4 <= x1; x += 4) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
         uint32_t rest = 0;
         for (; x < x1; ++x) rest |= row[x];
         const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(any, alpha), _mm_setzero_si128());
@@ -178,8 +177,7 @@ class ClearTiles {
   // fdv) per pixel (16.16, as sampled) can read is fully transparent: the
   // texels at and right of / below each position, wrapped or held at the
   // edges as the samplers do.
-  bool SpanIsClear(int32_t fu, int32_t fv, int32_t fdu, int32_t fdv, int length, bool repeatU,
-                   bool repeatV) const {
+  bool SpanIsClear(int32_t fu, int32_t fv, int32_t fdu, int32_t fdv, int length, bool repeatU, bool repeatV) const {
     const int64_t lastU = fu + static_cast<int64_t>(fdu) * (length - 1);
     const int64_t lastV = fv + static_cast<int64_t>(fdv) * (length - 1);
     const int ua = static_cast<int>(std::min<int64_t>(fu, lastU) >> 16);
@@ -344,7 +342,7 @@ SharedClearTiles* SharedClearTilesOf(const Texture& t) {
 // given to another image only once they are drawn.
 struct ImageClearTiles {
   const ImageRec* owner = nullptr;
-  uint32_t at = 0;  // the owner's store->changes + 1 when made
+  uint32_t at = 0;                // the owner's store->changes + 1 when made
   uint64_t round = ~uint64_t{0};  // the last round a draw took it in
   ClearTiles tiles;
 };
@@ -430,7 +428,7 @@ struct PieceListing {
 struct WorldSpan {
   DrawJob job;
   TexJob tex;
-  DrawState state;  // the blends of a shaded triangle's colours are picked under it
+  DrawState state;          // the blends of a shaded triangle's colours are picked under it
   const ClearTiles* clear;  // pieces that can only read clear texels are skipped; nullptr: none are
   bool repeatU, repeatV;
   bool shaded;  // colour and fade interpolated, taken at each piece's centre
@@ -480,8 +478,8 @@ struct WorldSpan {
   // value goes through the same operations in the same order (the divisions
   // too; a division by a whole piece's length, 8 or 16, is the product with
   // its inverse, exactly), so every step and colour comes out as above.
-  AVX2_CODE void PieceStepsAvx2(double dy, int first, int last, int count, double* u0, double* v0,
-                                SpanSteps* steps, uint32_t* colours) const {
+  AVX2_CODE void PieceStepsAvx2(double dy, int first, int last, int count, double* u0, double* v0, SpanSteps* steps,
+                                uint32_t* colours) const {
     const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0), tiny = _mm256_set1_pd(1e-12);
     const __m256d x0 = _mm256_set1_pd(px0), w0 = _mm256_set1_pd(iw0), wdx = _mm256_set1_pd(wx),
                   wdy = _mm256_set1_pd(wy * dy);
@@ -558,8 +556,9 @@ struct WorldSpan {
         _mm256_store_pd(duA, du);
         _mm256_store_pd(dvA, dv);
         for (int j = 0; j < inHand; ++j)
-          if (held >> j & 1) steps[i + j] = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j],
-                                                      vA[j], duA[j], dvA[j]);
+          if (held >> j & 1)
+            steps[i + j] =
+                StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j], vA[j], duA[j], dvA[j]);
       }
       if (inHand < 4) {
         alignas(32) double uA[4], vA[4];
@@ -618,9 +617,10 @@ struct WorldSpan {
   };
 
   AVX512_CODE RowPlanesAvx512 PlanesAvx512(double dy) const {
-    return RowPlanesAvx512{_mm512_set1_pd(px0), _mm512_set1_pd(iw0), _mm512_set1_pd(wx), _mm512_set1_pd(wy * dy),
-                           _mm512_set1_pd(uw0), _mm512_set1_pd(ux), _mm512_set1_pd(uy * dy), _mm512_set1_pd(vw0),
-                           _mm512_set1_pd(vx), _mm512_set1_pd(vy * dy)};
+    return RowPlanesAvx512{_mm512_set1_pd(px0),     _mm512_set1_pd(iw0), _mm512_set1_pd(wx),
+                           _mm512_set1_pd(wy * dy), _mm512_set1_pd(uw0), _mm512_set1_pd(ux),
+                           _mm512_set1_pd(uy * dy), _mm512_set1_pd(vw0), _mm512_set1_pd(vx),
+                           _mm512_set1_pd(vy * dy)};
   }
 
   // Inverse depth at x (pixel centres) on a row, 0 where the plane is not in
@@ -671,8 +671,8 @@ struct WorldSpan {
     const __m512d margin = _mm512_sub_pd(
         _mm512_set1_pd(32000.0), _mm512_maskz_max_pd(0xFF, SignlessAvx512(vs, signless), SignlessAvx512(us, signless)));
     const __m512d room = _mm512_maskz_cvtepi32_pd(0xFF, _mm256_add_epi32(lengths, _mm256_set1_epi32(4)));
-    const __m512d reach = _mm512_mul_pd(
-        _mm512_maskz_max_pd(0xFF, SignlessAvx512(s.dv, signless), SignlessAvx512(s.du, signless)), room);
+    const __m512d reach =
+        _mm512_mul_pd(_mm512_maskz_max_pd(0xFF, SignlessAvx512(s.dv, signless), SignlessAvx512(s.du, signless)), room);
     s.held = static_cast<__mmask8>(
         ~_mm512_cmp_pd_mask(reach, _mm512_mul_pd(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ) & wanted);
     s.fu = FixedAvx512(us, fixedOne, fixedMin, fixedMax);
@@ -687,8 +687,8 @@ struct WorldSpan {
   AVX512_CODE __m256i PieceColoursAvx512(const RowPlanesAvx512& r, double dy, __m256i xs, __m256i lengths,
                                          __mmask8 wanted) const {
     const __m512d half = _mm512_set1_pd(0.5);
-    const __m512d mid = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, xs),
-                                      _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, lengths), half));
+    const __m512d mid =
+        _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, xs), _mm512_mul_pd(_mm512_maskz_cvtepi32_pd(0xFF, lengths), half));
     const __m512d dxm = _mm512_sub_pd(mid, r.x0), invm = InverseWAvx512(r, mid);
     __m512d channel[4];
     __mmask8 inRange = 0xFF;
@@ -728,8 +728,8 @@ struct WorldSpan {
   // on the same values in the same order, as PieceStepsAvx2 has them (the
   // zero-masked forms under a full mask are the plain instructions; GCC 12
   // warns of the plain forms' undefined pass-through).
-  AVX512_CODE void PieceStepsAvx512(double dy, int first, int last, int count, double* u0, double* v0,
-                                    SpanSteps* steps, uint32_t* colours) const {
+  AVX512_CODE void PieceStepsAvx512(double dy, int first, int last, int count, double* u0, double* v0, SpanSteps* steps,
+                                    uint32_t* colours) const {
     const RowPlanesAvx512 r = PlanesAvx512(dy);
     const __m256i pieceStarts = _mm256_mullo_epi32(_mm256_set1_epi32(piece), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i pieceLength = _mm256_set1_epi32(piece);
@@ -776,8 +776,9 @@ struct WorldSpan {
         _mm512_store_pd(duA, s.du);
         _mm512_store_pd(dvA, s.dv);
         for (int j = 0; j < inHand; ++j)
-          if (s.held >> j & 1) steps[i + j] = StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j],
-                                                        vA[j], duA[j], dvA[j]);
+          if (s.held >> j & 1)
+            steps[i + j] =
+                StartSpan(tex, std::min(piece, last - (first + (i + j) * piece)), uA[j], vA[j], duA[j], dvA[j]);
       }
       if (inHand < 8) {
         alignas(64) double uA[8], vA[8];
@@ -824,17 +825,16 @@ struct WorldSpan {
     // other end).
     const __mmask8 ordered = static_cast<__mmask8>(_mm512_mask_cmp_pd_mask(wanted, ua, u1, _CMP_ORD_Q) &
                                                    _mm512_cmp_pd_mask(va, v1, _CMP_ORD_Q));
-    const __mmask8 inside = static_cast<__mmask8>(
-        _mm256_mask_cmplt_epu32_mask(ordered, x0, pairsX) & _mm256_cmplt_epu32_mask(x1, pairsX) &
-        _mm256_cmplt_epu32_mask(y0, pairsY) & _mm256_cmplt_epu32_mask(y1, pairsY));
+    const __mmask8 inside =
+        static_cast<__mmask8>(_mm256_mask_cmplt_epu32_mask(ordered, x0, pairsX) & _mm256_cmplt_epu32_mask(x1, pairsX) &
+                              _mm256_cmplt_epu32_mask(y0, pairsY) & _mm256_cmplt_epu32_mask(y1, pairsY));
     if (!inside) return 0;
     const __m128i shift = _mm_cvtsi32_si128(clear->Shift());
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i tx0 = _mm256_sra_epi32(x0, shift), tx1 = _mm256_sra_epi32(_mm256_add_epi32(x1, one), shift);
     const __m256i ty0 = _mm256_sra_epi32(y0, shift), ty1 = _mm256_sra_epi32(_mm256_add_epi32(y1, one), shift);
     const __m256i rowsDown = _mm256_sub_epi32(ty1, ty0);
-    const __mmask8 tall =
-        _mm256_mask_cmpgt_epi32_mask(inside, rowsDown, _mm256_set1_epi32(ClearTiles::kSpanRows - 1));
+    const __mmask8 tall = _mm256_mask_cmpgt_epi32_mask(inside, rowsDown, _mm256_set1_epi32(ClearTiles::kSpanRows - 1));
     const __mmask8 asked = static_cast<__mmask8>(inside & ~tall);
     __mmask8 clearTall = 0;
     if (tall) {
@@ -856,9 +856,8 @@ struct WorldSpan {
     }
     // The bits of the piece's rows of tiles together, and of its columns.
     const auto* spans = reinterpret_cast<const long long*>(clear->RowSpanBits());
-    const __m512i rows = _mm512_mask_i32gather_epi64(
-        _mm512_setzero_si512(), asked,
-        _mm256_add_epi32(_mm256_slli_epi32(ty0, 3), rowsDown), spans, 8);
+    const __m512i rows = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), asked,
+                                                     _mm256_add_epi32(_mm256_slli_epi32(ty0, 3), rowsDown), spans, 8);
     const __m512i all = _mm512_set1_epi64(-1);
     const __m512i rightOf = _mm512_maskz_cvtepi32_epi64(0xFF, _mm256_sub_epi32(_mm256_set1_epi32(63), tx1));
     const __m512i leftOf = _mm512_maskz_cvtepi32_epi64(0xFF, tx0);
@@ -1252,8 +1251,7 @@ struct WorldSpan {
         PieceListing listing;
         listing.list = &list;
         listing.edges = &edges;
-        ListPiecesAvx512(askSettled ? row : nullptr, &anySettled, dy, first, last, count, &u0, &v0, &known,
-                         &listing);
+        ListPiecesAvx512(askSettled ? row : nullptr, &anySettled, dy, first, last, count, &u0, &v0, &known, &listing);
         for (int q = 0; q < listing.slowCount; ++q) {
           const SlowPiece& p = listing.slow[q];
           const SpanSteps& st = p.steps;
@@ -1268,8 +1266,8 @@ struct WorldSpan {
         // The loop of any of the listed pieces' flags draws them all alike
         // (an amount or scale of 255 comes out the same either way), so one
         // call takes them all.
-        const int flags = (listing.anyScaled ? kScaled : 0) | (listing.allFull ? kFullAmount : 0) |
-                          (dstOpaque ? kDstOpaque : 0);
+        const int flags =
+            (listing.anyScaled ? kScaled : 0) | (listing.allFull ? kFullAmount : 0) | (dstOpaque ? kDstOpaque : 0);
         if (listing.count > 0) {
           if (flags != listFlags) {
             listFlags = flags;
@@ -1361,11 +1359,11 @@ struct WorldTriangleDrawer {
   // The texture may have transparent texels and the draw lets them be: large
   // triangles then skip sampling pieces that can only come out transparent.
   bool mayHaveClear = false;
-  ImageRec* image = nullptr;  // the texture's image, when it is not a draw target's
+  ImageRec* image = nullptr;               // the texture's image, when it is not a draw target's
   const ClearTiles* imageTiles = nullptr;  // its table (ClearTilesOfImage)
-  ClearTiles clear;  // a draw target's, when drawn at once
-  SharedClearTiles* shared = nullptr;  // a draw target's, when kept
-  bool pieceByPiece = false;  // the plain drawing, for comparisons
+  ClearTiles clear;                        // a draw target's, when drawn at once
+  SharedClearTiles* shared = nullptr;      // a draw target's, when kept
+  bool pieceByPiece = false;               // the plain drawing, for comparisons
 
   // colors: the three corners' colours when they differ (the triangle is then
   // shaded: colour and fade are interpolated across it, perspective-correct,
@@ -1468,8 +1466,9 @@ struct WorldTriangleDrawer {
             const double mid = x + len * 0.5, dx = mid - px[0], inv = inverseW(mid, dy);
             uint32_t colour = 0;
             for (int k = 0; k < 4; ++k)
-              colour = colour << 8 | static_cast<uint32_t>(std::clamp(
-                                         static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255));
+              colour =
+                  colour << 8 | static_cast<uint32_t>(std::clamp(
+                                    static_cast<int>(std::lround((cw[k][0] + cx[k] * dx + cy[k] * dy) * inv)), 0, 255));
             DrawJob part = job;
             part.direct = false;
             part.blend = PickModulatedBlend(colour, job.k.ignoreAlpha, !job.target->hasAlpha, &part.k);
@@ -1517,11 +1516,31 @@ struct WorldTriangleDrawer {
     // (pieces never share a pixel, so the order they are drawn in does not
     // matter); pieces of one colour, up to sixteen pixels, one at a time;
     // the rest are asked and drawn one by one.
-    const bool listed = (colors != nullptr || !job.direct) && tex.bilinear &&
-                        tex.store != job.target->store && tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() &&
-                        job.k.loops->onePass;
-    WorldSpan span{job,    tex,   State(), blendsAlpha ? tiles : nullptr, repeatU, repeatV, colors != nullptr, listed,
-                   piece, px[0], py[0],   iw[0], wx, wy, uw[0], ux, uy, vw[0], vx, vy, {}, {}, {}};
+    const bool listed = (colors != nullptr || !job.direct) && tex.bilinear && tex.store != job.target->store &&
+                        tex.tex.width > 1 && tex.tex.height > 1 && UseAvx512() && job.k.loops->onePass;
+    WorldSpan span{job,
+                   tex,
+                   State(),
+                   blendsAlpha ? tiles : nullptr,
+                   repeatU,
+                   repeatV,
+                   colors != nullptr,
+                   listed,
+                   piece,
+                   px[0],
+                   py[0],
+                   iw[0],
+                   wx,
+                   wy,
+                   uw[0],
+                   ux,
+                   uy,
+                   vw[0],
+                   vx,
+                   vy,
+                   {},
+                   {},
+                   {}};
     for (int k = 0; k < 4; ++k) {
       span.cw0[k] = cw[k][0];
       span.cx[k] = cx[k];

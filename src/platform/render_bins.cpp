@@ -853,7 +853,8 @@ void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanByte
 void* KeepWholeJob(const ImageRec* dst, const PixelStore* source, int pieces, size_t jobBytes, WholeJobFn run,
                    int reserve, JobRowsFn rowsRead) {
   // A job into an empty list runs now, as it would.
-  if (g_keptDraws == 0 || !KeepingDraws() || !dst || !dst->isTarget || pieces < 1 || source == dst->store) return nullptr;
+  if (g_keptDraws == 0 || !KeepingDraws() || !dst || !dst->isTarget || pieces < 1 || source == dst->store)
+    return nullptr;
   // What kept draws worked out from dst's pixels this round would no longer hold.
   if (ReadThisRound(dst->store)) return nullptr;
   BinList& list = Bins();

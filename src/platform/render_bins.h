@@ -114,8 +114,8 @@ bool KeptDrawsUnderway();
 // list is drawn first when it is full, holds draws onto targets of another
 // size or holds draws onto source (unless sameRows); nullptr too for a draw
 // that reads more of the current target's pixels than the rows it writes.
-void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows,
-               bool light = false, const PixelStore* source = nullptr, bool sameRows = false);
+void* KeepDraw(const ImageRec* target, const ConvexSetUp& shape, size_t spanBytes, KeptRowsFn rows, bool light = false,
+               const PixelStore* source = nullptr, bool sameRows = false);
 
 // Whether kept draws after the list's last whole job that waits for every
 // band (any kept draw when it holds none) write store. A draw kept now that

@@ -45,8 +45,7 @@ AVX2_CODE inline __m128i LoadFew(const uint32_t* p, int n) {  // n = 0..3
   switch (n) {
     case 1: return _mm_cvtsi32_si128(static_cast<int>(p[0]));
     case 2: return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    case 3:
-      return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), static_cast<int>(p[2]), 2);
+    case 3: return _mm_insert_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), static_cast<int>(p[2]), 2);
     default: return _mm_setzero_si128();
   }
 }
@@ -218,8 +217,8 @@ AVX2_CODE inline V SubSatU8(V a, V b) { return _mm256_subs_epu8(a, b); }
 // Twice the 8-bit fraction of 16.16 coordinates (their second byte), in both
 // 16-bit halves.
 AVX2_CODE inline V DoubledFractionBytes(V c) {
-  const V pick = _mm256_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128, 1, -128,
-                                  1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128);
+  const V pick = _mm256_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128, 1, -128, 1,
+                                  -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128);
   return _mm256_add_epi16(_mm256_shuffle_epi8(c, pick), _mm256_shuffle_epi8(c, pick));
 }
 
@@ -386,8 +385,7 @@ AVX2_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v, i
   const V lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const V first = _mm256_add_epi32(Set32(static_cast<uint32_t>(i0)), _mm256_slli_epi32(lane, 4));
   const V live = _mm256_cmpgt_epi32(Set32(static_cast<uint32_t>(n)), first);
-  const V last =
-      _mm256_min_epi32(_mm256_add_epi32(first, Set32(kClearBlock - 1)), Set32(static_cast<uint32_t>(n - 1)));
+  const V last = _mm256_min_epi32(_mm256_add_epi32(first, Set32(kClearBlock - 1)), Set32(static_cast<uint32_t>(n - 1)));
   // Exact positions: they fit 32 bits, so the wrapping products and sums do.
   const V dU = Set32(static_cast<uint32_t>(du)), dV = Set32(static_cast<uint32_t>(dv));
   const V u0 = Set32(static_cast<uint32_t>(u)), v0 = Set32(static_cast<uint32_t>(v));
@@ -401,21 +399,20 @@ AVX2_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v, i
   // Each block's tiles: columns xa .. xb - 1, rows ya .. yb - 1.
   auto tileOf = [&](V c, V lastTexel) AVX2_CODE { return _mm256_srl_epi32(ClampLanes(c, lastTexel), shift); };
   const V xa = tileOf(_mm256_srai_epi32(_mm256_min_epi32(ua, ub), 16), lastX);
-  const V xb = _mm256_add_epi32(tileOf(_mm256_add_epi32(_mm256_srai_epi32(_mm256_max_epi32(ua, ub), 16), one), lastX),
-                                one);
+  const V xb =
+      _mm256_add_epi32(tileOf(_mm256_add_epi32(_mm256_srai_epi32(_mm256_max_epi32(ua, ub), 16), one), lastX), one);
   const V ya = tileOf(_mm256_srai_epi32(_mm256_min_epi32(va, vb), 16), lastY);
-  const V yb = _mm256_add_epi32(tileOf(_mm256_add_epi32(_mm256_srai_epi32(_mm256_max_epi32(va, vb), 16), one), lastY),
-                                one);
+  const V yb =
+      _mm256_add_epi32(tileOf(_mm256_add_epi32(_mm256_srai_epi32(_mm256_max_epi32(va, vb), 16), one), lastY), one);
   const V pitch = Set32(static_cast<uint32_t>(m.pitch));
   const V top = _mm256_mullo_epi32(ya, pitch), bottom = _mm256_mullo_epi32(yb, pitch);
   // The counts read as 32 bits (the table has a count more past the last),
   // the sum of the tiles in the low 16 bits.
   const int* sums = reinterpret_cast<const int*>(m.sums);
-  auto at = [&](V row, V column) AVX2_CODE {
-    return _mm256_mask_i32gather_epi32(Zero(), sums, _mm256_add_epi32(row, column), live, 2);
-  };
-  const V count = _mm256_sub_epi32(_mm256_sub_epi32(at(bottom, xb), at(bottom, xa)),
-                                   _mm256_sub_epi32(at(top, xb), at(top, xa)));
+  auto at = [&](V row, V column)
+                AVX2_CODE { return _mm256_mask_i32gather_epi32(Zero(), sums, _mm256_add_epi32(row, column), live, 2); };
+  const V count =
+      _mm256_sub_epi32(_mm256_sub_epi32(at(bottom, xb), at(bottom, xa)), _mm256_sub_epi32(at(top, xb), at(top, xa)));
   const V clear = And(_mm256_cmpeq_epi32(And(count, Set32(0xFFFFu)), Zero()), live);
   return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(clear)));
 }

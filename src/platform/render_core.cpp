@@ -122,8 +122,9 @@ constinit ImageRec* g_currentTarget = nullptr;
 
 ImageRec* FindCurrentTarget() {
   const Globals& g = G();
-  g_currentTarget = g.current == BACK_BUFFER ? BackBuffer()
-                                             : static_cast<ImageRec*>(LookupHandle(g.current, HandleKind::RenderTarget));
+  g_currentTarget = g.current == BACK_BUFFER
+                        ? BackBuffer()
+                        : static_cast<ImageRec*>(LookupHandle(g.current, HandleKind::RenderTarget));
   return g_currentTarget;
 }
 
@@ -446,11 +447,15 @@ int SetBlendMode(int mode, int amount) {
   TRACE_CALL("SetBlendMode", "%d,%d", mode, amount);
   DrawState& s = State();
   switch (mode) {
-    case BLEND_NONE: case BLEND_ALPHA: case BLEND_ADD: case BLEND_SUB: case BLEND_MUL:
-    case BLEND_INV_DEST: case BLEND_INV_SRC: case BLEND_MUL_ALPHA:
-      break;
-    default:
-      return -1;
+    case BLEND_NONE:
+    case BLEND_ALPHA:
+    case BLEND_ADD:
+    case BLEND_SUB:
+    case BLEND_MUL:
+    case BLEND_INV_DEST:
+    case BLEND_INV_SRC:
+    case BLEND_MUL_ALPHA: break;
+    default: return -1;
   }
   s.blendMode = mode;
   s.drawNothing = amount < 0;

@@ -227,8 +227,7 @@ Handle LoadImageFile(const char* path, int /*flags*/) {
   return RegisterImage(LoadRecord(path, true), HandleKind::Image);
 }
 
-int LoadImageGrid(const char* path, int totalCells, int cellsPerRow, int rows, int cellW, int cellH,
-                  Handle* handles) {
+int LoadImageGrid(const char* path, int totalCells, int cellsPerRow, int rows, int cellW, int cellH, Handle* handles) {
   TRACE_CALL("LoadImageGrid", "%s,%d,%d,%d,%d,%d", path ? path : "", totalCells, cellsPerRow, rows, cellW, cellH);
   if (!handles || totalCells <= 0 || cellsPerRow <= 0 || rows <= 0 || cellW <= 0 || cellH <= 0) return -1;
   if (totalCells > cellsPerRow * rows) return -1;

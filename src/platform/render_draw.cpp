@@ -46,8 +46,7 @@ BlendLoops FindBlendLoops(int mode, int flags) {
     p.onePass = UseAvx512() ? avx512::PickOnePassAvx512(mode, flags) : avx2::PickOnePassAvx2(mode, flags);
     p.onePassRepeat =
         UseAvx512() ? avx512::PickOnePassRepeatAvx512(mode, flags) : avx2::PickOnePassRepeatAvx2(mode, flags);
-    p.onePassRows =
-        UseAvx512() ? avx512::PickOnePassRowsAvx512(mode, flags) : avx2::PickOnePassRowsAvx2(mode, flags);
+    p.onePassRows = UseAvx512() ? avx512::PickOnePassRowsAvx512(mode, flags) : avx2::PickOnePassRowsAvx2(mode, flags);
     if (UseAvx512()) {
       p.onePassStretch = avx512::PickStretchRowsAvx512(mode, flags);
       p.onePassBatch = avx512::PickOnePassBatchAvx512(mode, flags);
@@ -112,9 +111,8 @@ bool UseAvx2() {
 }
 
 bool UseAvx512() {
-  static const bool haveAvx512 = UseAvx2() && __builtin_cpu_supports("avx512f") &&
-                                 __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                                 std::getenv("GAME_RENDER_NO_AVX512") == nullptr;
+  static const bool haveAvx512 = UseAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                 __builtin_cpu_supports("avx512vl") && std::getenv("GAME_RENDER_NO_AVX512") == nullptr;
   return haveAvx512;
 }
 
@@ -151,9 +149,9 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
   if (!DrawArea(job->target, &job->clip)) return false;
   const DrawState& s = State();
   const bool dstOpaque = !job->target->hasAlpha;
-  job->blend = modulate == 0xFFFFFFFFu ? PickBlendHere(s.blendMode, s.amount, s.scaleR, s.scaleG, s.scaleB,
-                                                       ignoreAlpha, dstOpaque, &job->k)
-                                       : PickModulatedBlend(s, modulate, ignoreAlpha, dstOpaque, &job->k);
+  job->blend = modulate == 0xFFFFFFFFu
+                   ? PickBlendHere(s.blendMode, s.amount, s.scaleR, s.scaleG, s.scaleB, ignoreAlpha, dstOpaque, &job->k)
+                   : PickModulatedBlend(s, modulate, ignoreAlpha, dstOpaque, &job->k);
   if (!job->blend) return false;
   const bool scaled = job->k.scaleR != 255 || job->k.scaleG != 255 || job->k.scaleB != 255;
   job->direct = State().blendMode == BLEND_NONE && sourceOpaque && !scaled;
@@ -236,8 +234,7 @@ OpaqueExtent FindOpaqueExtent(const ImageRec* img) {
       const double u = -0.5 + (i + 0.5) * w / gw;
       const bool kept = (e.xMin < 1 || u >= e.xMin - 1) && (e.xMax > w - 2 || u < e.xMax + 1) &&
                         (e.yMin < 1 || v >= e.yMin - 1) && (e.yMax > h - 2 || v < e.yMax + 1) &&
-                        u + v >= e.sumMin - 2 && u + v < e.sumMax + 2 && u - v > e.diffMin - 2 &&
-                        u - v < e.diffMax + 2;
+                        u + v >= e.sumMin - 2 && u + v < e.sumMax + 2 && u - v > e.diffMin - 2 && u - v < e.diffMax + 2;
       clear += kept ? 0 : 1;
     }
   }
@@ -326,7 +323,8 @@ namespace {
 // in doubles with a margin: it may keep a pixel too many, never one too few.
 // Kept out of line: the AVX-512 row walk (MappedRows) calls this very
 // arithmetic, never a copy of it with multiply-adds fused.
-[[gnu::noinline]] bool TrimSpan(const SpanTrim& t, int32_t fu, int32_t fv, int32_t fdu, int32_t fdv, int n, int* first, int* end) {
+[[gnu::noinline]] bool TrimSpan(const SpanTrim& t, int32_t fu, int32_t fv, int32_t fdu, int32_t fdv, int n, int* first,
+                                int* end) {
   if (t.clear) return false;
   if (fdu != t.fdu || fdv != t.fdv) {  // steps held back for an edge-on span: keep it whole
     *first = 0;
@@ -421,8 +419,8 @@ void CopyRowOr(uint32_t* dst, const uint32_t* src, int n, uint32_t alphaOr) {
 
 }  // namespace
 
-void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
-                  double dv, const SpanTrim* trim) {
+void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du, double dv,
+                  const SpanTrim* trim) {
   const SpanSteps steps = StartSpan(t, x1 - x0, u, v, du, dv);
   const SampleFn sample = steps.sample;
   int32_t fu = steps.fu, fv = steps.fv;
@@ -626,8 +624,8 @@ void NoteWholeImageReady(ImageRec* img) {
 // Draws the source rectangle (sx, sy, sw, sh) of img onto the parallelogram
 // whose corners are p0 (source top-left), p1 (source top-right) and p3
 // (source bottom-left).
-int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double y0, double x1, double y1,
-               double x3, double y3, int transp) {
+int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double y0, double x1, double y1, double x3,
+               double y3, int transp) {
   if (sw <= 0 || sh <= 0) return 0;
   DrawJob job;
   if (!BeginDraw(&job, transp == 0, SourceOpaque(img, transp))) return 0;
@@ -690,18 +688,16 @@ int DrawMapped(ImageRec* img, int sx, int sy, int sw, int sh, double x0, double 
     if (batched) {
       DrawConvexRunsMade(job, tex.store, px, py, 4, makeTrimmed);
     } else {
-      DrawConvexMade(job, tex.store, px, py, 4, [&] {
-        return [t = makeTrimmed()](int y, int xs, int xe) { t.rows.Span(y, xs, xe, &t.trim); };
-      });
+      DrawConvexMade(job, tex.store, px, py, 4,
+                     [&] { return [t = makeTrimmed()](int y, int xs, int xe) { t.rows.Span(y, xs, xe, &t.trim); }; });
     }
     return 0;
   }
   if (batched) {
     DrawConvexRunsMade(job, tex.store, px, py, 4, makeRows);
   } else {
-    DrawConvexMade(job, tex.store, px, py, 4, [&] {
-      return [rows = makeRows()](int y, int xs, int xe) { rows.Span(y, xs, xe, nullptr); };
-    });
+    DrawConvexMade(job, tex.store, px, py, 4,
+                   [&] { return [rows = makeRows()](int y, int xs, int xe) { rows.Span(y, xs, xe, nullptr); }; });
   }
   return 0;
 }
@@ -811,8 +807,7 @@ int DrawPartImpl(double x, double y, int srcX, int srcY, int w, int h, Handle im
   // The destination keeps the place the unclipped rectangle would have had.
   const double left = x + (mirror ? cr : cl);
   const double top = y + ct;
-  if (mirror)
-    return DrawMapped(img, srcX, srcY, w, h, left + w, top, left, top, left + w, top + h, transp);
+  if (mirror) return DrawMapped(img, srcX, srcY, w, h, left + w, top, left, top, left + w, top + h, transp);
   return DrawMapped(img, srcX, srcY, w, h, left, top, left + w, top, left, top + h, transp);
 }
 
@@ -880,8 +875,7 @@ int DrawImagePartFloat(float x, float y, int srcX, int srcY, int w, int h, Handl
   return DrawPartImpl(x, y, srcX, srcY, w, h, image, transp, mirror);
 }
 
-int DrawImagePartStretched(int x1, int y1, int x2, int y2, int srcX, int srcY, int w, int h, Handle image,
-                           int transp) {
+int DrawImagePartStretched(int x1, int y1, int x2, int y2, int srcX, int srcY, int w, int h, Handle image, int transp) {
   TRACE_CALL("DrawImagePartStretched", "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", x1, y1, x2, y2, srcX, srcY, w, h, image,
              transp);
   ImageRec* img = FindImage(image);
@@ -903,17 +897,17 @@ int DrawImageRotatedFloat(float cx, float cy, double scale, double angle, Handle
   return DrawRotatedImpl(cx, cy, img->width * 0.5, img->height * 0.5, scale, angle, img, transp, mirror);
 }
 
-int DrawImageRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, Handle image,
-                          int transp, int mirror) {
-  TRACE_CALL("DrawImageRotatedAbout", "%d,%d,%d,%d,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle, image,
-             transp, mirror);
+int DrawImageRotatedAbout(int x, int y, int pivotX, int pivotY, double scale, double angle, Handle image, int transp,
+                          int mirror) {
+  TRACE_CALL("DrawImageRotatedAbout", "%d,%d,%d,%d,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle, image, transp,
+             mirror);
   return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, FindImage(image), transp, mirror);
 }
 
-int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, double scale, double angle,
-                               Handle image, int transp, int mirror) {
-  TRACE_CALL("DrawImageRotatedAboutFloat", "%g,%g,%g,%g,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle,
-             image, transp, mirror);
+int DrawImageRotatedAboutFloat(float x, float y, float pivotX, float pivotY, double scale, double angle, Handle image,
+                               int transp, int mirror) {
+  TRACE_CALL("DrawImageRotatedAboutFloat", "%g,%g,%g,%g,%g,%g,%d,%d,%d", x, y, pivotX, pivotY, scale, angle, image,
+             transp, mirror);
   return DrawRotatedImpl(x, y, pivotX, pivotY, scale, angle, FindImage(image), transp, mirror);
 }
 
@@ -1077,8 +1071,8 @@ void ThickLine(double x1, double y1, double x2, double y2, double width, ScreenC
   double dx = x2 - x1, dy = y2 - y1;
   const double len = std::sqrt(dx * dx + dy * dy);
   if (len < 1e-9) {
-    FillRect(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
-             static_cast<int>(std::floor(x1)) + 1, static_cast<int>(std::floor(y1)) + 1, color);
+    FillRect(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)), static_cast<int>(std::floor(x1)) + 1,
+             static_cast<int>(std::floor(y1)) + 1, color);
     return;
   }
   dx /= len;
@@ -1173,10 +1167,8 @@ int DrawTriangleShape(int x1, int y1, int x2, int y2, int x3, int y3, ScreenColo
   return 0;
 }
 
-int DrawQuadrilateral(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ScreenColor color,
-                      int filled) {
-  TRACE_CALL("DrawQuadrilateral", "%d,%d,%d,%d,%d,%d,%d,%d,0x%08X,%d", x1, y1, x2, y2, x3, y3, x4, y4, color,
-             filled);
+int DrawQuadrilateral(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, ScreenColor color, int filled) {
+  TRACE_CALL("DrawQuadrilateral", "%d,%d,%d,%d,%d,%d,%d,%d,0x%08X,%d", x1, y1, x2, y2, x3, y3, x4, y4, color, filled);
   if (filled) {
     // Two triangles, so a quad that is not convex is still filled sensibly.
     const double ax[3] = {double(x1), double(x2), double(x3)}, ay[3] = {double(y1), double(y2), double(y3)};

@@ -35,7 +35,7 @@ struct BlurScratch {
   std::vector<uint32_t> rows;
   std::vector<uint32_t> columns;
   std::vector<ColumnSums> sums;
-  std::vector<uint16_t> blockSums;  // the down-scale's column sums, four channels each
+  std::vector<uint16_t> blockSums;         // the down-scale's column sums, four channels each
   std::vector<uint32_t> turnedA, turnedB;  // a band or strip blurred between two copies
 };
 BlurScratch& Scratch() {
@@ -122,7 +122,8 @@ void SetUpMono(PointJob* j, int cb, int cr) {
 
 inline uint32_t MonoPixel(const PointJob& j, uint32_t p) {
   const int y = (static_cast<int>((p >> 16) & 0xFF) * 299 + static_cast<int>((p >> 8) & 0xFF) * 587 +
-                 static_cast<int>(p & 0xFF) * 114 + 500) / 1000;
+                 static_cast<int>(p & 0xFF) * 114 + 500) /
+                1000;
   return Pack(p >> 24, Clamp255(y + j.dr), Clamp255(y + j.dg), Clamp255(y + j.db));
 }
 
@@ -167,7 +168,8 @@ void BoxRow(const uint32_t* in, uint32_t* out, int n, int r) {
 // The same with AVX2 for two pixels at once, one in each half of a register:
 // the same operations on the same values, lane by lane.
 AVX2_CODE inline __m256i Widen2(uint32_t a, uint32_t b) {
-  return _mm256_cvtepu8_epi32(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))));
+  return _mm256_cvtepu8_epi32(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))));
 }
 AVX2_CODE inline __m256i WidenPair(const uint32_t* p) {
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
@@ -279,7 +281,9 @@ void BoxColumns(uint32_t* img, int pitch, int w, int h, int r, std::vector<uint3
                 std::vector<ColumnSums>& acc) {
   const size_t need = static_cast<size_t>(w) * h;
   if (copy.size() < need) copy.resize(need);
-  for (int y = 0; y < h; ++y) std::memcpy(copy.data() + static_cast<size_t>(y) * w, img + static_cast<intptr_t>(y) * pitch, static_cast<size_t>(w) * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(copy.data() + static_cast<size_t>(y) * w, img + static_cast<intptr_t>(y) * pitch,
+                static_cast<size_t>(w) * 4);
   if (acc.size() < static_cast<size_t>(w)) acc.resize(static_cast<size_t>(w));
   auto row = [&](int y) { return copy.data() + static_cast<size_t>(std::clamp(y, 0, h - 1)) * w; };
   if (UseAvx2()) {
@@ -449,8 +453,7 @@ struct GaussJob {
 };
 
 GaussJob SetUpGauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
-  GaussJob g{src, dst, std::min(src->width, dst->width), std::min(src->height, dst->height), false, UseAvx512(), {},
-             0};
+  GaussJob g{src, dst, std::min(src->width, dst->width), std::min(src->height, dst->height), false, UseAvx512(), {}, 0};
   const double sigma = std::max(0, pixelWidth) * std::clamp(strength, 0, 4000) / 800.0;
   g.blur = sigma > 0.0;
   if (g.blur) BoxSizes(sigma, g.radii);
@@ -461,8 +464,7 @@ GaussJob SetUpGauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int stre
 void Gauss(const ImageRec* src, ImageRec* dst, int pixelWidth, int strength) {
   const GaussJob g = SetUpGauss(src, dst, pixelWidth, strength);
   // Start from a copy of the source in dst.
-  if (src != dst)
-    PointFilter(src, dst, [](uint32_t p) { return p; });
+  if (src != dst) PointFilter(src, dst, [](uint32_t p) { return p; });
   if (!g.blur) return;
   // Rows in bands of rows, then columns in strips of columns.
   ForBands(0, g.h, g.pixels, g.RowPiece(), [&](int y0, int y1) { g.Rows(y0, y1); });
@@ -496,8 +498,10 @@ AVX512_CODE inline void SixteenColumnSumsAvx512(const ImageRec* src, __m256i aor
   __m512i sa = _mm512_setzero_si512(), sb = _mm512_setzero_si512();
   for (int yy = y0; yy < y1; ++yy) {
     const uint32_t* s = src->Row(yy) + x;
-    sa = _mm512_add_epi16(sa, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(lo, _mm256_maskz_loadu_epi32(lo, s), aor)));
-    sb = _mm512_add_epi16(sb, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(hi, _mm256_maskz_loadu_epi32(hi, s + 8), aor)));
+    sa = _mm512_add_epi16(
+        sa, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(lo, _mm256_maskz_loadu_epi32(lo, s), aor)));
+    sb = _mm512_add_epi16(
+        sb, _mm512_maskz_cvtepu8_epi16(kAll32, _mm256_maskz_or_epi32(hi, _mm256_maskz_loadu_epi32(hi, s + 8), aor)));
   }
   *a = sa;
   *b = sb;
@@ -520,16 +524,17 @@ AVX512_CODE void BlockColumnSumsAvx512(const ImageRec* src, uint32_t alphaOr, in
   }
 }
 
-AVX2_CODE void BlockColumnSumsAvx2(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns,
-                                   uint16_t* sums) {
+AVX2_CODE void BlockColumnSumsAvx2(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int columns, uint16_t* sums) {
   const __m128i aor = _mm_set1_epi32(static_cast<int>(alphaOr));
   int x = 0;
   for (; x + 8 <= columns; x += 8) {
     __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
     for (int yy = y0; yy < y1; ++yy) {
       const uint32_t* s = src->Row(yy) + x;
-      a = _mm256_add_epi16(a, _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), aor)));
-      b = _mm256_add_epi16(b, _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)), aor)));
+      a = _mm256_add_epi16(
+          a, _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), aor)));
+      b = _mm256_add_epi16(
+          b, _mm256_cvtepu8_epi16(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)), aor)));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), a);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x + 16), b);
@@ -575,8 +580,8 @@ void BlockColumnSums(const ImageRec* src, uint32_t alphaOr, int y0, int y1, int 
 // AVX-512: two blocks' columns at a time summed over their rows in 16-bit
 // lanes (64 pixels of 255 fit), then each block's eight pixels added up in
 // the register and divided as the other loops divide.
-AVX512_CODE void DownScaleBy8Avx512(const ImageRec* src, ImageRec* dst, uint32_t alphaOr, uint32_t dstOr,
-                                    int columns, int wide, int yFirst, int yLast) {
+AVX512_CODE void DownScaleBy8Avx512(const ImageRec* src, ImageRec* dst, uint32_t alphaOr, uint32_t dstOr, int columns,
+                                    int wide, int yFirst, int yLast) {
   const __m256i aor = _mm256_set1_epi32(static_cast<int>(alphaOr));
   for (int y = yFirst; y < yLast; ++y) {
     const int y0 = y * 8, y1 = std::min(y0 + 8, src->height);
@@ -592,7 +597,8 @@ AVX512_CODE void DownScaleBy8Avx512(const ImageRec* src, ImageRec* dst, uint32_t
       const int n = std::min(8, columns - block * 8);
       const BlockDivisor div = n == 8 ? whole : BlockDivisor(static_cast<uint32_t>((y1 - y0) * n));
       d[block] = Pack(div(sum[3]), static_cast<int>(div(sum[2])), static_cast<int>(div(sum[1])),
-                      static_cast<int>(div(sum[0]))) | dstOr;
+                      static_cast<int>(div(sum[0]))) |
+                 dstOr;
     };
     for (int x = 0; x < columns; x += 16) {
       __m512i a, b;
@@ -637,7 +643,8 @@ struct DownScaleJob {
         }
         const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
         d[x] = Pack((sa + n / 2) / n, static_cast<int>((sr + n / 2) / n), static_cast<int>((sg + n / 2) / n),
-                    static_cast<int>((sb + n / 2) / n)) | dstOr;
+                    static_cast<int>((sb + n / 2) / n)) |
+               dstOr;
       }
     }
   }
@@ -659,12 +666,14 @@ struct DownScaleJob {
         const int x0 = x * factor, x1 = std::min(x0 + factor, columns);
         __m128i acc = zero;
         for (int xx = x0; xx < x1; ++xx)
-          acc = _mm_add_epi32(acc, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + 4 * xx)), zero));
+          acc = _mm_add_epi32(
+              acc, _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + 4 * xx)), zero));
         alignas(16) uint32_t sum[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(sum), acc);
         const BlockDivisor div = x1 - x0 == factor ? whole : BlockDivisor(static_cast<uint32_t>((y1 - y0) * (x1 - x0)));
         d[x] = Pack(div(sum[3]), static_cast<int>(div(sum[2])), static_cast<int>(div(sum[1])),
-                    static_cast<int>(div(sum[0]))) | dstOr;
+                    static_cast<int>(div(sum[0]))) |
+               dstOr;
       }
     }
   }
@@ -693,7 +702,8 @@ bool SetUpDownScale(const ImageRec* src, ImageRec* dst, int factor, DownScaleJob
   j->alphaOr = src->hasAlpha ? 0u : 0xFF000000u;
   j->dstOr = dst->hasAlpha ? 0u : 0xFF000000u;
   // A source of no rows has no block to average (each would count 0 pixels).
-  j->rows = src->height <= 0 ? 0 : std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
+  j->rows =
+      src->height <= 0 ? 0 : std::min(dst->height, factor >= src->height ? 1 : (src->height + factor - 1) / factor);
   j->columns = std::min(src->width, dst->width * factor);
   j->wide = std::min(dst->width, (j->columns + factor - 1) / factor);
   // In the source's own pixels each block is read as the rows before it
@@ -729,7 +739,8 @@ void SetUpBrightClip(PointJob* j, int comparison, int threshold, int fillFlag, u
 // Pixels that are kept as they were are written back unchanged; with
 // AVX-512, sixteen at a time, they are not written.
 AVX512_CODE void BrightClipRowAvx512(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
-  const __m512i aor = _mm512_set1_epi32(static_cast<int>(j.alphaOr)), dor = _mm512_set1_epi32(static_cast<int>(j.dstOr));
+  const __m512i aor = _mm512_set1_epi32(static_cast<int>(j.alphaOr)),
+                dor = _mm512_set1_epi32(static_cast<int>(j.dstOr));
   const __m512i thr = _mm512_set1_epi32(j.threshold), low = _mm512_set1_epi32(0xFF);
   const __m512i fill = _mm512_set1_epi32(static_cast<int>(j.fillPixel));
   for (int x = 0; x < w; x += 16) {
@@ -769,8 +780,8 @@ void BrightClipRow(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
   }
   for (; x < w; ++x) {
     const uint32_t p = s[x] | j.alphaOr;
-    const int bright = std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                                 static_cast<int>(p & 0xFF)});
+    const int bright =
+        std::max({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
     const bool clipped = j.less ? bright < j.threshold : bright > j.threshold;
     if (!clipped)
       d[x] = p | j.dstOr;
@@ -833,12 +844,30 @@ inline uint32_t HsbPixel(const PointJob& j, const float* recip, uint32_t p) {
   const float m = v - c;
   float rr = 0, gg = 0, bb = 0;
   switch (sector) {
-    case 0: rr = c; gg = x; break;
-    case 1: rr = x; gg = c; break;
-    case 2: gg = c; bb = x; break;
-    case 3: gg = x; bb = c; break;
-    case 4: rr = x; bb = c; break;
-    default: rr = c; bb = x; break;
+    case 0:
+      rr = c;
+      gg = x;
+      break;
+    case 1:
+      rr = x;
+      gg = c;
+      break;
+    case 2:
+      gg = c;
+      bb = x;
+      break;
+    case 3:
+      gg = x;
+      bb = c;
+      break;
+    case 4:
+      rr = x;
+      bb = c;
+      break;
+    default:
+      rr = c;
+      bb = x;
+      break;
   }
   auto channel = [m](float e) { return Clamp255(static_cast<int>(e + m + 0.5f)); };
   return Pack(p >> 24, channel(rr), channel(gg), channel(bb));
@@ -875,7 +904,8 @@ bool UseVbmiLookups() {
 FILTER_VBMI_CODE void LevelRowVbmi(const PointJob& j, const uint32_t* s, uint32_t* d, int w) {
   const __m512i t0 = _mm512_loadu_si512(j.lut), t1 = _mm512_loadu_si512(j.lut + 64);
   const __m512i t2 = _mm512_loadu_si512(j.lut + 128), t3 = _mm512_loadu_si512(j.lut + 192);
-  const __m512i aor = _mm512_set1_epi32(static_cast<int>(j.alphaOr)), dor = _mm512_set1_epi32(static_cast<int>(j.dstOr));
+  const __m512i aor = _mm512_set1_epi32(static_cast<int>(j.alphaOr)),
+                dor = _mm512_set1_epi32(static_cast<int>(j.dstOr));
   constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
   for (int x = 0; x < w; x += 16) {
     const __mmask16 m = w - x >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << (w - x)) - 1);
@@ -950,8 +980,7 @@ void PointJobRows(const PointJob& j, const ImageRec* src, ImageRec* dst, int y0,
           }
         }
         break;
-      default:
-        return;
+      default: return;
     }
   }
 }
@@ -1155,8 +1184,8 @@ const ChannelBlendTables& BlendTables() {
     static ChannelBlendTables t;
     for (int bv = 0; bv < 256; ++bv)
       for (int lv = 0; lv < 256; ++lv) {
-        t.overlay[bv * 256 + lv] = static_cast<uint8_t>(
-            bv < 128 ? (2 * bv * lv + 127) / 255 : 255 - (2 * (255 - bv) * (255 - lv) + 127) / 255);
+        t.overlay[bv * 256 + lv] = static_cast<uint8_t>(bv < 128 ? (2 * bv * lv + 127) / 255
+                                                                 : 255 - (2 * (255 - bv) * (255 - lv) + 127) / 255);
         t.softLight[bv * 256 + lv] =
             static_cast<uint8_t>(Clamp255((((255 - 2 * lv) * bv * bv) / 255 + 2 * lv * bv + 127) / 255));
       }

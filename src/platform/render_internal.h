@@ -34,19 +34,19 @@ struct OpaqueExtent {
 // An image, grid cell, draw target or mask: a rectangle of a pixel store.
 struct ImageRec {
   PixelStore* store = nullptr;
-  int x = 0, y = 0;          // top-left within the store
+  int x = 0, y = 0;  // top-left within the store
   int width = 0, height = 0;
   bool isTarget = false;
   bool isBackBuffer = false;  // the back buffer's record (DrawArea)
-  bool hasAlpha = true;      // false: an opaque target, every pixel has alpha 255
+  bool hasAlpha = true;       // false: an opaque target, every pixel has alpha 255
   HandleKind kind = HandleKind::Image;
   ImageRec* prevLive = nullptr;  // the list of registered records (render_core.cpp)
   ImageRec* nextLive = nullptr;
-  OpaqueExtent extent;   // found when first needed (OpaqueExtentOf)
-  uint32_t extentAt = 0;  // store->changes + 1 when extent was found; 0: not yet
-  int clearTilesSlot = -1;  // its table of clear tiles for 3-D draws (render_3d.cpp); -1: none
-  std::unique_ptr<uint32_t[]> framed;  // its texels in a frame of their edge ones (FramedTexels)
-  uint32_t framedAt = 0;                 // store->changes + 1 when framed was made; 0: not yet
+  OpaqueExtent extent;                    // found when first needed (OpaqueExtentOf)
+  uint32_t extentAt = 0;                  // store->changes + 1 when extent was found; 0: not yet
+  int clearTilesSlot = -1;                // its table of clear tiles for 3-D draws (render_3d.cpp); -1: none
+  std::unique_ptr<uint32_t[]> framed;     // its texels in a frame of their edge ones (FramedTexels)
+  uint32_t framedAt = 0;                  // store->changes + 1 when framed was made; 0: not yet
   std::unique_ptr<uint16_t[]> clearSums;  // the counts of its ClearMap (ClearMapOf)
   ClearMap clearMap;
   uint32_t clearMapAt = 0;  // store->changes + 1 when clearMap was made; 0: not yet
@@ -64,7 +64,7 @@ struct ClipRect {
 
 struct DrawState {
   int blendMode = BLEND_NONE;
-  int amount = 255;    // 0..255
+  int amount = 255;          // 0..255
   bool drawNothing = false;  // a negative amount was set
   int scaleR = 255, scaleG = 255, scaleB = 255;
   int filter = TEXTURE_FILTER_BILINEAR;

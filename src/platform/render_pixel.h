@@ -134,7 +134,7 @@ BlendSpanFn PickBlendSse2(int mode, int flags);
 // The one-pass loops of a blend, [wrap][filter] (wrap 0: clamped; see
 // OnePassLoops::onePassRepeat for the others).
 const SampleBlendFn* PickOnePassSse2(int mode, int flags);
-}
+}  // namespace sse2
 namespace avx2 {
 BlendSpanFn PickBlendAvx2(int mode, int flags);
 // The one-pass loops of a blend (see SampleBlendFn): nearest, bilinear.
@@ -143,7 +143,7 @@ const SampleBlendFn* PickOnePassAvx2(int mode, int flags);
 const SampleBlendFn* PickOnePassRepeatAvx2(int mode, int flags);
 // Those of bilinear spans along a texture row, as OnePassLoops::onePassRows.
 const SampleBlendFn* PickOnePassRowsAvx2(int mode, int flags);
-}
+}  // namespace avx2
 namespace avx512 {
 // The one-pass loops of a clamped texture, as PickOnePassAvx2's.
 const SampleBlendFn* PickOnePassAvx512(int mode, int flags);
@@ -160,7 +160,7 @@ const SampleBlendFn* PickOnePassRepeatAvx512(int mode, int flags);
 const SampleBlendFn* PickOnePassRowsAvx512(int mode, int flags);
 // The batch loops of PickOnePassAvx512's: nearest, bilinear.
 const SpanBatchFn* PickOnePassBatchAvx512(int mode, int flags);
-}
+}  // namespace avx512
 
 // Pieces of a row of a 3-D span (render_3d.cpp), a field per array (they
 // are listed eight at a time): piece k covers the pixels row + x[k] ..
@@ -186,7 +186,7 @@ namespace avx512 {
 ShadedPieceListFn PickShadedPieceListAvx512(int mode, int flags);
 // The loop of pieces of up to sixteen pixels of one colour.
 ShadedPieceListFn PickWidePieceListAvx512(int mode, int flags);
-}
+}  // namespace avx512
 // The same for pieces whose texels reach past the texture's edges, wrapped
 // (repeatU, repeatV) or held there.
 using ShadedEdgeListFn = void (*)(uint32_t* row, const Texture& t, const ShadedPieceList& pieces, int count,
@@ -197,8 +197,8 @@ ShadedEdgeListFn PickShadedEdgeListAvx512(int mode, int flags);
 
 // The blend routine and constants for a draw. scale* and amount are 0..255.
 // Returns nullptr when the draw changes nothing.
-BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha,
-                      bool dstOpaque, BlendConsts* k);
+BlendSpanFn PickBlend(int mode, int amount, int scaleR, int scaleG, int scaleB, bool ignoreAlpha, bool dstOpaque,
+                      BlendConsts* k);
 
 // ---------------------------------------------------------------------------
 // Sampling
@@ -384,8 +384,8 @@ inline uint32_t BilinearPixel(const Texture& t, int32_t pu, int32_t pv) {
   const uint32_t* r1 = t.pixels + static_cast<intptr_t>(WrapIndex<WrapV>(y0 + 1, t.height)) * t.pitch;
   return Bilerp(
       _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[xa])), _mm_cvtsi32_si128(static_cast<int>(r0[xb]))),
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[xa])), _mm_cvtsi32_si128(static_cast<int>(r1[xb]))),
-      fx, fy);
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[xa])), _mm_cvtsi32_si128(static_cast<int>(r1[xb]))), fx,
+      fy);
 }
 
 template <int WrapU, int WrapV>
@@ -408,9 +408,11 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
       const __m128i iwy = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
       auto mix = [&](__m128i a, __m128i b) {
         const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), iwy),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wy)), 8);
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wy)),
+                                          8);
         const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), iwy),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wy)), 8);
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wy)),
+                                          8);
         return _mm_packus_epi16(lo, hi);
       };
       auto mixOne = [&](int x) {
@@ -437,12 +439,11 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
         const uint32_t* pb = line + (((u + du) >> 16) - xMin);
         const int step = (2 * du) >> 16;
         for (; i + 2 <= n; i += 2, pa += step, pb += step) {
-          const __m128i pA = _mm_mullo_epi16(
-              _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)), zero), wA);
-          const __m128i pB = _mm_mullo_epi16(
-              _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)), zero), wB);
-          const __m128i sum =
-              _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
+          const __m128i pA =
+              _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)), zero), wA);
+          const __m128i pB =
+              _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)), zero), wB);
+          const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
           _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
         }
         u += i * du;
@@ -456,8 +457,7 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
         __m128i wb = _mm_shufflelo_epi16(_mm_cvtsi32_si128((256 - fb) | (fb << 16)), 0x50);
         const __m128i pA = _mm_mullo_epi16(_mm_unpacklo_epi8(pairA, zero), _mm_unpacklo_epi32(wa, wa));
         const __m128i pB = _mm_mullo_epi16(_mm_unpacklo_epi8(pairB, zero), _mm_unpacklo_epi32(wb, wb));
-        const __m128i sum =
-            _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
       }
       for (; i < n; ++i, u += du) {
@@ -485,8 +485,8 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
       // Two pixels at once when both lie wholly inside the texture.
       const int xa = u >> 16, ya = v >> 16;
       const int xb = (u + du) >> 16, yb = (v + dv) >> 16;
-      if (static_cast<unsigned>(xa) < lastX && static_cast<unsigned>(ya) < lastY &&
-          static_cast<unsigned>(xb) < lastX && static_cast<unsigned>(yb) < lastY) {
+      if (static_cast<unsigned>(xa) < lastX && static_cast<unsigned>(ya) < lastY && static_cast<unsigned>(xb) < lastX &&
+          static_cast<unsigned>(yb) < lastY) {
         const uint32_t* pa = t.pixels + static_cast<intptr_t>(ya) * t.pitch + xa;
         const uint32_t* pb = t.pixels + static_cast<intptr_t>(yb) * t.pitch + xb;
         const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
@@ -506,8 +506,7 @@ void SampleBilinear(const Texture& t, int32_t u, int32_t v, int32_t du, int32_t 
             8);
         const __m128i pA = _mm_mullo_epi16(colA, weightsX((u >> 8) & 0xFF));
         const __m128i pB = _mm_mullo_epi16(colB, weightsX(((u + du) >> 8) & 0xFF));
-        const __m128i sum =
-            _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
+        const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(pA, pB), _mm_unpackhi_epi64(pA, pB)), 8);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, zero));
         i += 2;
         u += 2 * du;
@@ -537,6 +536,6 @@ bool UseAvx512();
 namespace avx2 {
 // The bilinear sampler of SampleBilinear, four pixels at a time.
 SampleFn PickBilinearAvx2(int wrapU, int wrapV);
-}
+}  // namespace avx2
 
 }  // namespace render

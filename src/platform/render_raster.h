@@ -42,8 +42,7 @@ bool BeginDraw(DrawJob* job, bool ignoreAlpha, bool sourceOpaque, uint32_t modul
 BlendSpanFn PickModulatedBlend(uint32_t modulate, bool ignoreAlpha, bool dstOpaque, BlendConsts* k);
 // The same under a copy s of the drawing state (a kept draw picks its blends
 // when it is drawn, whatever the state is by then).
-BlendSpanFn PickModulatedBlend(const DrawState& s, uint32_t modulate, bool ignoreAlpha, bool dstOpaque,
-                               BlendConsts* k);
+BlendSpanFn PickModulatedBlend(const DrawState& s, uint32_t modulate, bool ignoreAlpha, bool dstOpaque, BlendConsts* k);
 
 // std::ceil without the library call (the build does not assume SSE4.1):
 // exact for every value, the library's answer outside the range of integers
@@ -57,8 +56,8 @@ inline double CeilOf(double x) {
 // The rows yStart..yEnd-1 of a shape spanning xmin..xmax across and
 // ymin..ymax down clipped to c (pixel centres inside), and its work in the
 // measure of ConvexSetUp::pixels; false when it covers no row.
-inline bool ConvexRowsOf(double xmin, double xmax, double ymin, double ymax, const ClipRect& c, int* yStart,
-                         int* yEnd, int64_t* pixels) {
+inline bool ConvexRowsOf(double xmin, double xmax, double ymin, double ymax, const ClipRect& c, int* yStart, int* yEnd,
+                         int64_t* pixels) {
   if (!(ymax > ymin) || !std::isfinite(ymin) || !std::isfinite(ymax)) return false;
   *yStart = std::max(c.y1, static_cast<int>(std::max(CeilOf(ymin - 0.5), -1e9)));
   *yEnd = std::min(c.y2, static_cast<int>(std::min(CeilOf(ymax - 0.5), 1e9)));
@@ -273,7 +272,7 @@ void DrawRows(const DrawJob& job, const PixelStore* source, int yStart, int yEnd
 // keeps a run of a span's pixels (U and V move linearly along it).
 struct SpanTrim {
   bool clear = false;          // every texel is clear
-  int32_t fdu = 0, fdv = 0;     // the steps it was set up for
+  int32_t fdu = 0, fdv = 0;    // the steps it was set up for
   int64_t uEnd = 0, vEnd = 0;  // where clamping starts past the last column and row (16.16)
   uint8_t flat = 0;            // directions in which the steps do not move (bit per direction)
   // Per direction (U, V, U + V, U - V): the pixel k lies within the bounds
@@ -292,7 +291,7 @@ struct TexJob {
   SampleFn sample = nullptr;
   SampleFn nearest = nullptr;  // for spans that land exactly on texel centres
   bool bilinear = false;
-  int wrap = 0;  // 1: repeats across, 2: down, 3: both; 0: clamped
+  int wrap = 0;                       // 1: repeats across, 2: down, 3: both; 0: clamped
   const PixelStore* store = nullptr;  // the pixels the texture is cut from
 };
 
@@ -361,8 +360,8 @@ inline SpanSteps StartSpan(const TexJob& t, int length, double u, double v, doub
 // units) at the centre of pixel x0 and (du, dv) its step per pixel. With a
 // trim (set up for these steps) the span skips the pixels at its ends that
 // can only read clear texels, which change nothing in any blend.
-void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du,
-                  double dv, const SpanTrim* trim = nullptr);
+void TexturedSpan(const DrawJob& job, const TexJob& t, int y, int x0, int x1, double u, double v, double du, double dv,
+                  const SpanTrim* trim = nullptr);
 
 // Whether the spans of a draw with the texel steps (fdu, fdv) across go to
 // the clamped one-pass loops by these steps, with one filter, as TexturedSpan
@@ -405,8 +404,8 @@ AVX512_CODE inline __mmask8 Spans(const ConvexEdge* edges, int count, int x1, in
   for (int i = 0; i < count; ++i) {
     const ConvexEdge& e = edges[i];
     const __m512d yTop = _mm512_set1_pd(e.yTop);
-    const __mmask8 on = _mm512_cmp_pd_mask(*yc, yTop, _CMP_NLT_UQ) &
-                        _mm512_cmp_pd_mask(*yc, _mm512_set1_pd(e.yBottom), _CMP_NGE_UQ);
+    const __mmask8 on =
+        _mm512_cmp_pd_mask(*yc, yTop, _CMP_NLT_UQ) & _mm512_cmp_pd_mask(*yc, _mm512_set1_pd(e.yBottom), _CMP_NGE_UQ);
     const __m512d x = Add(_mm512_set1_pd(e.xTop), Mul(Sub(*yc, yTop), _mm512_set1_pd(e.dxdy)));
     left = _mm512_mask_min_pd(left, on, x, left);     // std::min(left, x)
     right = _mm512_mask_max_pd(right, on, x, right);  // std::max(right, x)
@@ -435,8 +434,7 @@ AVX512_CODE inline __mmask8 Start(bool bilinear, __m512d u, __m512d v, double du
   const __m512d stepMax = _mm512_set1_pd(std::max(std::fabs(du), std::fabs(dv)));
   const __mmask8 held =
       drawn & ~_mm512_cmp_pd_mask(Mul(stepMax, room), Mul(margin, _mm512_set1_pd(0.999999)), _CMP_LT_OQ);
-  const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9),
-                fixedMin = _mm512_set1_pd(-2.0e9);
+  const __m512d fixedOne = _mm512_set1_pd(65536.0), fixedMax = _mm512_set1_pd(2.0e9), fixedMin = _mm512_set1_pd(-2.0e9);
   *fu = _mm512_maskz_cvtpd_epi32(kAll, Max(fixedMin, Min(fixedMax, Mul(u, fixedOne))));
   *fv = _mm512_maskz_cvtpd_epi32(kAll, Max(fixedMin, Min(fixedMax, Mul(v, fixedOne))));
   return held;

@@ -119,9 +119,8 @@ AVX2_CODE bool SampleRowAvx2(const Texture& t, int32_t u, int32_t v, int32_t du,
   const __m256i fracMask = _mm256_set1_epi32(0x1FE);
   const __m256i fxA = _mm256_setr_epi32(0, 0, 2, 2, 1, 1, 3, 3), fxB = _mm256_setr_epi32(4, 4, 6, 6, 5, 5, 7, 7);
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  auto pair = [&](int32_t c) AVX2_CODE {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((c >> 16) - xMin)));
-  };
+  auto pair = [&](int32_t c)
+                  AVX2_CODE { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + ((c >> 16) - xMin))); };
   // Pixels at us[0..7] (uq the same in lanes).
   auto eight = [&](const int32_t* us, __m256i uq) AVX2_CODE {
     __m256i f = _mm256_and_si256(_mm256_srli_epi32(uq, 7), fracMask);
@@ -131,17 +130,17 @@ AVX2_CODE bool SampleRowAvx2(const Texture& t, int32_t u, int32_t v, int32_t du,
     const __m256i p45 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(us[4]), pair(us[5])));
     const __m256i p67 = _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pair(us[6]), pair(us[7])));
     // Left texels of pixels 0, 2 | 1, 3 against their right ones, and so on.
-    const __m256i hA = Lerp16(_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23),
-                              _mm256_permutevar8x32_epi32(f, fxA));
-    const __m256i hB = Lerp16(_mm256_unpacklo_epi64(p45, p67), _mm256_unpackhi_epi64(p45, p67),
-                              _mm256_permutevar8x32_epi32(f, fxB));
+    const __m256i hA =
+        Lerp16(_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23), _mm256_permutevar8x32_epi32(f, fxA));
+    const __m256i hB =
+        Lerp16(_mm256_unpacklo_epi64(p45, p67), _mm256_unpackhi_epi64(p45, p67), _mm256_permutevar8x32_epi32(f, fxB));
     // 32-bit lanes: p0, p2, p4, p6 | p1, p3, p5, p7.
     return _mm256_permutevar8x32_epi32(_mm256_packus_epi16(hA, hB), order);
   };
   const __m256i step8 = _mm256_set1_epi32(StepBy(0, du, 8));
-  __m256i uq = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_setr_epi32(0, du, StepBy(0, du, 2), StepBy(0, du, 3),
-                                                                          StepBy(0, du, 4), StepBy(0, du, 5),
-                                                                          StepBy(0, du, 6), StepBy(0, du, 7)));
+  __m256i uq = _mm256_add_epi32(_mm256_set1_epi32(u),
+                                _mm256_setr_epi32(0, du, StepBy(0, du, 2), StepBy(0, du, 3), StepBy(0, du, 4),
+                                                  StepBy(0, du, 5), StepBy(0, du, 6), StepBy(0, du, 7)));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const int32_t us[8] = {StepBy(u, du, i),     StepBy(u, du, i + 1), StepBy(u, du, i + 2), StepBy(u, du, i + 3),
@@ -171,9 +170,8 @@ AVX2_CODE void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_
     return;
   }
   const unsigned lastX = static_cast<unsigned>(t.width - 1), lastY = static_cast<unsigned>(t.height - 1);
-  auto four = [&](const int32_t* us, const int32_t* vs, __m256i uv, uint32_t* dst) AVX2_CODE {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), BilinearFour(t, us, vs, uv));
-  };
+  auto four = [&](const int32_t* us, const int32_t* vs, __m256i uv, uint32_t* dst)
+                  AVX2_CODE { _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), BilinearFour(t, us, vs, uv)); };
   // u and v move linearly: the first and last of a run bound the ones between.
   auto inside = [&](int32_t ua, int32_t va, int32_t ub, int32_t vb) AVX2_CODE {
     return static_cast<unsigned>(ua >> 16) < lastX && static_cast<unsigned>(ub >> 16) < lastX &&
@@ -181,9 +179,9 @@ AVX2_CODE void SampleBilinearAvx2(const Texture& t, int32_t u, int32_t v, int32_
   };
   const __m256i step1 = _mm256_setr_epi32(du, du, du, du, dv, dv, dv, dv);
   const __m256i step4 = _mm256_slli_epi32(step1, 2);
-  __m256i uv = _mm256_add_epi32(
-      _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1),
-      _mm256_setr_epi32(0, du, 2 * du, 3 * du, 0, dv, 2 * dv, 3 * dv));
+  __m256i uv =
+      _mm256_add_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(u)), _mm_set1_epi32(v), 1),
+                       _mm256_setr_epi32(0, du, 2 * du, 3 * du, 0, dv, 2 * dv, 3 * dv));
   int i = 0;
   // The fractions come from uv (whole turns do not change them); the texel
   // addresses from us and vs.

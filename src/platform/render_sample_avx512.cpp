@@ -151,12 +151,12 @@ AVX512_CODE inline Quad ReadPairs(const uint32_t* p, intptr_t below, V index, __
   // The pairs of pixels 8h .. 8h + 7 in a row.
   auto eight = [&](int h, const uint32_t* row) AVX512_CODE {
     const __m128i q0 = quarters[2 * h], q1 = quarters[2 * h + 1];
-    const __m256i lo = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(two(row, static_cast<uint64_t>(_mm_cvtsi128_si64(q0)))),
-        two(row, static_cast<uint64_t>(_mm_extract_epi64(q0, 1))), 1);
-    const __m256i hi = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(two(row, static_cast<uint64_t>(_mm_cvtsi128_si64(q1)))),
-        two(row, static_cast<uint64_t>(_mm_extract_epi64(q1, 1))), 1);
+    const __m256i lo =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(row, static_cast<uint64_t>(_mm_cvtsi128_si64(q0)))),
+                                two(row, static_cast<uint64_t>(_mm_extract_epi64(q0, 1))), 1);
+    const __m256i hi =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(two(row, static_cast<uint64_t>(_mm_cvtsi128_si64(q1)))),
+                                two(row, static_cast<uint64_t>(_mm_extract_epi64(q1, 1))), 1);
     return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lo), hi, 1);
   };
   const V top0 = eight(0, p), bot0 = eight(0, p + below);
@@ -187,8 +187,8 @@ AVX512_CODE inline Split BilinearInside(const uint32_t* p, intptr_t below, V pit
 // positions held to the texture's texel centres, as BilinearHeldSplit of the
 // AVX2 loops (the pair of columns x0 = min(X, w - 2), x0 + 1 with a fraction
 // up to 256, and likewise for rows, which is what clamping each texel gives).
-AVX512_CODE inline Split BilinearHeld(const uint32_t* p, intptr_t below, V pitchPair, V maxU, V maxV, V pairX,
-                                      V pairY, V u, V v) {
+AVX512_CODE inline Split BilinearHeld(const uint32_t* p, intptr_t below, V pitchPair, V maxU, V maxV, V pairX, V pairY,
+                                      V u, V v) {
   const V uc = ClampLanes(u, maxU), vc = ClampLanes(v, maxV);
   const V x0 = Min32(Srl32(uc, 16), pairX);
   const V y0 = Min32(Srl32(vc, 16), pairY);
@@ -210,10 +210,9 @@ AVX512_CODE inline Split BilinearThin(const Texture& t, V u, V v, __mmask16 keep
   const V xa = ClampLanes(x0, lastX), xb = ClampLanes(_mm512_add_epi32(x0, one), lastX);
   const V ra = _mm512_mullo_epi32(ClampLanes(y0, lastY), pitch);
   const V rb = _mm512_mullo_epi32(ClampLanes(_mm512_add_epi32(y0, one), lastY), pitch);
-  const Quad q{GatherTexels(t.pixels, _mm512_add_epi32(ra, xa), keep),
-               GatherTexels(t.pixels, _mm512_add_epi32(ra, xb), keep),
-               GatherTexels(t.pixels, _mm512_add_epi32(rb, xa), keep),
-               GatherTexels(t.pixels, _mm512_add_epi32(rb, xb), keep)};
+  const Quad q{
+      GatherTexels(t.pixels, _mm512_add_epi32(ra, xa), keep), GatherTexels(t.pixels, _mm512_add_epi32(ra, xb), keep),
+      GatherTexels(t.pixels, _mm512_add_epi32(rb, xa), keep), GatherTexels(t.pixels, _mm512_add_epi32(rb, xb), keep)};
   return MixQuad(q, DoubledFraction(u), DoubledFraction(v));
 }
 
@@ -373,8 +372,10 @@ AVX512_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v,
   // Exact positions: they fit 32 bits, so the wrapping products and sums do.
   const V dU = Set32(static_cast<uint32_t>(du)), dV = Set32(static_cast<uint32_t>(dv));
   const V u0 = Set32(static_cast<uint32_t>(u)), v0 = Set32(static_cast<uint32_t>(v));
-  const V ua = _mm512_add_epi32(u0, _mm512_mullo_epi32(first, dU)), ub = _mm512_add_epi32(u0, _mm512_mullo_epi32(last, dU));
-  const V va = _mm512_add_epi32(v0, _mm512_mullo_epi32(first, dV)), vb = _mm512_add_epi32(v0, _mm512_mullo_epi32(last, dV));
+  const V ua = _mm512_add_epi32(u0, _mm512_mullo_epi32(first, dU)),
+          ub = _mm512_add_epi32(u0, _mm512_mullo_epi32(last, dU));
+  const V va = _mm512_add_epi32(v0, _mm512_mullo_epi32(first, dV)),
+          vb = _mm512_add_epi32(v0, _mm512_mullo_epi32(last, dV));
   const V lastX = Set32(static_cast<uint32_t>(m.width - 1)), lastY = Set32(static_cast<uint32_t>(m.height - 1));
   const V one = Set32(1);
   const unsigned shift = static_cast<unsigned>(m.shift);
@@ -392,8 +393,8 @@ AVX512_CODE inline uint32_t ClearBlocks(const ClearMap& m, int32_t u, int32_t v,
   auto at = [&](V row, V column) AVX512_CODE {
     return _mm512_mask_i32gather_epi32(Zero(), live, _mm512_add_epi32(row, column), sums, 2);
   };
-  const V count = _mm512_sub_epi32(_mm512_sub_epi32(at(bottom, xb), at(bottom, xa)),
-                                   _mm512_sub_epi32(at(top, xb), at(top, xa)));
+  const V count =
+      _mm512_sub_epi32(_mm512_sub_epi32(at(bottom, xb), at(bottom, xa)), _mm512_sub_epi32(at(top, xb), at(top, xa)));
   return _mm512_mask_testn_epi32_mask(live, count, Set32(0xFFFFu));
 }
 
@@ -457,8 +458,8 @@ AVX512_CODE inline bool SpanPairsInside(const Texture& t, int32_t u, int32_t v, 
 // OneRun, lane for lane. A step's pixels are left alone only when all of
 // them are settled (blending the others changes none of them either).
 template <int Mode, int Flags, int Sampling>
-AVX512_CODE inline void StreamRuns(const BatchSpan* runs, int count, const Texture& t, const SpanConsts& c,
-                                   int32_t du, int32_t dv, V laneU, V laneV) {
+AVX512_CODE inline void StreamRuns(const BatchSpan* runs, int count, const Texture& t, const SpanConsts& c, int32_t du,
+                                   int32_t dv, V laneU, V laneV) {
   const intptr_t below = t.pitch;
   // The run whose lanes come first in the next step, and how many of its
   // pixels are drawn already.
@@ -562,8 +563,8 @@ AVX512_CODE void SampleBlendSpans(const BatchSpan* spans, int count, const Textu
 // repeating direction) takes its pixels one by one from BilinearPixel or
 // the wrapped texel.
 template <int Mode, int Flags, bool Bilinear, int WrapU, int WrapV>
-AVX512_CODE void SampleBlendRepeatSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du,
-                                       int32_t dv, int n, const BlendConsts& k) {
+AVX512_CODE void SampleBlendRepeatSpan(uint32_t* dst, const Texture& t, int32_t u, int32_t v, int32_t du, int32_t dv,
+                                       int n, const BlendConsts& k) {
   const SpanConsts c = MakeSpanConsts(t, k);
   const V laneU = LaneSteps(du), laneV = LaneSteps(dv);
   // Bilinear pixels read a texel pair: its first column lies before the last.

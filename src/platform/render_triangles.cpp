@@ -81,8 +81,10 @@ void DrawKeptRunRows(const void* record, const ConvexEdge*, int, int, int, int y
     // Its rows, as SetUpConvex finds them, run from the ceiling of
     // yMin - 0.5 up to that of yMax - 0.5 (clipped): a triangle whose rows
     // all lie outside ya..yb-1 is passed over.
-    const double yMin = std::min({static_cast<double>(c[0].y), static_cast<double>(c[1].y), static_cast<double>(c[2].y)});
-    const double yMax = std::max({static_cast<double>(c[0].y), static_cast<double>(c[1].y), static_cast<double>(c[2].y)});
+    const double yMin =
+        std::min({static_cast<double>(c[0].y), static_cast<double>(c[1].y), static_cast<double>(c[2].y)});
+    const double yMax =
+        std::max({static_cast<double>(c[0].y), static_cast<double>(c[1].y), static_cast<double>(c[2].y)});
     if (!(yMax - 0.5 > ya) || !(yMin - 0.5 <= yb - 1)) continue;
     DrawTriangleOn(run.job, run.tex, run.scale, c, ya, yb);
   }
@@ -133,20 +135,21 @@ AVX512_CODE RunBounds PlainRunBoundsAvx512(const PolyVertex2D* v, int count, flo
     const float* at = f + 15 * t;
     __m512 corner[6];  // x and y of the three corners
     for (int k = 0; k < 6; ++k)
-      corner[k] = _mm512_mask_i32gather_ps(zero, lanes, _mm512_add_epi32(triangle, _mm512_set1_epi32(5 * (k / 2) + k % 2)),
-                                           at, 4);
+      corner[k] = _mm512_mask_i32gather_ps(zero, lanes,
+                                           _mm512_add_epi32(triangle, _mm512_set1_epi32(5 * (k / 2) + k % 2)), at, 4);
     const __m512 ax = corner[0], ay = corner[1], bx = corner[2], by = corner[3], cx = corner[4], cy = corner[5];
     const __m512 low = Min16(cy, Min16(by, ay)), high = Max16(cy, Max16(by, ay));
     const __m512 finite = Add16(Add16(Sub16(ay, ay), Sub16(by, by)), Sub16(cy, cy));
-    const __mmask16 drawn = lanes & _mm512_cmp_ps_mask(high, low, _CMP_GT_OQ) &
-                            _mm512_cmp_ps_mask(finite, zero, _CMP_EQ_OQ);
+    const __mmask16 drawn =
+        lanes & _mm512_cmp_ps_mask(high, low, _CMP_GT_OQ) & _mm512_cmp_ps_mask(finite, zero, _CMP_EQ_OQ);
     if (!drawn) continue;
     b.yMin = std::min(b.yMin, FirstKept<false>(_mm512_mask_mov_ps(_mm512_set1_ps(INFINITY), drawn, low)));
     b.yMax = std::max(b.yMax, FirstKept<true>(_mm512_mask_mov_ps(_mm512_set1_ps(-INFINITY), drawn, high)));
     const __m512 right = Max16(cx, Max16(bx, ax)), left = Min16(cx, Min16(bx, ax));
     const __m512 across = Sub16(Min16(x2, right), Max16(x1, left)), down = Sub16(Min16(y2, high), Max16(y1, low));
-    const __m512 box = _mm512_maskz_mul_ps(drawn, _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(across, zero, _CMP_GT_OQ), across),
-                                           _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(down, zero, _CMP_GT_OQ), down));
+    const __m512 box =
+        _mm512_maskz_mul_ps(drawn, _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(across, zero, _CMP_GT_OQ), across),
+                            _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(down, zero, _CMP_GT_OQ), down));
     alignas(64) float boxes[16];
     _mm512_store_ps(boxes, box);
     for (int i = 0; i < 16; ++i) b.work += boxes[i];

@@ -45,8 +45,8 @@ inline bool SetUpTriangleSteps(const double* px, const double* py, const double*
 // at the centre of its first pixel, and the steps across.
 inline void DrawTriangleSpan(const DrawJob& job, const TexJob& tex, const TriangleSteps& st, int y, int xs, int xe) {
   const double dx = xs + 0.5 - st.x0, dy = y + 0.5 - st.y0;
-  TexturedSpan(job, tex, y, xs, xe, st.u0 + st.dudx * dx + st.dudy * dy, st.v0 + st.dvdx * dx + st.dvdy * dy,
-               st.dudx, st.dvdx);
+  TexturedSpan(job, tex, y, xs, xe, st.u0 + st.dudx * dx + st.dudy * dy, st.v0 + st.dvdx * dx + st.dvdy * dy, st.dudx,
+               st.dvdx);
 }
 
 // Draws one textured triangle: screen points px, py with texel positions
@@ -108,8 +108,8 @@ inline void AddRunBounds(const RunCorner* c, float clipX1, float clipY1, float c
   if (!(high > low) || (c[0].y - c[0].y) + (c[1].y - c[1].y) + (c[2].y - c[2].y) != 0) return;
   b->yMin = std::min(b->yMin, low);
   b->yMax = std::max(b->yMax, high);
-  const float across = std::min(std::max({c[0].x, c[1].x, c[2].x}), clipX2) -
-                       std::max(std::min({c[0].x, c[1].x, c[2].x}), clipX1);
+  const float across =
+      std::min(std::max({c[0].x, c[1].x, c[2].x}), clipX2) - std::max(std::min({c[0].x, c[1].x, c[2].x}), clipX1);
   const float down = std::min(high, clipY2) - std::max(low, clipY1);
   b->work += (across > 0 ? across : 0) * (down > 0 ? down : 0);
 }

@@ -48,14 +48,14 @@ struct Workers {
   int bands = 0;
   // Jobs posted: changed under the lock, read without it by the helpers' spin.
   std::atomic<uint64_t> generation{0};
-  int busy = 0;                     // helpers inside the current job (under the lock)
-  int sleepers = 0;                 // helpers waiting for a job (under the lock)
-  int helperBands = 0;              // bands the posting thread leaves to the helpers at first (under the lock)
-  bool wokeOthers = false;          // a woken helper has woken the others for this job (under the lock)
+  int busy = 0;             // helpers inside the current job (under the lock)
+  int sleepers = 0;         // helpers waiting for a job (under the lock)
+  int helperBands = 0;      // bands the posting thread leaves to the helpers at first (under the lock)
+  bool wokeOthers = false;  // a woken helper has woken the others for this job (under the lock)
   bool stop = false;
   std::atomic<bool> finishing{false};  // the posting thread has not seen the posted job done yet
-  std::atomic<int> next{0};       // the next band to take
-  std::atomic<int> remaining{0};  // bands not done yet
+  std::atomic<int> next{0};            // the next band to take
+  std::atomic<int> remaining{0};       // bands not done yet
 
   ~Workers() { Stop(); }
 

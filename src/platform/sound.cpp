@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -61,9 +61,9 @@ enum StreamState : int { STREAM_FREE = 0, STREAM_ACTIVE, STREAM_DONE };
 // A streamed play: the sound thread decodes into the ring, the mixer reads it.
 struct Stream {
   std::atomic<int> state{STREAM_FREE};
-  std::atomic<uint32_t> written{0};  // frames ever put into the ring
-  std::atomic<uint32_t> read{0};     // frames ever taken out
-  std::atomic<bool> complete{false}; // every frame of the play is in the ring
+  std::atomic<uint32_t> written{0};   // frames ever put into the ring
+  std::atomic<uint32_t> read{0};      // frames ever taken out
+  std::atomic<bool> complete{false};  // every frame of the play is in the ring
   // Decoding side, under the stream lock.
   SoundObject* sound = nullptr;
   bool loop = false;
@@ -181,8 +181,10 @@ void RefillStreams(Mixer& m) {
   for (Stream& s : m.streams) {
     std::lock_guard<std::mutex> lock(m.streamLock);
     const int state = s.state.load(std::memory_order_acquire);
-    if (state == STREAM_ACTIVE) FillStream(m, s);
-    else if (state == STREAM_DONE) CloseStream(s);
+    if (state == STREAM_ACTIVE)
+      FillStream(m, s);
+    else if (state == STREAM_DONE)
+      CloseStream(s);
   }
 }
 
@@ -249,8 +251,10 @@ void MixChunk(Mixer& m, int16_t* out, int frames) {
   for (Voice& v : m.voices) {
     if (!v.sound) continue;
     const int gain = v.sound->gain.load(std::memory_order_relaxed);
-    if (v.stream >= 0) MixStreamedVoice(m, v, m.sum, frames, gain);
-    else MixDecodedVoice(v, m.sum, frames, gain);
+    if (v.stream >= 0)
+      MixStreamedVoice(m, v, m.sum, frames, gain);
+    else
+      MixDecodedVoice(v, m.sum, frames, gain);
   }
   for (int i = 0; i < frames * 2; ++i) out[i] = static_cast<int16_t>(std::clamp(m.sum[i], -32768, 32767));
 }

@@ -33,9 +33,12 @@ size_t CursorRead(void* ptr, size_t size, size_t count, void* source) {
 int CursorSeek(void* source, ogg_int64_t offset, int whence) {
   auto* c = static_cast<SoundMemoryCursor*>(source);
   ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(c->pos);
-  else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(c->size);
-  else if (whence != SEEK_SET) return -1;
+  if (whence == SEEK_CUR)
+    base = static_cast<ogg_int64_t>(c->pos);
+  else if (whence == SEEK_END)
+    base = static_cast<ogg_int64_t>(c->size);
+  else if (whence != SEEK_SET)
+    return -1;
   if (offset < -base) return -1;
   const ogg_int64_t target = base + offset;
   if (target > static_cast<ogg_int64_t>(c->size)) return -1;
@@ -133,7 +136,7 @@ bool ParseWav(const uint8_t* data, size_t size, WavInfo& out) {
       info.bitsPerSample = r.U16();
       if (formatTag == kWaveFormatExtensible) {
         if (chunkSize < 40) return false;
-        r.Skip(8);  // extension size, valid bits, channel mask
+        r.Skip(8);            // extension size, valid bits, channel mask
         formatTag = r.U16();  // first two bytes of the sub-format
       }
       if (formatTag != kWaveFormatPcm) return false;
@@ -172,8 +175,7 @@ bool OpenSoundDecoder(SoundDecoder& d, const uint8_t* data, size_t size) {
       d.cursor = SoundMemoryCursor{data, size, 0};
       if (ov_open_callbacks(&d.cursor, &d.vorbis, nullptr, 0, kCursorCallbacks) != 0) return false;
       const vorbis_info* info = ov_info(&d.vorbis, -1);
-      if (!info || info->channels < 1 || info->channels > 2 || info->rate < kMinRate ||
-          info->rate > kMaxRate) {
+      if (!info || info->channels < 1 || info->channels > 2 || info->rate < kMinRate || info->rate > kMaxRate) {
         ov_clear(&d.vorbis);
         return false;
       }
@@ -183,8 +185,7 @@ bool OpenSoundDecoder(SoundDecoder& d, const uint8_t* data, size_t size) {
       d.rate = static_cast<int>(info->rate);
       return true;
     }
-    case SoundFormat::Unknown:
-      break;
+    case SoundFormat::Unknown: break;
   }
   return false;
 }

@@ -71,7 +71,6 @@ LocalDateTime GetLocalDateTime() {
 #include <cerrno>
 #include <string>
 
-
 extern char** environ;
 
 namespace {
@@ -109,7 +108,7 @@ int MakeWritableFolder(const char* gamePath) {
   std::string path(gamePath);
   for (char& c : path)
     if (c == '\\') c = '/';
-  struct stat info{};
+  struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return -1;
     if (stat(path.c_str(), &info) != 0) return -1;

@@ -23,8 +23,8 @@ uint32_t timeGetTime();
 
 struct LocalDateTime {
   int year;
-  int month;   // 1..12
-  int day;     // 1..31
+  int month;  // 1..12
+  int day;    // 1..31
   int hour;
   int minute;
   int second;

@@ -9,11 +9,11 @@
 #include "platform/handles.h"
 
 struct DrawTraceEntry {
-  char op[40];        // the operation's name, e.g. "DrawImageRotated"
-  char args[200];     // its arguments, comma separated, as printed by the operation
-  Handle target;      // the current draw target
+  char op[40];     // the operation's name, e.g. "DrawImageRotated"
+  char args[200];  // its arguments, comma separated, as printed by the operation
+  Handle target;   // the current draw target
   int blendMode;
-  int amount;         // -1 while a negative amount is in force
+  int amount;  // -1 while a negative amount is in force
   int scaleR, scaleG, scaleB;
   int filter;
   int clipX1, clipY1, clipX2, clipY2;
@@ -35,8 +35,7 @@ int CountDrawTrace(const char* op);
 
 // TRACE_CALL(op) for an operation without arguments, else
 // TRACE_CALL(op, format, ...).
-#define TRACE_CALL(op, ...)                                                         \
-  do {                                                                              \
-    if (__builtin_expect(render_trace::enabled, 0))                                 \
-      render_trace::Record(op __VA_OPT__(, ) __VA_ARGS__);                          \
+#define TRACE_CALL(op, ...)                                                                              \
+  do {                                                                                                   \
+    if (__builtin_expect(render_trace::enabled, 0)) render_trace::Record(op __VA_OPT__(, ) __VA_ARGS__); \
   } while (0)

@@ -148,8 +148,8 @@ bool OpenWindow() {
   const int winH = std::max(1, static_cast<int>(std::lround(settings.height * settings.scaleY)));
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (!settings.windowed) flags |= SDL_WINDOW_FULLSCREEN;
-  window = SDL_CreateWindow(settings.captionSet ? settings.caption : "", SDL_WINDOWPOS_CENTERED,
-                            SDL_WINDOWPOS_CENTERED, winW, winH, flags);
+  window = SDL_CreateWindow(settings.captionSet ? settings.caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            winW, winH, flags);
   if (!window && !settings.windowed) {
     flags = SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH, flags);
@@ -342,9 +342,7 @@ int PumpMessages() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
-        case SDL_QUIT:
-          windowClosed = true;
-          break;
+        case SDL_QUIT: windowClosed = true; break;
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_CLOSE) windowClosed = true;
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputSetFocus(true);
@@ -354,14 +352,9 @@ int PumpMessages() {
         case SDL_KEYUP:
           InputSetPhysicalKey(PcKeyCodeFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
           break;
-        case SDL_CONTROLLERDEVICEADDED:
-          InputControllerAdded(event.cdevice.which);
-          break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-          InputControllerRemoved(event.cdevice.which);
-          break;
-        default:
-          break;
+        case SDL_CONTROLLERDEVICEADDED: InputControllerAdded(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: InputControllerRemoved(event.cdevice.which); break;
+        default: break;
       }
     }
   }

@@ -63,7 +63,7 @@ void FailNextInitialize();
 
 // What the game asked of the window so far.
 struct WindowSettings {
-  int width, height;       // back buffer
+  int width, height;  // back buffer
   int colorBits, refreshRate;
   int windowed;
   double scaleX, scaleY;
@@ -72,10 +72,10 @@ struct WindowSettings {
   int cursorVisible;
   int codePage;
   int iconId;
-  int captionSet;          // a caption was set
+  int captionSet;  // a caption was set
   char caption[128];
   int initialized;
-  int presentCount;        // pictures handed to the display
+  int presentCount;  // pictures handed to the display
   int lastPresentNearest;
 };
 const WindowSettings& GetWindowSettings();

@@ -6,9 +6,9 @@
 
 #include "effects/effects.h"
 #include "frame/frame_state.h"
-#include "player/player.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "player/player.h"
 #include "player/player_common.h"
 #include "stage/camera.h"
 #include "stage/sound.h"
@@ -37,13 +37,13 @@ void TakeOff(PlayerRecord& r);
 
 // "Shake >= n" raises the shake to n; "shake := n" sets it.
 inline void ShakeAtLeast(int n) {
-    if (shakeFrames < n) shakeFrames = n;
+  if (shakeFrames < n) shakeFrames = n;
 }
 inline void PlaySound(int id) { PlaySoundEffect(id, PLAY_BACKGROUND); }
 // A point effect (the zoomed copies about a world point) for 12 frames.
 inline void PointEffect(float x, float y) { RequestScreenEffect(SCREEN_FX_POINT, 12, 0, x, y); }
 inline void SlowMotionAtLeast(int32_t frames) {
-    if (slowMotionFrames < frames) slowMotionFrames = frames;
+  if (slowMotionFrames < frames) slowMotionFrames = frames;
 }
 
 // An object from the record as it stands, with set-up parameter p.

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int kRowOverlay = 206;      // spef_00: 8 animated cells
-constexpr int kRowTitle = 207;        // spef_01: 10 title characters
-constexpr int kRowBarEdge = 208;      // spef_02
-constexpr int kRowBossNames = 211;    // spn: the declarations' names, translated
-constexpr int kRowSuperNames = 212;   // spnp: the supers' names, translated
+constexpr int kRowOverlay = 206;     // spef_00: 8 animated cells
+constexpr int kRowTitle = 207;       // spef_01: 10 title characters
+constexpr int kRowBarEdge = 208;     // spef_02
+constexpr int kRowBossNames = 211;   // spn: the declarations' names, translated
+constexpr int kRowSuperNames = 212;  // spnp: the supers' names, translated
 
 constexpr int SUPER_FRAMES = 92;
 constexpr int DECLARATION_FRAMES = 142;

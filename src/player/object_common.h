@@ -15,28 +15,28 @@ inline float FacingSignF(const AttackObject& o) { return static_cast<float>(Faci
 
 // "Freeze >= n": raised to n when lower.
 inline void RaiseFreeze(int n) {
-    if (freezeFrames < n) freezeFrames = n;
+  if (freezeFrames < n) freezeFrames = n;
 }
 
 // velX, velY = speed along the object's angle.
 inline void VelocityAlongAngle(AttackObject& o) {
-    o.velX = CosOf(o.angle) * o.speed;
-    o.velY = NegSinOf(o.angle) * o.speed;
+  o.velX = CosOf(o.angle) * o.speed;
+  o.velY = NegSinOf(o.angle) * o.speed;
 }
 
 // Places the object on the ellipse (cos e * rx, -sin e * ry) turned by r
 // about the anchor (the blades that circle the character or a carrier).
 inline void PlaceOnEllipse(AttackObject& o, int e, int r, float rx, float ry, float anchorX, float anchorY) {
-    float x = CosOf(e) * rx;
-    float y = NegSinOf(e) * ry;
-    RotatePoint(x, y, r, anchorX, anchorY);
-    o.posX = x;
-    o.posY = y;
+  float x = CosOf(e) * rx;
+  float y = NegSinOf(e) * ry;
+  RotatePoint(x, y, r, anchorX, anchorY);
+  o.posX = x;
+  o.posY = y;
 }
 
 // A point flash of the screen-effect kind at a world point (clamped to the view).
 inline void PointFlash(int kind, int frames, int param, float x, float y) {
-    RequestScreenEffect(kind, frames, param, x, y);
+  RequestScreenEffect(kind, frames, param, x, y);
 }
 
 // The muzzle effect of a shot: a resting kind-12 glow along its angle.
@@ -48,7 +48,7 @@ void SpawnTrailParticle(float x, float y, int base, int spread, int speedSteps, 
 // The usual trail particle: within 20 of the object's own angle,
 // speed 1 + rand(8) * 0.1.
 inline void SpawnTrailParticle(const AttackObject& o, int speedSteps = 8, float speedStep = 0.1f) {
-    SpawnTrailParticle(o.posX, o.posY, o.angle + 700, 40, speedSteps, speedStep);
+  SpawnTrailParticle(o.posX, o.posY, o.angle + 700, 40, speedSteps, speedStep);
 }
 
 // A child object of action `action` from a copy of the live character with

@@ -19,7 +19,7 @@ inline bool BoostsFree() { return MarkedEventIs(3) || MarkedEventIs(5) || Marked
 inline int BoostLimit() { return MarkedEventIs(2) ? 2 : 1; }
 // A boost may start: limit not reached and a hundred in the second gauge (or free).
 inline bool BoostAvailable(const PlayerRecord& record) {
-    return record.airBoosts < BoostLimit() && (subGauge >= 100 || BoostsFree());
+  return record.airBoosts < BoostLimit() && (subGauge >= 100 || BoostsFree());
 }
 
 // Eases v toward 0 with weight k and ends it below `stopBelow` in magnitude.

@@ -180,8 +180,7 @@ void DrawBoostJet() {
     SetBlendMode(BLEND_ADD, player.time * 255 / 4);
   else
     SetBlendMode(BLEND_NONE, 255);
-  DrawSpriteRotated(PlayerX(), PlayerY() + 58 + shakeOffset, Cell(ROW_P_EF_22, Mod(G_TIME / 4, 3)), 1, 0, 1, 1.0,
-                    0.0);
+  DrawSpriteRotated(PlayerX(), PlayerY() + 58 + shakeOffset, Cell(ROW_P_EF_22, Mod(G_TIME / 4, 3)), 1, 0, 1, 1.0, 0.0);
 }
 
 void DrawAimMarks() {
@@ -269,8 +268,8 @@ void DrawSprite(int a, int f) {
     DrawTintOverlays(draw, true);
     return;
   }
-  const bool spinning = player.state >= PSTATE_DOWN && (player.hitKind == 4 || player.launched != 0) && player.jumpf != 0 &&
-                        player.hitStop == 0;
+  const bool spinning = player.state >= PSTATE_DOWN && (player.hitKind == 4 || player.launched != 0) &&
+                        player.jumpf != 0 && player.hitStop == 0;
   if (spinning) {
     const int r = Wrap720(player.time * 48LL);
     const bool right = player.facing == 0;
@@ -318,8 +317,8 @@ void DrawGrabPromptOrAura() {
     DrawSquare3D(shakeOffset, 258, player.x, y, 270, 90, t, Cell(ROW_P_EF_02, 0), 0, 1);
     SetColorScale(255, 255, 255);
     SetBlendMode(BLEND_NONE, 255);
-    DrawSpriteRotated(PlayerX(), PlayerY() - 68 + shakeOffset, Cell(ROW_EMO01, std::min(player.mashCount / 2, 5)), 1,
-                      0, 1, 0.75, 0.0);
+    DrawSpriteRotated(PlayerX(), PlayerY() - 68 + shakeOffset, Cell(ROW_EMO01, std::min(player.mashCount / 2, 5)), 1, 0,
+                      1, 0.75, 0.0);
     return;
   }
   const float bars = static_cast<float>(cinemaBarFrames);
@@ -330,8 +329,8 @@ void DrawGrabPromptOrAura() {
 }
 
 void DrawRecoveryGlow() {
-  const bool regenerating = scenarioPart != 3 && stageClearFrames == 0 && player.regenTime >= 1 &&
-                            player.regenTime <= 659;
+  const bool regenerating =
+      scenarioPart != 3 && stageClearFrames == 0 && player.regenTime >= 1 && player.regenTime <= 659;
   if (player.critical == 0 && !regenerating) return;
   const double quarter = SlowQuarter();
   int amount = 48;
@@ -453,9 +452,9 @@ void DrawTargetBar() {
   if (armorBreakFrames > 0) {
     SetBlendMode(BLEND_ALPHA, 64 + 160 * Mod(frameCounter / 2, 2));
     // A break without a length shows no bar.
-    const long long grown =
-        armorBreakDuration > 0 ? (static_cast<long long>(armorBreakDuration) - armorBreakFrames) * 80 / armorBreakDuration
-                               : 0;
+    const long long grown = armorBreakDuration > 0 ? (static_cast<long long>(armorBreakDuration) - armorBreakFrames) *
+                                                         80 / armorBreakDuration
+                                                   : 0;
     DrawWorldBox(ex - 40, ey - 60, ex - 40 + static_cast<int>(grown), ey - 64, colorYellow, 1);
     return;
   }

@@ -59,8 +59,7 @@ void TileField(const ImageEntry& image, int mode, int amount, int x, float ym) {
   const int dx = Mod(x, 180);
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 7; ++j)
-      DrawImageFloat(static_cast<float>(180 * i - dx), static_cast<float>(104 * j - 156) - ym + s, image.handle,
-                     1);
+      DrawImageFloat(static_cast<float>(180 * i - dx), static_cast<float>(104 * j - 156) - ym + s, image.handle, 1);
 }
 
 // The bosses' drift: one pixel a tick up the screen, smooth in slow motion.
@@ -110,8 +109,7 @@ void SuperBackdrop() {
     case 8:
       if (t == 73) FullScreen(BLEND_MUL_ALPHA, 255, MakeColor(12, 12, 48));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -189,8 +187,8 @@ void Stage2Reflection() {
   SetDrawTarget(screenBlur);
   ClearDrawTarget();
   SetBlendMode(BLEND_ADD, 255);
-  DrawImageRotated(static_cast<int>(mapHalfWidthPx - cameraX), static_cast<int>(336 - cameraY), 4.0, 0,
-                   screenThumbA, 1, 0);
+  DrawImageRotated(static_cast<int>(mapHalfWidthPx - cameraX), static_cast<int>(336 - cameraY), 4.0, 0, screenThumbA, 1,
+                   0);
   DrawSpriteRotated(static_cast<int>(b.E_X), static_cast<int>(b.E_Y - 128), glow, 1, turn, 1, 1.0, 0);
 
   SetDrawTarget(screenAlphaB);
@@ -214,8 +212,8 @@ void Stage2Reflection() {
   SetBlendMode(BLEND_ADD, static_cast<int>(124 - 42 * SinOf(Mod(8 * G_TIME, 720))));
   const int ax = Mod(static_cast<int>(G_TIME + player.x + b.E_Y) * 313 + 197 * G_TIME, 5);
   const int ay = Mod(static_cast<int>(G_TIME + player.y + b.E_X) * 113 + 323 * G_TIME, 5);
-  DrawSpriteRotated(static_cast<int>(b.E_X - 2 + ax), static_cast<int>(b.E_Y - 2 + ay - 128), Img(kRowEf57, b.frame),
-                    1, turn, 1, 1.0, 0);
+  DrawSpriteRotated(static_cast<int>(b.E_X - 2 + ax), static_cast<int>(b.E_Y - 2 + ay - 128), Img(kRowEf57, b.frame), 1,
+                    turn, 1, 1.0, 0);
 }
 
 void Stage2Row3Flashes() {
@@ -223,8 +221,7 @@ void Stage2Row3Flashes() {
   if (BossRow() != 3 || b.state != ENEMY_ACTION) return;
   const float q = SlowQuarter();
   const int p = b.pattern;
-  if (b.action == 14 && p != 0)
-    FullScreen(BLEND_ADD, p > 24 ? 224 : static_cast<int>((p - q) * 224 / 24), colorWhite);
+  if (b.action == 14 && p != 0) FullScreen(BLEND_ADD, p > 24 ? 224 : static_cast<int>((p - q) * 224 / 24), colorWhite);
   const int t = b.E_TIME;
   if (b.action == 11 && b.patternArg == 5 && t >= 180 && t <= 223)
     FullScreen(BLEND_ADD, t < 200 ? 160 : static_cast<int>((224 - t + q) * 160 / 24), colorWhite);
@@ -251,8 +248,7 @@ void Stage3Extras() {
     DrawSpriteRotated(f ? 500 : 300, s + 160, Img(kRowEf66), 1, b.facing, 0, 1.7 + 0.0002 * (180 - h), 0);
   }
   SetBlendMode(BLEND_MUL_ALPHA, 144);
-  DrawSpriteRotated(400, s + 325, Img(kRowEf32), 1, b.facing, 0, 1.7 + 0.0006 * (180 - h),
-                    f ? 0.95993089 : 5.32325311);
+  DrawSpriteRotated(400, s + 325, Img(kRowEf32), 1, b.facing, 0, 1.7 + 0.0006 * (180 - h), f ? 0.95993089 : 5.32325311);
   SetBlendMode(BLEND_MUL_ALPHA, 48);
   DrawSpriteRotated(f ? 500 : 300, s + 200, Img(kRowEf32), 1, b.facing, 0, (f ? 2.0 : 1.7) + 0.0003 * (180 - h), 0);
 }
@@ -439,7 +435,7 @@ void DrawStage4Row4Backdrop() {
 
   SetColorScale(128, 0, 160);
   SetBlendMode(BLEND_ADD, 96);
-  DrawSpriteStretched(0, static_cast<int>(mapHeightPx - cameraY + s), 800, static_cast<int>(mapHeightPx - 198 - cameraY),
-                      Img(kRowEf25), 1, 0);
+  DrawSpriteStretched(0, static_cast<int>(mapHeightPx - cameraY + s), 800,
+                      static_cast<int>(mapHeightPx - 198 - cameraY), Img(kRowEf25), 1, 0);
   SetColorScale(255, 255, 255);
 }

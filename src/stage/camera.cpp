@@ -103,9 +103,7 @@ void UpdateCamera() {
   if (!player.moveActive) look = CameraLookOffset(player.state, player.time, gameHoldDown, gameHoldUp);
 
   float divisor = 36.0f;
-  auto followY = [&]() {
-    return py - (BOSS_BATTLETIME > 0 ? 330.0f : 310.0f) + static_cast<float>(look);
-  };
+  auto followY = [&]() { return py - (BOSS_BATTLETIME > 0 ? 330.0f : 310.0f) + static_cast<float>(look); };
 
   const EnemySlot* target = EnemyAt(lastEnemyTarget);
   if (cameraMode == CAMERA_TARGET_ENEMY && target == nullptr) {
@@ -145,12 +143,8 @@ void UpdateCamera() {
         cameraTargetX = enemySlots[0].E_X - 400.0f;
         cameraTargetY = enemySlots[0].E_Y - 240.0f;
         break;
-      case CAMERA_LOCK_X:
-        cameraTargetY = followY();
-        break;
-      case CAMERA_PLAYER_X:
-        cameraTargetX = px - 400.0f;
-        break;
+      case CAMERA_LOCK_X: cameraTargetY = followY(); break;
+      case CAMERA_PLAYER_X: cameraTargetX = px - 400.0f; break;
       case CAMERA_TARGET_ENEMY:
         divisor = 28.0f;
         cameraTargetX = target->E_X - 400.0f;
@@ -206,10 +200,8 @@ void UpdateZoomFocus() {
       focusScreenX = 400.0;
       focusScreenY = 225.0;
       break;
-    case 5:
-      return;  // nothing is touched, the renderer's copies included
-    default:
-      break;  // the point is kept
+    case 5: return;  // nothing is touched, the renderer's copies included
+    default: break;  // the point is kept
   }
   if (focusMode != 4) {
     focusScreenX = std::clamp(focusScreenX, 0.0, 800.0);

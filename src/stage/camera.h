@@ -36,12 +36,12 @@ extern int32_t shakeFrames;                 // shake amount, -1 per tick by the 
 inline void RaiseShake(int n) {
   if (shakeFrames < n) shakeFrames = n;
 }
-extern double zoom;                         // 1.0 = none, at most 2.0
-extern int32_t focusMode;                   // 0 player, 1 focusEnemySlot, 2 slot 0, 3 slot 1,
-                                            // 4 (400, 225), 5 untouched, else keep the point
+extern double zoom;        // 1.0 = none, at most 2.0
+extern int32_t focusMode;  // 0 player, 1 focusEnemySlot, 2 slot 0, 3 slot 1,
+                           // 4 (400, 225), 5 untouched, else keep the point
 extern int32_t focusEnemySlot;
-extern double focusScreenX, focusScreenY;   // zoom focus on the screen
-extern double focusDrawX, focusDrawY;       // the renderer's copy of the focus point
+extern double focusScreenX, focusScreenY;  // zoom focus on the screen
+extern double focusDrawX, focusDrawY;      // the renderer's copy of the focus point
 extern int32_t screenEffectKind, screenEffectFrames, screenEffectParam;
 // Set by the stage-0 boss's final chase: the follow camera leads further and
 // the far layers and the tile map wrap. Cleared at every area start.

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 constexpr int CATALOGUE_ROWS_MAX = 512;
-constexpr int CATALOGUE_ROW_COUNT = 416;   // rows 0..415, then the end row
+constexpr int CATALOGUE_ROW_COUNT = 416;  // rows 0..415, then the end row
 constexpr int CATALOGUE_CELLS_MAX = 64;
 
 // When a row is loaded (the rules live with the loader).
@@ -21,9 +21,9 @@ enum CatalogueLoadFlag : int32_t {
   LOAD_IN_SCENES = 0x4,
   LOAD_ON_PROLOGUE = 0x8,
   LOAD_FOR_CHARACTER0 = 0x10,
-  LOAD_UNUSED_BIT5 = 0x20,   // carried by some rows; no rule reads it
-  LOAD_UNUSED_BIT6 = 0x40,   // likewise
-  LOAD_ON_STAGE_0 = 0x100,   // shifted left by the stage number, up to stage 6
+  LOAD_UNUSED_BIT5 = 0x20,  // carried by some rows; no rule reads it
+  LOAD_UNUSED_BIT6 = 0x40,  // likewise
+  LOAD_ON_STAGE_0 = 0x100,  // shifted left by the stage number, up to stage 6
   LOAD_ON_STAGE_1 = 0x200,
   LOAD_ON_STAGE_2 = 0x400,
   LOAD_ON_STAGE_3 = 0x800,

@@ -47,24 +47,22 @@ void DrawSpriteMirroredF(const ImageEntry& image, float x, float y);
 // Centred on (x, y), scaled and turned (radians); turn 1 flips the image first.
 void DrawSpriteRotated(int x, int y, const ImageEntry& image, int transp, int turn, int world, double scale,
                        double angle);
-void DrawSpriteRotatedF(const ImageEntry& image, float x, float y, int turn, int world, double scale,
-                        double angle);
+void DrawSpriteRotatedF(const ImageEntry& image, float x, float y, int turn, int world, double scale, double angle);
 // Always world: the image point (pivotX, pivotY) lands on (x, y) and the image
 // turns about it.
-void DrawSpriteRotatedAbout(int x, int y, int pivotX, int pivotY, const ImageEntry& image, int turn,
-                            double scale, double angle);
+void DrawSpriteRotatedAbout(int x, int y, int pivotX, int pivotY, const ImageEntry& image, int turn, double scale,
+                            double angle);
 // The image on four corners, clockwise from the top-left; mirror 1 passes them
 // in the order 2, 1, 4, 3.
-void DrawSpriteQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, const ImageEntry& image,
-                    int mirror, int world);
+void DrawSpriteQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, const ImageEntry& image, int mirror,
+                    int world);
 // A width x height rectangle centred on (x, y) and turned by a half-degree
 // angle: the image's +x axis points along the angle's direction.
-void DrawSpriteRotatedRect(int angle, const ImageEntry& image, float x, float y, float width, float height,
-                           int mirror, int world);
+void DrawSpriteRotatedRect(int angle, const ImageEntry& image, float x, float y, float width, float height, int mirror,
+                           int world);
 // Always world: a beam of the given thickness whose length and centre come from
 // the two ends; its direction is the caller's angle.
-void DrawBeam(int angle, const ImageEntry& image, float x1, float y1, float x2, float y2, float thickness,
-              int mirror);
+void DrawBeam(int angle, const ImageEntry& image, float x1, float y1, float x2, float y2, float thickness, int mirror);
 // Always world, integer camera.
 void DrawWorldBox(int x1, int y1, int x2, int y2, ScreenColor color, int filled);
 void DrawWorldCircle(int x, int y, int radius, ScreenColor color, int filled);
@@ -79,8 +77,7 @@ void DrawCameraInterpolatedBackground(int a, int b, int c, const ImageEntry& ima
 // copies as cover the screen, else `count` copies placed in the world.
 void DrawTiledBackground(int a, int b, float fx, float fy, const ImageEntry& image, int count, uint8_t wrap);
 // The same row drawn as flat 3-D quads through the orthographic camera.
-void DrawTiledBackground3D(int a, int b, float fx, int yShift, float fy, const ImageEntry& image,
-                           int textureScroll);
+void DrawTiledBackground3D(int a, int b, float fx, int yShift, float fy, const ImageEntry& image, int textureScroll);
 
 // The proportion of the camera's way across the map: (offset + camera) /
 // (map size - screen size), 0 for a map no larger than the screen.
@@ -97,8 +94,8 @@ void DrawRibbonFromHistory(const AttackObject& object, int yOffset, int halfWidt
 void DrawOrbTrail(const PowerOrb& orb, int yOffset, const ImageEntry& image);
 // A ribbon through points N..0 of a trail chain, N = triangleCount / 2 (at most
 // 16); the texture scroll / 1000 is added to u and u wraps.
-void DrawTrailRibbon(const TrailPoints& points, int yOffset, int halfWidth, int triangleCount,
-                     const ImageEntry& image, int textureScroll);
+void DrawTrailRibbon(const TrailPoints& points, int yOffset, int halfWidth, int triangleCount, const ImageEntry& image,
+                     int textureScroll);
 // A ring of 36 segments from the start angle, the image once around it with its
 // top edge on the outer radius; jitter above 1 shakes its points.
 void DrawRing(int startAngle, float x, float y, float innerRadius, float outerRadius, float verticalScale,
@@ -108,8 +105,8 @@ void DrawRing(int startAngle, float x, float y, float innerRadius, float outerRa
 // each returns the number of triangles built into `out`.
 int BuildRibbonFromHistory(PolyVertex2D* out, const AttackObject& object, int yOffset, int halfWidth);
 int BuildOrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset);
-int BuildTrailRibbon(PolyVertex2D* out, const TrailPoints& points, int yOffset, int halfWidth,
-                     int triangleCount, int textureScroll);
+int BuildTrailRibbon(PolyVertex2D* out, const TrailPoints& points, int yOffset, int halfWidth, int triangleCount,
+                     int textureScroll);
 int BuildRing(PolyVertex2D* out, int startAngle, float x, float y, float innerRadius, float outerRadius,
               float verticalScale, int jitter, uint32_t frame);
 
@@ -151,6 +148,6 @@ void DrawDistortionGridFine(int x, int y, float width, float height, int pattern
 void BuildDistortionGrid(Vertex2D ring[GRID_VERTICES], Vertex2D disc[GRID_VERTICES], uint16_t indices[GRID_INDICES],
                          int x, int y, float radiusA, float radiusB, float shift, int jitter, int textureWidth,
                          int textureHeight, uint32_t frame);
-void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t indices[FINE_GRID_INDICES], int x,
-                             int y, float width, float height, int pattern, int amplitude, int textureWidth,
-                             int textureHeight, uint32_t frame, float smoothTime);
+void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t indices[FINE_GRID_INDICES], int x, int y,
+                             float width, float height, int pattern, int amplitude, int textureWidth, int textureHeight,
+                             uint32_t frame, float smoothTime);

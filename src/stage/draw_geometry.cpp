@@ -56,8 +56,7 @@ void SidePoints(const Sample& p, float hw, float yOffset, Corner* a, Corner* b) 
 }
 
 // One ribbon segment from P to Q.
-void BuildSegment(PolyVertex2D* v, const Sample& p, const Sample& q, float hw, float yOffset, float u0,
-                  float u1) {
+void BuildSegment(PolyVertex2D* v, const Sample& p, const Sample& q, float hw, float yOffset, float u0, float u1) {
   Corner pa, pb, qa, qb;
   SidePoints(p, hw, yOffset, &pa, &pb);
   SidePoints(q, hw, yOffset, &qa, &qb);
@@ -120,8 +119,8 @@ int OrbTrail(PolyVertex2D* out, const PowerOrb& orb, int yOffset, float cx, floa
   // segment's first corners at 0, 2 and 4, its last at 1, 3 and 5).
   for (int j = 0; j <= N; ++j) {
     const int pi = 63 - 4 * j;
-    const Sample p = j == N ? Sample{orb.x, orb.y, orb.angle}
-                            : Sample{orb.historyX[pi], orb.historyY[pi], orb.historyAngle[pi]};
+    const Sample p =
+        j == N ? Sample{orb.x, orb.y, orb.angle} : Sample{orb.historyX[pi], orb.historyY[pi], orb.historyAngle[pi]};
     Corner a, b;
     SidePoints(p, 8.0f, yo, &a, &b);
     const float ax = a.x - cx, ay = a.y - cy, bx = b.x - cx, by = b.y - cy, u = static_cast<float>(j) / N;
@@ -156,8 +155,7 @@ int BuildTrailRibbon(PolyVertex2D* out, const TrailPoints& points, int yOffset, 
     const int pi = n - j, qi = n - j - 1;
     Sample p{points.x[pi], points.y[pi], static_cast<int16_t>(points.angle[pi])};
     Sample q{points.x[qi], points.y[qi], static_cast<int16_t>(points.angle[qi])};
-    BuildSegment(out + 6 * j, p, q, hw, yo, static_cast<float>(j) / n + scroll,
-                 static_cast<float>(j + 1) / n + scroll);
+    BuildSegment(out + 6 * j, p, q, hw, yo, static_cast<float>(j) / n + scroll, static_cast<float>(j + 1) / n + scroll);
   }
   return 2 * n;
 }
@@ -173,8 +171,8 @@ void DrawOrbTrail(const PowerOrb& orb, int yOffset, const ImageEntry& image) {
   DrawTexturedTriangles2D(ribbonStorage, triangles, image.handle, 1, 0);
 }
 
-void DrawTrailRibbon(const TrailPoints& points, int yOffset, int halfWidth, int triangleCount,
-                     const ImageEntry& image, int textureScroll) {
+void DrawTrailRibbon(const TrailPoints& points, int yOffset, int halfWidth, int triangleCount, const ImageEntry& image,
+                     int textureScroll) {
   SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, -1);
   // Only whole segments are drawn: an odd count or one above 32 draws the
   // segments that were built.
@@ -313,8 +311,7 @@ void BuildQuad3D(Vertex3D out[4], int yShift, Vector3 corners[4], float x, float
 int DrawQuad3D(int yShift, Vector3 corners[4], float x, float y, int zAngle, int yAngle, int spinAngle,
                const ImageEntry& image, int world, int face, int ortho, int textureScroll) {
   SetTextureWrap(TEXTURE_WRAP_REPEAT, TEXTURE_WRAP_CLAMP, -1);
-  BuildQuad3D(quadStorage, yShift, corners, x, y, zAngle, yAngle, spinAngle, image.width, world, face,
-              textureScroll);
+  BuildQuad3D(quadStorage, yShift, corners, x, y, zAngle, yAngle, spinAngle, image.width, world, face, textureScroll);
   int result;
   if (ortho == 1) {
     SetOrthographicCamera(450.0f);
@@ -399,9 +396,9 @@ void DrawDistortionGrid(int x, int y, float radiusA, float radiusB, float shift,
   DrawIndexedPrimitive2D(gridDisc, GRID_VERTICES, gridIndices, GRID_INDICES, TRIANGLE_LIST, image, 0);
 }
 
-void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t indices[FINE_GRID_INDICES], int x,
-                             int y, float width, float height, int pattern, int amplitude, int textureWidth,
-                             int textureHeight, uint32_t frame, float smoothTime) {
+void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t indices[FINE_GRID_INDICES], int x, int y,
+                             float width, float height, int pattern, int amplitude, int textureWidth, int textureHeight,
+                             uint32_t frame, float smoothTime) {
   int n = 0;
   for (int c = 0; c < 31; ++c) {
     for (int r = 0; r < 23; ++r) {
@@ -432,20 +429,14 @@ void BuildDistortionGridFine(Vertex2D vertices[FINE_GRID_VERTICES], uint16_t ind
             dY = static_cast<float>(JitterOffset(hy, amplitude));
             break;
           }
-          case 4:
-            dX = A * NegSinOf(90 * c) * wave;
-            break;
-          case 5:
-            dY = A * NegSinOf(180 * r) * wave;
-            break;
+          case 4: dX = A * NegSinOf(90 * c) * wave; break;
+          case 5: dY = A * NegSinOf(180 * r) * wave; break;
           case 6:
           case 8:
             dX = 0.02f * A * rr * rr * cc;
             dY = 0.02f * A * cc * cc * rr;
             break;
-          case 7:
-            dY = 0.02f * A * cc * cc * rr;
-            break;
+          case 7: dY = 0.02f * A * cc * cc * rr; break;
         }
       }
       vertices[24 * c + r] = {X + dX, Y + dY, 0.0f, 1.0f, WHITE, X / tw, Y / th};

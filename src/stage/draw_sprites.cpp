@@ -66,8 +66,7 @@ void DrawSpriteRotated(int x, int y, const ImageEntry& image, int transp, int tu
   DrawImageRotated(x, y, scale, angle, image.handle, transp, turn);
 }
 
-void DrawSpriteRotatedF(const ImageEntry& image, float x, float y, int turn, int world, double scale,
-                        double angle) {
+void DrawSpriteRotatedF(const ImageEntry& image, float x, float y, int turn, int world, double scale, double angle) {
   if (IsWorld(world)) {
     x -= cameraX;
     y -= cameraY;
@@ -75,13 +74,13 @@ void DrawSpriteRotatedF(const ImageEntry& image, float x, float y, int turn, int
   DrawImageRotatedFloat(x, y, scale, angle, image.handle, 1, turn);
 }
 
-void DrawSpriteRotatedAbout(int x, int y, int pivotX, int pivotY, const ImageEntry& image, int turn,
-                            double scale, double angle) {
+void DrawSpriteRotatedAbout(int x, int y, int pivotX, int pivotY, const ImageEntry& image, int turn, double scale,
+                            double angle) {
   DrawImageRotatedAbout(x - CamXi(), y - CamYi(), pivotX, pivotY, scale, angle, image.handle, 1, turn);
 }
 
-void DrawSpriteQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, const ImageEntry& image,
-                    int mirror, int world) {
+void DrawSpriteQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, const ImageEntry& image, int mirror,
+                    int world) {
   if (mirror == 1) {
     // Corners 2, 1, 4, 3: the mirror image on the same four corners.
     int tx = x1, ty = y1;
@@ -99,8 +98,8 @@ void DrawSpriteQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int 
   }
 }
 
-void DrawSpriteRotatedRect(int angle, const ImageEntry& image, float x, float y, float width, float height,
-                           int mirror, int world) {
+void DrawSpriteRotatedRect(int angle, const ImageEntry& image, float x, float y, float width, float height, int mirror,
+                           int world) {
   const float c = CosOf(angle);
   const float s = -NegSinOf(angle);  // the sine of the angle
   const float hw = width / 2.0f, hh = height / 2.0f;
@@ -114,8 +113,7 @@ void DrawSpriteRotatedRect(int angle, const ImageEntry& image, float x, float y,
   DrawSpriteQuad(px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3], image, mirror, world);
 }
 
-void DrawBeam(int angle, const ImageEntry& image, float x1, float y1, float x2, float y2, float thickness,
-              int mirror) {
+void DrawBeam(int angle, const ImageEntry& image, float x1, float y1, float x2, float y2, float thickness, int mirror) {
   const int64_t dx = static_cast<int64_t>(x1) - static_cast<int64_t>(x2);
   const int64_t dy = static_cast<int64_t>(y1) - static_cast<int64_t>(y2);
   const float length = std::sqrt(static_cast<float>(dx * dx + dy * dy));
@@ -196,8 +194,7 @@ void DrawTiledBackground(int a, int b, float fx, float fy, const ImageEntry& ima
   }
 }
 
-void DrawTiledBackground3D(int a, int b, float fx, int yShift, float fy, const ImageEntry& image,
-                           int textureScroll) {
+void DrawTiledBackground3D(int a, int b, float fx, int yShift, float fy, const ImageEntry& image, int textureScroll) {
   const int iw = image.width;
   if (iw <= 0) return;  // a missing layer has no width to tile by
   const int n = 800 / iw + 2;

@@ -40,20 +40,20 @@ struct QuipEventRow {
 };
 
 constexpr QuipEventRow kQuipEvents[] = {
-    {5, 0, 0},   {7, 10, 10}, {18, 0, 29},  {10, 1, -1}, {19, 1, -1},  {62, 1, -1},  {87, 1, -1},  {11, 7, -1},
-    {16, 7, -1}, {12, 9, -1}, {20, 9, -1},  {67, 9, -1}, {15, 12, -1}, {17, 8, -1},  {42, 8, -1},  {46, 8, -1},
-    {38, 3, -1}, {51, 16, -1}, {61, 0, -1}, {86, 0, -1}, {92, 0, -1},  {63, 2, -1},  {88, 2, -1},  {64, 4, -1},
-    {65, 5, -1}, {68, 10, -1}, {66, 8, 27}, {69, 63, 2}, {70, 64, 13}, {71, 65, 17}, {72, 66, 4},  {73, 66, 23},
-    {89, 14, -1}, {90, 15, -1},
+    {5, 0, 0},    {7, 10, 10},  {18, 0, 29}, {10, 1, -1},  {19, 1, -1},  {62, 1, -1},  {87, 1, -1},
+    {11, 7, -1},  {16, 7, -1},  {12, 9, -1}, {20, 9, -1},  {67, 9, -1},  {15, 12, -1}, {17, 8, -1},
+    {42, 8, -1},  {46, 8, -1},  {38, 3, -1}, {51, 16, -1}, {61, 0, -1},  {86, 0, -1},  {92, 0, -1},
+    {63, 2, -1},  {88, 2, -1},  {64, 4, -1}, {65, 5, -1},  {68, 10, -1}, {66, 8, 27},  {69, 63, 2},
+    {70, 64, 13}, {71, 65, 17}, {72, 66, 4}, {73, 66, 23}, {89, 14, -1}, {90, 15, -1},
 };
 static_assert(sizeof kQuipEvents / sizeof kQuipEvents[0] == 34);
 
 // What a walk-out does at its start and with its warp.
 enum WalkOutExtra : uint8_t {
   WALK_PLAIN,
-  WALK_SCRIPT,        // starts a script after the warp
-  WALK_PLACE_BOSS,    // places the stage's boss and starts script part 2
-  WALK_BOSS_ENTRY,    // the boss entry with the story character
+  WALK_SCRIPT,      // starts a script after the warp
+  WALK_PLACE_BOSS,  // places the stage's boss and starts script part 2
+  WALK_BOSS_ENTRY,  // the boss entry with the story character
 };
 
 // A walk-out warp: the character walks right until the hold limit, leaving the
@@ -64,14 +64,14 @@ struct WalkOutRow {
   int16_t area;
   float x, y;
   WalkOutExtra extra;
-  int8_t scriptPart;        // WALK_SCRIPT
-  uint8_t resetsCamera;     // cam 0 at the start
-  uint8_t clearsEnemies;    // ClearEnemies(0) at the start
-  int16_t gimmickType;      // a gimmick spawned with the warp (0 none)
+  int8_t scriptPart;      // WALK_SCRIPT
+  uint8_t resetsCamera;   // cam 0 at the start
+  uint8_t clearsEnemies;  // ClearEnemies(0) at the start
+  int16_t gimmickType;    // a gimmick spawned with the warp (0 none)
   int16_t gimmickParam;
-  int16_t bossKind;         // WALK_BOSS_ENTRY: the story character
+  int16_t bossKind;  // WALK_BOSS_ENTRY: the story character
   float bossX, bossY;
-  int16_t endQuip;          // quip at the end (-1 none)
+  int16_t endQuip;  // quip at the end (-1 none)
 };
 
 constexpr WalkOutRow kWalkOuts[] = {
@@ -106,8 +106,8 @@ struct KeptPoint {
 };
 
 constexpr KeptPoint kKeeper77[] = {{7, 3, 1}, {24, 3, 1}, {30, 3, 1}};
-constexpr KeptPoint kKeeper78[] = {{4, 5, 1},   {5, 5, 1},   {6, 5, 1},   {8, 3, 1},
-                                   {12, 11, 1}, {17, 3, 1},  {43, 16, 0}, {45, 16, 1}};
+constexpr KeptPoint kKeeper78[] = {{4, 5, 1},   {5, 5, 1},  {6, 5, 1},   {8, 3, 1},
+                                   {12, 11, 1}, {17, 3, 1}, {43, 16, 0}, {45, 16, 1}};
 constexpr KeptPoint kKeeper81[] = {{0, 4, 1}, {1, 4, 1}, {7, 16, 1}, {8, 16, 1}, {12, 16, 1}, {13, 10, 1}};
 static_assert(sizeof kKeeper77 / sizeof kKeeper77[0] == 3);
 static_assert(sizeof kKeeper78 / sizeof kKeeper78[0] == 8);
@@ -204,8 +204,8 @@ void KeepPoints(const KeptPoint (&points)[N]) {
 // O: the scene opening on the ticks up to 1, and the wait for the landing at 30.
 enum SceneOpening : uint8_t {
   SCENE_PLAIN = 0,
-  SCENE_CLEARS = 1,     // ClearEnemies(0) first
-  SCENE_SHORTENS = 2,   // a running marked-enemy event finishes 16 ticks later
+  SCENE_CLEARS = 1,    // ClearEnemies(0) first
+  SCENE_SHORTENS = 2,  // a running marked-enemy event finishes 16 ticks later
 };
 void OpenScene(uint8_t how) {
   if (EVENT_TIME <= 1) inputMode = INPUT_NONE;
@@ -326,8 +326,7 @@ void RunWalkOut(const WalkOutRow& w) {
     case 91:
       if (EVENT_TIME == 340) EndEvent();  // the script restores the input
       return;
-    default:
-      break;
+    default: break;
   }
   if (EVENT_TIME == 220) {
     if (w.extra == WALK_PLAIN) inputMode = INPUT_GAME;
@@ -1022,20 +1021,15 @@ void RunEvent85() {
   inputMode = INPUT_GAME;
   EndEvent();
   switch (boss.phasesLeft) {
-    case 3:
-      EnterEnemyAction(boss, 3);
-      break;
-    case 2:
-      EnterEnemyAction(boss, 0);
-      break;
+    case 3: EnterEnemyAction(boss, 3); break;
+    case 2: EnterEnemyAction(boss, 0); break;
     case 1:
       boss.state = ENEMY_AIRBORNE;
       boss.E_TIME = 0;
       boss.pattern = 10;
       boss.facing = boss.E_X >= static_cast<float>(mapHalfWidthPx) ? 1 : 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

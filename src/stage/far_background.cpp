@@ -170,8 +170,7 @@ void Stage2(int area) {
       TB(0, s - 120, 0.4f, 0.5f, 1, 3);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -189,9 +188,7 @@ void Stage3(int area) {
   switch (area) {
     case 0:
     case 1:
-    case 5:
-      GlowingCave(0, 0, 1, 48, 3);
-      break;
+    case 5: GlowingCave(0, 0, 1, 48, 3); break;
     case 2: {
       // The lift event lowers the picture with the tile map.
       const int e = stageEventId == 59 && EVENT_TIME > 60 ? EVENT_TIME - 60 : 0;
@@ -199,14 +196,9 @@ void Stage3(int area) {
       break;
     }
     case 3:
-    case 6:
-      GlowingCave(0, 0, 0, 96, 8);
-      break;
-    case 4:
-      GlowingCave(0, CamYBelow(350, 1.5), 0, 96, 8);
-      break;
-    default:
-      break;
+    case 6: GlowingCave(0, 0, 0, 96, 8); break;
+    case 4: GlowingCave(0, CamYBelow(350, 1.5), 0, 96, 8); break;
+    default: break;
   }
 }
 
@@ -221,22 +213,14 @@ void TwoLayerArena(int farY, int nearY, float nearFx) {
 void Stage4(int area) {
   switch (area) {
     case 0:
-    case 2:
-      MSB(0, CamYBelow(300, 1.75), 0);
-      break;
-    case 1:
-      MSB(0, CamYBelow(1100, 1.7), 0);
-      break;
-    case 3:
-      MSB(0, CamYBelow(160, 1.8), 0);
-      break;
+    case 2: MSB(0, CamYBelow(300, 1.75), 0); break;
+    case 1: MSB(0, CamYBelow(1100, 1.7), 0); break;
+    case 3: MSB(0, CamYBelow(160, 1.8), 0); break;
     case 4:
       MSB(0, CamYBelow(250, 1.5), 0);
       DrawFarWaterSurface(8);
       break;
-    case 5:
-      TwoLayerArena(-400, -60, 0.65f);
-      break;
+    case 5: TwoLayerArena(-400, -60, 0.65f); break;
     case 6:
       if (BossRowRuns(4)) {
         FRAME_STEP(DrawStage4Row4Backdrop)();
@@ -244,8 +228,7 @@ void Stage4(int area) {
         TwoLayerArena(-200, 60, 0.65f);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -256,9 +239,8 @@ void SkyDome() {
   const int w = Mod(G_TIME / 2, 720);
   const float wave = SinOf(w);
   SetModelPosition(skyDomeModel, Vector3{400.0f, -500.0f + 50.0f * wave, -200.0f});
-  SetModelRotation(skyDomeModel,
-                   Vector3{-0.10471976f, static_cast<float>(Mod(G_TIME, 1600) * kPi / 800),
-                           static_cast<float>(-wave * 15 * kPi / 180)});
+  SetModelRotation(skyDomeModel, Vector3{-0.10471976f, static_cast<float>(Mod(G_TIME, 1600) * kPi / 800),
+                                         static_cast<float>(-wave * 15 * kPi / 180)});
   SetModelScale(skyDomeModel, Vector3{12.0f, 12.0f, 12.0f});
   DrawModel(skyDomeModel);
 }
@@ -267,21 +249,11 @@ void DrawForStage() {
   SetBlendMode(BLEND_NONE, 255);
   const int area = areaNumber;
   switch (stageNumber) {
-    case 0:
-      Stage0(area);
-      break;
-    case 1:
-      Stage1(area);
-      break;
-    case 2:
-      Stage2(area);
-      break;
-    case 3:
-      Stage3(area);
-      break;
-    case 4:
-      Stage4(area);
-      break;
+    case 0: Stage0(area); break;
+    case 1: Stage1(area); break;
+    case 2: Stage2(area); break;
+    case 3: Stage3(area); break;
+    case 4: Stage4(area); break;
     case 5:
       if (area == 0) MSB(0, 0, 2);
       if (area == 6) TwoLayerArena(-320, 60, 0.75f);
@@ -299,8 +271,7 @@ void DrawForStage() {
     case 9:
       DrawSpriteAt(300, shakeOffset + 32, Layer(0), 1);  // one picture fixed in the world
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -60,11 +60,8 @@ void Stage0() {
       LayerSprite(6, 6205 + x, y, 2.0);
       LayerSprite(7, 405 + x, y, 2.0);
       break;
-    case 2:
-      LayerSprite(7, 4205 + x, y, 2.0);
-      break;
-    default:
-      break;
+    case 2: LayerSprite(7, 4205 + x, y, 2.0); break;
+    default: break;
   }
   White();
   Gradient(32, shakeOffset + 350, 450);
@@ -147,11 +144,8 @@ void Stage2() {
       LayerSprite(3, -230 + x, 480 - 0.0045 * cy + s, 1.75);
       LayerSprite(3, 2400 + x, 480 - 0.002 * cy + s, 1.75);
       break;
-    case 4:
-      DrawWaterFront({12, 192, 64, 96});
-      break;
-    default:
-      break;
+    case 4: DrawWaterFront({12, 192, 64, 96}); break;
+    default: break;
   }
   White();
   Gradient(32, shakeOffset + 100, 0);
@@ -212,8 +206,7 @@ void Stage3() {
         MagmaFront();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -238,40 +231,25 @@ void ArenaTileRow() {
 
 void Stage4() {
   switch (areaNumber) {
-    case 0:
-      Gradient(32, shakeOffset + 350, 450);
-      break;
-    case 4:
-      DrawWaterFront({9, 128, 24, 160});
-      break;
+    case 0: Gradient(32, shakeOffset + 350, 450); break;
+    case 4: DrawWaterFront({9, 128, 24, 160}); break;
     case 6:
       if (BossRowRuns(4)) break;
       if (SuperRuns() || DeclaredPhaseRuns()) SetColorScale(128, 128, 128);
       TileRow();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void DrawForStage() {
   if (foregroundLayersOn) {
     switch (stageNumber) {
-      case 0:
-        Stage0();
-        break;
-      case 1:
-        Stage1();
-        break;
-      case 2:
-        Stage2();
-        break;
-      case 3:
-        Stage3();
-        break;
-      case 4:
-        Stage4();
-        break;
+      case 0: Stage0(); break;
+      case 1: Stage1(); break;
+      case 2: Stage2(); break;
+      case 3: Stage3(); break;
+      case 4: Stage4(); break;
       case 5:
         if (areaNumber == 0) {
           Gradient(128, shakeOffset + 300, 0);
@@ -282,8 +260,7 @@ void DrawForStage() {
       case 6:
         if (areaNumber == 6 && BOSS_BATTLETIME == 0 && bossIntroFrames == 0) ArenaTileRow();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   SetBlendMode(BLEND_NONE, 255);

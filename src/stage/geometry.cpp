@@ -82,9 +82,7 @@ float ApproachValueSteps(int k, float v, float t, int steps) {
   return v;
 }
 
-float ApproachValue(int k, float v, float t) {
-  return ApproachValueSteps(k, v, t, slowMotionFrames > 0 ? 1 : 4);
-}
+float ApproachValue(int k, float v, float t) { return ApproachValueSteps(k, v, t, slowMotionFrames > 0 ? 1 : 4); }
 
 int BoxesOverlap(int w1, int h1, float x1, float y1, float x2, float y2, int w2, int h2) {
   float fw1 = static_cast<float>(w1), fh1 = static_cast<float>(h1);

@@ -182,8 +182,8 @@ void BackSeesaw(const GimmickSprite& d) {
   d.Image(LayerImage(LAYER_SEESAW_BASE), 0, 40);
   d.Image(LayerImage(LAYER_SEESAW_PLANK), 0, 8, 720 - DrawnLineOf(g).angle);
   if (g.facing == 0) {  // the launcher's stand, at a fixed place in the world
-    DrawImageRotated(704 - d.view.camX, 735 - d.view.camY + d.view.shake, 1, 0, LayerImage(LAYER_STAGE4_LIFT).handle,
-                     1, 0);
+    DrawImageRotated(704 - d.view.camX, 735 - d.view.camY + d.view.shake, 1, 0, LayerImage(LAYER_STAGE4_LIFT).handle, 1,
+                     0);
   }
   if (g.state == 1 && GimmickPromptShownFor(g)) DrawActionPrompt(d, 88, -78);
 }
@@ -192,8 +192,7 @@ void BackIsland(const GimmickSprite& d) {
   const bool playerFlashes = player.state >= 9 && player.hitKind == 16 && player.hitStop > 0;
   if (BOSS_BATTLETIME > 0 && playerFlashes) return;
   const double tilt = static_cast<double>(DrawnLineOf(d.g).angle);
-  DrawImageRotated(d.X(0), d.Y(48), 1, (5400 - tilt) * std::numbers::pi / 2700, LayerImage(LAYER_ISLAND).handle, 1,
-                   0);
+  DrawImageRotated(d.X(0), d.Y(48), 1, (5400 - tilt) * std::numbers::pi / 2700, LayerImage(LAYER_ISLAND).handle, 1, 0);
 }
 
 void BackPendulum(const GimmickSprite& d) {
@@ -242,36 +241,16 @@ void BackGateSwitch(const GimmickSprite& d) {
 void DrawBack(const GimmickSprite& d) {
   const GimmickInstance& g = d.g;
   switch (static_cast<GimmickType>(g.type)) {
-    case GIMMICK_BEAR_TRAP:
-      BackBearTrap(d);
-      break;
-    case GIMMICK_CAGE:
-      Cage(d, kCageBack);
-      break;
-    case GIMMICK_SPEAR_TRAP:
-      BackSpearTrap(d);
-      break;
-    case GIMMICK_SEESAW:
-      BackSeesaw(d);
-      break;
-    case GIMMICK_FLOATING_ISLAND:
-      BackIsland(d);
-      break;
-    case GIMMICK_PENDULUM:
-      BackPendulum(d);
-      break;
-    case GIMMICK_LIFT:
-      BackLift(d);
-      break;
-    case GIMMICK_FALLING_BLOCK:
-      BackFallingBlock(d);
-      break;
-    case GIMMICK_GATE:
-      d.Image(LayerImage(LAYER_GATE), -8, static_cast<float>(g.param) + 80);
-      break;
-    case GIMMICK_GATE_SWITCH:
-      BackGateSwitch(d);
-      break;
+    case GIMMICK_BEAR_TRAP: BackBearTrap(d); break;
+    case GIMMICK_CAGE: Cage(d, kCageBack); break;
+    case GIMMICK_SPEAR_TRAP: BackSpearTrap(d); break;
+    case GIMMICK_SEESAW: BackSeesaw(d); break;
+    case GIMMICK_FLOATING_ISLAND: BackIsland(d); break;
+    case GIMMICK_PENDULUM: BackPendulum(d); break;
+    case GIMMICK_LIFT: BackLift(d); break;
+    case GIMMICK_FALLING_BLOCK: BackFallingBlock(d); break;
+    case GIMMICK_GATE: d.Image(LayerImage(LAYER_GATE), -8, static_cast<float>(g.param) + 80); break;
+    case GIMMICK_GATE_SWITCH: BackGateSwitch(d); break;
     case GIMMICK_WHIRLWIND_SWITCH:
       if (g.state == 2) DrawActionPrompt(d, 0, -32);
       break;
@@ -284,8 +263,7 @@ void DrawBack(const GimmickSprite& d) {
     case GIMMICK_WILDFIRE:
     case GIMMICK_WATER:
     case GIMMICK_MAGMA:
-    case GIMMICK_WHIRLWIND:
-      break;
+    case GIMMICK_WHIRLWIND: break;
   }
 }
 
@@ -346,18 +324,10 @@ void FrontLift(const GimmickSprite& d) {
 
 void DrawFront(const GimmickSprite& d) {
   switch (static_cast<GimmickType>(d.g.type)) {
-    case GIMMICK_CHIMYAKU:
-      FrontLeyLine(d);
-      break;
-    case GIMMICK_CAGE:
-      Cage(d, kCageFront);
-      break;
-    case GIMMICK_SPEAR_TRAP:
-      FrontSpearTrap(d);
-      break;
-    case GIMMICK_LIFT:
-      FrontLift(d);
-      break;
+    case GIMMICK_CHIMYAKU: FrontLeyLine(d); break;
+    case GIMMICK_CAGE: Cage(d, kCageFront); break;
+    case GIMMICK_SPEAR_TRAP: FrontSpearTrap(d); break;
+    case GIMMICK_LIFT: FrontLift(d); break;
     // GimmickSprite whole by the back pass, or shown by other layers.
     case GIMMICK_BEAR_TRAP:
     case GIMMICK_CAGE_SWITCH:
@@ -373,8 +343,7 @@ void DrawFront(const GimmickSprite& d) {
     case GIMMICK_GATE:
     case GIMMICK_GATE_SWITCH:
     case GIMMICK_WHIRLWIND:
-    case GIMMICK_WHIRLWIND_SWITCH:
-      break;
+    case GIMMICK_WHIRLWIND_SWITCH: break;
   }
 }
 

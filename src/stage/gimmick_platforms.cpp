@@ -25,7 +25,7 @@ constexpr int THROWN_POSE = 69;  // the character's pose of being thrown by a se
 constexpr int QUIP_ONCE_BLOCK = 0;
 constexpr int QUIP_ONCE_LIFT_OPENS = 1;  // also the island's throw-off
 constexpr int QUIP_ONCE_LIFT2_OPENS = 2;
-constexpr int QUIP_ONCE_RAFT = 3;        // also the island's sinking
+constexpr int QUIP_ONCE_RAFT = 3;  // also the island's sinking
 
 bool Slow() { return slowMotionFrames > 0; }
 void SayOnce(int entry, int line) {
@@ -48,9 +48,7 @@ TerrainLine& LineOf(const GimmickInstance& g) {
 bool HasLine(const GimmickInstance& g) { return OwnedLine(g) != nullptr; }
 
 // The character stands on the platform's line.
-bool StandsOn(const GimmickInstance& g) {
-  return HasLine(g) && player.slopef != 0 && player.slopenum == g.trait;
-}
+bool StandsOn(const GimmickInstance& g) { return HasLine(g) && player.slopef != 0 && player.slopenum == g.trait; }
 bool StandsOnFromGround(const GimmickInstance& g) { return player.jumpf == 0 && StandsOn(g); }
 
 // Keeps the character, and for some platforms the boss in slot 0, on the line.
@@ -188,8 +186,8 @@ void IslandDrops(const GimmickInstance& g, const TerrainLine& line, int count) {
 // Twenty splashes along the water line of the arena (their look is ours).
 void IslandSplashes() {
   for (int k = 0; k < 20; ++k)
-    SpawnHighEffect(103, 32, static_cast<float>(mapHalfWidthPx - 475 + 50 * k), static_cast<float>(waterLevel), 24,
-                    0, 0);
+    SpawnHighEffect(103, 32, static_cast<float>(mapHalfWidthPx - 475 + 50 * k), static_cast<float>(waterLevel), 24, 0,
+                    0);
 }
 
 void PlaceIslandFlat(const GimmickInstance& g, TerrainLine& line) {
@@ -358,8 +356,7 @@ void UpdateFloatingIsland(GimmickInstance& g) {
       LevelIsland(g, line);
       PlaceIslandTilted(g, line);
       break;
-    default:
-      return;
+    default: return;
   }
   KeepRidersOn(g);
 }
@@ -509,8 +506,7 @@ void UpdateStage4Lift(GimmickInstance& g) {
       }
       if (g.timer - 180 >= travel) g.state = 1;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -574,12 +570,8 @@ void UpdateFallingBlock(GimmickInstance& g) {
 
 bool UpdatePlatformGimmick(GimmickInstance& g) {
   switch (g.type) {
-    case GIMMICK_SEESAW:
-      UpdateSeesaw(g);
-      break;
-    case GIMMICK_FLOATING_ISLAND:
-      UpdateFloatingIsland(g);
-      break;
+    case GIMMICK_SEESAW: UpdateSeesaw(g); break;
+    case GIMMICK_FLOATING_ISLAND: UpdateFloatingIsland(g); break;
     case GIMMICK_PENDULUM:
       if (stageNumber == 3)
         UpdatePendulum(g);
@@ -592,11 +584,8 @@ bool UpdatePlatformGimmick(GimmickInstance& g) {
       else
         UpdateEventLift(g);
       break;
-    case GIMMICK_FALLING_BLOCK:
-      UpdateFallingBlock(g);
-      break;
-    default:
-      break;
+    case GIMMICK_FALLING_BLOCK: UpdateFallingBlock(g); break;
+    default: break;
   }
   return false;
 }

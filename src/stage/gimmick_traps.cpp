@@ -34,10 +34,9 @@ constexpr int FLAME_ARG = 6;
 constexpr int SPEAR_ATTACK = 73, SPEAR_ACTION = 81;
 constexpr int ROCK_ATTACK = 75, ROCK_ACTION = 83;
 
-constexpr int TAPPED_POSE = 25;       // the pose of a tapped ley line
+constexpr int TAPPED_POSE = 25;  // the pose of a tapped ley line
 constexpr int32_t STARTED_BY_GIMMICK = 999;
-constexpr int FIRE_FROM_ENEMY = 9;    // a wildfire's param when an enemy's fire object lit it
-
+constexpr int FIRE_FROM_ENEMY = 9;  // a wildfire's param when an enemy's fire object lit it
 
 // The character is over the gimmick (strictly inside the box); `onGround`
 // also asks for jumpf 0.
@@ -76,8 +75,8 @@ void LeyLineMotes(const GimmickInstance& g) {
 void LeyLineFan(const GimmickInstance& g) {
   for (int k = 0; k <= 10; ++k) {
     const auto [turn, ds, param, angle] = RandomArgs({10, 8, 16, 255});
-    SpawnMovingHighEffect(25 + 30 * k + turn, 19, g.x, g.y, 1.75f + 0.05f * static_cast<float>(ds), 24, 0,
-                          32 + param, angle);
+    SpawnMovingHighEffect(25 + 30 * k + turn, 19, g.x, g.y, 1.75f + 0.05f * static_cast<float>(ds), 24, 0, 32 + param,
+                          angle);
   }
 }
 
@@ -140,8 +139,7 @@ void UpdateBearTrap(GimmickInstance& g) {
     case 3:  // the character broke free
       if (g.timer >= 96) g.state = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -264,8 +262,7 @@ void UpdateSpearTrap(GimmickInstance& g) {
         g.timer = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -332,25 +329,13 @@ bool UpdateWildfire(GimmickInstance& g) {
 
 bool UpdateTrapGimmick(GimmickInstance& g) {
   switch (g.type) {
-    case GIMMICK_CHIMYAKU:
-      return UpdateLeyLine(g);
-    case GIMMICK_BEAR_TRAP:
-      UpdateBearTrap(g);
-      return false;
-    case GIMMICK_CAGE_SWITCH:
-      UpdateCageSwitch(g);
-      return false;
-    case GIMMICK_CAGE:
-      return UpdateCage(g);
-    case GIMMICK_SPEAR_TRAP:
-      UpdateSpearTrap(g);
-      return false;
-    case GIMMICK_ROCK_SWITCH:
-      UpdateRockSwitch(g);
-      return false;
-    case GIMMICK_WILDFIRE:
-      return UpdateWildfire(g);
-    default:
-      return false;
+    case GIMMICK_CHIMYAKU: return UpdateLeyLine(g);
+    case GIMMICK_BEAR_TRAP: UpdateBearTrap(g); return false;
+    case GIMMICK_CAGE_SWITCH: UpdateCageSwitch(g); return false;
+    case GIMMICK_CAGE: return UpdateCage(g);
+    case GIMMICK_SPEAR_TRAP: UpdateSpearTrap(g); return false;
+    case GIMMICK_ROCK_SWITCH: UpdateRockSwitch(g); return false;
+    case GIMMICK_WILDFIRE: return UpdateWildfire(g);
+    default: return false;
   }
 }

@@ -20,8 +20,8 @@ constexpr int MAGMA_FLAME_ATTACK = 76, MAGMA_FLAME_ACTION = 84;
 constexpr int MAGMA_FLOOD_EVENT = 11;  // the marked-enemy event that floods the magma
 constexpr int WHIRLWIND_EVENT = 6;
 
-constexpr int SWITCH_POSE = 69;        // the character's pose of working a switch
-constexpr int GATE_TRAVEL = 16;        // ticks a gate takes to sink or rise
+constexpr int SWITCH_POSE = 69;  // the character's pose of working a switch
+constexpr int GATE_TRAVEL = 16;  // ticks a gate takes to sink or rise
 constexpr long long GATE_SWITCH_REACH2 = 192 * 192;
 constexpr long long WHIRLWIND_SWITCH_REACH2 = 64 * 64;
 
@@ -216,18 +216,10 @@ void UpdateWhirlwind(GimmickInstance& g) {
 
 bool UpdateWaterGateGimmick(GimmickInstance& g) {
   switch (g.type) {
-    case GIMMICK_WATER:
-      UpdateWaterSurface(g);
-      break;
-    case GIMMICK_MAGMA:
-      UpdateMagmaSurface(g);
-      break;
-    case GIMMICK_GATE:
-      UpdateGate(g);
-      break;
-    case GIMMICK_GATE_SWITCH:
-      UpdateGateSwitch(g);
-      break;
+    case GIMMICK_WATER: UpdateWaterSurface(g); break;
+    case GIMMICK_MAGMA: UpdateMagmaSurface(g); break;
+    case GIMMICK_GATE: UpdateGate(g); break;
+    case GIMMICK_GATE_SWITCH: UpdateGateSwitch(g); break;
     case GIMMICK_WHIRLWIND:
     case GIMMICK_WHIRLWIND_SWITCH:
       if (!WindBlows()) {
@@ -238,8 +230,7 @@ bool UpdateWaterGateGimmick(GimmickInstance& g) {
         UpdateWhirlwindSwitch(g);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

@@ -17,7 +17,7 @@ constexpr int HISTORY = 16;
 // The newest `places` history entries take the current position and angle,
 // the older ones move back by as many places.
 void PushHistory(GimmickInstance& g, int places) {
-  const auto shift = [places](int16_t (&h)[HISTORY], int16_t value) {
+  const auto shift = [places](int16_t(&h)[HISTORY], int16_t value) {
     std::memmove(&h[places], &h[0], sizeof(int16_t) * (HISTORY - places));
     for (int i = 0; i < places; ++i) h[i] = value;
   };
@@ -46,9 +46,7 @@ void TiltLauncherPlank(const GimmickInstance& g, const GimmickPlacement& p) {
 void StartPlacedGimmick(GimmickInstance& g, const GimmickPlacement& p) {
   const float px = static_cast<float>(p.x), py = static_cast<float>(p.y);
   switch (g.type) {
-    case GIMMICK_CHIMYAKU:
-      g.y = py + 32;
-      break;
+    case GIMMICK_CHIMYAKU: g.y = py + 32; break;
     case GIMMICK_SPEAR_TRAP:
       g.param = stageNumber > 0 ? 1 : 0;  // 1: fires on its own, over and over
       break;
@@ -69,16 +67,13 @@ void StartPlacedGimmick(GimmickInstance& g, const GimmickPlacement& p) {
       g.y = py - 24;
       g.param = 4;
       break;
-    case GIMMICK_FALLING_BLOCK:
-      g.y = py;
-      break;
+    case GIMMICK_FALLING_BLOCK: g.y = py; break;
     case GIMMICK_GATE:
       g.y = py;
       g.param = g.trait % 3 == player.gimmickLink % 3 ? 0 : 128;  // closed : open
       PlaceGateLines(g);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -115,8 +110,7 @@ void StartSubGimmick(GimmickInstance& g, uint16_t param) {
       g.x = cameraX + 400;
       g.y = param;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -131,23 +125,19 @@ bool RunGimmickBehaviour(GimmickInstance& g) {
     case GIMMICK_CAGE:
     case GIMMICK_SPEAR_TRAP:
     case GIMMICK_ROCK_SWITCH:
-    case GIMMICK_WILDFIRE:
-      return UpdateTrapGimmick(g);
+    case GIMMICK_WILDFIRE: return UpdateTrapGimmick(g);
     case GIMMICK_SEESAW:
     case GIMMICK_FLOATING_ISLAND:
     case GIMMICK_PENDULUM:
     case GIMMICK_LIFT:
-    case GIMMICK_FALLING_BLOCK:
-      return UpdatePlatformGimmick(g);
+    case GIMMICK_FALLING_BLOCK: return UpdatePlatformGimmick(g);
     case GIMMICK_WATER:
     case GIMMICK_MAGMA:
     case GIMMICK_GATE:
     case GIMMICK_GATE_SWITCH:
     case GIMMICK_WHIRLWIND:
-    case GIMMICK_WHIRLWIND_SWITCH:
-      return UpdateWaterGateGimmick(g);
-    case GIMMICK_ROLLING_ROCK:
-      break;
+    case GIMMICK_WHIRLWIND_SWITCH: return UpdateWaterGateGimmick(g);
+    case GIMMICK_ROLLING_ROCK: break;
   }
   MoveGimmick(g);
   return false;
@@ -183,14 +173,9 @@ void PlaceGateLines(const GimmickInstance& gate) {
         line.y1 = LineCoord(top);
         line.y2 = LineCoord(bottom);
         break;
-      case TERRAIN_TOP:
-        line.y1 = line.y2 = LineCoord(top);
-        break;
-      case TERRAIN_BUTTOM:
-        line.y1 = line.y2 = LineCoord(bottom);
-        break;
-      default:
-        break;
+      case TERRAIN_TOP: line.y1 = line.y2 = LineCoord(top); break;
+      case TERRAIN_BUTTOM: line.y1 = line.y2 = LineCoord(bottom); break;
+      default: break;
     }
   }
 }

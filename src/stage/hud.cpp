@@ -14,6 +14,7 @@
 #include "bosses/boss.h"
 #include "common/arith.h"
 #include "common/slots.h"
+#include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/startup.h"
@@ -21,7 +22,6 @@
 #include "frontend/frontend_state.h"
 #include "platform/render.h"
 #include "player/player.h"
-#include "effects/effects.h"
 #include "stage/camera.h"
 #include "stage/draw.h"
 #include "stage/geometry.h"
@@ -33,53 +33,53 @@
 namespace {
 
 // Catalogue rows.
-constexpr int kRowEventRing = 7;     // p_ef_07: the turning ring and its ground
-constexpr int kRowEventName = 8;     // p_ef_08: an event's name in four pieces
-constexpr int kRowVignette = 10;     // p_ef_10
-constexpr int kRowEventClock = 12;   // p_ef_12
-constexpr int kRowMarkRing = 18;     // p_ef_18
-constexpr int kRowEventTitle = 31;   // p_ef_31
-constexpr int kRowSweep = 32;        // p_ef_32
-constexpr int kRowMarkOpen = 34;     // p_ef_34
-constexpr int kRowMarker = 35;       // p_ef_35
-constexpr int kRowBreakText = 37;    // p_ef_37
-constexpr int kRowBreakHalves = 38;  // p_ef_38
-constexpr int kRowEventItems = 42;   // p_ef_42
-constexpr int kRowEventNameEn = 76;  // p_ef_76
-constexpr int kRowBand = 102;        // e_ef_25
-constexpr int kRowPhaseHalves = 234; // font_01
-constexpr int kRowMoveIcons = 245;   // font_12
-constexpr int kRowSuperIcons = 246;  // font_13
-constexpr int kRowRushLetters = 263; // font_30
-constexpr int kRowRushCaption = 264; // font_31
-constexpr int kRowFirework = 265;    // font_32
-constexpr int kRowPhaseResult = 275; // font_42
-constexpr int kRowStyleIcons = 284;  // status04
-constexpr int kRowStyleLabels = 291; // status11
-constexpr int kRowStylePie = 294;    // status14
-constexpr int kRowStyleFrame = 295;  // status15
-constexpr int kRowMarkCaption = 306; // style01
-constexpr int kRowOrb = 16;          // p_ef_16: two orb layers and a burst
+constexpr int kRowEventRing = 7;       // p_ef_07: the turning ring and its ground
+constexpr int kRowEventName = 8;       // p_ef_08: an event's name in four pieces
+constexpr int kRowVignette = 10;       // p_ef_10
+constexpr int kRowEventClock = 12;     // p_ef_12
+constexpr int kRowMarkRing = 18;       // p_ef_18
+constexpr int kRowEventTitle = 31;     // p_ef_31
+constexpr int kRowSweep = 32;          // p_ef_32
+constexpr int kRowMarkOpen = 34;       // p_ef_34
+constexpr int kRowMarker = 35;         // p_ef_35
+constexpr int kRowBreakText = 37;      // p_ef_37
+constexpr int kRowBreakHalves = 38;    // p_ef_38
+constexpr int kRowEventItems = 42;     // p_ef_42
+constexpr int kRowEventNameEn = 76;    // p_ef_76
+constexpr int kRowBand = 102;          // e_ef_25
+constexpr int kRowPhaseHalves = 234;   // font_01
+constexpr int kRowMoveIcons = 245;     // font_12
+constexpr int kRowSuperIcons = 246;    // font_13
+constexpr int kRowRushLetters = 263;   // font_30
+constexpr int kRowRushCaption = 264;   // font_31
+constexpr int kRowFirework = 265;      // font_32
+constexpr int kRowPhaseResult = 275;   // font_42
+constexpr int kRowStyleIcons = 284;    // status04
+constexpr int kRowStyleLabels = 291;   // status11
+constexpr int kRowStylePie = 294;      // status14
+constexpr int kRowStyleFrame = 295;    // status15
+constexpr int kRowMarkCaption = 306;   // style01
+constexpr int kRowOrb = 16;            // p_ef_16: two orb layers and a burst
 constexpr int kRowPlateSpinner = 209;  // spef_03
 constexpr int kRowPlateEmblem = 210;   // spef_04
 constexpr int kRowBossNames = 211;     // spn
 constexpr int kRowSuperNames = 212;    // spnp
-constexpr int kRowModeLabels = 272;  // font_39
-constexpr int kRowCaption = 279;     // tit01
-constexpr int kRowFrame = 280;       // status00: top and bottom frame
-constexpr int kRowGaugeBack = 281;   // status01
-constexpr int kRowLevel = 282;       // status02: level digits
-constexpr int kRowLevelGlow = 283;   // status03
-constexpr int kRowGaugeFlash = 285;  // status05
-constexpr int kRowPlate = 286;       // status06
-constexpr int kRowPip = 287;         // status07
-constexpr int kRowSideFrame = 290;   // status10
-constexpr int kRowLevelMax = 293;    // status13
-constexpr int kRowFade = 308;        // fade00
-constexpr int kRowSuperFlash = 320;  // tenkei00
-constexpr int kRowBossGauge = 342;   // bossgauge00: life, background and armor rows
-constexpr int kRowBossFrame = 343;   // bossgauge01
-constexpr int kRowBossEnds = 344;    // bossgauge02
+constexpr int kRowModeLabels = 272;    // font_39
+constexpr int kRowCaption = 279;       // tit01
+constexpr int kRowFrame = 280;         // status00: top and bottom frame
+constexpr int kRowGaugeBack = 281;     // status01
+constexpr int kRowLevel = 282;         // status02: level digits
+constexpr int kRowLevelGlow = 283;     // status03
+constexpr int kRowGaugeFlash = 285;    // status05
+constexpr int kRowPlate = 286;         // status06
+constexpr int kRowPip = 287;           // status07
+constexpr int kRowSideFrame = 290;     // status10
+constexpr int kRowLevelMax = 293;      // status13
+constexpr int kRowFade = 308;          // fade00
+constexpr int kRowSuperFlash = 320;    // tenkei00
+constexpr int kRowBossGauge = 342;     // bossgauge00: life, background and armor rows
+constexpr int kRowBossFrame = 343;     // bossgauge01
+constexpr int kRowBossEnds = 344;      // bossgauge02
 
 constexpr int POWER_LEVEL_COST = 500;
 constexpr int POWER_LEVEL_MAX = 9;
@@ -240,8 +240,7 @@ void ArmorBreakBanner(int a) {
   const ImageEntry& text = Cell(kRowBreakText);
   SetBlendMode(BLEND_ALPHA, 255);
   if (a < 9) {
-    DrawSpriteRotatedRect(0, text, 400, 225, static_cast<float>(452 - 36 * a), static_cast<float>(text.height), 0,
-                          0);
+    DrawSpriteRotatedRect(0, text, 400, 225, static_cast<float>(452 - 36 * a), static_cast<float>(text.height), 0, 0);
   } else {
     Centred(text, 400, 225, 1 + 0.2 * k);
     Centred(text, 400, 225, 1 + 0.2 * k);
@@ -490,8 +489,7 @@ void ScorePanel(HudOffsets o) {
       Centred(separator, 733 + s, 15, 0.75);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -89,8 +89,7 @@ int ReadUpTo(MapSource& src, void* buffer, int n) {
 // Reads and drops n bytes; false when the file ends first.
 bool SkipBytes(MapSource& h, int64_t n) {
   while (n > 0) {
-    int step = n > static_cast<int64_t>(sizeof scratch) ? static_cast<int>(sizeof scratch)
-                                                         : static_cast<int>(n);
+    int step = n > static_cast<int64_t>(sizeof scratch) ? static_cast<int>(sizeof scratch) : static_cast<int>(n);
     int got = ReadUpTo(h, scratch, step);
     n -= got;
     if (got < step) return false;
@@ -105,8 +104,7 @@ bool ReadCount(MapSource& h, int32_t& out) {
   return true;
 }
 
-int32_t ClampLogged(int32_t value, int32_t low, int32_t high, const char* path, int area,
-                    const char* field) {
+int32_t ClampLogged(int32_t value, int32_t low, int32_t high, const char* path, int area, const char* field) {
   if (value >= low && value <= high) return value;
   int32_t fixed = value < low ? low : high;
   MapLog(path, "area %d %s %d read as %d", area, field, value, fixed);
@@ -172,8 +170,8 @@ void MapPath(char (&path)[40], const char* suffix) {
 
 // Fills a placement table from an open source (the tables are cleared first).
 template <typename Record, typename Parse, typename Check>
-void ParsePlacementFile(MapSource& h, const char* path, int recordBytes, Record* table,
-                        int32_t* counts, Parse parse, Check check) {
+void ParsePlacementFile(MapSource& h, const char* path, int recordBytes, Record* table, int32_t* counts, Parse parse,
+                        Check check) {
   const int areas = areaCount < 0 ? 0 : (areaCount > MAX_AREAS ? MAX_AREAS : areaCount);
   for (int a = 0; a < areas; ++a) {
     int32_t count;
@@ -202,8 +200,8 @@ void ParsePlacementFile(MapSource& h, const char* path, int recordBytes, Record*
 }
 
 template <typename Record, typename Parse, typename Check>
-void ReadPlacements(const char* suffix, const uint8_t* data, size_t size, bool fromFile,
-                    int recordBytes, Record* table, int32_t* counts, Parse parse, Check check) {
+void ReadPlacements(const char* suffix, const uint8_t* data, size_t size, bool fromFile, int recordBytes, Record* table,
+                    int32_t* counts, Parse parse, Check check) {
   std::memset(table, 0, sizeof(Record) * MAX_AREAS * MAX_PLACEMENTS);
   std::memset(counts, 0, sizeof(int32_t) * MAX_AREAS);
   char path[40];
@@ -272,13 +270,13 @@ void ReadAreas(const uint8_t* data, size_t size, bool fromFile) {
 void ReadMapFile() { ReadAreas(nullptr, 0, true); }
 
 void ReadEnemyPlacements() {
-  ReadPlacements("a", nullptr, 0, true, ENEMY_PLACEMENT_BYTES, enemyPlacements,
-                 enemyPlacementCounts, ParseEnemyPlacement, CheckEnemyPlacement);
+  ReadPlacements("a", nullptr, 0, true, ENEMY_PLACEMENT_BYTES, enemyPlacements, enemyPlacementCounts,
+                 ParseEnemyPlacement, CheckEnemyPlacement);
 }
 
 void ReadGimmickPlacements() {
-  ReadPlacements("b", nullptr, 0, true, GIMMICK_PLACEMENT_BYTES, gimmickPlacements,
-                 gimmickPlacementCounts, ParseGimmickPlacement, NoGimmickCheck);
+  ReadPlacements("b", nullptr, 0, true, GIMMICK_PLACEMENT_BYTES, gimmickPlacements, gimmickPlacementCounts,
+                 ParseGimmickPlacement, NoGimmickCheck);
 }
 
 void ReadMapFileFromMemory(const uint8_t* data, size_t size) { ReadAreas(data, size, false); }
@@ -289,11 +287,11 @@ EnemyPlacement* SpawnPointAt(long long point) {
 }
 
 void ReadEnemyPlacementsFromMemory(const uint8_t* data, size_t size) {
-  ReadPlacements("a", data, size, false, ENEMY_PLACEMENT_BYTES, enemyPlacements,
-                 enemyPlacementCounts, ParseEnemyPlacement, CheckEnemyPlacement);
+  ReadPlacements("a", data, size, false, ENEMY_PLACEMENT_BYTES, enemyPlacements, enemyPlacementCounts,
+                 ParseEnemyPlacement, CheckEnemyPlacement);
 }
 
 void ReadGimmickPlacementsFromMemory(const uint8_t* data, size_t size) {
-  ReadPlacements("b", data, size, false, GIMMICK_PLACEMENT_BYTES, gimmickPlacements,
-                 gimmickPlacementCounts, ParseGimmickPlacement, NoGimmickCheck);
+  ReadPlacements("b", data, size, false, GIMMICK_PLACEMENT_BYTES, gimmickPlacements, gimmickPlacementCounts,
+                 ParseGimmickPlacement, NoGimmickCheck);
 }

@@ -41,17 +41,17 @@ enum TerrainLineType : uint8_t {
 // One line an actor stands on or bumps into. End points are world pixels,
 // y grows downward; floors and slopes keep x1 <= x2.
 struct TerrainLine {
-  uint8_t type;        // TerrainLineType
+  uint8_t type;  // TerrainLineType
   uint8_t pad0[3];
   uint32_t x1;
   uint32_t y1;
   uint32_t x2;
   uint32_t y2;
-  int32_t angle;       // direction in half-degrees; a floating island's tilt in 1/15 degree
-  uint8_t group;       // gates move their group; 100 and above can be skipped; 128 = seesaw rule
-  uint8_t prevLine;    // line past the (x1, y1) end; event number of an event line;
-                       // half the plank length of a seesaw line
-  uint8_t nextLine;    // line past the (x2, y2) end
+  int32_t angle;     // direction in half-degrees; a floating island's tilt in 1/15 degree
+  uint8_t group;     // gates move their group; 100 and above can be skipped; 128 = seesaw rule
+  uint8_t prevLine;  // line past the (x1, y1) end; event number of an event line;
+                     // half the plank length of a seesaw line
+  uint8_t nextLine;  // line past the (x2, y2) end
   uint8_t pad1;
 };
 static_assert(sizeof(TerrainLine) == TERRAIN_LINE_BYTES);
@@ -59,34 +59,34 @@ static_assert(sizeof(TerrainLine) == TERRAIN_LINE_BYTES);
 // One area: its tile map and its terrain lines.
 struct AreaMap {
   int32_t reserved;
-  int32_t widthTiles;                      // 0..256
-  int32_t heightTiles;                     // 0..256
+  int32_t widthTiles;                            // 0..256
+  int32_t heightTiles;                           // 0..256
   uint8_t tiles[MAP_TILE_SIDE * MAP_TILE_SIDE];  // column c, row r at c + 256 * r; 0 = empty
   TerrainLine lines[MAX_TERRAIN_LINES];
-  int32_t lineCount;                       // 0..128 lines in use
+  int32_t lineCount;  // 0..128 lines in use
 };
 static_assert(sizeof(AreaMap) == AREA_MAP_BYTES);
 
 // A spawn point: where an enemy appears once the character comes near.
 struct EnemyPlacement {
-  uint8_t spawned;          // set once the point has produced its enemy
-  uint8_t kind;             // enemy kind; 0 = empty record
-  uint8_t trait;            // per-kind variant, copied into the enemy's pattern
+  uint8_t spawned;  // set once the point has produced its enemy
+  uint8_t kind;     // enemy kind; 0 = empty record
+  uint8_t trait;    // per-kind variant, copied into the enemy's pattern
   uint8_t pad0;
-  int32_t x;                // top-left of the point's 32-pixel cell
+  int32_t x;  // top-left of the point's 32-pixel cell
   int32_t y;
-  int32_t appearDistance;   // 0 = never spawned by distance
-  uint8_t facing;           // 1 = faces the character when it appears
+  int32_t appearDistance;  // 0 = never spawned by distance
+  uint8_t facing;          // 1 = faces the character when it appears
   uint8_t pad1[3];
 };
 static_assert(sizeof(EnemyPlacement) == ENEMY_PLACEMENT_BYTES);
 
 // A gimmick of the area: trap, seesaw, lift, gate and so on.
 struct GimmickPlacement {
-  uint8_t type;             // gimmick type; 0 = empty record
+  uint8_t type;  // gimmick type; 0 = empty record
   uint8_t trait;
   uint8_t pad0[2];
-  int32_t x;                // top-left of the gimmick's 32-pixel cell
+  int32_t x;  // top-left of the gimmick's 32-pixel cell
   int32_t y;
   uint8_t facing;
   uint8_t pad1[3];

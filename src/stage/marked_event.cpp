@@ -82,7 +82,8 @@ struct Shower {
 
 constexpr Shower kRain0 = {32, 15, 31, {22, 250, 1, -400, 500, 1, 20, 96}, {22, 650, 1, -360, 500, 1, 20, 96}, 4.5f};
 constexpr Shower kRain1 = {28, 13, 27, {22, 200, 1, -400, 520, 1, 20, 96}, {22, 600, 1, -360, 520, 1, 20, 96}, 7.0f};
-constexpr Shower kWind5 = {24, 11, 23, {38, -50, -1, -150, 700, -1, 20, 56}, {38, -100, -1, 50, 700, -1, 20, 56}, 16.0f};
+constexpr Shower kWind5 = {24,   11, 23, {38, -50, -1, -150, 700, -1, 20, 56}, {38, -100, -1, 50, 700, -1, 20, 56},
+                           16.0f};
 constexpr Shower kGusts16 = {48, 23, 47, {38, 850, 1, -200, 400, 1, 20, 56}, {38, 900, 1, -50, 400, 1, 20, 56}, 7.5f};
 constexpr Shower kRain20 = {32, 15, 31, {22, 50, 1, -360, 530, 1, 20, 96}, {22, 750, -1, -360, 530, 1, 20, 96}, 4.5f};
 constexpr Gust kWhirlwind6 = {38, 350, -1, 600, 180, -1, 10, 56};
@@ -133,8 +134,8 @@ void RaiseMotes() {
   for (int column : kColumns) {
     const auto [turn, dx, dy, ds, param] = RandomArgs({40, 250, 150, 24, 16});
     SpawnMovingHighEffect(160 - turn, 55, cameraX + static_cast<float>(column) + static_cast<float>(dx),
-                          cameraY + 480 - static_cast<float>(dy), static_cast<float>(0.2 + 0.01 * ds), 180, 0,
-                          param, 0);
+                          cameraY + 480 - static_cast<float>(dy), static_cast<float>(0.2 + 0.01 * ds), 180, 0, param,
+                          0);
   }
 }
 
@@ -198,9 +199,7 @@ void FreezeEnemies() {
 
 // A lightning strike: the character's own attack object of action 85, from a
 // copy of its record, that hits enemies.
-void Strike(int index) {
-  SpawnPlayerAttackObject(PlayerOwnerCopy(player.x, player.y, 85), index);
-}
+void Strike(int index) { SpawnPlayerAttackObject(PlayerOwnerCopy(player.x, player.y, 85), index); }
 
 bool HasWater() { return waterLevel > 0; }
 
@@ -208,16 +207,10 @@ bool HasWater() { return waterLevel > 0; }
 void RunTickEffects() {
   const int t = event.time;
   switch (event.kind) {
-    case 0:
-      RunShower(kRain0);
-      break;
-    case 1:
-      RunShower(kRain1);
-      break;
+    case 0: RunShower(kRain0); break;
+    case 1: RunShower(kRain1); break;
     case 5:
-    case 8:
-      RunShower(kWind5);
-      break;
+    case 8: RunShower(kWind5); break;
     case 6:
       if (t % 18 == 1) Blow(kWhirlwind6, 12.0f);
       if (t % 12 == 1) PlaySoundEffect(SE_TWISTER, PLAY_BACKGROUND);
@@ -291,12 +284,8 @@ void RunTickEffects() {
     case 18:
       if (t % 8 == 1) DropDebris();
       break;
-    case 20:
-      RunShower(kRain20);
-      break;
-    case 21:
-      RunAlternatingWind();
-      break;
+    case 20: RunShower(kRain20); break;
+    case 21: RunAlternatingWind(); break;
     case 2:
     case 3:
     case 4:
@@ -304,8 +293,7 @@ void RunTickEffects() {
     case 15:
     case 19:
     case 22:
-    case 23:
-      break;
+    case 23: break;
   }
 }
 
@@ -317,19 +305,15 @@ void RunFrameRules() {
       // event is over while its phase row 5 runs.
       EnemySlot& boss = enemySlots[0];
       if (boss.phasesLeft == 1) boss.hidden = 0;
-      if (event.time >= event.duration && activeSpecials[2].active && activeSpecials[2].rowIndex == 5)
-        boss.hidden = 1;
+      if (event.time >= event.duration && activeSpecials[2].active && activeSpecials[2].rowIndex == 5) boss.hidden = 1;
       break;
     }
-    case 20:
-      player.markAura = 0;
-      break;
+    case 20: player.markAura = 0; break;
     case 22:
     case 23:
       if (event.time > 200) event.time = 200;  // so the event never ends by itself
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

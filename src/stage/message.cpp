@@ -32,20 +32,20 @@ void ResetMessageState() {
 namespace {
 
 // Catalogue rows of the window's pictures.
-constexpr int kFaceRow = 303;      // face_00: 10 portraits of 150 x 160
-constexpr int kBorderRow = 317;    // t_window00: cells 0..7 the border, 8..15 its shape
-constexpr int kTailRow = 318;      // t_window01: cell 0 the tail, 1 its shape
-constexpr int kTextureRow = 319;   // t_window02: the panel's 800 x 450 texture
+constexpr int kFaceRow = 303;     // face_00: 10 portraits of 150 x 160
+constexpr int kBorderRow = 317;   // t_window00: cells 0..7 the border, 8..15 its shape
+constexpr int kTailRow = 318;     // t_window01: cell 0 the tail, 1 its shape
+constexpr int kTextureRow = 319;  // t_window02: the panel's 800 x 450 texture
 
 constexpr int kPortraitCells = 10;  // codes 10 and up (letters, 99 before any) show none
 
 // Where one message window lies on the screen this frame.
 struct WindowPlace {
-  int L, R, Y, B;   // the text area
-  int T;            // the tail's x
+  int L, R, Y, B;  // the text area
+  int T;           // the tail's x
   bool tail;
-  bool mirrored;    // left of the speaker (story) or at the right edge (quip)
-  int base;         // the panel's alpha at full strength
+  bool mirrored;  // left of the speaker (story) or at the right edge (quip)
+  int base;       // the panel's alpha at full strength
 };
 
 // The border pieces of one set of t_window00 (first = 0 the border, 8 its

@@ -194,8 +194,7 @@ void DrawForStage() {
       if (area == 4) WaterMiddle({8, 9, 128});
       if (area == 6 && !BossRowRuns(4)) ArenaBottom();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

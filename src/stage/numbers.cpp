@@ -54,9 +54,9 @@ constexpr TimeStyle kTimeStyles[] = {
     {{DIGITS_BY_FONT, 1.0, 14}, 3, {{TIME_HOURS, -84}, {TIME_MINUTES, -42}, {TIME_SECONDS, 0}}},   // 0
     {{DIGITS_BY_FONT, 0.75, 11}, 3, {{TIME_HOURS, -66}, {TIME_MINUTES, -33}, {TIME_SECONDS, 0}}},  // 1
     {{DIGITS_LARGE, 1.0, 18}, 3, {{TIME_HOURS, -108}, {TIME_MINUTES, -54}, {TIME_SECONDS, 0}}},    // 2
-    {{DIGITS_BY_FONT, 1.0, 0}, 0, {}},                                                              // 3
-    {{DIGITS_BY_FONT, 0.75, 12}, 1, {{TIME_HOURS, 0}}},                                             // 4
-    {{DIGITS_LARGE, 1.0, 18}, 2, {{TIME_SECONDS, -54}, {TIME_FRAMES, 0}}},                          // 5
+    {{DIGITS_BY_FONT, 1.0, 0}, 0, {}},                                                             // 3
+    {{DIGITS_BY_FONT, 0.75, 12}, 1, {{TIME_HOURS, 0}}},                                            // 4
+    {{DIGITS_LARGE, 1.0, 18}, 2, {{TIME_SECONDS, -54}, {TIME_FRAMES, 0}}},                         // 5
 };
 static_assert(sizeof kTimeStyles / sizeof kTimeStyles[0] == 6);
 

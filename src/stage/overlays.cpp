@@ -27,24 +27,24 @@
 namespace stage_overlays {
 
 // Catalogue rows.
-constexpr int kRowLetters = 237;       // font_04, cells 0..9
-constexpr int kRowStageTitles = 238;   // font_05, one cell per stage
-constexpr int kRowBonusLabel = 239;    // font_06
-constexpr int kRowClearWords = 241;    // font_08, cells 0 and 1
-constexpr int kRowEnbuStart = 267;     // font_34
-constexpr int kRowEnbuTitles = 268;    // font_35, cells 0 and 1
-constexpr int kRowEnbuEnd = 269;       // font_36
-constexpr int kRowEnbuClock = 270;     // font_37
-constexpr int kRowGlowStrip = 271;     // font_38
-constexpr int kRowFadeRetry = 308;     // fade00
-constexpr int kRowFadeStory = 309;     // fade01
-constexpr int kRowFadeResults = 310;   // fade02
-constexpr int kRowFadeNewRun = 311;    // fade03
-constexpr int kRowFadeBossRush = 313;  // fade05
+constexpr int kRowLetters = 237;           // font_04, cells 0..9
+constexpr int kRowStageTitles = 238;       // font_05, one cell per stage
+constexpr int kRowBonusLabel = 239;        // font_06
+constexpr int kRowClearWords = 241;        // font_08, cells 0 and 1
+constexpr int kRowEnbuStart = 267;         // font_34
+constexpr int kRowEnbuTitles = 268;        // font_35, cells 0 and 1
+constexpr int kRowEnbuEnd = 269;           // font_36
+constexpr int kRowEnbuClock = 270;         // font_37
+constexpr int kRowGlowStrip = 271;         // font_38
+constexpr int kRowFadeRetry = 308;         // fade00
+constexpr int kRowFadeStory = 309;         // fade01
+constexpr int kRowFadeResults = 310;       // fade02
+constexpr int kRowFadeNewRun = 311;        // fade03
+constexpr int kRowFadeBossRush = 313;      // fade05
 constexpr int kRowFadeBossRushHard = 314;  // fade06
-constexpr int kRowDefeatWaves = 338;   // bossev04, cells 0..7
-constexpr int kRowClearWindow = 352;   // r_window01
-constexpr int kRowLetterFrame = 353;   // r_window02
+constexpr int kRowDefeatWaves = 338;       // bossev04, cells 0..7
+constexpr int kRowClearWindow = 352;       // r_window01
+constexpr int kRowLetterFrame = 353;       // r_window02
 
 const ImageEntry& Row(int row, int cell = 0) { return CatalogueImage(row, cell); }
 
@@ -203,8 +203,8 @@ void DrawEnbuBand(int e) {
   } else if (e > 570) {
     SetBlendMode(BLEND_ALPHA, 255);
     const int r = 332 - (e - 570) * (e - 570) * (e - 570) * 300 / 27000;
-    DrawRing(0, 400, 230, static_cast<float>(r), static_cast<float>(r + 96 * (e - 570) / 30), 0.9f,
-             Row(kRowGlowStrip), 0, 0);
+    DrawRing(0, 400, 230, static_cast<float>(r), static_cast<float>(r + 96 * (e - 570) / 30), 0.9f, Row(kRowGlowStrip),
+             0, 0);
   }
 }
 
@@ -278,15 +278,13 @@ Handle OpeningPicture() {
     case GAME_MODE_STORY:
       if (stageRetries > 0) return Row(kRowFadeRetry).handle;
       return Row(titleStartFade != 0 ? kRowFadeNewRun : kRowFadeStory).handle;
-    case GAME_MODE_PRACTICE:
-      return Row(kRowFadeNewRun).handle;
+    case GAME_MODE_PRACTICE: return Row(kRowFadeNewRun).handle;
     case GAME_MODE_BOSS_RUSH:
     case GAME_MODE_BOSS_RUSH_HARD:
       // The last frame of the previous fight.
       if (stageNumber > 0) return captureImage;
       return Row(gameMode == GAME_MODE_BOSS_RUSH ? kRowFadeBossRush : kRowFadeBossRushHard).handle;
-    default:
-      return NO_IMAGE;
+    default: return NO_IMAGE;
   }
 }
 

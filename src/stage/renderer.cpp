@@ -24,9 +24,7 @@
 
 bool skipTileMap = false;
 
-void ResetRendererState() {
-  skipTileMap = false;
-}
+void ResetRendererState() { skipTileMap = false; }
 
 namespace {
 

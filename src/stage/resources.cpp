@@ -55,18 +55,16 @@ void ResetResourceState() {
 }
 
 const char* const kPlayerSheetNames[PLAYER_SHEETS_LOADED] = {
-    "PSTD", "PMOV", "PCRH", "PJMP", "PBST", "PCHG", "PDMG", "PDWN", "A1",    "A2",
-    "A3",   "A4",   "AF1",  "AD1",  "AD2",  "JA1",  "JA2",  "JA3",  "JAD1",  "JAD2",
-    "A2C",  "A3C",  "A3_2C", "A4C", "AF1C", "AD2C", "JA3C", "JAD1C", "JAD2C", "B1",
-    "B2",   "B3",   "B3_2", "BD1",  "JB1",  "JBD1", "C1",   "S1",   "S2",    "S3",
-    "S4",   "S5",   "S6",   "S7",   "S8",   "S9",   "S10",  "S11",  "S12",   "EMO",
+    "PSTD", "PMOV",  "PCRH",  "PJMP", "PBST", "PCHG", "PDMG", "PDWN", "A1",  "A2",    "A3",  "A4",   "AF1",
+    "AD1",  "AD2",   "JA1",   "JA2",  "JA3",  "JAD1", "JAD2", "A2C",  "A3C", "A3_2C", "A4C", "AF1C", "AD2C",
+    "JA3C", "JAD1C", "JAD2C", "B1",   "B2",   "B3",   "B3_2", "BD1",  "JB1", "JBD1",  "C1",  "S1",   "S2",
+    "S3",   "S4",    "S5",    "S6",   "S7",   "S8",   "S9",   "S10",  "S11", "S12",   "EMO",
 };
 
 namespace {
 
 constexpr int PATH_MAX_LEN = 256;
 constexpr int FOLDER_MAX_LEN = 32;  // a data folder: "Resource5\\CT" and the like
-
 
 void DeleteEntry(ImageEntry& e) {
   if (e.handle != NO_IMAGE && e.handle != 0) DeleteImage(e.handle);
@@ -193,7 +191,7 @@ void LoadPlayerSheets() {
     const MotionFrame& frame0 = player.motionFrames[i][0];
     PlayerSheetPath(path, sizeof path, i);
     LoadImageCells(path, header.frameCount, header.sheetColumns, header.sheetRows, frame0.cellWidth, frame0.cellHeight,
-             playerSheetImages[i], PLAYER_SHEET_CELLS);
+                   playerSheetImages[i], PLAYER_SHEET_CELLS);
   }
 }
 
@@ -213,7 +211,7 @@ void LoadCatalogue(int mode) {
     if (row.frameCount == 0) break;
     if (!WantedCataloguePath(path, sizeof path, i, mode)) continue;
     LoadImageCells(path, row.frameCount, row.columns, row.rows, row.cellWidth, row.cellHeight, catalogueImages[i],
-             CATALOGUE_CELLS_MAX);
+                   CATALOGUE_CELLS_MAX);
   }
 }
 

@@ -148,10 +148,10 @@ int Utf8CharBytes(const uint8_t* p) {
 // ---------------------------------------------------------------------------
 
 struct MessageParse {
-  const uint8_t* p;   // the cursor while parsing
+  const uint8_t* p;  // the cursor while parsing
   bool japanese;
-  int width;          // largest column at which a character was stored
-  int lastBytes;      // byte length of the last character stored
+  int width;      // largest column at which a character was stored
+  int lastBytes;  // byte length of the last character stored
 };
 
 // Goes on at column 0 of the next line; true when that was the third line.
@@ -333,9 +333,7 @@ void ParseMessageText(MessageParse& m) {
         return;
       case '\r':
       case '\n':
-      case '\t':
-        ++m.p;
-        continue;
+      case '\t': ++m.p; continue;
       case '~':
         ++m.p;
         if (NextLine()) return;
@@ -356,8 +354,7 @@ void ParseMessageText(MessageParse& m) {
           continue;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (StoreTextCharacter(m) == Step::END) return;
   }

@@ -16,16 +16,16 @@
 // Script buffers
 // ---------------------------------------------------------------------------
 
-constexpr int SCRIPT_BUFFER_BYTES = 32768;              // the last byte stays 0
+constexpr int SCRIPT_BUFFER_BYTES = 32768;  // the last byte stays 0
 constexpr int SCRIPT_READ_LIMIT = SCRIPT_BUFFER_BYTES - 1;
-constexpr int LINE_FILE_ENTRIES = 100;                  // '&' entries indexed
+constexpr int LINE_FILE_ENTRIES = 100;  // '&' entries indexed
 
-extern uint8_t scenarioBuffer[SCRIPT_BUFFER_BYTES];     // the main script
-extern uint8_t lineFileBuffer[SCRIPT_BUFFER_BYTES];     // the line file of quips
-extern uint16_t lineFileIndex[LINE_FILE_ENTRIES];       // offset after each '&'
-extern uint16_t ACT_TEXT_COUNT;                         // entries indexed
-extern int32_t lineLimit;                               // wrap after: 24 JP glyphs, 60 EN, 72 CS/CT bytes
-extern char scenarioLanguageCode[3];                    // "JP", "EN", "CS" or "CT"
+extern uint8_t scenarioBuffer[SCRIPT_BUFFER_BYTES];  // the main script
+extern uint8_t lineFileBuffer[SCRIPT_BUFFER_BYTES];  // the line file of quips
+extern uint16_t lineFileIndex[LINE_FILE_ENTRIES];    // offset after each '&'
+extern uint16_t ACT_TEXT_COUNT;                      // entries indexed
+extern int32_t lineLimit;                            // wrap after: 24 JP glyphs, 60 EN, 72 CS/CT bytes
+extern char scenarioLanguageCode[3];                 // "JP", "EN", "CS" or "CT"
 // Set when the last load could not open its main script; the next story
 // message then ends at the first tick that looks at it.
 extern uint8_t mainScriptMissing;
@@ -35,8 +35,8 @@ extern uint8_t mainScriptMissing;
 // ---------------------------------------------------------------------------
 
 constexpr int MESSAGE_LINES = 3;
-constexpr int MESSAGE_GLYPHS = 24;   // JP glyphs per line
-constexpr int MESSAGE_BYTES = 80;    // UTF-8 bytes per line, terminator included
+constexpr int MESSAGE_GLYPHS = 24;  // JP glyphs per line
+constexpr int MESSAGE_BYTES = 80;   // UTF-8 bytes per line, terminator included
 
 // The next byte to interpret, inside scenarioBuffer or lineFileBuffer.
 extern const uint8_t* scriptCursor;
@@ -44,22 +44,22 @@ extern const uint8_t* scriptCursor;
 extern uint32_t messageGlyphs[MESSAGE_LINES][MESSAGE_GLYPHS];
 // EN, CS, CT: per line the UTF-8 text, zero-terminated.
 extern char messageText[MESSAGE_LINES][MESSAGE_BYTES];
-extern int32_t textLine;              // 0..3
-extern int32_t textColumn;            // glyphs (JP) or bytes
-extern int32_t messageLines;          // lines of the message, 1..3; 0 once the window closed
-extern int32_t messageWidth;          // glyphs (JP), bytes (CS, CT), widest line in pixels + 1 (EN)
-extern int32_t prevMessageLines;      // the message before: the window grows from it
+extern int32_t textLine;          // 0..3
+extern int32_t textColumn;        // glyphs (JP) or bytes
+extern int32_t messageLines;      // lines of the message, 1..3; 0 once the window closed
+extern int32_t messageWidth;      // glyphs (JP), bytes (CS, CT), widest line in pixels + 1 (EN)
+extern int32_t prevMessageLines;  // the message before: the window grows from it
 extern int32_t prevMessageWidth;
-extern uint8_t speaker;               // 1..4, 0 none (nothing drawn)
-extern int32_t speakerSide;           // 0 for speakers 1 and 3, 1 for 2 and 4
-extern uint16_t portraits[2];         // per side: 1..10 for A..J, 0 for P, else the letter; 99 none yet
-extern uint16_t expressions[2];       // per side, 0..9
-extern int32_t messageWait;           // frames before the next message is parsed
-extern int32_t autoAdvance;           // 0, or a negative count; at -1 the next message is parsed
-extern uint8_t continueMessage;       // the next parse keeps the text, line and column
-extern uint8_t closePending;          // the message ended with '$'
-extern uint8_t windowHidden;          // the window is not drawn
-extern uint16_t messageFrames;        // frames since the parse
+extern uint8_t speaker;          // 1..4, 0 none (nothing drawn)
+extern int32_t speakerSide;      // 0 for speakers 1 and 3, 1 for 2 and 4
+extern uint16_t portraits[2];    // per side: 1..10 for A..J, 0 for P, else the letter; 99 none yet
+extern uint16_t expressions[2];  // per side, 0..9
+extern int32_t messageWait;      // frames before the next message is parsed
+extern int32_t autoAdvance;      // 0, or a negative count; at -1 the next message is parsed
+extern uint8_t continueMessage;  // the next parse keeps the text, line and column
+extern uint8_t closePending;     // the message ended with '$'
+extern uint8_t windowHidden;     // the window is not drawn
+extern uint16_t messageFrames;   // frames since the parse
 
 // The rest of the story state (scenarioPart, windowAnim, messageLineIndex,
 // cinematicMode, openingScene, scenarioEnded, skipRequest, AutoMove_R/L and

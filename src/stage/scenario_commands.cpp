@@ -32,19 +32,14 @@ void WalkFor(int32_t& timer, int a) {
 // keeps its state and action.
 int BossEntryAction(int stage) {
   switch (stage) {
-    case 0:
-      return 15;
+    case 0: return 15;
     case 1:
     case 4:
     case 5:
-    case 9:
-      return 11;
-    case 2:
-      return 10;
-    case 3:
-      return 13;
-    default:
-      return -1;
+    case 9: return 11;
+    case 2: return 10;
+    case 3: return 13;
+    default: return -1;
   }
 }
 
@@ -131,9 +126,7 @@ bool RunScriptCommand(int number, int a) {
   if (number < 0 || number > LAST_COMMAND) return true;
   EnemySlot& boss = enemySlots[0];
   switch (number) {
-    case 0:
-      StartPlayerAttack(player, 21);
-      break;
+    case 0: StartPlayerAttack(player, 21); break;
     case 1:  // the window closes and the character walks right
       WalkFor(AutoMove_R[0], a);
       windowAnim = -12;
@@ -142,68 +135,32 @@ bool RunScriptCommand(int number, int a) {
       WalkFor(AutoMove_L[0], a);
       windowAnim = -12;
       return true;
-    case 3:
-      player.facing = FacingOf(a);
-      break;
-    case 4:
-      boss.facing = FacingOf(a);
-      break;
-    case 5:
-      SpawnHighEffect(29, 64, 0, 0, a, 0, 0);
-      break;
-    case 6:
-      OpenTutorialPopup(0, a);
-      break;
+    case 3: player.facing = FacingOf(a); break;
+    case 4: boss.facing = FacingOf(a); break;
+    case 5: SpawnHighEffect(29, 64, 0, 0, a, 0, 0); break;
+    case 6: OpenTutorialPopup(0, a); break;
     case 7:
       cameraMode = CAMERA_LOCK_X;
       cameraTargetX = static_cast<float>(a * 10);
       break;
-    case 8:
-      wipeFrames = 60;
-      break;
-    case 9:
-      WarpPlayer(0, 32, static_cast<float>(a));
-      break;
-    case 10:
-      cameraMode = CAMERA_FOLLOW_PLAYER;
-      break;
-    case 11:
-      FaceTracked(1, a);
-      break;
-    case 12:
-      FaceTracked(2, a);
-      break;
+    case 8: wipeFrames = 60; break;
+    case 9: WarpPlayer(0, 32, static_cast<float>(a)); break;
+    case 10: cameraMode = CAMERA_FOLLOW_PLAYER; break;
+    case 11: FaceTracked(1, a); break;
+    case 12: FaceTracked(2, a); break;
     case 13:  // walks right; the window stays
       WalkFor(AutoMove_R[0], a);
       break;
     case 14:
-    case 47:
-      LaunchBoss(9);
-      break;
-    case 15:
-      SpawnHighEffect(42, 64, 0, 0, a, static_cast<uint16_t>(trackedEnemies[1]), 0);
-      break;
-    case 16:
-      SpawnHighEffect(42, 64, 0, 0, a, static_cast<uint16_t>(trackedEnemies[2]), 0);
-      break;
-    case 17:
-      ActTracked(1, a);
-      break;
-    case 18:
-      WalkFor(AutoMove_R[2], a);
-      break;
-    case 19:
-      WalkFor(AutoMove_L[0], a);
-      break;
-    case 20:
-      WalkFor(AutoMove_L[2], a);
-      break;
-    case 21:
-      SpawnHighEffect(42, 64, 0, 0, a, 0, 0);
-      break;
-    case 22:
-      SpawnStoryCharacter(KIND_STORY_MOX, 1100, 360, 1);
-      break;
+    case 47: LaunchBoss(9); break;
+    case 15: SpawnHighEffect(42, 64, 0, 0, a, static_cast<uint16_t>(trackedEnemies[1]), 0); break;
+    case 16: SpawnHighEffect(42, 64, 0, 0, a, static_cast<uint16_t>(trackedEnemies[2]), 0); break;
+    case 17: ActTracked(1, a); break;
+    case 18: WalkFor(AutoMove_R[2], a); break;
+    case 19: WalkFor(AutoMove_L[0], a); break;
+    case 20: WalkFor(AutoMove_L[2], a); break;
+    case 21: SpawnHighEffect(42, 64, 0, 0, a, 0, 0); break;
+    case 22: SpawnStoryCharacter(KIND_STORY_MOX, 1100, 360, 1); break;
     case 23:  // the stage-2 boss swoops in, hidden inside its charging body
       PutIntoAction(boss, 5, 0);
       boss.patternArg = 6;
@@ -212,18 +169,14 @@ bool RunScriptCommand(int number, int a) {
       boss.hidden = 1;
       SpawnEnemyAttackObject(boss, 100, 0);
       break;
-    case 24:
-      CrouchPlayer();
-      break;
+    case 24: CrouchPlayer(); break;
     case 25:
       SetPlayerPose(PSTATE_STAND, PSTD);
       player.tmp1 = 0;
       player.crouching = 0;
       player.standUpTime = 12;
       break;
-    case 26:
-      LaunchBoss(1);
-      break;
+    case 26: LaunchBoss(1); break;
     case 27: {
       if (a == 9) {
         boss.state = ENEMY_NORMAL;
@@ -243,33 +196,23 @@ bool RunScriptCommand(int number, int a) {
       }
       break;
     }
-    case 28:
-      LaunchBoss(20);
-      break;
+    case 28: LaunchBoss(20); break;
     case 29:
       if (stageNumber == 2)
         SpawnStoryCharacter(KIND_STORY_DIB, 820, 448, 2);
       else
         SpawnStoryCharacter(KIND_STORY_DIB, 792, 416, 1);
       break;
-    case 30:
-      WarpPlayer(0, 320, static_cast<float>(a));
-      break;
-    case 31:
-      SpawnStoryCharacter(KIND_STORY_N_WOD, 570, 600, 1);
-      break;
-    case 32:
-      SpawnHighEffect(154, 150, 0, 0, 0, 0, 0);
-      break;
+    case 30: WarpPlayer(0, 320, static_cast<float>(a)); break;
+    case 31: SpawnStoryCharacter(KIND_STORY_N_WOD, 570, 600, 1); break;
+    case 32: SpawnHighEffect(154, 150, 0, 0, 0, 0, 0); break;
     case 33:
       boss.E_Y = 200;
       boss.E_DX = -6;
       boss.E_DY = 7;
       LaunchBoss(30);
       break;
-    case 34:
-      Blast();
-      break;
+    case 34: Blast(); break;
     case 35:
       boss.pattern = 99;
       StartWhiteFlash(24, 24);
@@ -283,27 +226,13 @@ bool RunScriptCommand(int number, int a) {
       player.takeoffTimer = 6;
       player.launcherJump = 1;
       break;
-    case 37:
-      ActTracked(2, a);
-      break;
-    case 38:
-      StandOrAttack(71, a);
-      break;
-    case 39:
-      PlayBgm(MUSIC_STAGE_CLEAR, 1);
-      break;
-    case 40:
-      bgmFadeFrames = 90;
-      break;
-    case 41:
-      PlayBgm(stageNumber, 1);
-      break;
-    case 42:
-      SpawnHighEffect(155, 1000, 0, 0, 0, 0, 0);
-      break;
-    case 43:
-      SpawnEffect(156, 1000, player.x, player.y - 12, 0, 0, 0);
-      break;
+    case 37: ActTracked(2, a); break;
+    case 38: StandOrAttack(71, a); break;
+    case 39: PlayBgm(MUSIC_STAGE_CLEAR, 1); break;
+    case 40: bgmFadeFrames = 90; break;
+    case 41: PlayBgm(stageNumber, 1); break;
+    case 42: SpawnHighEffect(155, 1000, 0, 0, 0, 0, 0); break;
+    case 43: SpawnEffect(156, 1000, player.x, player.y - 12, 0, 0, 0); break;
     case 44:
       SpawnStageEffect(17, 9000, 0, 0);
       StartWhiteFlash(48, 36);
@@ -321,14 +250,9 @@ bool RunScriptCommand(int number, int a) {
         e->onGround = 0;
       }
       break;
-    case 46:
-      openingScene = 1;
-      break;
-    case 48:
-      StandOrAttack(41, a);
-      break;
-    default:
-      break;
+    case 46: openingScene = 1; break;
+    case 48: StandOrAttack(41, a); break;
+    default: break;
   }
   return false;
 }

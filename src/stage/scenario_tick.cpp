@@ -80,8 +80,7 @@ bool AdvancesNow(int source) {
   // A wait or an automatic continue runs out.
   const bool runOut = messageWait == 1 || autoAdvance == -1;
   // A quip shown while a menu has the input waits for decide or a held back button.
-  if (source == SCENARIO_QUIP && inputMode == INPUT_MENU)
-    autoAdvance = holdButton1 == 1 || holdButton2 > 16 ? 0 : -150;
+  if (source == SCENARIO_QUIP && inputMode == INPUT_MENU) autoAdvance = holdButton1 == 1 || holdButton2 > 16 ? 0 : -150;
   if (runOut) return true;
   if (autoAdvance != 0 || messageWait != 0) return false;
   // A main script that could not be loaded ends at once.

@@ -48,7 +48,9 @@ bool MarkedEventRuns(int kind) { return markedEnemyEvent.active != 0 && markedEn
 
 int ScreenY(float worldY) { return static_cast<int>(worldY - cameraY + static_cast<float>(shakeOffset)); }
 
-void DrawTiledWater(int y, int layer, int u) { DrawTiledBackground3D(512, y, 0.0f, shakeOffset, 0.0f, Layer(layer), u); }
+void DrawTiledWater(int y, int layer, int u) {
+  DrawTiledBackground3D(512, y, 0.0f, shakeOffset, 0.0f, Layer(layer), u);
+}
 
 void DrawWaterSurface(int layer) {
   SetBlendMode(BLEND_ALPHA, 72);

@@ -18,11 +18,11 @@ const ImageEntry& GradientStrip();
 float SinOf(int angle);
 
 // What the running specials say.
-bool SuperRuns();                  // the character's super (slot 0)
-bool BossPhaseRuns();              // the boss phase (slot 2)
-bool BossRowRuns(int row);         // the boss phase runs this row
-bool DeclaredPhaseRuns();          // the boss phase runs a row whose kind is not ordinary
-bool MarkedEventRuns(int kind);    // a marked-enemy event of this kind runs
+bool SuperRuns();                // the character's super (slot 0)
+bool BossPhaseRuns();            // the boss phase (slot 2)
+bool BossRowRuns(int row);       // the boss phase runs this row
+bool DeclaredPhaseRuns();        // the boss phase runs a row whose kind is not ordinary
+bool MarkedEventRuns(int kind);  // a marked-enemy event of this kind runs
 
 // trunc(worldY - cameraY + shakeOffset): a world height on the screen.
 int ScreenY(float worldY);

@@ -65,9 +65,7 @@ void DrawRadial() {
       // Mended: a parameter of 0 or less would divide by it; no copies then.
       if (p > 0) RadialCopiesAbout(fx, fy, std::min(f, p), p, false);
       break;
-    case SCREEN_FX_POINT:
-      RadialCopiesAbout(screenEffectX, screenEffectY, std::min(f, 12), 12, true);
-      break;
+    case SCREEN_FX_POINT: RadialCopiesAbout(screenEffectX, screenEffectY, std::min(f, 12), 12, true); break;
     case SCREEN_FX_POINT_BRIGHT:
       if (p > 0) RadialCopiesAbout(screenEffectX, screenEffectY, std::min(f, p), p, false);
       break;
@@ -157,24 +155,25 @@ bool MarkedEventBoost(float* boost) {
     case 2:
     case 3:
     case 17:
-    case 21:
-      *boost = RampedBoost(t, d, s);
-      return true;
+    case 21: *boost = RampedBoost(t, d, s); return true;
     case 12:
       if (t >= 58 && t <= 89) *boost = (90 - t + s) * 60 / 32;
       return true;
     case 13: {
       // Four pulses, each falling from its peak.
       int c = 0;
-      if (t >= 58 && t <= 69) c = 90;
-      else if (t >= 70 && t <= 81) c = 102;
-      else if (t >= 82 && t <= 93) c = 114;
-      else if (t >= 94 && t <= 125) c = 126;
+      if (t >= 58 && t <= 69)
+        c = 90;
+      else if (t >= 70 && t <= 81)
+        c = 102;
+      else if (t >= 82 && t <= 93)
+        c = 114;
+      else if (t >= 94 && t <= 125)
+        c = 126;
       if (c != 0) *boost = (c - t + s) * 60 / 32;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -239,12 +238,9 @@ enum TintKind : int {
 };
 
 constexpr TintRow kTints[TINT_KIND_COUNT] = {
-    {16, 0, 128, 0, {0, 0, 0, 0, 0}},
-    {16, 0, 128, 64, {0, 0, 0, 0, 0}},
-    {24, 255, 160, 0, {16, 255, 100, 0, 248}},
-    {12, 224, 128, 32, {0, 0, 0, 0, 0}},
-    {20, 16, 49, 138, {32, 248, 100, 0, 246}},
-    {12, 16, 49, 64, {12, 248, 100, 0, 224}},
+    {16, 0, 128, 0, {0, 0, 0, 0, 0}},          {16, 0, 128, 64, {0, 0, 0, 0, 0}},
+    {24, 255, 160, 0, {16, 255, 100, 0, 248}}, {12, 224, 128, 32, {0, 0, 0, 0, 0}},
+    {20, 16, 49, 138, {32, 248, 100, 0, 246}}, {12, 16, 49, 64, {12, 248, 100, 0, 224}},
     {12, 16, 49, 138, {16, 248, 100, 0, 250}},
 };
 static_assert(sizeof kTints / sizeof kTints[0] == TINT_KIND_COUNT);
@@ -314,19 +310,14 @@ void DrawMarkedEventFilters() {
       break;
     case 4:
     case 10:
-    case 11:
-      Desaturate(static_cast<int>(-32 * u));
-      break;
+    case 11: Desaturate(static_cast<int>(-32 * u)); break;
     case 18:
       Level(static_cast<int>(u * 24), 255 - static_cast<int>(u * 48), 100, 0, 255);
       Desaturate(static_cast<int>(-u * (16 + 24 * NegSinOf(Mod(G_TIME, 90) * 8))));
       break;
     case 12:
-    case 13:
-      DrawThunder(ev.kind, ev.time, ev.duration, SlowQuarter());
-      break;
-    default:
-      break;
+    case 13: DrawThunder(ev.kind, ev.time, ev.duration, SlowQuarter()); break;
+    default: break;
   }
 }
 
@@ -372,8 +363,8 @@ void DrawStage3Silhouette(const EnemySlot& boss) {
   } else {
     const bool facesLeft = boss.facing != 0;
     SetBlendMode(BLEND_MUL_ALPHA, 64);
-    DrawSpriteRotated(facesLeft ? 300 : 500, shakeOffset + 350, CatalogueImage(kRowHeatGlow, 0), 1,
-                      facesLeft ? 0 : 1, 0, (180 - h) * 0.0008 + 1.7, 0.0);
+    DrawSpriteRotated(facesLeft ? 300 : 500, shakeOffset + 350, CatalogueImage(kRowHeatGlow, 0), 1, facesLeft ? 0 : 1,
+                      0, (180 - h) * 0.0008 + 1.7, 0.0);
     Mono(-64, 80);
     Level(64 - (120 - h) / 4, 180, 100, 0, 255);
   }
@@ -440,8 +431,7 @@ void DrawSuperFilters() {
         Level(72, 200, 100, 0, 255);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -28,4 +28,4 @@ void AreaStartPosition(int stage, int area, float* x, float* y);
 // character stands or has fallen out of the map; it waits at most this many
 // frames, then goes on.
 constexpr int BOSS_DOWN_LANDING_WAIT_MAX = 600;
-extern int32_t bossDownLandingWait;   // frames waited so far
+extern int32_t bossDownLandingWait;  // frames waited so far

@@ -104,8 +104,7 @@ bool UpdateObjects() {
   if (G_TIME < 32) {
     // The settling frames of an area: no events, orbs or stage effects, no pause.
     if (freezeFrames != 0) return true;
-    if (CHAPTER_TIME == 290 && stageNumber != 9 && (areaNumber == 0 || areaNumber == 5))
-      PlayBgm(stageNumber, 1);
+    if (CHAPTER_TIME == 290 && stageNumber != 9 && (areaNumber == 0 || areaNumber == 5)) PlayBgm(stageNumber, 1);
     FRAME_STEP(UpdatePlayer)(player);
     FRAME_STEP(UpdateAttackObjects)();
     FRAME_STEP(UpdateGimmicks)();
@@ -211,9 +210,7 @@ void RunSkipSequence() {
 
 void EndAreaStartScript() {
   switch (stageNumber) {
-    case 9:
-      openingScene = 1;
-      break;
+    case 9: openingScene = 1; break;
     case 6: {
       enemySlots[0].state = ENEMY_FREE;
       if (EnemySlot* e = TrackedEnemy(1)) e->state = ENEMY_FREE;
@@ -246,9 +243,7 @@ void RunEndOfScript() {
       if (stageNumber == 0) FRAME_STEP(OpenTutorialPopup)(0, 3);
       EndAreaStartScript();
       break;
-    case SCENARIO_AREA_START:
-      EndAreaStartScript();
-      break;
+    case SCENARIO_AREA_START: EndAreaStartScript(); break;
     case SCENARIO_BOSS_AREA:
       inputMode = INPUT_GAME;
       bossIntroFrames = 1;
@@ -261,8 +256,7 @@ void RunEndOfScript() {
       PlayBgm(MUSIC_RESULTS, 1);
       cinematicMode = 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -325,28 +319,15 @@ void RunPhaseBreakQuip() {
   const int left = enemySlots[0].phasesLeft;
   int line = -1;
   switch (stageNumber) {
-    case 0:
-      line = left == 4 ? 31 : left == 1 ? 36 : -1;
-      break;
+    case 0: line = left == 4 ? 31 : left == 1 ? 36 : -1; break;
     case 1:
-    case 2:
-      line = left == 4 ? 31 : left == 2 ? 36 : left == 1 ? 37 : -1;
-      break;
+    case 2: line = left == 4 ? 31 : left == 2 ? 36 : left == 1 ? 37 : -1; break;
     case 3:
-      line = left == 4   ? 31
-             : left == 3 ? 33
-             : left == 2 ? 34
-             : left == 1 ? (perfectPhaseCount >= 2 ? 37 : 36)
-                         : -1;
+      line = left == 4 ? 31 : left == 3 ? 33 : left == 2 ? 34 : left == 1 ? (perfectPhaseCount >= 2 ? 37 : 36) : -1;
       break;
-    case 4:
-      line = left == 2 ? 32 : left == 1 ? 34 : -1;
-      break;
-    case 6:
-      line = left == 1 ? 10 : -1;
-      break;
-    default:
-      break;
+    case 4: line = left == 2 ? 32 : left == 1 ? 34 : -1; break;
+    case 6: line = left == 1 ? 10 : -1; break;
+    default: break;
   }
   if (line >= 0) Quip(line);
 }
@@ -474,8 +455,7 @@ void RunTimers() {
     }
   }
   if (phaseClockHold > 0) phaseClockHold -= 1;
-  if (screenEffectFrames > 0 && !(freezeFrames > 0 && screenEffectKind == SCREEN_FX_POINT))
-    screenEffectFrames -= 1;
+  if (screenEffectFrames > 0 && !(freezeFrames > 0 && screenEffectKind == SCREEN_FX_POINT)) screenEffectFrames -= 1;
   if (cinematicMode)
     cinemaBarFrames = std::min(24, cinemaBarFrames + 1);
   else
@@ -585,8 +565,8 @@ void RunBossRushFireworks(int f) {
     if (f % 24 != kPhase[i]) continue;
     if (RandomInt(3) >= 3) continue;
     const auto [dx, dy, angle] = RandomArgs({140, 70, 255});
-    FRAME_STEP(SpawnHighEffect)(172, 32, static_cast<float>(kX[i] + dx), static_cast<float>(kY[i] + dy), 0,
-                    static_cast<uint16_t>(angle), 0);
+    FRAME_STEP(SpawnHighEffect)
+    (172, 32, static_cast<float>(kX[i] + dx), static_cast<float>(kY[i] + dy), 0, static_cast<uint16_t>(angle), 0);
   }
 }
 
@@ -674,12 +654,8 @@ void OpenContinueQuestion() {
       else
         Quip(57 + RandomInt(2));
       break;
-    case 3:
-      Quip(58 + RandomInt(1));
-      break;
-    default:
-      RandomQuip(4);
-      break;
+    case 3: Quip(58 + RandomInt(1)); break;
+    default: RandomQuip(4); break;
   }
 }
 
@@ -714,8 +690,7 @@ void RunStage() {
   RunBossIntro();
   if (!stagePaused) RunZoomPulseAndBanners();
 
-  if ((inputMode == INPUT_GAME || inputMode == INPUT_SKIP_ONLY) && freezeFrames == 0 &&
-      player.state != PSTATE_BOUNCE)
+  if ((inputMode == INPUT_GAME || inputMode == INPUT_SKIP_ONLY) && freezeFrames == 0 && player.state != PSTATE_BOUNCE)
     stageTimeFrames += 1;
   if (static_cast<uint32_t>(score) > 2000000000u) score = 2000000000;
 

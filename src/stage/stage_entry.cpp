@@ -30,7 +30,7 @@ struct StartPoint {
 
 // Every (stage, area) not listed starts at (128, 250).
 constexpr StartPoint kStartPoints[] = {
-    {1, 3, 128, 820}, {3, 1, 820, 120},  {3, 2, 350, 60},    {3, 3, 128, 820}, {4, 0, 128, 500},
+    {1, 3, 128, 820},  {3, 1, 820, 120},   {3, 2, 350, 60},  {3, 3, 128, 820}, {4, 0, 128, 500},
     {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416}, {5, 0, 32, 416},  {6, 6, 300, 512},
 };
 
@@ -197,9 +197,7 @@ void ResetSequences() {
   powerTutorialShown = 0;
 }
 
-bool IsBossArea(int stage, int area) {
-  return stage >= 0 && stage <= 6 && area == bossAreaByStage[stage];
-}
+bool IsBossArea(int stage, int area) { return stage >= 0 && stage <= 6 && area == bossAreaByStage[stage]; }
 
 // The scripted beginnings of particular areas.
 void SetUpStory() {
@@ -298,9 +296,7 @@ void SetUpStory() {
 
 int32_t bossDownLandingWait;
 
-void ResetStageEntryState() {
-  bossDownLandingWait = 0;
-}
+void ResetStageEntryState() { bossDownLandingWait = 0; }
 
 void StartFinalArenaFlight() {
   player.flightMode = 1;

@@ -39,15 +39,13 @@ inline float LineSlope(const TerrainLine& l) {
 
 // Does point P moving by V cross the segment from (x1, y1) along E? On a
 // crossing, t is the fraction of the motion at which it meets the segment.
-inline bool CrossesSegment(float px, float py, float vx, float vy, float x1, float y1, float ex,
-                           float ey, float& t) {
+inline bool CrossesSegment(float px, float py, float vx, float vy, float x1, float y1, float ex, float ey, float& t) {
   float d = vx * ey - vy * ex;
   if (d == 0.0f) return false;
   float rx = x1 - px, ry = y1 - py;
   t = (rx * ey - ry * ex) / d;
   float u = (rx * vy - vx * ry) / d;
-  return t >= -SWEEP_EPSILON && t <= 1.0f + SWEEP_EPSILON && u >= -SWEEP_EPSILON &&
-         u <= 1.0f + SWEEP_EPSILON;
+  return t >= -SWEEP_EPSILON && t <= 1.0f + SWEEP_EPSILON && u >= -SWEEP_EPSILON && u <= 1.0f + SWEEP_EPSILON;
 }
 
 // The push-back of a crossing: where the point met the line minus where it ends.
@@ -85,7 +83,7 @@ struct Sweep {
   float magnitude;
   bool allLines;
   uint8_t eventOnly;
-  bool seesawFallbackArea;  // stage 4, area 4
+  bool seesawFallbackArea;   // stage 4, area 4
   bool seesawNextLine9Rule;  // stage 4
   int upAngle = -1;          // direction of an upward motion, computed on first need
 };
@@ -95,7 +93,7 @@ int MotionAngle(const Sweep& s) {
   float ddy = std::trunc(s.ny) - std::trunc(s.oy);
   float ddx = std::trunc(s.nx) - std::trunc(s.ox);
   double a = std::atan2(static_cast<double>(ddy), static_cast<double>(ddx)) * 360.0 / std::numbers::pi;
-  if (std::isnan(a)) return 0;  // a position that is not a number points nowhere
+  if (std::isnan(a)) return 0;   // a position that is not a number points nowhere
   int ai = static_cast<int>(a);  // |a| <= 360
   return WrapAngle(ANGLE_STEPS - ai);
 }
@@ -108,8 +106,7 @@ inline bool FarFromSweep(const Sweep& s, float x1, float y1, float x2, float y2)
   const float lx0 = x1 < x2 ? x1 : x2, lx1 = x1 < x2 ? x2 : x1;
   const float ly0 = y1 < y2 ? y1 : y2, ly1 = y1 < y2 ? y2 : y1;
   const float margin = 4.0f + 1e-4f * (lx1 + ly1 + (lx1 - lx0) + (ly1 - ly0) + s.magnitude);
-  return lx0 > s.maxX + margin || lx1 < s.minX - margin || ly0 > s.maxY + margin ||
-         ly1 < s.minY - margin;
+  return lx0 > s.maxX + margin || lx1 < s.minX - margin || ly0 > s.maxY + margin || ly1 < s.minY - margin;
 }
 
 // Is the line left out of this sweep?
@@ -149,8 +146,7 @@ int SweepLine(Sweep& s, TerrainLine& l, int index, float& pushX, float& pushY) {
       } else {
         if (s.upAngle < 0) s.upAngle = MotionAngle(s);
         int a = s.upAngle;
-        tested = (a < 180 && l.angle < 180 && a < l.angle) ||
-                 (a > 180 && l.angle > 540 && a > l.angle - 360);
+        tested = (a < 180 && l.angle < 180 && a < l.angle) || (a > 180 && l.angle > 540 && a > l.angle - 360);
       }
       if (!tested) return -1;
     }
@@ -160,10 +156,9 @@ int SweepLine(Sweep& s, TerrainLine& l, int index, float& pushX, float& pushY) {
       return TERRAIN_HIT_PLATFORM;
     }
     // The plank of stage 4, area 4 also catches a falling character just below it.
-    if (s.seesawFallbackArea && index == 2 && s.sy > 0 && s.newRight > x1 &&
-        static_cast<float>(l.x2) > s.newLeft && static_cast<float>(l.y2) < s.newBottom &&
-        s.newBottom < static_cast<float>(l.y2) + 25.0f && player.jumpf != 0 && player.slopef == 0 &&
-        player.dy > 0.0f) {
+    if (s.seesawFallbackArea && index == 2 && s.sy > 0 && s.newRight > x1 && static_cast<float>(l.x2) > s.newLeft &&
+        static_cast<float>(l.y2) < s.newBottom && s.newBottom < static_cast<float>(l.y2) + 25.0f && player.jumpf != 0 &&
+        player.slopef == 0 && player.dy > 0.0f) {
       pushX = 0.0f;
       pushY = y1 - s.newBottom;
       return TERRAIN_HIT_PLATFORM;
@@ -218,8 +213,7 @@ int SweepLine(Sweep& s, TerrainLine& l, int index, float& pushX, float& pushY) {
   }
 }
 
-void PrepareSweep(Sweep& s, int w, int h, float nx, float ny, float ox, float oy, bool allLines,
-                  uint8_t eventOnly) {
+void PrepareSweep(Sweep& s, int w, int h, float nx, float ny, float ox, float oy, bool allLines, uint8_t eventOnly) {
   const float hw = static_cast<float>(w / 2), hh = static_cast<float>(h / 2);
   s.ox = ox;
   s.oy = oy;
@@ -249,8 +243,7 @@ void PrepareSweep(Sweep& s, int w, int h, float nx, float ny, float ox, float oy
   s.minY = std::fmin(std::fmin(s.oldTop, s.oldBottom), std::fmin(newTop, s.newBottom));
   s.maxY = std::fmax(std::fmax(s.oldTop, s.oldBottom), std::fmax(newTop, s.newBottom));
   if (s.newBottom - 32.0f < s.minY) s.minY = s.newBottom - 32.0f;
-  s.magnitude = std::fabs(ox) + std::fabs(oy) + std::fabs(nx) + std::fabs(ny) + std::fabs(hw) +
-                std::fabs(hh) + 32.0f;
+  s.magnitude = std::fabs(ox) + std::fabs(oy) + std::fabs(nx) + std::fabs(ny) + std::fabs(hw) + std::fabs(hh) + 32.0f;
   s.allLines = allLines;
   s.eventOnly = eventOnly;
   s.seesawNextLine9Rule = stageNumber == 4;
@@ -266,8 +259,8 @@ TerrainLine* TerrainLineAt(long long index) {
   return index >= 0 && index < count ? &lines[index] : nullptr;
 }
 
-int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy,
-                           TerrainContact* contact, int startLine, uint8_t eventOnly) {
+int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy, TerrainContact* contact, int startLine,
+                           uint8_t eventOnly) {
   int count;
   TerrainLine* lines = CurrentLines(count);
   const bool allLines = startLine == SWEEP_ALL_LINES;
@@ -301,9 +294,9 @@ int SweepBoxAgainstTerrain(int w, int h, float nx, float ny, float ox, float oy,
   return result;
 }
 
-int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h,
-                            int32_t bridgeFlag, uint8_t keepAdjacentWalls, uint8_t& onGround,
-                            uint16_t& groundLine, int32_t& wallLine, uint8_t skipHighGroups) {
+int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h, int32_t bridgeFlag,
+                            uint8_t keepAdjacentWalls, uint8_t& onGround, uint16_t& groundLine, int32_t& wallLine,
+                            uint8_t skipHighGroups) {
   wallLine = NO_GROUND_LINE;
   int count;
   TerrainLine* lines = CurrentLines(count);
@@ -317,8 +310,7 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
   for (int i = 0; i < count; ++i) {
     const TerrainLine& l = lines[i];
     if (skipHighGroups && l.group >= 100) continue;
-    if (!keepAdjacentWalls && (l.type == TERRAIN_RIGHT || l.type == TERRAIN_LEFT) &&
-        groundLine < count) {
+    if (!keepAdjacentWalls && (l.type == TERRAIN_RIGHT || l.type == TERRAIN_LEFT) && groundLine < count) {
       const TerrainLine& ground = lines[groundLine];
       if (i == ground.prevLine || i == ground.nextLine) continue;
     }
@@ -341,16 +333,13 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
         x += c.pushX;
         y += c.pushY - 1.0f;
         break;
-      case TERRAIN_HIT_CEILING:
-        y += c.pushY;
-        break;
+      case TERRAIN_HIT_CEILING: y += c.pushY; break;
       case TERRAIN_HIT_LEFT_WALL:
       case TERRAIN_HIT_RIGHT_WALL:
         wallLine = i;
         x += c.pushX;
         break;
-      default:
-        break;
+      default: break;
     }
     result = kind;
     PrepareSweep(s, w, h, x, y, ox, oy, false, 0);
@@ -358,8 +347,7 @@ int CollideWithTerrainLines(float& x, float& y, float ox, float oy, int w, int h
   return landedFlat ? TERRAIN_HIT_FLOOR : result;
 }
 
-uint8_t FollowGroundLine(float& yOut, int w, float x, int h, uint8_t standing,
-                         uint16_t& groundLine) {
+uint8_t FollowGroundLine(float& yOut, int w, float x, int h, uint8_t standing, uint16_t& groundLine) {
   if (standing != 1) return 0;
   int count;
   const TerrainLine* lines = CurrentLines(count);
@@ -413,8 +401,7 @@ uint8_t FollowGroundLine(float& yOut, int w, float x, int h, uint8_t standing,
         return TERRAIN_SEESAW;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (handOver) {
     const float edge = fromDownLeftFoot ? xl : xr;
@@ -442,7 +429,6 @@ uint8_t FollowGroundLine(float& yOut, int w, float x, int h, uint8_t standing,
         return TERRAIN_DOWN;
       }
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -72,8 +72,8 @@ void DrawTileMap(int cameraX, int cameraY, uint8_t wrap, uint8_t sheetMode) {
         continue;
       }
       if (sheetMode) {
-        DrawImagePart(x, y, (v - 1) % 16 * MAP_TILE_SIZE, (v - 1) / 16 * MAP_TILE_SIZE, MAP_TILE_SIZE,
-                      MAP_TILE_SIZE, sheet, 1, 0);
+        DrawImagePart(x, y, (v - 1) % 16 * MAP_TILE_SIZE, (v - 1) / 16 * MAP_TILE_SIZE, MAP_TILE_SIZE, MAP_TILE_SIZE,
+                      sheet, 1, 0);
       } else {
         DrawImage(x, y, ImageAt(chipImages, v - 1).handle, 1);
       }

@@ -15,9 +15,7 @@ constexpr int kChainDepth = 48;
 constexpr size_t kMinMatch = 4;
 constexpr size_t kGoodEnough = 256;  // a match this long ends the chain search
 
-uint32_t Hash4(const uint8_t* p, int bits) {
-  return (LoadLE32(p) * 2654435761u) >> (32 - bits);
-}
+uint32_t Hash4(const uint8_t* p, int bits) { return (LoadLE32(p) * 2654435761u) >> (32 - bits); }
 
 // Bytes a match of this distance value costs (escape, code, length byte, distance).
 size_t MatchCost(size_t length, uint32_t d) {

@@ -79,13 +79,12 @@ std::vector<uint8_t> EncodeEnemyPlacementFile(const std::vector<std::vector<Enem
   return EncodePlacements(areas);
 }
 
-std::vector<uint8_t> EncodeGimmickPlacementFile(
-    const std::vector<std::vector<GimmickPlacement>>& areas) {
+std::vector<uint8_t> EncodeGimmickPlacementFile(const std::vector<std::vector<GimmickPlacement>>& areas) {
   return EncodePlacements(areas);
 }
 
-int AddTerrainLine(AreaMap& area, uint8_t type, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
-                   int32_t angle, uint8_t group, uint8_t prevLine, uint8_t nextLine) {
+int AddTerrainLine(AreaMap& area, uint8_t type, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, int32_t angle,
+                   uint8_t group, uint8_t prevLine, uint8_t nextLine) {
   if (area.lineCount < 0 || area.lineCount >= MAX_TERRAIN_LINES) return -1;
   TerrainLine& l = area.lines[area.lineCount];
   l = TerrainLine{};

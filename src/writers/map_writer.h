@@ -20,9 +20,8 @@ std::vector<uint8_t> EncodeEnemyPlacementFile(const std::vector<std::vector<Enem
 std::vector<uint8_t> EncodeGimmickPlacementFile(const std::vector<std::vector<GimmickPlacement>>& areas);
 
 // Appends a terrain line to an area and returns its index, or -1 when full.
-int AddTerrainLine(AreaMap& area, uint8_t type, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
-                   int32_t angle = 0, uint8_t group = 0, uint8_t prevLine = 255,
-                   uint8_t nextLine = 255);
+int AddTerrainLine(AreaMap& area, uint8_t type, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, int32_t angle = 0,
+                   uint8_t group = 0, uint8_t prevLine = 255, uint8_t nextLine = 255);
 
 // A gimmick placement: type, the cell's top-left corner, trait and facing.
 GimmickPlacement MakeGimmickPlacement(int type, int x, int y, int trait = 0, int facing = 0);

@@ -49,9 +49,8 @@ std::string MakeDomeModelText(const char* textureName, float radius, int slices,
     const double v0 = static_cast<double>(k) / stacks, v1 = static_cast<double>(k + 1) / stacks;
     for (int i = 0; i < slices; ++i) {
       const double u0 = static_cast<double>(i) / slices, u1 = static_cast<double>(i + 1) / slices;
-      std::snprintf(line, sizeof line,
-                    "\t\t4 V(%d %d %d %d) M(0) UV(%.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f)\n", ring(k, i),
-                    ring(k + 1, i), ring(k + 1, i + 1), ring(k, i + 1), u0, v0, u0, v1, u1, v1, u1, v0);
+      std::snprintf(line, sizeof line, "\t\t4 V(%d %d %d %d) M(0) UV(%.5f %.5f %.5f %.5f %.5f %.5f %.5f %.5f)\n",
+                    ring(k, i), ring(k + 1, i), ring(k + 1, i + 1), ring(k, i + 1), u0, v0, u0, v1, u1, v1, u1, v0);
       s += line;
     }
   }

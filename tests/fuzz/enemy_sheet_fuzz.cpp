@@ -57,8 +57,8 @@ size_t MemRead(void* buf, size_t size, size_t count, FileStream) {
 int MemEof(FileStream) { return filePos >= fileSize ? -1 : 0; }
 int MemIdle(FileStream) { return 1; }
 
-const uint8_t kFolderKinds[] = {KIND_FUZZBALL_WHITE, KIND_RABBIT, KIND_FAIRY_VETERAN_2, KIND_OGRE,
-                                KIND_STORY_ZUR, KIND_BOSS_STAGE5, KIND_STORY_N_LEP, KIND_GHOST_WHITE};
+const uint8_t kFolderKinds[] = {KIND_FUZZBALL_WHITE, KIND_RABBIT,      KIND_FAIRY_VETERAN_2, KIND_OGRE,
+                                KIND_STORY_ZUR,      KIND_BOSS_STAGE5, KIND_STORY_N_LEP,     KIND_GHOST_WHITE};
 
 }  // namespace
 

@@ -130,8 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (drive & 0x20) {
         scenarioPart = SCENARIO_NONE;
         TriggerQuip(1 + (drive >> 6) % 2, 0);
-        if (scenarioPart == SCENARIO_QUIP) source = SCENARIO_QUIP;
-        else Start(source, drive);
+        if (scenarioPart == SCENARIO_QUIP)
+          source = SCENARIO_QUIP;
+        else
+          Start(source, drive);
       } else {
         Start(source, drive);
       }

@@ -36,31 +36,31 @@ inline constexpr double kSoakPassGrowthMb = 4;
 
 struct SoakOptions {
   uint64_t seed = 0;
-  double seconds = 60;             // wall-time budget of the run (0: none); a run that
-                                   // has not yet entered every stage goes on until it has
-  int64_t maxFrames = 0;           // stop after this many frames (0: no bound)
-  int64_t untilFrame = -1;         // replay: stop after this frame
-  int passes = 0;                  // stop after this many passes (0: no bound)
-  int visitMinFrames = 300;        // frames a stage visit lasts at least ...
-  int visitMaxFrames = 1800;       // ... and at most, unless the game leaves the stage
-  int onlyVisit = -1;              // replay one visit from a fresh start
-  bool printInput = false;         // with onlyVisit: print the visit's input as runs
-  bool damaged = false;            // the damaged-data run
-  bool playersPath = false;        // pictures loaded in the background, menu trips (see above)
-  bool alternate = false;          // the present mode and the player's path, pass by pass
+  double seconds = 60;        // wall-time budget of the run (0: none); a run that
+                              // has not yet entered every stage goes on until it has
+  int64_t maxFrames = 0;      // stop after this many frames (0: no bound)
+  int64_t untilFrame = -1;    // replay: stop after this frame
+  int passes = 0;             // stop after this many passes (0: no bound)
+  int visitMinFrames = 300;   // frames a stage visit lasts at least ...
+  int visitMaxFrames = 1800;  // ... and at most, unless the game leaves the stage
+  int onlyVisit = -1;         // replay one visit from a fresh start
+  bool printInput = false;    // with onlyVisit: print the visit's input as runs
+  bool damaged = false;       // the damaged-data run
+  bool playersPath = false;   // pictures loaded in the background, menu trips (see above)
+  bool alternate = false;     // the present mode and the player's path, pass by pass
   int pictureFrames = kSoakPictureFrames;
   double maxPassGrowthMb = kSoakPassGrowthMb;
-  bool light = false;              // only the settings, saves and maps: no pictures or sounds
-  std::string dataFolder;          // copy the data set from here (default: generate it)
-  double maxGrowthMb = 8;          // memory growth allowed after the first pass
-  double hangSeconds = 60;         // a frame longer than this is a hang; a stage entry
-                                   // (which loads every picture) may take five times as long
-  bool replayCheck = false;        // run twice in two processes, compare frame by frame
-  int killRounds = 0;              // kill-while-saving rounds (0: not that check)
+  bool light = false;        // only the settings, saves and maps: no pictures or sounds
+  std::string dataFolder;    // copy the data set from here (default: generate it)
+  double maxGrowthMb = 8;    // memory growth allowed after the first pass
+  double hangSeconds = 60;   // a frame longer than this is a hang; a stage entry
+                             // (which loads every picture) may take five times as long
+  bool replayCheck = false;  // run twice in two processes, compare frame by frame
+  int killRounds = 0;        // kill-while-saving rounds (0: not that check)
   SoakFault fault = SoakFault::None;
-  bool keep = false;               // keep the work folder
-  bool quiet = false;              // no progress lines
-  std::string replayArgs;          // the options that shape the run, for the replay line
+  bool keep = false;       // keep the work folder
+  bool quiet = false;      // no progress lines
+  std::string replayArgs;  // the options that shape the run, for the replay line
 };
 
 // ---------------------------------------------------------------------------
@@ -201,7 +201,7 @@ void InjectSoakFault(SoakFault fault);
 // Memory of the process.
 struct SoakMemory {
   double residentMb;
-  double heapMb;  // live heap bytes (the sanitizer allocator's count under ASan)
+  double heapMb;          // live heap bytes (the sanitizer allocator's count under ASan)
   double peakResidentMb;  // the most the process has held resident so far
 };
 SoakMemory MeasureSoakMemory();

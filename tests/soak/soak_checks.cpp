@@ -168,7 +168,7 @@ void WritePlace(const char* what) {
 }
 
 void OnFatalSignal(int sig) {
-  const char* name = sig == SIGSEGV ? "CRASH (SIGSEGV)"
+  const char* name = sig == SIGSEGV  ? "CRASH (SIGSEGV)"
                      : sig == SIGBUS ? "CRASH (SIGBUS)"
                      : sig == SIGFPE ? "CRASH (SIGFPE)"
                      : sig == SIGILL ? "CRASH (SIGILL)"
@@ -186,8 +186,7 @@ std::atomic<int64_t> watchdogArmedAt{0};  // milliseconds on the steady clock, 0
 std::atomic<int64_t> watchdogLimitMs{60000};
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -257,8 +256,8 @@ void SlotFault(const char* table, int index, const char* field, int64_t value, c
     std::snprintf(where, sizeof where, "%s[%d]%s%s", table, index, *field ? "." : "", field);
   else
     std::snprintf(where, sizeof where, "%s%s%s", table, *field ? "." : "", field);
-  SoakFail("slot index out of its table: %s = %lld, %s has %d entries", where, static_cast<long long>(value),
-           target, size);
+  SoakFail("slot index out of its table: %s = %lld, %s has %d entries", where, static_cast<long long>(value), target,
+           size);
 }
 
 // value must be in [0, size), or one of the "none" values given.
@@ -322,8 +321,8 @@ void CheckSoakConsistency() {
   if (activeSpecials[0].active)
     Within(activeSpecials[0].rowIndex, SUPER_COUNT, "activeSpecials", 0, "rowIndex", "playerSuperRows");
   if (activeSpecials[BOSS_SPECIAL_SLOT].active)
-    Within(activeSpecials[BOSS_SPECIAL_SLOT].rowIndex, BOSS_PHASE_ROWS, "activeSpecials", BOSS_SPECIAL_SLOT,
-           "rowIndex", "bossPhaseRows");
+    Within(activeSpecials[BOSS_SPECIAL_SLOT].rowIndex, BOSS_PHASE_ROWS, "activeSpecials", BOSS_SPECIAL_SLOT, "rowIndex",
+           "bossPhaseRows");
   for (int k = 0; k < ENEMY_KIND_COUNT; ++k)
     Within(kindMotionSlot[k], MOTION_SLOT_COUNT, "kindMotionSlot", k, "", "enemyMotionHeaders");
   for (int c = 0; c < 2; ++c)
@@ -357,8 +356,10 @@ void CheckSoakConsistency() {
     Within(a.action, PLAYER_ACTION_COUNT, "attackObjects", i, "action", "motion headers");
     // The stage-5 boss's star: a ray names its point in pattern, a point its centre in patternArg.
     if (a.ownerKind == KIND_BOSS_STAGE5 && a.action == 12 && a.state != ATTACK_VANISHING) {
-      if (a.patternArg == 999) Within(a.pattern, ATTACK_OBJECT_COUNT, "attackObjects", i, "pattern", "attackObjects");
-      else Within(a.patternArg, ATTACK_OBJECT_COUNT, "attackObjects", i, "patternArg", "attackObjects");
+      if (a.patternArg == 999)
+        Within(a.pattern, ATTACK_OBJECT_COUNT, "attackObjects", i, "pattern", "attackObjects");
+      else
+        Within(a.patternArg, ATTACK_OBJECT_COUNT, "attackObjects", i, "patternArg", "attackObjects");
     }
     // The stage-3 boss's orbiters (below pattern 100; the ring above) name their ring in patternArg.
     if (a.ownerKind == KIND_BOSS_STAGE3 && a.action == 13 && a.pattern < 100)

@@ -18,14 +18,14 @@ namespace {
 
 // Actions as pad bits of the default bindings.
 constexpr uint32_t kDown = 0x1, kLeft = 0x2, kRight = 0x4, kUp = 0x8;
-constexpr uint32_t kButton1 = 0x10;                  // decide
-constexpr uint32_t kButton2 = 0x20;                  // back
-constexpr uint32_t kButton3 = 0x40;                  // the pause menu's hidden view
-constexpr uint32_t kPause = 0x400;                   // button 7: pause and skip
-constexpr uint32_t kGameButtons = 0x3F0;             // buttons 1..6
+constexpr uint32_t kButton1 = 0x10;       // decide
+constexpr uint32_t kButton2 = 0x20;       // back
+constexpr uint32_t kButton3 = 0x40;       // the pause menu's hidden view
+constexpr uint32_t kPause = 0x400;        // button 7: pause and skip
+constexpr uint32_t kGameButtons = 0x3F0;  // buttons 1..6
 constexpr uint32_t kAllButPause = 0x3FF;
-constexpr uint32_t kDirections[9] = {0, kUp, kUp | kRight, kRight, kDown | kRight,
-                                     kDown, kDown | kLeft, kLeft, kUp | kLeft};
+constexpr uint32_t kDirections[9] = {0,     kUp,           kUp | kRight, kRight,     kDown | kRight,
+                                     kDown, kDown | kLeft, kLeft,        kUp | kLeft};
 
 constexpr int KEY_F5 = 63;
 constexpr int KEY_SYSRQ = 183;

@@ -46,7 +46,10 @@ struct SaveFile {
 const SaveFile kFiles[] = {
     {"Data\\playdata.sav", "Data/playdata.sav", SAVE_PLAY_DATA, kPlayDataBytes, {{1, 11}, {1748, 98}, {1876, 152}}},
     {"Data\\playdata2.sav", "Data/playdata2.sav", SAVE_EXTRA_DATA, kExtraDataBytes, {{0, 4}, {205, 3}}},
-    {"Data\\playdata3.sav", "Data/playdata3.sav", SAVE_UNLOCK_HISTORY, 2 * kSkillUnlocksBytes,
+    {"Data\\playdata3.sav",
+     "Data/playdata3.sav",
+     SAVE_UNLOCK_HISTORY,
+     2 * kSkillUnlocksBytes,
      {{0, 2 * kSkillUnlocksBytes}}},
     {"Data\\config.dat", "Data/config.dat", SAVE_CONFIG_DATA, kConfigDataBytes, {{0, 4}, {36, 8}}},
     {"Data\\key2.dat", "Data/key2.dat", SAVE_KEY_CONFIG, kKeyConfigBytes, {}},
@@ -209,10 +212,10 @@ int RunSoakKillCheck(const SoakOptions& o, const std::string& root, const std::s
       const int64_t oldGen = last >= static_cast<int64_t>(firstGen) ? last : onDisk[i];
       const int64_t newGen = last >= static_cast<int64_t>(firstGen) ? last + 1 : firstGen;
       if (gen != oldGen && gen != newGen) {
-        std::fprintf(stderr,
-                     "soak: FAILED: round %d: %s holds %s (the old generation was %" PRId64 ", the new %" PRId64 ")\n",
-                     round, f.plainPath, gen < 0 ? "a mix of two generations" : ("generation " + std::to_string(gen)).c_str(),
-                     oldGen, newGen);
+        std::fprintf(
+            stderr, "soak: FAILED: round %d: %s holds %s (the old generation was %" PRId64 ", the new %" PRId64 ")\n",
+            round, f.plainPath, gen < 0 ? "a mix of two generations" : ("generation " + std::to_string(gen)).c_str(),
+            oldGen, newGen);
         return 1;
       }
       if (gen == newGen && last >= static_cast<int64_t>(firstGen)) touched = true;
@@ -229,8 +232,9 @@ int RunSoakKillCheck(const SoakOptions& o, const std::string& root, const std::s
       }
     nextGen = static_cast<uint32_t>((last >= static_cast<int64_t>(firstGen) ? last : firstGen) + 2);
   }
-  std::printf("soak: kill while saving: %d rounds, every save file whole and either old or new after each kill "
-              "(%d kills came between two files of one save, %d inside the write of a file)\n",
-              o.killRounds, killedMidGeneration, killedInsideWrite);
+  std::printf(
+      "soak: kill while saving: %d rounds, every save file whole and either old or new after each kill "
+      "(%d kills came between two files of one save, %d inside the write of a file)\n",
+      o.killRounds, killedMidGeneration, killedInsideWrite);
   return 0;
 }

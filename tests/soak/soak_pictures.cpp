@@ -37,8 +37,8 @@ struct Request {
   std::string path;      // as the game named it ("" when its load was not seen)
   int64_t askedAt = -1;  // frame of the load; -1: none open
   int64_t handedAt = -1;
-  int64_t heldUntil = -1;  // its hand-over held back until this frame (-1: not held)
-  int64_t countFrom = -1;  // the frame from which the bound counts
+  int64_t heldUntil = -1;    // its hand-over held back until this frame (-1: not held)
+  int64_t countFrom = -1;    // the frame from which the bound counts
   bool seenClosing = false;  // the menu began to close while it was loading
 };
 
@@ -284,8 +284,8 @@ void CheckFrame(int64_t frame) {
       SoakFail("the picture %s (asked for at frame %" PRId64 ") failed in the background but loads on the game thread",
                r.path.c_str(), r.askedAt);
     if (lines != 1)
-      SoakFail("the bad picture %s (asked for at frame %" PRId64 ") logged %d lines naming it, not one",
-               r.path.c_str(), r.askedAt, lines);
+      SoakFail("the bad picture %s (asked for at frame %" PRId64 ") logged %d lines naming it, not one", r.path.c_str(),
+               r.askedAt, lines);
     ++watch.failed;
     Reset();
     return;
@@ -311,7 +311,8 @@ void CheckFrame(int64_t frame) {
                  ") but fails on the game thread",
                  r.path.c_str(), frame);
       if (w != e.width || h != e.height || d != e.digest)
-        SoakFail("the picture %s handed over at frame %" PRId64 " (%dx%d) is not what a load on the game thread "
+        SoakFail("the picture %s handed over at frame %" PRId64
+                 " (%dx%d) is not what a load on the game thread "
                  "gives (%dx%d)%s",
                  r.path.c_str(), frame, w, h, e.width, e.height,
                  w == e.width && h == e.height ? ": its pixels differ" : "");
@@ -350,8 +351,8 @@ void PrintFrames(const char* what, std::vector<int> v) {
     return;
   }
   std::sort(v.begin(), v.end());
-  std::printf("soak: pictures %s after (frames): median %d, 99th percentile %d, slowest %d\n", what,
-              v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back());
+  std::printf("soak: pictures %s after (frames): median %d, 99th percentile %d, slowest %d\n", what, v[v.size() / 2],
+              v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back());
 }
 
 }  // namespace
@@ -366,8 +367,8 @@ void PrintSoakPictureSummary() {
   PrintFrames("handed over", watch.handOverFrames);
   PrintFrames("drawn", watch.drawFrames);
   if (watch.slowest >= 0)
-    std::printf("soak: slowest hand-over %d frames after it could be (asked for at frame %" PRId64 ")\n",
-                watch.slowest, watch.slowestAt);
+    std::printf("soak: slowest hand-over %d frames after it could be (asked for at frame %" PRId64 ")\n", watch.slowest,
+                watch.slowestAt);
   if (watch.unseenLoads > 0)
     std::printf("soak: %" PRId64 " pictures were asked for on frames without the trace\n", watch.unseenLoads);
 }

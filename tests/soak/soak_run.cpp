@@ -130,8 +130,7 @@ bool EnterThroughMenus(const Visit& v) {
   const bool firstArea = v.area == 0 || (v.stage >= 1 && v.stage <= 4 && v.area == 5);
   const int entry = v.mode - 1;  // mode menu entry of an extra mode
   if (v.mode == GAME_MODE_STORY) {
-    if (!(v.stage == 9 && v.area == 0) && !(v.stage == 6 && v.area == 6) && !(firstArea && v.stage <= 5))
-      return false;
+    if (!(v.stage == 9 && v.area == 0) && !(v.stage == 6 && v.area == 6) && !(firstArea && v.stage <= 5)) return false;
     playData.clearCount = 0;
     playData.furthestStage = 6;
     OpenTitle();
@@ -222,8 +221,12 @@ void VirtualSleep(int64_t us, void*) { virtualMicros += us > 0 ? us : 0; }
 uint32_t VirtualMillis(void*) { return static_cast<uint32_t>(virtualMicros / 1000); }
 LocalDateTime VirtualLocalTime(void*) {
   const int64_t s = virtualMicros / 1000000;
-  return LocalDateTime{2030, 1, 1 + static_cast<int>(s / 86400 % 28), static_cast<int>(s / 3600 % 24),
-                       static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
+  return LocalDateTime{2030,
+                       1,
+                       1 + static_cast<int>(s / 86400 % 28),
+                       static_cast<int>(s / 3600 % 24),
+                       static_cast<int>(s / 60 % 60),
+                       static_cast<int>(s % 60)};
 }
 const TimeSource kVirtualTime{VirtualMicros, VirtualSleep, VirtualMillis, VirtualLocalTime, nullptr};
 
@@ -296,18 +299,43 @@ void HashPresentedPicture(const uint32_t* argb, int w, int h, int pitch, int) {
 }
 
 enum DigestPart { D_CLOCKS, D_PLAYER, D_ENEMIES, D_OBJECTS, D_EFFECTS, D_ORBS, D_STAGE, D_PICTURE, D_PARTS };
-const char* const kDigestNames[D_PARTS] = {"clocks and counters", "player",        "enemySlots",
-                                           "attackObjects",       "effects",       "powerOrbs",
-                                           "stage effects, gimmicks and specials", "picture"};
+const char* const kDigestNames[D_PARTS] = {"clocks and counters",
+                                           "player",
+                                           "enemySlots",
+                                           "attackObjects",
+                                           "effects",
+                                           "powerOrbs",
+                                           "stage effects, gimmicks and specials",
+                                           "picture"};
 
 void FrameDigest(uint64_t out[D_PARTS]) {
   const uint64_t seed = 0xCBF29CE484222325ull;
-  const int64_t clocks[] = {gameState,       G_TIME,         subStep,        frameCounter, stageNumber,
-                            areaNumber,      inputMode,      freezeFrames,   slowMotionFrames,
-                            stagePaused,     score,          power,          holdUp,       holdRight,
-                            holdDown,        holdLeft,       holdButton1,    holdButton7,  CHAPTER_TIME,
-                            BOSS_BATTLETIME, bossIntroFrames, stageClearFrames, scenarioPart, windowAnim,
-                            static_cast<int64_t>(cameraX * 16), static_cast<int64_t>(cameraY * 16),
+  const int64_t clocks[] = {gameState,
+                            G_TIME,
+                            subStep,
+                            frameCounter,
+                            stageNumber,
+                            areaNumber,
+                            inputMode,
+                            freezeFrames,
+                            slowMotionFrames,
+                            stagePaused,
+                            score,
+                            power,
+                            holdUp,
+                            holdRight,
+                            holdDown,
+                            holdLeft,
+                            holdButton1,
+                            holdButton7,
+                            CHAPTER_TIME,
+                            BOSS_BATTLETIME,
+                            bossIntroFrames,
+                            stageClearFrames,
+                            scenarioPart,
+                            windowAnim,
+                            static_cast<int64_t>(cameraX * 16),
+                            static_cast<int64_t>(cameraY * 16),
                             static_cast<int64_t>(zoom * 4096)};
   out[D_CLOCKS] = HashBytes(seed, clocks, sizeof clocks);
   out[D_PLAYER] = HashBytes(seed, &player, sizeof player);
@@ -325,8 +353,8 @@ void FrameDigest(uint64_t out[D_PARTS]) {
 // ---- Coverage
 
 struct Coverage {
-  std::set<std::tuple<int, int, int>> entered;   // (mode, stage, area) entered by the soak
-  std::set<std::tuple<int, int, int>> reached;   // ... and reached in play, also by the game's own warps
+  std::set<std::tuple<int, int, int>> entered;  // (mode, stage, area) entered by the soak
+  std::set<std::tuple<int, int, int>> reached;  // ... and reached in play, also by the game's own warps
   std::set<int> stages;
   int64_t leftByItself = 0;
 };
@@ -345,9 +373,10 @@ void PrintCoverage(const Coverage& c, const std::vector<Visit>& schedule) {
   int storyIn = 0, extraIn = 0;
   for (const auto& [mode, stage, area] : c.entered)
     if (stage != kGallery) (mode == GAME_MODE_STORY ? storyIn : extraIn) += 1;
-  std::printf("; story areas %d of %d; extra-mode boss areas %d of %d (modes 1-4); (mode, stage, area) "
-              "places played %zu; visits the game ended itself %" PRId64 "\n",
-              storyIn, storyAreas, extraIn, extra, c.reached.size(), c.leftByItself);
+  std::printf(
+      "; story areas %d of %d; extra-mode boss areas %d of %d (modes 1-4); (mode, stage, area) "
+      "places played %zu; visits the game ended itself %" PRId64 "\n",
+      storyIn, storyAreas, extraIn, extra, c.reached.size(), c.leftByItself);
 }
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
@@ -428,7 +457,8 @@ void EndPass(int pass, bool playersPath, int64_t frame, MemoryLog& mem) {
   mem.passHeapMb.push_back(m.heapMb);
   mem.titleResidentMb = std::max(mem.titleResidentMb, m.residentMb);
   mem.peakMb = std::max(mem.peakMb, m.peakResidentMb);
-  std::printf("soak: pass %d (%s) ended at frame %" PRId64 "; at the title: heap %.1f MB, resident %.1f MB; "
+  std::printf("soak: pass %d (%s) ended at frame %" PRId64
+              "; at the title: heap %.1f MB, resident %.1f MB; "
               "peak resident so far %.1f MB\n",
               pass, playersPath ? "the player's path" : "pictures at once", frame, m.heapMb, m.residentMb,
               m.peakResidentMb);
@@ -469,17 +499,18 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
 
   const SoakMemory memStart = MeasureSoakMemory();
   SoakMemory memFirstPass{-1, -1, -1};
-  const char* modeText = o.alternate ? "the present mode and the player's path by turns"
-                         : o.playersPath ? "the player's path" : "pictures loaded at once";
+  const char* modeText = o.alternate     ? "the present mode and the player's path by turns"
+                         : o.playersPath ? "the player's path"
+                                         : "pictures loaded at once";
   std::printf("soak: seed %" PRIu64 ", %s%s data, %s, %d stage visits per pass%s, frames per visit %d..%d, %s\n",
               o.seed, o.damaged ? "damaged" : "good", o.light ? " light" : "", modeText,
-              static_cast<int>(ScheduleOf(0).size()),
-              o.alternate ? " (the player's path's with the gallery)" : "", o.visitMinFrames, o.visitMaxFrames,
-              o.onlyVisit >= 0 ? "one visit" : "passes until the budget ends");
+              static_cast<int>(ScheduleOf(0).size()), o.alternate ? " (the player's path's with the gallery)" : "",
+              o.visitMinFrames, o.visitMaxFrames, o.onlyVisit >= 0 ? "one visit" : "passes until the budget ends");
   if (o.playersPath || o.alternate)
-    std::printf("soak: the player's path: %d drawing threads, %d image decoders, pictures of the pause menu and the "
-                "gallery loaded in the background\n",
-                GetRenderThreadCount(), ImageDecodeThreads());
+    std::printf(
+        "soak: the player's path: %d drawing threads, %d image decoders, pictures of the pause menu and the "
+        "gallery loaded in the background\n",
+        GetRenderThreadCount(), ImageDecodeThreads());
   std::printf("soak: memory at start: resident %.1f MB, heap %.1f MB\n", memStart.residentMb, memStart.heapMb);
   std::fflush(stdout);
 
@@ -645,8 +676,8 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       if (!goOn || !(gallery ? InGallery() : InStage())) {
         if (++coverage.leftByItself <= 10)
           std::printf("soak: visit %d (stage %d, area %d, mode %d) left the stage by itself at its frame %d: %s\n",
-                      visitNo, v.stage, v.area, v.mode, f, goOn ? ("game state " + std::to_string(gameState)).c_str()
-                                                                : "the game asked to end");
+                      visitNo, v.stage, v.area, v.mode, f,
+                      goOn ? ("game state " + std::to_string(gameState)).c_str() : "the game asked to end");
         break;
       }
       if ((o.untilFrame >= 0 && frame > o.untilFrame) || (o.maxFrames > 0 && frame >= o.maxFrames) ||
@@ -683,7 +714,8 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     if (!o.quiet && Seconds(start) >= nextProgress) {
       nextProgress += 60;
       const SoakMemory m = MeasureSoakMemory();
-      std::printf("soak: %.0f s: %" PRId64 " frames, pass %d, visit %d; median frame %.2f ms; resident %.1f MB, "
+      std::printf("soak: %.0f s: %" PRId64
+                  " frames, pass %d, visit %d; median frame %.2f ms; resident %.1f MB, "
                   "heap %.1f MB\n",
                   Seconds(start), frame, pass, visitNo, MedianFrameMs(), m.residentMb, m.heapMb);
       std::fflush(stdout);
@@ -700,7 +732,8 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   const double elapsed = Seconds(start);
   const SoakMemory memEnd = MeasureSoakMemory();
   const int visits = o.onlyVisit >= 0 ? 1 : visitNo;
-  std::printf("soak: %" PRId64 " frames in %.1f s (%.0f frames/s), %d stage visits: %d whole passes and %d visits of "
+  std::printf("soak: %" PRId64
+              " frames in %.1f s (%.0f frames/s), %d stage visits: %d whole passes and %d visits of "
               "%d per pass\n",
               frame, elapsed, elapsed > 0 ? static_cast<double>(frame) / elapsed : 0.0, visits, pass,
               visitNo - passStart, static_cast<int>(ScheduleOf(pass).size()));
@@ -728,9 +761,10 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   if (judged) {
     // Under the address sanitizer freed blocks wait in quarantine and the
     // resident size says little, so the live heap is what is judged.
-    std::printf("soak: live heap at a stage's later entries against its first: at most %+.1f MB (stage %d; "
-                "limit %.0f MB)\n",
-                worstGrowth, worstGrowthStage, o.maxGrowthMb);
+    std::printf(
+        "soak: live heap at a stage's later entries against its first: at most %+.1f MB (stage %d; "
+        "limit %.0f MB)\n",
+        worstGrowth, worstGrowthStage, o.maxGrowthMb);
     if (worstGrowth > o.maxGrowthMb)
       SoakFail("memory grew by %.1f MB between entries of stage %d (limit %.0f MB)", worstGrowth, worstGrowthStage,
                o.maxGrowthMb);
@@ -743,10 +777,10 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     std::printf("soak: heap at the title after the last of %zu passes against the first: %+.1f MB (limit %.1f MB)\n",
                 mem.passHeapMb.size(), growth, o.maxPassGrowthMb);
     if (growth > o.maxPassGrowthMb)
-      SoakFail("the heap at the title grew by %.1f MB from the first pass to the last (%zu passes; limit %.1f MB); "
-               "the whole run again: game_soak --seed %" PRIu64 " --passes %zu%s",
-               growth, mem.passHeapMb.size(), o.maxPassGrowthMb, o.seed, mem.passHeapMb.size(),
-               o.replayArgs.c_str());
+      SoakFail(
+          "the heap at the title grew by %.1f MB from the first pass to the last (%zu passes; limit %.1f MB); "
+          "the whole run again: game_soak --seed %" PRIu64 " --passes %zu%s",
+          growth, mem.passHeapMb.size(), o.maxPassGrowthMb, o.seed, mem.passHeapMb.size(), o.replayArgs.c_str());
   }
 
   const std::vector<std::string> changes = SoakFileChanges(filesBefore, ListSoakFiles(root, game));

@@ -24,7 +24,6 @@
 #include "stage/terrain.h"
 #include "writers/map_writer.h"
 
-
 constexpr uint8_t NO = 255;
 constexpr uint32_t ATTACK = 0x10, GAUGE = 0x20, JUMP = 0x40, BOOST = 0x80, STYLE = 0x100;
 constexpr uint32_t RIGHT = PAD_BIT_RIGHT, LEFT = PAD_BIT_LEFT, DOWN = PAD_BIT_DOWN, UP = PAD_BIT_UP;

@@ -123,9 +123,7 @@ std::vector<std::string> CallLogOf(const std::vector<std::string>& names) {
   return out;
 }
 
-int CallCount(const std::string& name) {
-  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
+int CallCount(const std::string& name) { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
 
 bool StageTargetFromEnvironment(StageTarget* target) {
   const char* text = std::getenv("GAME_DEV_STAGE");

@@ -18,7 +18,7 @@ void __wrap__Z23DrawMapScaledBackgroundiiiRK10ImageEntry(int a, int b, int c, co
 
 void __real__Z32DrawCameraInterpolatedBackgroundiiiRK10ImageEntryd(int, int, int, const ImageEntry&, double);
 void __wrap__Z32DrawCameraInterpolatedBackgroundiiiRK10ImageEntryd(int a, int b, int c, const ImageEntry& image,
-                                                                  double scale) {
+                                                                   double scale) {
   TRACE_CALL("CIB", "%d,%d,%d,%d,%g", a, b, c, image.handle, scale);
   __real__Z32DrawCameraInterpolatedBackgroundiiiRK10ImageEntryd(a, b, c, image, scale);
 }

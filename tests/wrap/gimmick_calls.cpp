@@ -18,7 +18,7 @@ void __wrap__Z8SpawnOrbiff(int kind, float x, float y) {
 
 void __real__Z17SpawnMovingEffectiifffihii(int, int, float, float, float, int, uint8_t, int, int);
 void __wrap__Z17SpawnMovingEffectiifffihii(int direction, int kind, float x, float y, float speed, int life,
-                                            uint8_t ahead, int param, int angle) {
+                                           uint8_t ahead, int param, int angle) {
   RecordSpawnCall("SpawnMovingEffect", {double(direction), double(kind), x, y, speed, double(life), double(ahead),
                                         double(param), double(angle)});
   __real__Z17SpawnMovingEffectiifffihii(direction, kind, x, y, speed, life, ahead, param, angle);

@@ -34,9 +34,9 @@ extern "C" {
 
 void __real__Z21SpawnMovingHighEffectiifffihii(int, int, float, float, float, int, uint8_t, int, int);
 void __wrap__Z21SpawnMovingHighEffectiifffihii(int direction, int kind, float x, float y, float speed, int life,
-                                                uint8_t ignored, int param, int angle) {
-  Record("SpawnMovingHighEffect", {double(direction), double(kind), x, y, speed, double(life), double(param),
-                                   double(angle)});
+                                               uint8_t ignored, int param, int angle) {
+  Record("SpawnMovingHighEffect",
+         {double(direction), double(kind), x, y, speed, double(life), double(param), double(angle)});
   __real__Z21SpawnMovingHighEffectiifffihii(direction, kind, x, y, speed, life, ignored, param, angle);
 }
 
@@ -55,8 +55,8 @@ void __wrap__Z15SpawnHighEffectiiffiti(int kind, int life, float x, float y, int
 // The owner records are large: x, y, attackNo, action, frame, time and the parameter.
 void __real__Z23SpawnPlayerAttackObjectRK12PlayerRecordi(const PlayerRecord&, int);
 void __wrap__Z23SpawnPlayerAttackObjectRK12PlayerRecordi(const PlayerRecord& r, int param) {
-  Record("SpawnPlayerAttackObject", {r.x, r.y, double(r.attackNo), double(r.action), double(r.frame),
-                                     double(r.time), double(param)});
+  Record("SpawnPlayerAttackObject",
+         {r.x, r.y, double(r.attackNo), double(r.action), double(r.frame), double(r.time), double(param)});
   __real__Z23SpawnPlayerAttackObjectRK12PlayerRecordi(r, param);
 }
 
@@ -64,9 +64,9 @@ void __wrap__Z23SpawnPlayerAttackObjectRK12PlayerRecordi(const PlayerRecord& r, 
 // facing, angle.
 void __real__Z22SpawnEnemyAttackObjectRK9EnemySlotii(const EnemySlot&, int, int);
 void __wrap__Z22SpawnEnemyAttackObjectRK9EnemySlotii(const EnemySlot& e, int pattern, int harmless) {
-  Record("SpawnEnemyAttackObject", {double(e.kind), e.E_X, e.E_Y, double(e.actionArg), double(e.action),
-                                    double(e.slot), double(e.frame), double(e.E_TIME), double(pattern),
-                                    double(harmless), double(e.facing), double(e.angle)});
+  Record("SpawnEnemyAttackObject",
+         {double(e.kind), e.E_X, e.E_Y, double(e.actionArg), double(e.action), double(e.slot), double(e.frame),
+          double(e.E_TIME), double(pattern), double(harmless), double(e.facing), double(e.angle)});
   __real__Z22SpawnEnemyAttackObjectRK9EnemySlotii(e, pattern, harmless);
 }
 

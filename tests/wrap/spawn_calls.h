@@ -9,7 +9,7 @@
 #include <vector>
 
 struct SpawnCall {
-  std::string name;       // "SpawnMovingHighEffect", "SpawnEffect", ...
+  std::string name;  // "SpawnMovingHighEffect", "SpawnEffect", ...
   std::vector<double> args;
 };
 

@@ -6,8 +6,7 @@
 
 extern "C" {
 
-int __real__Z12DrawSquare3DiiffiiiRK10ImageEntryii(int, int, float, float, int, int, int, const ImageEntry&, int,
-                                                   int);
+int __real__Z12DrawSquare3DiiffiiiRK10ImageEntryii(int, int, float, float, int, int, int, const ImageEntry&, int, int);
 int __wrap__Z12DrawSquare3DiiffiiiRK10ImageEntryii(int yShift, int half, float x, float y, int zAngle, int yAngle,
                                                    int spin, const ImageEntry& image, int face, int ortho) {
   RecordSpawnCall("DrawSquare3D", {double(yShift), double(half), x, y, double(zAngle), double(yAngle), double(spin)});

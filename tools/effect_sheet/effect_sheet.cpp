@@ -27,11 +27,11 @@
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/startup.h"
-#include "sheet_tool.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
 #include "player/player.h"
+#include "sheet_tool.h"
 #include "stage/camera.h"
 #include "stage/map.h"
 #include "stage/resources.h"
@@ -39,14 +39,14 @@
 
 namespace {
 
-constexpr int kColumns = 6;        // five lives, then the third again in slow motion
+constexpr int kColumns = 6;  // five lives, then the third again in slow motion
 constexpr int kRowsPerPage = 14;
 constexpr double kCellScale = 0.3;
 constexpr int kCellW = 240, kPictureH = 135, kLabelH = 18;
-constexpr int kMainSlot = 3;       // odd: the images chosen by slot parity show their odd one
-constexpr int kHighMainSlot = 601; // the same in the high layer
-constexpr int kObjectSlot = 300;   // the attack object some kinds follow
-constexpr int kEnemySlot = 5;      // the enemy some kinds mark
+constexpr int kMainSlot = 3;        // odd: the images chosen by slot parity show their odd one
+constexpr int kHighMainSlot = 601;  // the same in the high layer
+constexpr int kObjectSlot = 300;    // the attack object some kinds follow
+constexpr int kEnemySlot = 5;       // the enemy some kinds mark
 
 // What drives a row's phase: the slot's life, or a value the kind reads
 // instead of it. EVENT_LIFE: the life, while a marked-enemy event runs.
@@ -61,7 +61,7 @@ struct Variant {
   int param = 0;
   int param2 = 0;
   int angle = 0;
-  int links = 0;     // a trail chain of this many links
+  int links = 0;  // a trail chain of this many links
   int mirrored = 0;
   float speed = 0;
   int difficulty = 0;
@@ -387,10 +387,9 @@ void PlaceChain(int mainSlot, int links) {
   // Each point faces along the chain.
   for (int slot = mainSlot; slot != 0 && effects[slot].trailNext != 0; slot = effects[slot].trailNext) {
     const EffectSlot& next = effects[effects[slot].trailNext];
-    effects[slot].angle = static_cast<int16_t>(DirectionBetween(static_cast<int32_t>(effects[slot].x),
-                                                                static_cast<int32_t>(effects[slot].y),
-                                                                static_cast<int32_t>(next.x),
-                                                                static_cast<int32_t>(next.y)));
+    effects[slot].angle = static_cast<int16_t>(
+        DirectionBetween(static_cast<int32_t>(effects[slot].x), static_cast<int32_t>(effects[slot].y),
+                         static_cast<int32_t>(next.x), static_cast<int32_t>(next.y)));
   }
 }
 
@@ -445,7 +444,7 @@ bool DrawPages(const Layer& layer, const std::string& outDir, FontHandle font) {
   const int pages = (layer.rowCount + kRowsPerPage - 1) / kRowsPerPage;
   for (int page = 0; page < pages; ++page) {
     const int first = page * kRowsPerPage;
-    const SheetCells cells = {kColumns, std::min(kRowsPerPage, layer.rowCount - first), kCellW, kPictureH, kLabelH,
+    const SheetCells cells = {kColumns,  std::min(kRowsPerPage, layer.rowCount - first), kCellW, kPictureH, kLabelH,
                               kCellScale};
     const Handle sheet = NewSheetPage(cells);
     for (int r = 0; r < cells.rows; ++r) {
@@ -459,10 +458,10 @@ bool DrawPages(const Layer& layer, const std::string& outDir, FontHandle font) {
         DrawGround();
         layer.draw();
         const char* what = v.drive == Drive::ZOOM || v.drive == Drive::ZOOM_SUPER ? ""
-                           : v.drive == Drive::PARAM                               ? " param"
-                           : v.drive == Drive::OBJECT_AGE                          ? " age"
-                           : v.drive == Drive::TMP2                                ? " tmp2"
-                                                                                   : " life";
+                           : v.drive == Drive::PARAM                              ? " param"
+                           : v.drive == Drive::OBJECT_AGE                         ? " age"
+                           : v.drive == Drive::TMP2                               ? " tmp2"
+                                                                                  : " life";
         if (slow)
           PasteSheetCell(sheet, cells, c, r, scratch, font, MakeColor(255, 220, 120), "%s%s %d, slow 2/4", v.label,
                          what, value);
@@ -496,8 +495,8 @@ int main(int argc, char** argv) {
   EnsureBossSheet(font);
 
   const Layer layers[] = {
-      {"effect_sheet", kVariants, static_cast<int>(sizeof kVariants / sizeof kVariants[0]), kMainSlot,
-       DrawLowEffects, HasLowRecipe, 169},
+      {"effect_sheet", kVariants, static_cast<int>(sizeof kVariants / sizeof kVariants[0]), kMainSlot, DrawLowEffects,
+       HasLowRecipe, 169},
       {"effect_sheet_high", kHighVariants, static_cast<int>(sizeof kHighVariants / sizeof kHighVariants[0]),
        kHighMainSlot, DrawHighEffects, HasHighRecipe, 173},
   };

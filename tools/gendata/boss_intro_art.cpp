@@ -151,7 +151,8 @@ std::vector<uint32_t> CentreEmblem() {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float d = std::fabs(x + 0.5f - w / 2.0f) / (w / 2.0f) + std::fabs(y + 0.5f - h / 2.0f) / (h / 2.0f);
-      if (d < 1.0f) c.px[static_cast<size_t>(y) * w + x] = d > 0.8f ? 0xFFFFE080u : d > 0.5f ? 0xFF803000u : 0xFFFFC040u;
+      if (d < 1.0f)
+        c.px[static_cast<size_t>(y) * w + x] = d > 0.8f ? 0xFFFFE080u : d > 0.5f ? 0xFF803000u : 0xFFFFC040u;
     }
   return c.px;
 }
@@ -184,7 +185,8 @@ std::vector<uint32_t> IntroPortrait(uint32_t rgb, bool facingLeft) {
       const float half = 90.0f + (y - 320) * 0.9f;
       const bool body = y >= 320 && std::fabs(x - 250.0f) <= half;
       if (!head && !body) continue;
-      const float light = 0.55f + 0.45f * std::clamp((facingLeft ? 250.0f - x : x - 250.0f) / 200.0f + 0.5f, 0.0f, 1.0f);
+      const float light =
+          0.55f + 0.45f * std::clamp((facingLeft ? 250.0f - x : x - 250.0f) / 200.0f + 0.5f, 0.0f, 1.0f);
       auto ch = [&](int shift) {
         return static_cast<uint32_t>(std::min(255.0f, ((rgb >> shift) & 255) * light)) << shift;
       };
@@ -212,18 +214,31 @@ bool MakeBossIntroArt(const std::string& file, std::vector<uint32_t>* pixels) {
   const int stage = last >= '0' && last <= '6' ? last - '0' : 0;
   const bool hero = last == 'a';
   const std::string stem = file.size() > 2 ? file.substr(0, file.size() - 2) : file;
-  if (file == "bossev00") *pixels = IntroGlow(320, 320, 0xFFF4D0, 1.6f, 0);
-  else if (file == "bossev01") *pixels = IntroGlow(800, 450, 0xFFFFFF, 1.2f, 9);
-  else if (file == "bossev02") *pixels = IntroGlow(800, 450, 0xFFE0B0, 2.5f, 0);
-  else if (file == "bossev03") *pixels = SplitBars();
-  else if (file == "bossev04") *pixels = ScanLines();
-  else if (file == "bossev05") *pixels = IntroBanner();
-  else if (file == "bossev06") *pixels = EmblemHalves();
-  else if (file == "bossev07") *pixels = CentreEmblem();
-  else if (file == "tenkei06") *pixels = RingSheet();
-  else if (stem == "bossface") *pixels = IntroPortrait(hero ? 0x5090E0 : kBossColours[stage], !hero);
-  else if (stem == "bossname") *pixels = IntroNamePlate(hero ? "THE WANDERER" : kBossNames[stage], 512, 72, 44);
-  else if (stem == "bosshuta") *pixels = IntroNamePlate(hero ? "hero of the tale" : "guardian of the stage", 200, 28, 16);
-  else return false;
+  if (file == "bossev00")
+    *pixels = IntroGlow(320, 320, 0xFFF4D0, 1.6f, 0);
+  else if (file == "bossev01")
+    *pixels = IntroGlow(800, 450, 0xFFFFFF, 1.2f, 9);
+  else if (file == "bossev02")
+    *pixels = IntroGlow(800, 450, 0xFFE0B0, 2.5f, 0);
+  else if (file == "bossev03")
+    *pixels = SplitBars();
+  else if (file == "bossev04")
+    *pixels = ScanLines();
+  else if (file == "bossev05")
+    *pixels = IntroBanner();
+  else if (file == "bossev06")
+    *pixels = EmblemHalves();
+  else if (file == "bossev07")
+    *pixels = CentreEmblem();
+  else if (file == "tenkei06")
+    *pixels = RingSheet();
+  else if (stem == "bossface")
+    *pixels = IntroPortrait(hero ? 0x5090E0 : kBossColours[stage], !hero);
+  else if (stem == "bossname")
+    *pixels = IntroNamePlate(hero ? "THE WANDERER" : kBossNames[stage], 512, 72, 44);
+  else if (stem == "bosshuta")
+    *pixels = IntroNamePlate(hero ? "hero of the tale" : "guardian of the stage", 200, 28, 16);
+  else
+    return false;
   return true;
 }

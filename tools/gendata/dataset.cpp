@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "frame/save.h"
@@ -18,15 +18,39 @@ bool WriteIfWanted(const std::string& path, const std::vector<uint8_t>& bytes, b
 // in every category, stage 1 mixed, stage 2 cleared once without a retry or a
 // hit taken, stages 3..6 never cleared; and the best run totals.
 void SetSavedStageRecords(PlayData& play) {
-  play.stageRecords[0][0] = {.bestPoints = 64210, .bestTime = 18000, .bestRetries = 1, .bestDamageDealt = 150000,
-                             .bestDamageTaken = 301, .bestChimyaku = 1000, .bestAttackKinds = 22,
-                             .bestVariety = 151, .bestEventFinishes = 24, .bestCountC = 30, .bestRatioBA = 850};
-  play.stageRecords[0][1] = {.bestPoints = 25480, .bestTime = 34000, .bestRetries = 4, .bestDamageDealt = 80000,
-                             .bestDamageTaken = 2001, .bestChimyaku = 625, .bestAttackKinds = 18,
-                             .bestVariety = 10000, .bestEventFinishes = 5, .bestCountC = 12, .bestRatioBA = 650};
-  play.stageRecords[0][2] = {.bestPoints = 35120, .bestTime = 40000, .bestRetries = 1, .bestDamageDealt = 140000,
-                             .bestDamageTaken = 1, .bestChimyaku = 500, .bestAttackKinds = 15,
-                             .bestVariety = 281, .bestEventFinishes = 10, .bestCountC = 3, .bestRatioBA = 0};
+  play.stageRecords[0][0] = {.bestPoints = 64210,
+                             .bestTime = 18000,
+                             .bestRetries = 1,
+                             .bestDamageDealt = 150000,
+                             .bestDamageTaken = 301,
+                             .bestChimyaku = 1000,
+                             .bestAttackKinds = 22,
+                             .bestVariety = 151,
+                             .bestEventFinishes = 24,
+                             .bestCountC = 30,
+                             .bestRatioBA = 850};
+  play.stageRecords[0][1] = {.bestPoints = 25480,
+                             .bestTime = 34000,
+                             .bestRetries = 4,
+                             .bestDamageDealt = 80000,
+                             .bestDamageTaken = 2001,
+                             .bestChimyaku = 625,
+                             .bestAttackKinds = 18,
+                             .bestVariety = 10000,
+                             .bestEventFinishes = 5,
+                             .bestCountC = 12,
+                             .bestRatioBA = 650};
+  play.stageRecords[0][2] = {.bestPoints = 35120,
+                             .bestTime = 40000,
+                             .bestRetries = 1,
+                             .bestDamageDealt = 140000,
+                             .bestDamageTaken = 1,
+                             .bestChimyaku = 500,
+                             .bestAttackKinds = 15,
+                             .bestVariety = 281,
+                             .bestEventFinishes = 10,
+                             .bestCountC = 3,
+                             .bestRatioBA = 0};
   play.bestAllTime[0] = 700000;  // 3:14:26
   play.bestCredits[0] = 3;       // two continues
   play.bestAllScore[0] = 1234567;

@@ -42,8 +42,8 @@ bool PackDataFolders(const std::string& folder);
 
 // A placeholder sheet: `columns` × `rows` cells of cellW × cellH, each with a
 // shape in a colour taken from `name`, a 1-pixel outline and its cell number.
-std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW,
-                                           int cellH, int cellCount);
+std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW, int cellH,
+                                           int cellCount);
 
 // The picture of a boss-appearance file (directory-relative name without
 // ".dat": the bossev sheets, the rings, and the portraits, names and titles of

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enemies/motion_tables.h"
@@ -84,8 +84,8 @@ struct Canvas {
 
 }  // namespace
 
-std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW,
-                                           int cellH, int cellCount) {
+std::vector<uint32_t> MakePlaceholderSheet(const std::string& name, int columns, int rows, int cellW, int cellH,
+                                           int cellCount) {
   Canvas c(columns * cellW, rows * cellH);
   const uint32_t color = ColorFromName(name);
   for (int j = 0; j < cellCount && j < columns * rows; ++j) {
@@ -116,10 +116,10 @@ std::string Directory(int folder, int language) {
   return "Resource" + std::to_string(folder);
 }
 
-bool Sheet(const std::string& root, const std::string& path, const std::string& label, int columns, int rows,
-           int cellW, int cellH, int cells) {
-  return WritePng(root + "/" + path, MakePlaceholderSheet(label, columns, rows, cellW, cellH, cells),
-                  columns * cellW, rows * cellH);
+bool Sheet(const std::string& root, const std::string& path, const std::string& label, int columns, int rows, int cellW,
+           int cellH, int cells) {
+  return WritePng(root + "/" + path, MakePlaceholderSheet(label, columns, rows, cellW, cellH, cells), columns * cellW,
+                  rows * cellH);
 }
 
 bool CatalogueFiles(const std::string& root) {
@@ -311,9 +311,12 @@ bool Mask(const std::string& path, int kind) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       int v;
-      if (kind == 0) v = x * 255 / (w - 1);
-      else if (kind == 1) v = static_cast<int>(std::min(255.0, std::hypot(x - 400.0, y - 225.0) * 255.0 / 459.0));
-      else v = ((x / 25 + y / 25) % 2) ? (x * 255 / (w - 1)) : 255 - (x * 255 / (w - 1));
+      if (kind == 0)
+        v = x * 255 / (w - 1);
+      else if (kind == 1)
+        v = static_cast<int>(std::min(255.0, std::hypot(x - 400.0, y - 225.0) * 255.0 / 459.0));
+      else
+        v = ((x / 25 + y / 25) % 2) ? (x * 255 / (w - 1)) : 255 - (x * 255 / (w - 1));
       c.Put(x, y, 0xFF000000u | (static_cast<uint32_t>(v) * 0x010101u));
     }
   return WritePng(path, c.pixels, w, h);
@@ -406,7 +409,8 @@ bool WriteImages(const std::string& root) {
   for (const char* s : {"a", "b", "c"})
     ok = ok && Sheet(root, std::string("Resource/cut_99") + s + ".dat", std::string("cut_99") + s, 1, 1, 512, 256, 1);
   for (int n = 1; n <= 12; ++n)
-    ok = ok && Sheet(root, "Resource/cut_99" + std::to_string(n) + ".dat", "cut_99" + std::to_string(n), 1, 1, 512, 256, 1);
+    ok = ok &&
+         Sheet(root, "Resource/cut_99" + std::to_string(n) + ".dat", "cut_99" + std::to_string(n), 1, 1, 512, 256, 1);
   // Backgrounds and map chips of every stage (stage 6 keeps its own in Resource1).
   for (int stage : {0, 1, 2, 3, 4, 5, 6, 9}) {
     const std::string dir = root + (stage == 6 ? "/Resource1/" : "/Resource/");

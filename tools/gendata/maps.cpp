@@ -38,8 +38,8 @@ struct StartPoint {
   int stage, area, x, y;
 };
 constexpr StartPoint kStarts[] = {
-    {0, 0, 128, 544},  {1, 3, 128, 820},  {3, 1, 820, 120},   {3, 2, 350, 60},  {3, 3, 128, 820}, {4, 0, 128, 500},
-    {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416}, {5, 0, 32, 416},  {6, 6, 300, 512},
+    {0, 0, 128, 544},  {1, 3, 128, 820},   {3, 1, 820, 120}, {3, 2, 350, 60}, {3, 3, 128, 820}, {4, 0, 128, 500},
+    {4, 1, 128, 3050}, {4, 2, 6600, 1200}, {4, 3, 112, 416}, {5, 0, 32, 416}, {6, 6, 300, 512},
 };
 
 StartPoint StartOf(int stage, int area) {
@@ -59,7 +59,7 @@ struct EventLine {
   int stage, area, id, x, areaWidth;
 };
 constexpr EventLine kEventLines[] = {
-    {5, 0, 5, 400, 4800},  {5, 0, 2, 1500, 4800}, {5, 0, 1, 4000, 4800}, {5, 1, 8, 3900, 4800},
+    {5, 0, 5, 400, 4800},   {5, 0, 2, 1500, 4800},  {5, 0, 1, 4000, 4800},  {5, 1, 8, 3900, 4800},
     {5, 2, 77, 2000, 4000}, {5, 3, 13, 3500, 4800}, {5, 5, 14, 2200, 2400}, {3, 0, 52, 2176, 2400},
 };
 
@@ -77,10 +77,10 @@ struct WarpDestination {
   int stage, area, x, y;
 };
 constexpr WarpDestination kWarpDestinations[] = {
-    {5, 1, 32, 640},  // 1
-    {5, 1, 32, 384},  // 14
-    {3, 1, 816, 0},   // 52
-    {2, 3, 64, 992},  // 59
+    {5, 1, 32, 640},     // 1
+    {5, 1, 32, 384},     // 14
+    {3, 1, 816, 0},      // 52
+    {2, 3, 64, 992},     // 59
     {4, 2, 6612, 1408},  // 83
     {4, 3, 112, 416},    // 84
 };
@@ -157,8 +157,8 @@ void AddDestinationPlatforms(AreaMap& a, int stage, int area, int floorY) {
     if (d.stage != stage || d.area != area || EdgeBelow(d.y) > floorY - kPlatformRise) continue;
     const int y = EdgeBelow(d.y);
     const int x0 = std::max(32, (d.x - 160) / 32 * 32);
-    AddTerrainLine(a, TERRAIN_TOP, static_cast<uint32_t>(x0), static_cast<uint32_t>(y),
-                   static_cast<uint32_t>(x0 + 480), static_cast<uint32_t>(y));
+    AddTerrainLine(a, TERRAIN_TOP, static_cast<uint32_t>(x0), static_cast<uint32_t>(y), static_cast<uint32_t>(x0 + 480),
+                   static_cast<uint32_t>(y));
     FillTiles(a, x0 / 32, y / 32, (x0 + 480) / 32, y / 32 + 1);
   }
 }
@@ -288,49 +288,94 @@ struct OwnSpawnPoint {
 // wall), 1 and 2; green ones on 1 to 3; blue ones on 2 (two in area 0, where
 // the first bomb starts its line) to 4; white ones on 4.
 const std::vector<OwnSpawnPoint> kOwnSpawnPoints = {
-    {8, 0, -1, 700, 160, 500, 1, 0},    {8, 0, -1, 1500, 180, 500, 0, 1},  {8, 0, -1, 2284, 140, 500, 1, 0},
-    {8, 1, -1, 900, 170, 500, 1, 0},    {8, 2, -1, 600, 150, 500, 1, 0},   {9, 1, -1, 1700, 190, 500, 1, 0},
-    {9, 2, -1, 1700, 160, 500, 1, 0},   {9, 3, -1, 900, 180, 500, 1, 0},   {10, 2, 0, 1100, 170, 500, 1, 0},
-    {10, 2, 0, 2100, 200, 500, 1, 0},   {10, 2, 1, 1500, 180, 500, 1, 0},  {10, 2, 2, 1500, 180, 500, 1, 0},
-    {10, 2, 3, 1500, 180, 500, 1, 0},   {10, 2, 4, 1500, 180, 500, 1, 0},  {10, 2, 5, 1500, 180, 500, 1, 0},
-    {10, 2, 7, 1500, 180, 500, 1, 0},   {10, 3, -1, 1500, 180, 500, 1, 0}, {10, 4, -1, 1200, 170, 500, 1, 0},
-    {11, 4, -1, 700, 160, 500, 1, 0},   {11, 4, -1, 1900, 190, 500, 1, 0},
+    {8, 0, -1, 700, 160, 500, 1, 0},
+    {8, 0, -1, 1500, 180, 500, 0, 1},
+    {8, 0, -1, 2284, 140, 500, 1, 0},
+    {8, 1, -1, 900, 170, 500, 1, 0},
+    {8, 2, -1, 600, 150, 500, 1, 0},
+    {9, 1, -1, 1700, 190, 500, 1, 0},
+    {9, 2, -1, 1700, 160, 500, 1, 0},
+    {9, 3, -1, 900, 180, 500, 1, 0},
+    {10, 2, 0, 1100, 170, 500, 1, 0},
+    {10, 2, 0, 2100, 200, 500, 1, 0},
+    {10, 2, 1, 1500, 180, 500, 1, 0},
+    {10, 2, 2, 1500, 180, 500, 1, 0},
+    {10, 2, 3, 1500, 180, 500, 1, 0},
+    {10, 2, 4, 1500, 180, 500, 1, 0},
+    {10, 2, 5, 1500, 180, 500, 1, 0},
+    {10, 2, 7, 1500, 180, 500, 1, 0},
+    {10, 3, -1, 1500, 180, 500, 1, 0},
+    {10, 4, -1, 1200, 170, 500, 1, 0},
+    {11, 4, -1, 700, 160, 500, 1, 0},
+    {11, 4, -1, 1900, 190, 500, 1, 0},
     // The fuzzballs float 100 to 160 px up and appear from 500 px: white ones
     // in area 0 of stages 0 to 4, red ones on 1 and 3, green ones (patrolling
     // 64 px each way) and yellow ones on 2 and 4, blue ones on 3 and 4 (one
     // turned away), black ones on 4.
-    {1, 0, 0, 500, 120, 500, 1, 0},     {1, 0, 0, 1400, 150, 500, 0, 0},   {1, 1, 0, 500, 120, 500, 1, 0},
-    {1, 2, 0, 500, 120, 500, 1, 0},     {1, 3, 0, 500, 120, 500, 1, 0},    {1, 4, 0, 450, 120, 500, 1, 0},
-    {2, 1, -1, 1300, 130, 500, 1, 0},   {2, 3, -1, 1300, 130, 500, 1, 0},  {3, 2, -1, 1000, 140, 500, 1, 64},
-    {3, 4, -1, 1000, 140, 500, 1, 64},  {5, 2, -1, 1500, 150, 500, 1, 0},  {5, 4, -1, 1550, 150, 500, 1, 0},
-    {4, 3, -1, 800, 110, 500, 1, 0},    {4, 3, -1, 1800, 110, 500, 0, 0},  {4, 4, -1, 750, 110, 500, 1, 0},
-    {4, 4, -1, 1850, 110, 500, 0, 0},   {6, 4, -1, 1300, 100, 500, 1, 0},
+    {1, 0, 0, 500, 120, 500, 1, 0},
+    {1, 0, 0, 1400, 150, 500, 0, 0},
+    {1, 1, 0, 500, 120, 500, 1, 0},
+    {1, 2, 0, 500, 120, 500, 1, 0},
+    {1, 3, 0, 500, 120, 500, 1, 0},
+    {1, 4, 0, 450, 120, 500, 1, 0},
+    {2, 1, -1, 1300, 130, 500, 1, 0},
+    {2, 3, -1, 1300, 130, 500, 1, 0},
+    {3, 2, -1, 1000, 140, 500, 1, 64},
+    {3, 4, -1, 1000, 140, 500, 1, 64},
+    {5, 2, -1, 1500, 150, 500, 1, 0},
+    {5, 4, -1, 1550, 150, 500, 1, 0},
+    {4, 3, -1, 800, 110, 500, 1, 0},
+    {4, 3, -1, 1800, 110, 500, 0, 0},
+    {4, 4, -1, 750, 110, 500, 1, 0},
+    {4, 4, -1, 1850, 110, 500, 0, 0},
+    {6, 4, -1, 1300, 100, 500, 1, 0},
     // The veterans in areas 0 and 1 only: the first on stages 1 and 4, the
     // second on 3 and 4.
-    {13, 1, 0, 1500, 160, 500, 1, 0},   {13, 1, 1, 1500, 160, 500, 1, 0},  {13, 4, 0, 1500, 160, 500, 1, 0},
-    {13, 4, 1, 1500, 160, 500, 1, 0},   {14, 3, 0, 2100, 160, 500, 1, 0},  {14, 3, 1, 2100, 160, 500, 1, 0},
-    {14, 4, 0, 2200, 160, 500, 1, 0},   {14, 4, 1, 2200, 160, 500, 1, 0},
+    {13, 1, 0, 1500, 160, 500, 1, 0},
+    {13, 1, 1, 1500, 160, 500, 1, 0},
+    {13, 4, 0, 1500, 160, 500, 1, 0},
+    {13, 4, 1, 1500, 160, 500, 1, 0},
+    {14, 3, 0, 2100, 160, 500, 1, 0},
+    {14, 3, 1, 2100, 160, 500, 1, 0},
+    {14, 4, 0, 2200, 160, 500, 1, 0},
+    {14, 4, 1, 2200, 160, 500, 1, 0},
     // The walkers stand on the ground and appear from 500 px. Rabbits on
     // stage 0: one turned away and one that leaps in (area 0), one on the
     // bridge whose ends turn it (area 1). Ogres on stages 3 and 4: one before
     // the hill it jumps up to a character there, one that leaps in.
-    {7, 0, 0, 700, 32, 500, 0, 0},      {7, 0, 0, 1500, 32, 500, 1, 1},    {7, 0, 1, 480, 160, 500, 1, 0},
-    {23, 3, -1, 640, 32, 500, 1, 0},    {23, 3, -1, 1700, 32, 500, 1, 1},  {23, 4, -1, 640, 32, 500, 1, 0},
+    {7, 0, 0, 700, 32, 500, 0, 0},
+    {7, 0, 0, 1500, 32, 500, 1, 1},
+    {7, 0, 1, 480, 160, 500, 1, 0},
+    {23, 3, -1, 640, 32, 500, 1, 0},
+    {23, 3, -1, 1700, 32, 500, 1, 1},
+    {23, 4, -1, 640, 32, 500, 1, 0},
     {23, 4, -1, 1700, 32, 500, 1, 1},
     // The turrets hang 200 px up and appear from 600 px (without the puff):
     // white ghosts volleying (trait 0) and ringing (1) on stages 1, 2 and 4;
     // red ghosts streaming one way (0), the other (1) and rising (2) on
     // stages 3 and 4; earth spirits fanning (0) and rising (2) on stage 3.
-    {15, 1, -1, 1100, 200, 600, 1, 0},  {15, 1, -1, 2000, 200, 600, 1, 1},  {15, 2, -1, 800, 200, 600, 1, 0},
-    {15, 2, -1, 1900, 200, 600, 1, 1},  {15, 4, -1, 1050, 200, 600, 1, 0},  {15, 4, -1, 2050, 200, 600, 1, 1},
-    {16, 3, -1, 1100, 200, 600, 1, 0},  {16, 3, -1, 1600, 200, 600, 1, 1},  {16, 3, -1, 2000, 200, 600, 1, 2},
-    {16, 4, -1, 600, 200, 600, 1, 0},   {16, 4, -1, 1400, 200, 600, 1, 1},  {16, 4, -1, 2150, 200, 600, 1, 2},
-    {17, 3, -1, 700, 200, 600, 1, 0},   {17, 3, -1, 1400, 200, 600, 1, 2},
+    {15, 1, -1, 1100, 200, 600, 1, 0},
+    {15, 1, -1, 2000, 200, 600, 1, 1},
+    {15, 2, -1, 800, 200, 600, 1, 0},
+    {15, 2, -1, 1900, 200, 600, 1, 1},
+    {15, 4, -1, 1050, 200, 600, 1, 0},
+    {15, 4, -1, 2050, 200, 600, 1, 1},
+    {16, 3, -1, 1100, 200, 600, 1, 0},
+    {16, 3, -1, 1600, 200, 600, 1, 1},
+    {16, 3, -1, 2000, 200, 600, 1, 2},
+    {16, 4, -1, 600, 200, 600, 1, 0},
+    {16, 4, -1, 1400, 200, 600, 1, 1},
+    {16, 4, -1, 2150, 200, 600, 1, 2},
+    {17, 3, -1, 700, 200, 600, 1, 0},
+    {17, 3, -1, 1400, 200, 600, 1, 2},
     // The UFOs fly 200 px up and appear from 500 px, on stage 2: the hover
     // shooter, the dasher and the bomber that lines up in area 0; the bomber
     // that fires at once and one of a mode that only drifts in area 1.
-    {19, 2, 0, 900, 200, 500, 1, 0},    {19, 2, 0, 1400, 200, 500, 1, 1},   {19, 2, 0, 2000, 200, 500, 1, 2},
-    {19, 2, 1, 1000, 200, 500, 1, 3},   {19, 2, 1, 1800, 200, 500, 1, 4},
+    {19, 2, 0, 900, 200, 500, 1, 0},
+    {19, 2, 0, 1400, 200, 500, 1, 1},
+    {19, 2, 0, 2000, 200, 500, 1, 2},
+    {19, 2, 1, 1000, 200, 500, 1, 3},
+    {19, 2, 1, 1800, 200, 500, 1, 4},
 };
 
 // Kinds that walk on the ground (and the yin-yang orb, which nothing lifts);
@@ -378,8 +423,8 @@ std::vector<EnemyPlacement> SpawnPoints(int stage, int area, int floorY) {
         if (o.kind != kind || o.stage != stage) continue;
         own = true;
         if (o.area != -1 && o.area != area) continue;
-        points.push_back(PointFor(kind, o.x, GroundY(o.x, floorY) - o.heightAboveGround, o.appearDistance,
-                                  o.facing, o.trait));
+        points.push_back(
+            PointFor(kind, o.x, GroundY(o.x, floorY) - o.heightAboveGround, o.appearDistance, o.facing, o.trait));
       }
       if (!own) spread.push_back(kind);
     }
@@ -414,18 +459,18 @@ std::vector<EnemyPlacement> SpawnPoints(int stage, int area, int floorY) {
 // The lines a placed gimmick reads, laid down with it.
 enum class Owns : uint8_t {
   NOTHING,
-  PLANK,           // a seesaw line, half length 64; the trait is its index
-  ISLAND,          // a floating line, half length 2 x 32 + 4
-  RAFT,            // a floating line 268 long
-  LIFT,            // a floating line on the lift's top, lock 0 (ready), travel 10 x 8 ticks
-  STAGE4_LIFT,     // a seesaw line on the lift's top, 160 long, lock = the row's trait, travel 10 x 8 ticks
-  EVENT_LIFT,      // a floating line 600 long on the lift's top (the lift of an area-2 stage event)
-  PENDULUM,        // a floating plank of half length 64, swinging from phase 0
-  ARENA_ISLAND,    // a floating line, half length 9 x 32 + 4
-  BLOCK,           // a floating line on the block's top
-  GATE,            // walls, top and bottom of group `trait` around the gate
-  BRIDGE,          // a bridge line of the platform's own slot, away off the stage
-  PREVIOUS_SLOT,   // no line; the trait is the slot of the gimmick placed before it
+  PLANK,          // a seesaw line, half length 64; the trait is its index
+  ISLAND,         // a floating line, half length 2 x 32 + 4
+  RAFT,           // a floating line 268 long
+  LIFT,           // a floating line on the lift's top, lock 0 (ready), travel 10 x 8 ticks
+  STAGE4_LIFT,    // a seesaw line on the lift's top, 160 long, lock = the row's trait, travel 10 x 8 ticks
+  EVENT_LIFT,     // a floating line 600 long on the lift's top (the lift of an area-2 stage event)
+  PENDULUM,       // a floating plank of half length 64, swinging from phase 0
+  ARENA_ISLAND,   // a floating line, half length 9 x 32 + 4
+  BLOCK,          // a floating line on the block's top
+  GATE,           // walls, top and bottom of group `trait` around the gate
+  BRIDGE,         // a bridge line of the platform's own slot, away off the stage
+  PREVIOUS_SLOT,  // no line; the trait is the slot of the gimmick placed before it
 };
 
 // One placed gimmick: its type, the cell's left edge, how far the cell's top
@@ -457,8 +502,8 @@ constexpr ShowcaseGimmick kEveryType[] = {
     {GIMMICK_ROCK_SWITCH, 1600, 32, 0, 0, Owns::NOTHING},
     {GIMMICK_ROLLING_ROCK, 1920, 32, 0, 0, Owns::NOTHING},
     {GIMMICK_WILDFIRE, 2240, 32, 0, 0, Owns::NOTHING},
-    {GIMMICK_SEESAW, 2560, 40, 0, 0, Owns::PLANK},   // launcher
-    {GIMMICK_SEESAW, 2880, 40, 0, 1, Owns::PLANK},   // balance
+    {GIMMICK_SEESAW, 2560, 40, 0, 0, Owns::PLANK},  // launcher
+    {GIMMICK_SEESAW, 2880, 40, 0, 1, Owns::PLANK},  // balance
     {GIMMICK_FLOATING_ISLAND, 3200, 96, 0, 0, Owns::ISLAND},
     {GIMMICK_PENDULUM, 3520, 96, 0, 0, Owns::RAFT},
     {GIMMICK_LIFT, 3840, 32, 0, 0, Owns::LIFT},
@@ -485,12 +530,9 @@ constexpr int kRaftStopX = 1600;
 // a cage trigger, two spear traps that fire together and one of another group,
 // a wildfire and a rock release.
 constexpr ShowcaseGimmick kStage0Traps[] = {
-    {GIMMICK_BEAR_TRAP, 1344, 32, 0, 0, Owns::NOTHING},
-    {GIMMICK_CAGE_SWITCH, 1536, 32, 0, 0, Owns::NOTHING},
-    {GIMMICK_SPEAR_TRAP, 1696, 32, 1, 0, Owns::NOTHING},
-    {GIMMICK_SPEAR_TRAP, 1760, 32, 1, 0, Owns::NOTHING},
-    {GIMMICK_SPEAR_TRAP, 1888, 32, 2, 0, Owns::NOTHING},
-    {GIMMICK_WILDFIRE, 1984, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_BEAR_TRAP, 1344, 32, 0, 0, Owns::NOTHING},   {GIMMICK_CAGE_SWITCH, 1536, 32, 0, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 1696, 32, 1, 0, Owns::NOTHING},  {GIMMICK_SPEAR_TRAP, 1760, 32, 1, 0, Owns::NOTHING},
+    {GIMMICK_SPEAR_TRAP, 1888, 32, 2, 0, Owns::NOTHING},  {GIMMICK_WILDFIRE, 1984, 32, 0, 0, Owns::NOTHING},
     {GIMMICK_ROCK_SWITCH, 2048, 32, 0, 0, Owns::NOTHING},
 };
 
@@ -507,14 +549,10 @@ constexpr ShowcaseGimmick kContinuousSpears[] = {
 // the terrain lets a rising lift (nextLine 9) catch the character on those.
 constexpr int kSeesawFloor = 768;
 constexpr ShowcaseGimmick kSeesawsAndLifts[] = {
-    {GIMMICK_ROCK_SWITCH, 672, 192, 0, 0, Owns::NOTHING},
-    {GIMMICK_SEESAW, 704, 8, 0, 0, Owns::PLANK},  // launcher
-    {GIMMICK_SEESAW, 1408, 8, 0, 1, Owns::PLANK},
-    {GIMMICK_SEESAW, 1920, 8, 0, 1, Owns::PLANK},
-    {GIMMICK_LIFT, 2496, 16, 0, 0, Owns::STAGE4_LIFT},
-    {GIMMICK_LIFT, 2880, 16, 1, 0, Owns::STAGE4_LIFT},
-    {GIMMICK_LIFT, 3264, 16, 2, 0, Owns::STAGE4_LIFT},
-    {GIMMICK_LIFT, 3648, 16, 3, 0, Owns::STAGE4_LIFT},
+    {GIMMICK_ROCK_SWITCH, 672, 192, 0, 0, Owns::NOTHING}, {GIMMICK_SEESAW, 704, 8, 0, 0, Owns::PLANK},  // launcher
+    {GIMMICK_SEESAW, 1408, 8, 0, 1, Owns::PLANK},         {GIMMICK_SEESAW, 1920, 8, 0, 1, Owns::PLANK},
+    {GIMMICK_LIFT, 2496, 16, 0, 0, Owns::STAGE4_LIFT},    {GIMMICK_LIFT, 2880, 16, 1, 0, Owns::STAGE4_LIFT},
+    {GIMMICK_LIFT, 3264, 16, 2, 0, Owns::STAGE4_LIFT},    {GIMMICK_LIFT, 3648, 16, 3, 0, Owns::STAGE4_LIFT},
 };
 
 // Stage 4, area 2: the lift that starts the area's own event sits in slot 24,
@@ -553,9 +591,9 @@ constexpr ShowcaseGimmick kIsland[] = {
 // stands and the other two are sunk; each switch closes the gate of its trait
 // and opens the one closed before.
 constexpr ShowcaseGimmick kGates[] = {
-    {GIMMICK_GATE_SWITCH, 480, 32, 1, 0, Owns::NOTHING},  {GIMMICK_GATE_SWITCH, 704, 32, 2, 0, Owns::NOTHING},
-    {GIMMICK_GATE_SWITCH, 928, 32, 3, 0, Owns::NOTHING},  {GIMMICK_GATE, 1312, 128, 1, 0, Owns::GATE},
-    {GIMMICK_GATE, 1632, 128, 2, 0, Owns::GATE},          {GIMMICK_GATE, 1952, 128, 3, 0, Owns::GATE},
+    {GIMMICK_GATE_SWITCH, 480, 32, 1, 0, Owns::NOTHING}, {GIMMICK_GATE_SWITCH, 704, 32, 2, 0, Owns::NOTHING},
+    {GIMMICK_GATE_SWITCH, 928, 32, 3, 0, Owns::NOTHING}, {GIMMICK_GATE, 1312, 128, 1, 0, Owns::GATE},
+    {GIMMICK_GATE, 1632, 128, 2, 0, Owns::GATE},         {GIMMICK_GATE, 1952, 128, 3, 0, Owns::GATE},
 };
 
 // Shallow water over the course of stage 2, area 4 (16 pixels above the
@@ -640,31 +678,23 @@ uint8_t LayOwnedLines(AreaMap& a, const ShowcaseGimmick& s, int index, int y) {
   const int x = s.x;
   int line = -1;
   switch (s.owns) {
-    case Owns::NOTHING:
-      return s.trait;
-    case Owns::PREVIOUS_SLOT:
-      return static_cast<uint8_t>(index - 1);
+    case Owns::NOTHING: return s.trait;
+    case Owns::PREVIOUS_SLOT: return static_cast<uint8_t>(index - 1);
     case Owns::PLANK:
       line = AddTerrainLine(a, TERRAIN_SEESAW, U(x - 64), U(y), U(x + 64), U(y), 0, 0, 64, kNone);
       break;
-    case Owns::ISLAND:
-      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 68), U(y), U(x + 68), U(y), 0, 0, 2, kNone);
-      break;
+    case Owns::ISLAND: line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 68), U(y), U(x + 68), U(y), 0, 0, 2, kNone); break;
     case Owns::RAFT:
       line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 134), U(y), U(x + 134), U(y), 0, 0, kNone, kNone);
       break;
-    case Owns::LIFT:
-      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 48), U(y), U(x + 80), U(y), 0, 0, 10, 0);
-      break;
+    case Owns::LIFT: line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 48), U(y), U(x + 80), U(y), 0, 0, 10, 0); break;
     case Owns::STAGE4_LIFT:
       line = AddTerrainLine(a, TERRAIN_SEESAW, U(x - 64), U(y), U(x + 96), U(y), 0, 0, 10, s.trait);
       break;
     case Owns::EVENT_LIFT:
       line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 284), U(y), U(x + 316), U(y), 0, 0, kNone, kNone);
       break;
-    case Owns::PENDULUM:
-      line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 64), U(y), U(x + 64), U(y), 0, 0, 64, 0);
-      break;
+    case Owns::PENDULUM: line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 64), U(y), U(x + 64), U(y), 0, 0, 64, 0); break;
     case Owns::ARENA_ISLAND:
       line = AddTerrainLine(a, TERRAIN_FLOAT, U(x - 292), U(y), U(x + 292), U(y), 0, 0, 9, kNone);
       break;

@@ -50,8 +50,9 @@ std::vector<uint32_t> BorderSheet() {
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
           const float d = InsideDepth(piece, x, y);
-          px[static_cast<size_t>(set * 16 + y) * 128 + piece * 16 + x] =
-              set == 0 ? BorderPixel(d) : d > 0.5f ? kShapeWhite : 0;
+          px[static_cast<size_t>(set * 16 + y) * 128 + piece * 16 + x] = set == 0   ? BorderPixel(d)
+                                                                         : d > 0.5f ? kShapeWhite
+                                                                                    : 0;
         }
   return px;
 }

@@ -13,29 +13,31 @@
 namespace {
 
 // Shift-JIS phrases (every byte escaped, so no letter runs into an escape).
-#define JP_STAGE "\x83\x58\x83\x65\x81\x5B\x83\x57"                                        // ステージ
-#define JP_PART "\x83\x70\x81\x5B\x83\x67"                                                 // パート
-#define JP_MESSAGE "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57"                              // メッセージ
-#define JP_QUIP "\x82\xD0\x82\xC6\x82\xB1\x82\xC6"                                         // ひとこと
-#define JP_HELLO "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x42"                        // こんにちは。
-#define JP_LINE1 "\x82\xCC \x31\x82\xAC\x82\xE5\x82\xA4\x82\xDF\x81\x41"                   // の 1ぎょうめ、
-#define JP_LINE2 "\x32\x82\xAC\x82\xE5\x82\xA4\x82\xDF"                                    // 2ぎょうめ
-#define JP_LINE3 "\x33\x82\xAC\x82\xE5\x82\xA4\x82\xDF\x81\x42"                            // 3ぎょうめ。
-#define JP_GOES_ON "\x82\xCD \x82\xC2\x82\xC3\x82\xAD"                                     // は つづく
-#define JP_CONTINUED "\x81\x63\x82\xC2\x82\xC3\x82\xAB\x81\x42"                            // …つづき。
-#define JP_CLOSES "\x82\xC5 \x82\xC6\x82\xB6\x82\xE9\x81\x42"                              // で とじる。
-#define JP_PAUSE "\x82\xCD \x82\xDC\x82\xC1\x82\xBD\x82\xA0\x82\xC6\x81\x42"               // は まったあと。
-#define JP_WALK "\x82\xCD \x82\xA0\x82\xE9\x82\xA2\x82\xBD\x82\xA0\x82\xC6\x81\x42\x82\xA8\x82\xED\x82\xE8\x81\x42"  // は あるいたあと。おわり。
+#define JP_STAGE "\x83\x58\x83\x65\x81\x5B\x83\x57"                           // ステージ
+#define JP_PART "\x83\x70\x81\x5B\x83\x67"                                    // パート
+#define JP_MESSAGE "\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57"                 // メッセージ
+#define JP_QUIP "\x82\xD0\x82\xC6\x82\xB1\x82\xC6"                            // ひとこと
+#define JP_HELLO "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x42"           // こんにちは。
+#define JP_LINE1 "\x82\xCC \x31\x82\xAC\x82\xE5\x82\xA4\x82\xDF\x81\x41"      // の 1ぎょうめ、
+#define JP_LINE2 "\x32\x82\xAC\x82\xE5\x82\xA4\x82\xDF"                       // 2ぎょうめ
+#define JP_LINE3 "\x33\x82\xAC\x82\xE5\x82\xA4\x82\xDF\x81\x42"               // 3ぎょうめ。
+#define JP_GOES_ON "\x82\xCD \x82\xC2\x82\xC3\x82\xAD"                        // は つづく
+#define JP_CONTINUED "\x81\x63\x82\xC2\x82\xC3\x82\xAB\x81\x42"               // …つづき。
+#define JP_CLOSES "\x82\xC5 \x82\xC6\x82\xB6\x82\xE9\x81\x42"                 // で とじる。
+#define JP_PAUSE "\x82\xCD \x82\xDC\x82\xC1\x82\xBD\x82\xA0\x82\xC6\x81\x42"  // は まったあと。
+#define JP_WALK \
+  "\x82\xCD \x82\xA0\x82\xE9\x82\xA2\x82\xBD\x82\xA0\x82\xC6\x81\x42\x82\xA8\x82\xED\x82\xE8\x81\x42"  // は
+                                                                                                       // あるいたあと。おわり。
 
 // The texts of one language; %d and %c take the stage, part, message number,
 // line-file letter and entry as each says.
 struct ScriptTexts {
   const char* folder;
-  const char* opening;     // stage, part
-  const char* line1;       // message number
+  const char* opening;  // stage, part
+  const char* line1;    // message number
   const char* line2;
   const char* line3;
-  const char* goesOn;      // message number
+  const char* goesOn;  // message number
   const char* continued;
   const char* closes;      // message number
   const char* afterPause;  // message number
@@ -49,9 +51,10 @@ constexpr ScriptTexts kTexts[4] = {
     {"JP", JP_STAGE "%d " JP_PART "%d " JP_HELLO, JP_MESSAGE "%d" JP_LINE1, JP_LINE2, JP_LINE3,
      JP_MESSAGE "%d" JP_GOES_ON, JP_CONTINUED, JP_MESSAGE "%d" JP_CLOSES, JP_MESSAGE "%d" JP_PAUSE,
      JP_MESSAGE "%d" JP_WALK, JP_QUIP " %d%c %d"},
-    {"EN", "Stage %d, part %d. Hello.", "Message %d, line one,", "line two after a tilde", "and line three after a pause.",
-     "Message %d goes on by itself", " and goes on here.", "Message %d closes the window.",
-     "Message %d comes after a pause.", "Message %d comes after a walk. The end.", "%d%c, entry %d, a quip."},
+    {"EN", "Stage %d, part %d. Hello.", "Message %d, line one,", "line two after a tilde",
+     "and line three after a pause.", "Message %d goes on by itself", " and goes on here.",
+     "Message %d closes the window.", "Message %d comes after a pause.", "Message %d comes after a walk. The end.",
+     "%d%c, entry %d, a quip."},
     {"CS", "Stage %d-%d \xE4\xBD\xA0\xE5\xA5\xBD", "%d \xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x80",
      "\xE8\xBF\x99\xE6\x98\xAF\xE4\xBA\x8C", "\xE8\xBF\x99\xE6\x98\xAF\xE4\xB8\x89",
      "%d \xE6\x88\x91\xE6\x9D\xA5\xE4\xBA\x86", " \xE6\x88\x91\xE4\xBB\xAC\xE5\x8E\xBB", "%d \xE5\xA5\xBD\xE7\x9A\x84",

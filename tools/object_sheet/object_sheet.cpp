@@ -23,11 +23,11 @@
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/startup.h"
-#include "sheet_tool.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/window.h"
 #include "player/player.h"
+#include "sheet_tool.h"
 #include "stage/camera.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   const int pages = (rowCount + kRowsPerPage - 1) / kRowsPerPage;
   for (int page = 0; page < pages; ++page) {
     const int first = page * kRowsPerPage;
-    const SheetCells cells = {kColumns, std::min(kRowsPerPage, rowCount - first), kCellW, kPictureH, kLabelH,
+    const SheetCells cells = {kColumns,  std::min(kRowsPerPage, rowCount - first), kCellW, kPictureH, kLabelH,
                               kCellScale};
     const Handle sheet = NewSheetPage(cells);
     for (int r = 0; r < cells.rows; ++r) {

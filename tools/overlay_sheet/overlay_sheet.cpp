@@ -17,14 +17,14 @@
 
 #include "archive/font.h"
 #include "bosses/boss.h"
+#include "enemies/enemy.h"
 #include "frame/frame_state.h"
+#include "frontend/frontend_state.h"
 #include "platform/render.h"
 #include "player/player.h"
-#include "enemies/enemy.h"
-#include "frontend/frontend_state.h"
+#include "sheet_tool.h"
 #include "stage/camera.h"
 #include "stage/hud.h"
-#include "sheet_tool.h"
 #include "stage/resources.h"
 #include "stage/stage_state.h"
 
@@ -60,7 +60,8 @@ struct HudScene {
   void (*setUp)();
 };
 const HudScene kHudScenes[] = {
-    {"boss fight, level 5, 3 orbs, event", [] {
+    {"boss fight, level 5, 3 orbs, event",
+     [] {
        BOSS_BATTLETIME = 100;
        enemySlots[0].E_LIFE = 300, enemySlots[0].lifeMax = 400;
        enemySlots[0].E_AMOR = 150, enemySlots[0].armorMax = 400;
@@ -70,21 +71,25 @@ const HudScene kHudScenes[] = {
        markedEnemyEvent.frames = 40, markedEnemyEvent.time = 40, markedEnemyEvent.duration = 600;
        player.style = 1, player.prevStyle = 0, player.styleSwitchTimer = 42, player.styleCharge[2] = 300;
      }},
-    {"level 9, life 80, super runs", [] {
+    {"level 9, life 80, super runs",
+     [] {
        power = 4500, player.LIFE = 80;
        activeSpecials[0].active = 1, activeSpecials[0].timeLeft = 128;
      }},
     {"letterbox, bars 12", [] { cinemaBarFrames = 12, power = 1200; }},
-    {"practice panel", [] {
+    {"practice panel",
+     [] {
        gameMode = GAME_MODE_PRACTICE, power = 4500;
        lastHitDamage = 42, lastComboDamage = 1234, lastComboHits = 17;
      }},
-    {"boss rush time", [] {
+    {"boss rush time",
+     [] {
        gameMode = GAME_MODE_BOSS_RUSH, BOSS_BATTLETIME = 10;
        enemySlots[0].E_LIFE = 100, enemySlots[0].lifeMax = 400, enemySlots[0].phasesLeft = 1;
        bossRushSpellTime[0] = (12 * 60 + 34) * 60;
      }},
-    {"armor break 30, marker 36", [] {
+    {"armor break 30, marker 36",
+     [] {
        armorBreakBannerFrames = 30;
        enemySlots[3].kind = 1, enemySlots[3].E_X = 560, enemySlots[3].E_Y = 260;
        player.markedSlot = 3, player.markAnim = 36;

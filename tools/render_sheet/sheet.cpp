@@ -41,8 +41,7 @@ Handle MakeScene(Handle pic) {
   SetDrawTarget(t);
   SetClipRect(0, 0, 4096, 4096);
   SetBlendMode(BLEND_NONE, 255);
-  for (int i = 0; i < 6; ++i)
-    DrawRectangle(i * 32, 0, i * 32 + 32, kCellH, MakeColor(40 * i, 255 - 40 * i, 128), 1);
+  for (int i = 0; i < 6; ++i) DrawRectangle(i * 32, 0, i * 32 + 32, kCellH, MakeColor(40 * i, 255 - 40 * i, 128), 1);
   SetBlendMode(BLEND_ALPHA, 255);
   DrawImageRotated((kCellW - 10) / 2, (kCellH - 10) / 2, 1.5, 0.3, pic, 1, 0);
   return t;
@@ -138,8 +137,8 @@ Handle DrawRenderSheet(const std::string& dir, bool printLegend) {
     DeleteImage(m);
     std::remove(maskPath.c_str());
     NextCell("DrawImageWithTransitionMask: border 0, 64, 128, 192 (range 128)", &x, &y);
-    for (int i = 0; i < 4; ++i) DrawImageWithTransitionMask(x + 5 + (i % 2) * 95, y + 5 + (i / 2) * 70, pic, 1,
-                                                           mask, i * 64, 128);
+    for (int i = 0; i < 4; ++i)
+      DrawImageWithTransitionMask(x + 5 + (i % 2) * 95, y + 5 + (i / 2) * 70, pic, 1, mask, i * 64, 128);
     DeleteMask(mask);
   }
 
@@ -159,8 +158,8 @@ Handle DrawRenderSheet(const std::string& dir, bool printLegend) {
   {
     for (int i = 0; i < 19; ++i)
       DrawRectangle(x + 5 + i * 10, y + 5, x + 15 + i * 10, y + 145, MakeColor(i * 13, 128, 255 - i * 13), 1);
-    const int modes[8] = {BLEND_NONE, BLEND_ALPHA, BLEND_ADD, BLEND_SUB, BLEND_MUL, BLEND_INV_DEST, BLEND_INV_SRC,
-                          BLEND_MUL_ALPHA};
+    const int modes[8] = {BLEND_NONE, BLEND_ALPHA,    BLEND_ADD,     BLEND_SUB,
+                          BLEND_MUL,  BLEND_INV_DEST, BLEND_INV_SRC, BLEND_MUL_ALPHA};
     for (int i = 0; i < 8; ++i) {
       SetBlendMode(modes[i], 255);
       DrawImageStretched(x + 5, y + 8 + i * 17, x + 95, y + 23 + i * 17, pic, 1);
@@ -187,8 +186,12 @@ Handle DrawRenderSheet(const std::string& dir, bool printLegend) {
         ring[n++] = PolyVertex2D{static_cast<float>(x + 50 + std::cos(a) * r),
                                  static_cast<float>(y + 75 + std::sin(a) * r), u, v, 0xFFFFFFFFu};
       };
-      p(a0, 45, u0, 0); p(a1, 45, u1, 0); p(a0, 25, u0, 1);
-      p(a1, 25, u1, 1); p(a0, 25, u0, 1); p(a1, 45, u1, 0);
+      p(a0, 45, u0, 0);
+      p(a1, 45, u1, 0);
+      p(a0, 25, u0, 1);
+      p(a1, 25, u1, 1);
+      p(a0, 25, u0, 1);
+      p(a1, 45, u1, 0);
     }
     SetTextureWrap(1, 3, -1);
     DrawTexturedTriangles2D(ring, 72, pic, 1, 0);
@@ -199,14 +202,22 @@ Handle DrawRenderSheet(const std::string& dir, bool printLegend) {
     for (int c = 0; c < 8; ++c)
       for (int r = 0; r < 6; ++r) {
         const float gx = c * 80.0f / 7, gy = r * 120.0f / 5;
-        grid[c * 6 + r] = Vertex2D{static_cast<float>(x + 110 + gx + 4 * std::sin(r)), static_cast<float>(y + 15 + gy),
-                                   0, 1, 0xFFFFFFFFu, gx / 80.0f, gy / 120.0f};
+        grid[c * 6 + r] = Vertex2D{static_cast<float>(x + 110 + gx + 4 * std::sin(r)),
+                                   static_cast<float>(y + 15 + gy),
+                                   0,
+                                   1,
+                                   0xFFFFFFFFu,
+                                   gx / 80.0f,
+                                   gy / 120.0f};
       }
     for (int c = 0; c < 7; ++c)
       for (int r = 0; r < 5; ++r) {
         const uint16_t i0 = static_cast<uint16_t>(c * 6 + r);
-        const uint16_t tri[6] = {i0, static_cast<uint16_t>(i0 + 1), static_cast<uint16_t>(i0 + 6),
-                                 static_cast<uint16_t>(i0 + 7), static_cast<uint16_t>(i0 + 6),
+        const uint16_t tri[6] = {i0,
+                                 static_cast<uint16_t>(i0 + 1),
+                                 static_cast<uint16_t>(i0 + 6),
+                                 static_cast<uint16_t>(i0 + 7),
+                                 static_cast<uint16_t>(i0 + 6),
                                  static_cast<uint16_t>(i0 + 1)};
         for (uint16_t t : tri) idx[k++] = t;
       }

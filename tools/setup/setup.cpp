@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
 
   if (ask) {
     std::printf("Game setup\n\n");
-    c.language = AskNumber("Language: 0 Japanese, 1 English, 2 Simplified Chinese, 3 Traditional Chinese",
-                           c.language, 0, 3);
-    c.windowSize = AskNumber("Window size: 0 800x450, 1 1280x720, 2 1600x900, 3 1600x900 sharp, 4 1920x1080",
-                             c.windowSize, 0, 4);
+    c.language =
+        AskNumber("Language: 0 Japanese, 1 English, 2 Simplified Chinese, 3 Traditional Chinese", c.language, 0, 3);
+    c.windowSize =
+        AskNumber("Window size: 0 800x450, 1 1280x720, 2 1600x900, 3 1600x900 sharp, 4 1920x1080", c.windowSize, 0, 4);
     c.fullScreen = AskYesNo("Full screen", c.fullScreen != 0);
     c.colorDepth16 = AskNumber("Colour depth: 16 or 32", c.colorDepth16 ? 16 : 32, 16, 32) == 16;
     c.vsyncOff = !AskYesNo("Wait for the vertical blank (vsync)", c.vsyncOff == 0);

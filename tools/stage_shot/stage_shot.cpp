@@ -25,8 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -37,9 +37,9 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/window.h"
+#include "sheet_tool.h"
 #include "stage/camera.h"
 #include "stage/stage_state.h"
-#include "sheet_tool.h"
 
 namespace {
 

@@ -37,9 +37,7 @@ inline bool ReadDevStageTarget(DevStageTarget* target, bool* wasSet) {
   return true;
 }
 
-inline bool HasSettings(const std::string& folder) {
-  return access((folder + "/Data/cnf2.dat").c_str(), R_OK) == 0;
-}
+inline bool HasSettings(const std::string& folder) { return access((folder + "/Data/cnf2.dat").c_str(), R_OK) == 0; }
 
 // Changes into the data folder; returns its name, or "" when there is none.
 inline std::string EnterDataFolder() {

@@ -31,17 +31,17 @@
 #include <cstdio>
 #include <iterator>
 
+#include "dev_stage.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "platform/input.h"
-#include "player/player.h"
 #include "platform/sound.h"
+#include "player/player.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
-#include "dev_stage.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ bool StandUpOnAppearingTick(EnemySlot& enemy);
 // record q * 22 + p, its offset from its anchor point and the anchor it hangs
 // from (0 upper left, 1 upper right, 2 lower left, 3 lower right).
 struct LimbPose {
-    int16_t dx, dy, anchor;
+  int16_t dx, dy, anchor;
 };
 constexpr int LIMB_POSE_COUNT = 9;
 constexpr int LIMB_SEGMENT_COUNT = 22;
@@ -115,7 +115,7 @@ void SpawnFairyGlow(const EnemySlot& enemy);
 // Where the character stands from the walker: dx = its x - E_X, dy = its
 // y - E_Y, and their sizes.
 struct WalkerSight {
-    float dx, dy, adx, ady;
+  float dx, dy, adx, ady;
 };
 WalkerSight SightOf(const EnemySlot& enemy);
 // The character is in front: dx < 0 facing left, dx >= 0 facing right.
@@ -166,10 +166,10 @@ struct PlayerRecord;
 // sparks, then a flight of at most 72 ticks that ends early when the owner is
 // knocked back or gone, and a burst once blocked.
 struct FairyBombRules {
-    bool thrown;        // charged: thrown at the character with act01; else dropped from rest, silently
-    float gravity;      // added to velY per frame while flying (slowGravity in slow motion), up to 6
-    float slowGravity;
-    int burstSound;     // played by the burst and by a hit on the character
+  bool thrown;    // charged: thrown at the character with act01; else dropped from rest, silently
+  float gravity;  // added to velY per frame while flying (slowGravity in slow motion), up to 6
+  float slowGravity;
+  int burstSound;  // played by the burst and by a hit on the character
 };
 void MoveFairyBomb(AttackObject& object, const FairyBombRules& rules);
 // A bomb's hit: it bursts on its next update; spark, sounds and a point flash.

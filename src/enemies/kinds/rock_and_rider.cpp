@@ -21,9 +21,9 @@ constexpr float ROCK_SETTLE_SHIFT = 16;    // right and down, on its appearing t
 
 // A rider's end: the boss counts one carrier fewer, never below none.
 void EndShotRider(EnemySlot& rider) {
-    rider.state = ENEMY_FREE;
-    EnemySlot& boss = enemySlots[0];
-    if (boss.pattern > 0) boss.pattern -= 1;
+  rider.state = ENEMY_FREE;
+  EnemySlot& boss = enemySlots[0];
+  if (boss.pattern > 0) boss.pattern -= 1;
 }
 
 }  // namespace
@@ -31,37 +31,37 @@ void EndShotRider(EnemySlot& rider) {
 // ---- Think ----------------------------------------------------------------
 
 bool StandUpOnAppearingTick(EnemySlot& enemy) {
-    if (enemy.state != ENEMY_APPEARING || !OnTick() || enemy.E_TIME != 1) return false;
-    enemy.state = ENEMY_NORMAL;
-    enemy.E_TIME = 0;
-    return true;
+  if (enemy.state != ENEMY_APPEARING || !OnTick() || enemy.E_TIME != 1) return false;
+  enemy.state = ENEMY_NORMAL;
+  enemy.E_TIME = 0;
+  return true;
 }
 
 void ThinkKind26(EnemySlot& enemy) {
-    enemy.guard = ROCK_RIDER_ARMOUR;
-    if (StandUpOnAppearingTick(enemy)) {
-        enemy.E_X += ROCK_SETTLE_SHIFT;
-        enemy.E_Y += ROCK_SETTLE_SHIFT;
-    }
+  enemy.guard = ROCK_RIDER_ARMOUR;
+  if (StandUpOnAppearingTick(enemy)) {
+    enemy.E_X += ROCK_SETTLE_SHIFT;
+    enemy.E_Y += ROCK_SETTLE_SHIFT;
+  }
 }
 
 void ThinkKind27(EnemySlot& enemy) {
-    enemy.state = ENEMY_NORMAL;
-    enemy.guard = ROCK_RIDER_ARMOUR;
-    // Mended: an index outside the object table counts as none, like 999.
-    const AttackObject* carrier = AttackObjectAt(enemy.pattern);
-    if (carrier == nullptr || carrier->ownerKind != KIND_BOSS_STAGE2) {
-        EndShotRider(enemy);
-        return;
-    }
-    if (carrier->state == ATTACK_FREE) {
-        if (lastEnemyTarget == enemy.slot) lastEnemyTarget = NO_SLOT;
-        SpawnDefeatBurst(enemy);
-        EndShotRider(enemy);
-        return;
-    }
-    enemy.E_X = carrier->posX;
-    enemy.E_Y = carrier->posY;
+  enemy.state = ENEMY_NORMAL;
+  enemy.guard = ROCK_RIDER_ARMOUR;
+  // Mended: an index outside the object table counts as none, like 999.
+  const AttackObject* carrier = AttackObjectAt(enemy.pattern);
+  if (carrier == nullptr || carrier->ownerKind != KIND_BOSS_STAGE2) {
+    EndShotRider(enemy);
+    return;
+  }
+  if (carrier->state == ATTACK_FREE) {
+    if (lastEnemyTarget == enemy.slot) lastEnemyTarget = NO_SLOT;
+    SpawnDefeatBurst(enemy);
+    EndShotRider(enemy);
+    return;
+  }
+  enemy.E_X = carrier->posX;
+  enemy.E_Y = carrier->posY;
 }
 
 // ---- Motion tables: the common body rows only -------------------------------

@@ -34,14 +34,14 @@ constexpr uint16_t POSE_TICKS = 9999;
 // The pose row's header: attack values nothing uses (no story character
 // spawns an object).
 constexpr MotionHeader Poses(uint8_t cells, uint8_t columns, uint8_t rows, uint8_t folder) {
-    MotionHeader h = Body(cells, columns, rows, folder);
-    h.damage = 150;
-    h.impact = 100;
-    h.stunTime = 26;
-    h.hitStop = 20;
-    h.knockType = 1;
-    h.hitKind = 6;
-    return h;
+  MotionHeader h = Body(cells, columns, rows, folder);
+  h.damage = 150;
+  h.impact = 100;
+  h.stunTime = 26;
+  h.hitStop = 20;
+  h.knockType = 1;
+  h.hitKind = 6;
+  return h;
 }
 
 // Kind 37.
@@ -50,14 +50,14 @@ constexpr CellShape MOX_TALL = {80, 96, 40, 64};
 constexpr CellShape MOX_JUMP_LOW = {64, 112, 32, 80};
 constexpr CellShape MOX_JUMP = {64, 112, 32, 72};
 constexpr MotionHeaderRow kHeaders37[] = {
-    {0, Body(8, 8, 1)}, {1, Body(8, 8, 1)}, {2, Body(11, 11, 1)}, {3, Body(1, 1, 1)},
+    {0, Body(8, 8, 1)}, {1, Body(8, 8, 1)}, {2, Body(11, 11, 1)},    {3, Body(1, 1, 1)},
     {4, Body(1, 1, 1)}, {5, Body(1, 1, 1)}, {6, Poses(16, 8, 2, 0)},
 };
 static_assert(std::size(kHeaders37) == 7);
 constexpr MotionFrameRun kFrames37[] = {
-    {0, 0, 8, Cell(1, MOX_STAND)},    {1, 0, 8, Cell(1, MOX_TALL)}, {2, 0, 2, Cell(1, MOX_JUMP_LOW)},
-    {2, 2, 9, Cell(1, MOX_JUMP)},     {3, 0, 1, Cell(1, MOX_TALL)}, {4, 0, 1, Cell(1, MOX_TALL)},
-    {5, 0, 1, Cell(1, MOX_TALL)},     {6, 0, 16, Cell(POSE_TICKS, MOX_TALL)},
+    {0, 0, 8, Cell(1, MOX_STAND)}, {1, 0, 8, Cell(1, MOX_TALL)},           {2, 0, 2, Cell(1, MOX_JUMP_LOW)},
+    {2, 2, 9, Cell(1, MOX_JUMP)},  {3, 0, 1, Cell(1, MOX_TALL)},           {4, 0, 1, Cell(1, MOX_TALL)},
+    {5, 0, 1, Cell(1, MOX_TALL)},  {6, 0, 16, Cell(POSE_TICKS, MOX_TALL)},
 };
 static_assert(std::size(kFrames37) == 8);
 
@@ -65,13 +65,13 @@ static_assert(std::size(kFrames37) == 8);
 constexpr CellShape DIB_CELL = {96, 96, 48, 64};
 constexpr CellShape DIB_SMALL = {80, 80, 40, 64};
 constexpr MotionHeaderRow kHeaders38[] = {
-    {0, Body(4, 4, 1, 1)}, {1, Body(1, 1, 1)}, {2, Body(1, 1, 1)}, {3, Body(1, 1, 1)},
+    {0, Body(4, 4, 1, 1)}, {1, Body(1, 1, 1)}, {2, Body(1, 1, 1)},     {3, Body(1, 1, 1)},
     {4, Body(1, 1, 1)},    {5, Body(1, 1, 1)}, {6, Poses(2, 2, 1, 3)},
 };
 static_assert(std::size(kHeaders38) == 7);
 constexpr MotionFrameRun kFrames38[] = {
-    {0, 0, 4, Cell(1, DIB_CELL)}, {1, 0, 1, Cell(1, DIB_CELL)}, {2, 0, 1, Cell(1, DIB_CELL)},
-    {3, 0, 1, Cell(1, DIB_SMALL)}, {4, 0, 1, Cell(1, DIB_CELL)}, {5, 0, 1, Cell(1, DIB_CELL)},
+    {0, 0, 4, Cell(1, DIB_CELL)},          {1, 0, 1, Cell(1, DIB_CELL)}, {2, 0, 1, Cell(1, DIB_CELL)},
+    {3, 0, 1, Cell(1, DIB_SMALL)},         {4, 0, 1, Cell(1, DIB_CELL)}, {5, 0, 1, Cell(1, DIB_CELL)},
     {6, 0, 2, Cell(POSE_TICKS, DIB_CELL)},
 };
 static_assert(std::size(kFrames38) == 7);
@@ -83,13 +83,13 @@ constexpr CellShape WOD_JUMP = {112, 104, 74, 70};
 constexpr CellShape WOD_ROW3 = {112, 120, 64, 82};
 constexpr CellShape WOD_ROW4 = {112, 96, 64, 62};
 constexpr MotionHeaderRow kHeaders39[] = {
-    {0, Body(8, 4, 2)}, {1, Body(10, 5, 2)}, {2, Body(10, 5, 2)}, {3, Body(3, 3, 1)},
-    {4, Body(11, 4, 3)}, {5, Body(1, 1, 1)}, {6, Poses(7, 4, 2, 3)},
+    {0, Body(8, 4, 2)},  {1, Body(10, 5, 2)}, {2, Body(10, 5, 2)},    {3, Body(3, 3, 1)},
+    {4, Body(11, 4, 3)}, {5, Body(1, 1, 1)},  {6, Poses(7, 4, 2, 3)},
 };
 static_assert(std::size(kHeaders39) == 7);
 constexpr MotionFrameRun kFrames39[] = {
-    {0, 0, 8, Cell(1, WOD_LARGE)}, {1, 0, 10, Cell(1, WOD_WALK)}, {2, 0, 10, Cell(1, WOD_JUMP)},
-    {3, 0, 3, Cell(1, WOD_ROW3)},  {4, 0, 11, Cell(1, WOD_ROW4)}, {5, 0, 1, Cell(1, WOD_LARGE)},
+    {0, 0, 8, Cell(1, WOD_LARGE)},          {1, 0, 10, Cell(1, WOD_WALK)}, {2, 0, 10, Cell(1, WOD_JUMP)},
+    {3, 0, 3, Cell(1, WOD_ROW3)},           {4, 0, 11, Cell(1, WOD_ROW4)}, {5, 0, 1, Cell(1, WOD_LARGE)},
     {6, 0, 7, Cell(POSE_TICKS, WOD_LARGE)},
 };
 static_assert(std::size(kFrames39) == 7);
@@ -105,8 +105,12 @@ constexpr MotionHeaderRow kHeaders40[] = {
 };
 static_assert(std::size(kHeaders40) == 7);
 constexpr MotionFrameRun kFrames40[] = {
-    {0, 0, 6, Cell(1, LEP_CELL)}, {1, 0, 8, Cell(1, LEP_WALK)}, {2, 0, 18, Cell(1, LEP_CELL)},
-    {3, 0, 3, Cell(1, LEP_LOW)},  {4, 0, 7, Cell(1, LEP_LOW)},  {5, 0, 1, Cell(1, LEP_CELL)},
+    {0, 0, 6, Cell(1, LEP_CELL)},
+    {1, 0, 8, Cell(1, LEP_WALK)},
+    {2, 0, 18, Cell(1, LEP_CELL)},
+    {3, 0, 3, Cell(1, LEP_LOW)},
+    {4, 0, 7, Cell(1, LEP_LOW)},
+    {5, 0, 1, Cell(1, LEP_CELL)},
     {6, 0, 16, Cell(POSE_TICKS, LEP_POSE)},
 };
 static_assert(std::size(kFrames40) == 7);
@@ -120,11 +124,11 @@ namespace {
 // ---------------------------------------------------------------------------
 
 struct StoryRow {
-    uint8_t kind;
-    bool actsOnEntrance;  // state 1 holds it still; variant 1 enters its act instead of hopping
-    float standDamping;   // per quarter step while standing
-    bool floats;          // no gravity; in the air both speeds damped, no dust
-    bool fallsTwice;      // in the air its own step adds the gravity once more
+  uint8_t kind;
+  bool actsOnEntrance;  // state 1 holds it still; variant 1 enters its act instead of hopping
+  float standDamping;   // per quarter step while standing
+  bool floats;          // no gravity; in the air both speeds damped, no dust
+  bool fallsTwice;      // in the air its own step adds the gravity once more
 };
 
 constexpr StoryRow kStoryRows[] = {
@@ -148,144 +152,144 @@ constexpr int SCRIPTED_SPARKLE = 514;  // ambient type 14, on the character itse
 constexpr int SCRIPTED_BURST = 515;    // ambient type 15, below someone else
 
 const StoryRow& StoryRowOf(const EnemySlot& e) {
-    for (const StoryRow& row : kStoryRows)
-        if (row.kind == e.kind) return row;
-    return kStoryRows[0];
+  for (const StoryRow& row : kStoryRows)
+    if (row.kind == e.kind) return row;
+  return kStoryRows[0];
 }
 
 void StoryGravity(EnemySlot& e) {
-    if (e.airborne == 0) return;
-    if (e.hitStop == 0) e.E_DY += InSlowMotion() ? 0.035f : 0.14f;
-    e.E_DY = std::min(e.E_DY, STORY_FALL_LIMIT);
+  if (e.airborne == 0) return;
+  if (e.hitStop == 0) e.E_DY += InSlowMotion() ? 0.035f : 0.14f;
+  e.E_DY = std::min(e.E_DY, STORY_FALL_LIMIT);
 }
 
 void StoryAppear(EnemySlot& e, const StoryRow& row) {
-    e.action = 0;
-    if (row.actsOnEntrance) {
-        e.E_DX = 0;
-        e.E_DY = 0;
-        if (e.pattern == 1) {
-            EnterEnemyAction(e, 0);  // pattern 0 of its act
-            return;
-        }
-    } else if (e.pattern == 1) {  // the entrance: a hop into the scene
-        e.pattern = 0;
-        e.state = ENEMY_AIRBORNE;
-        e.airborne = 1;
-        e.onGround = 0;
-        e.E_TIME = 0;
-        e.E_DY = STORY_HOP_UP;
-        e.E_DX = ForwardSpeed(e, STORY_HOP_FORWARD);
-        return;
+  e.action = 0;
+  if (row.actsOnEntrance) {
+    e.E_DX = 0;
+    e.E_DY = 0;
+    if (e.pattern == 1) {
+      EnterEnemyAction(e, 0);  // pattern 0 of its act
+      return;
     }
-    if (e.E_TIME >= STORY_STAND_AFTER) {
-        e.state = ENEMY_NORMAL;
-        e.E_TIME = 0;
-    }
+  } else if (e.pattern == 1) {  // the entrance: a hop into the scene
+    e.pattern = 0;
+    e.state = ENEMY_AIRBORNE;
+    e.airborne = 1;
+    e.onGround = 0;
+    e.E_TIME = 0;
+    e.E_DY = STORY_HOP_UP;
+    e.E_DX = ForwardSpeed(e, STORY_HOP_FORWARD);
+    return;
+  }
+  if (e.E_TIME >= STORY_STAND_AFTER) {
+    e.state = ENEMY_NORMAL;
+    e.E_TIME = 0;
+  }
 }
 
 // Standing: the way to walk is chosen only here, right first.
 void StoryStand(EnemySlot& e, const StoryRow& row) {
-    e.action = 0;
-    DampPerQuarterStep(e.E_DX, row.standDamping);
-    DampPerQuarterStep(e.E_DY, row.standDamping);
-    if (AutoMove_R[2] > 0) {
-        e.facing = 0;
-        e.state = ENEMY_MOVING;
-    } else if (AutoMove_L[2] > 0) {
-        e.facing = 1;
-        e.state = ENEMY_MOVING;
-    }
+  e.action = 0;
+  DampPerQuarterStep(e.E_DX, row.standDamping);
+  DampPerQuarterStep(e.E_DY, row.standDamping);
+  if (AutoMove_R[2] > 0) {
+    e.facing = 0;
+    e.state = ENEMY_MOVING;
+  } else if (AutoMove_L[2] > 0) {
+    e.facing = 1;
+    e.state = ENEMY_MOVING;
+  }
 }
 
 void StoryWalk(EnemySlot& e) {
-    e.action = 1;
-    e.E_DX = ForwardSpeed(e, STORY_WALK_SPEED);
-    if (AutoMove_R[2] == 0 && AutoMove_L[2] == 0) e.state = ENEMY_NORMAL;
+  e.action = 1;
+  e.E_DX = ForwardSpeed(e, STORY_WALK_SPEED);
+  if (AutoMove_R[2] == 0 && AutoMove_L[2] == 0) e.state = ENEMY_NORMAL;
 }
 
 void StoryInAir(EnemySlot& e, const StoryRow& row) {
-    e.action = 2;
-    if (row.floats) {
-        DampPerQuarterStep(e.E_DX, 0.95f);
-        DampPerQuarterStep(e.E_DY, 0.95f);
-        return;
-    }
-    if (e.airborne != 0 && e.E_DY < 0 && OnTick() && e.E_TIME < 16 && Mod(e.E_TIME, 2) == 0) {
-        const int angle = RandomInt(255);
-        SpawnEffect(STORY_DUST, 24, e.E_X, e.E_Y + 30, 8 - e.E_TIME / 2, static_cast<uint16_t>(angle), 0);
-    }
-    if (e.airborne == 0) DampPerQuarterStep(e.E_DX, 0.92f);
-    if (row.fallsTwice) StoryGravity(e);
+  e.action = 2;
+  if (row.floats) {
+    DampPerQuarterStep(e.E_DX, 0.95f);
+    DampPerQuarterStep(e.E_DY, 0.95f);
+    return;
+  }
+  if (e.airborne != 0 && e.E_DY < 0 && OnTick() && e.E_TIME < 16 && Mod(e.E_TIME, 2) == 0) {
+    const int angle = RandomInt(255);
+    SpawnEffect(STORY_DUST, 24, e.E_X, e.E_Y + 30, 8 - e.E_TIME / 2, static_cast<uint16_t>(angle), 0);
+  }
+  if (e.airborne == 0) DampPerQuarterStep(e.E_DX, 0.92f);
+  if (row.fallsTwice) StoryGravity(e);
 }
 
 void ThinkStory(EnemySlot& e) {
-    const StoryRow& row = StoryRowOf(e);
-    e.guard = STORY_GUARD;
-    switch (e.state) {
-        case ENEMY_APPEARING: StoryAppear(e, row); break;
-        case ENEMY_NORMAL: StoryStand(e, row); break;
-        case ENEMY_MOVING: StoryWalk(e); break;
-        case ENEMY_AIRBORNE: StoryInAir(e, row); break;
-        default: break;
-    }
-    if (!row.floats) StoryGravity(e);
-    MoveEnemyBySpeeds(e, false);  // the marked enemy's slowdown does not apply
-    CollideEnemyWithTerrain(e);
+  const StoryRow& row = StoryRowOf(e);
+  e.guard = STORY_GUARD;
+  switch (e.state) {
+    case ENEMY_APPEARING: StoryAppear(e, row); break;
+    case ENEMY_NORMAL: StoryStand(e, row); break;
+    case ENEMY_MOVING: StoryWalk(e); break;
+    case ENEMY_AIRBORNE: StoryInAir(e, row); break;
+    default: break;
+  }
+  if (!row.floats) StoryGravity(e);
+  MoveEnemyBySpeeds(e, false);  // the marked enemy's slowdown does not apply
+  CollideEnemyWithTerrain(e);
 }
 
 // The pose of kinds 37 and 40 (and 39's other patterns): it holds until the
 // scenario ends it.
 void HoldStoryPose(EnemySlot& e) {
-    e.guard = STORY_GUARD;
-    DampPerQuarterStep(e.E_DX, 0.95f);
-    DampPerQuarterStep(e.E_DY, 0.95f);
-    e.E_TIME = std::min(e.E_TIME, STORY_POSE_HOLD);
+  e.guard = STORY_GUARD;
+  DampPerQuarterStep(e.E_DX, 0.95f);
+  DampPerQuarterStep(e.E_DY, 0.95f);
+  e.E_TIME = std::min(e.E_TIME, STORY_POSE_HOLD);
 }
 
 void StoryStandAgain(EnemySlot& e) {
-    e.state = ENEMY_NORMAL;
-    e.E_TIME = 0;
+  e.state = ENEMY_NORMAL;
+  e.E_TIME = 0;
 }
 
 // A particle written straight into the first free ambient slot; with none
 // free there is none.
 void PlaceScriptedParticle(int kind, float x, float y) {
-    for (EffectSlot& p : ambientParticles) {
-        if (p.active != 0) continue;
-        p.kind = static_cast<uint16_t>(kind);
-        p.x = x;
-        p.y = y;
-        p.life = STORY_PARTICLE_LIFE;
-        p.velX = 0;
-        p.velY = 0;
-        p.speed = 0;
-        p.active = 1;
-        return;
-    }
+  for (EffectSlot& p : ambientParticles) {
+    if (p.active != 0) continue;
+    p.kind = static_cast<uint16_t>(kind);
+    p.x = x;
+    p.y = y;
+    p.life = STORY_PARTICLE_LIFE;
+    p.velX = 0;
+    p.velY = 0;
+    p.speed = 0;
+    p.active = 1;
+    return;
+  }
 }
 
 // The cell of an airborne hop of kinds 37 and 39.
 uint8_t StoryHopCell(const EnemySlot& e) {
-    const int t = e.E_TIME;
-    if (e.airborne == 0) return static_cast<uint8_t>(std::min(t / 4, 1));
-    if (e.pattern != 0) return static_cast<uint8_t>(std::min(t / 6 + 2, 10));
-    // Mended: a long fall with pattern 0 asks for cells past the row; its
-    // last cell is drawn.
-    return LastCellIfPast(e, t / 6 + 2);
+  const int t = e.E_TIME;
+  if (e.airborne == 0) return static_cast<uint8_t>(std::min(t / 4, 1));
+  if (e.pattern != 0) return static_cast<uint8_t>(std::min(t / 6 + 2, 10));
+  // Mended: a long fall with pattern 0 asks for cells past the row; its
+  // last cell is drawn.
+  return LastCellIfPast(e, t / 6 + 2);
 }
 
 // The poses of kinds 37 and 40 by pattern.
 uint8_t StoryPoseCell(const EnemySlot& e) {
-    const int t = e.E_TIME;
-    switch (e.pattern) {
-        case 0: return static_cast<uint8_t>(std::min(t / 3, 7));
-        case 1: return static_cast<uint8_t>(std::min(t / 5 + 8, 11));
-        case 2: return 12;
-        case 3: return 13;
-        case 4: return 14;
-        default: return 0;
-    }
+  const int t = e.E_TIME;
+  switch (e.pattern) {
+    case 0: return static_cast<uint8_t>(std::min(t / 3, 7));
+    case 1: return static_cast<uint8_t>(std::min(t / 5 + 8, 11));
+    case 2: return 12;
+    case 3: return 13;
+    case 4: return 14;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -302,123 +306,123 @@ void ThinkKind40(EnemySlot& enemy) { ThinkStory(enemy); }
 void ActKind37(EnemySlot& enemy) { HoldStoryPose(enemy); }
 
 void ActKind38(EnemySlot& enemy) {
-    enemy.guard = STORY_GUARD;
-    DampPerQuarterStep(enemy.E_DX, 0.95f);
-    DampPerQuarterStep(enemy.E_DY, 0.95f);
-    switch (enemy.pattern) {
-        case 0:
-            if (!OnTick()) return;
-            if (enemy.E_TIME == 1) {
-                PlaceScriptedParticle(SCRIPTED_SPARKLE, enemy.E_X, enemy.E_Y - 16);
-                PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
-            }
-            if (enemy.E_TIME >= STORY_POSE_HOLD) StoryStandAgain(enemy);
-            return;
-        case 1:
-            PlaceScriptedParticle(SCRIPTED_BURST, enemySlots[0].E_X, enemySlots[0].E_Y + 32);
-            PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
-            StoryStandAgain(enemy);
-            return;
-        case 2:
-            PlaceScriptedParticle(SCRIPTED_BURST, player.x, player.y + 32);
-            PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
-            enemy.state = ENEMY_NORMAL;
-            return;
-        case 3:
-            if (OnTick() && enemy.E_TIME >= 24) enemy.state = ENEMY_NORMAL;
-            return;
-        case 4: return;  // held until the scenario ends it
-        default: enemy.E_TIME = std::min(enemy.E_TIME, STORY_POSE_HOLD); return;
-    }
+  enemy.guard = STORY_GUARD;
+  DampPerQuarterStep(enemy.E_DX, 0.95f);
+  DampPerQuarterStep(enemy.E_DY, 0.95f);
+  switch (enemy.pattern) {
+    case 0:
+      if (!OnTick()) return;
+      if (enemy.E_TIME == 1) {
+        PlaceScriptedParticle(SCRIPTED_SPARKLE, enemy.E_X, enemy.E_Y - 16);
+        PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+      }
+      if (enemy.E_TIME >= STORY_POSE_HOLD) StoryStandAgain(enemy);
+      return;
+    case 1:
+      PlaceScriptedParticle(SCRIPTED_BURST, enemySlots[0].E_X, enemySlots[0].E_Y + 32);
+      PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+      StoryStandAgain(enemy);
+      return;
+    case 2:
+      PlaceScriptedParticle(SCRIPTED_BURST, player.x, player.y + 32);
+      PlaySoundEffect(SE_ACT07, PLAY_BACKGROUND);
+      enemy.state = ENEMY_NORMAL;
+      return;
+    case 3:
+      if (OnTick() && enemy.E_TIME >= 24) enemy.state = ENEMY_NORMAL;
+      return;
+    case 4: return;  // held until the scenario ends it
+    default: enemy.E_TIME = std::min(enemy.E_TIME, STORY_POSE_HOLD); return;
+  }
 }
 
 void ActKind39(EnemySlot& enemy) {
-    enemy.guard = STORY_GUARD;
-    if (enemy.pattern == 10) {  // rises away
-        if (enemy.E_TIME < 64) {
-            enemy.E_DX = -0.1f;
-            enemy.E_DY = -1.0f;
-        } else {
-            StoryStandAgain(enemy);
-        }
-    } else if (enemy.pattern == 11) {  // sinks and comes back
-        if (enemy.E_TIME < 96) {
-            enemy.E_DX = 0.1f;
-            enemy.E_DY = std::min(enemy.E_DY + (InSlowMotion() ? 0.02f : 0.08f), 1.5f);
-        } else {
-            StoryStandAgain(enemy);
-        }
+  enemy.guard = STORY_GUARD;
+  if (enemy.pattern == 10) {  // rises away
+    if (enemy.E_TIME < 64) {
+      enemy.E_DX = -0.1f;
+      enemy.E_DY = -1.0f;
     } else {
-        HoldStoryPose(enemy);
+      StoryStandAgain(enemy);
     }
+  } else if (enemy.pattern == 11) {  // sinks and comes back
+    if (enemy.E_TIME < 96) {
+      enemy.E_DX = 0.1f;
+      enemy.E_DY = std::min(enemy.E_DY + (InSlowMotion() ? 0.02f : 0.08f), 1.5f);
+    } else {
+      StoryStandAgain(enemy);
+    }
+  } else {
+    HoldStoryPose(enemy);
+  }
 }
 
 void ActKind40(EnemySlot& enemy) { HoldStoryPose(enemy); }
 
 uint8_t SelectSpriteFrameKind37(EnemySlot& enemy) {
-    const int t = enemy.E_TIME;
-    switch (enemy.state) {
-        case ENEMY_APPEARING:
-        case ENEMY_NORMAL: return static_cast<uint8_t>(Mod(t / 8, 8));
-        case ENEMY_MOVING: return static_cast<uint8_t>(Mod(t / 5, 8));
-        case ENEMY_AIRBORNE: return StoryHopCell(enemy);
-        case ENEMY_ACTION: return StoryPoseCell(enemy);
-        default: return 0;
-    }
+  const int t = enemy.E_TIME;
+  switch (enemy.state) {
+    case ENEMY_APPEARING:
+    case ENEMY_NORMAL: return static_cast<uint8_t>(Mod(t / 8, 8));
+    case ENEMY_MOVING: return static_cast<uint8_t>(Mod(t / 5, 8));
+    case ENEMY_AIRBORNE: return StoryHopCell(enemy);
+    case ENEMY_ACTION: return StoryPoseCell(enemy);
+    default: return 0;
+  }
 }
 
 uint8_t SelectSpriteFrameKind38(EnemySlot& enemy) {
-    switch (enemy.state) {
-        case ENEMY_APPEARING:
-        case ENEMY_NORMAL:
-        case ENEMY_MOVING:
-        case ENEMY_AIRBORNE:
-        case ENEMY_ACTION: enemy.action = 0; return static_cast<uint8_t>(Mod(enemy.E_TIME / 8, 4));
-        default: return 0;
-    }
+  switch (enemy.state) {
+    case ENEMY_APPEARING:
+    case ENEMY_NORMAL:
+    case ENEMY_MOVING:
+    case ENEMY_AIRBORNE:
+    case ENEMY_ACTION: enemy.action = 0; return static_cast<uint8_t>(Mod(enemy.E_TIME / 8, 4));
+    default: return 0;
+  }
 }
 
 uint8_t SelectSpriteFrameKind39(EnemySlot& enemy) {
-    const int t = enemy.E_TIME;
-    switch (enemy.state) {
-        case ENEMY_APPEARING:
-        case ENEMY_NORMAL:
-            if (t < 8 && enemy.E_DX != 0) {  // the first steps of a turn
-                const bool toward = (enemy.E_DX > 0) == (enemy.facing == 0);
-                enemy.action = toward ? 1 : 2;
-                return static_cast<uint8_t>(t / 4 + 8);
-            }
-            return static_cast<uint8_t>(Mod(t / 6, 8));
-        case ENEMY_MOVING: return static_cast<uint8_t>(t < 8 ? t / 4 : Mod((t - 8) / 4, 6) + 2);
-        case ENEMY_AIRBORNE: return StoryHopCell(enemy);
-        case ENEMY_ACTION:
-            if (enemy.pattern != 10 && enemy.pattern != 11) return 0;
-            enemy.action = enemy.pattern == 10 ? 1 : 2;
-            return static_cast<uint8_t>(Mod(t / 4, 6) + 2);
-        default: return 0;
-    }
+  const int t = enemy.E_TIME;
+  switch (enemy.state) {
+    case ENEMY_APPEARING:
+    case ENEMY_NORMAL:
+      if (t < 8 && enemy.E_DX != 0) {  // the first steps of a turn
+        const bool toward = (enemy.E_DX > 0) == (enemy.facing == 0);
+        enemy.action = toward ? 1 : 2;
+        return static_cast<uint8_t>(t / 4 + 8);
+      }
+      return static_cast<uint8_t>(Mod(t / 6, 8));
+    case ENEMY_MOVING: return static_cast<uint8_t>(t < 8 ? t / 4 : Mod((t - 8) / 4, 6) + 2);
+    case ENEMY_AIRBORNE: return StoryHopCell(enemy);
+    case ENEMY_ACTION:
+      if (enemy.pattern != 10 && enemy.pattern != 11) return 0;
+      enemy.action = enemy.pattern == 10 ? 1 : 2;
+      return static_cast<uint8_t>(Mod(t / 4, 6) + 2);
+    default: return 0;
+  }
 }
 
 uint8_t SelectSpriteFrameKind40(EnemySlot& enemy) {
-    const int t = enemy.E_TIME;
-    switch (enemy.state) {
-        case ENEMY_APPEARING:
-        case ENEMY_NORMAL:
-            if (enemy.landTimer != 0) {
-                enemy.action = 2;
-                return static_cast<uint8_t>(std::clamp((12 - enemy.landTimer) / 3 + 14, 14, 17));
-            }
-            return static_cast<uint8_t>(Mod(t / 8, 6));
-        case ENEMY_AIRBORNE: {
-            if (enemy.airborne == 0) return static_cast<uint8_t>(std::min(t / 3, 3));
-            if (t >= 32) return static_cast<uint8_t>(std::min((t - 32) / 6 + 11, 13));
-            int v = std::max(t / 6 + 3, 4);
-            if (v > 6) v = Mod(t / 4, 4) + 7;
-            return static_cast<uint8_t>(v);
-        }
-        case ENEMY_ACTION: return StoryPoseCell(enemy);
-        default: return 0;
+  const int t = enemy.E_TIME;
+  switch (enemy.state) {
+    case ENEMY_APPEARING:
+    case ENEMY_NORMAL:
+      if (enemy.landTimer != 0) {
+        enemy.action = 2;
+        return static_cast<uint8_t>(std::clamp((12 - enemy.landTimer) / 3 + 14, 14, 17));
+      }
+      return static_cast<uint8_t>(Mod(t / 8, 6));
+    case ENEMY_AIRBORNE: {
+      if (enemy.airborne == 0) return static_cast<uint8_t>(std::min(t / 3, 3));
+      if (t >= 32) return static_cast<uint8_t>(std::min((t - 32) / 6 + 11, 13));
+      int v = std::max(t / 6 + 3, 4);
+      if (v > 6) v = Mod(t / 4, 4) + 7;
+      return static_cast<uint8_t>(v);
     }
+    case ENEMY_ACTION: return StoryPoseCell(enemy);
+    default: return 0;
+  }
 }
 
 // ---------------------------------------------------------------------------
