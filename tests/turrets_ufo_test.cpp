@@ -682,6 +682,17 @@ struct UfoDrawing : effect_draw::EffectLayerTest {
     EffectLayerTest::SetUp();
     ClearSpawnCalls();
   }
+  // A UFO in slot 5 at (x, y), flying.
+  static EnemySlot& PlaceUfo(int32_t x, int32_t y) {
+    EnemySlot& ufo = enemySlots[5];
+    ufo = EnemySlot{};
+    ufo.kind = KIND_UFO;
+    ufo.state = ENEMY_NORMAL;
+    ufo.slot = 5;
+    ufo.E_X = x;
+    ufo.E_Y = y;
+    return ufo;
+  }
   static AttackObject& Object(int kind, uint8_t action, uint8_t state, int32_t age) {
     AttackObject& o = attackObjects[300];
     o = AttackObject{};
@@ -700,12 +711,7 @@ struct UfoDrawing : effect_draw::EffectLayerTest {
 };
 
 TEST_F(UfoDrawing, BeamQuadByAge) {
-  EnemySlot& ufo = enemySlots[5];
-  ufo.kind = KIND_UFO;
-  ufo.state = ENEMY_NORMAL;
-  ufo.slot = 5;
-  ufo.E_X = 420;
-  ufo.E_Y = 100;
+  PlaceUfo(420, 100);
   G_TIME = 7;
   struct Case {
     int32_t age;
@@ -787,12 +793,7 @@ TEST_F(UfoDrawing, GhostShotAfterimagesThenTwoPasses) {
 
 // The rocking tilt reaches the platform as half-degrees, like every body's turn.
 TEST_F(UfoDrawing, BodyRocksByItsTiltInHalfDegrees) {
-  EnemySlot& ufo = enemySlots[5];
-  ufo.kind = KIND_UFO;
-  ufo.state = ENEMY_NORMAL;
-  ufo.slot = 5;
-  ufo.E_X = 300;
-  ufo.E_Y = 200;
+  PlaceUfo(300, 200);
   enemySlotCount = 6;
   struct Case {
     int32_t time;
@@ -821,13 +822,7 @@ TEST_F(UfoDrawing, BodyWithItsBossFightAura) {
   boss.state = ENEMY_NORMAL;
   boss.patternArg = 1;
   boss.hidden = 1;
-  EnemySlot& ufo = enemySlots[5];
-  ufo = EnemySlot{};
-  ufo.kind = KIND_UFO;
-  ufo.state = ENEMY_NORMAL;
-  ufo.slot = 5;
-  ufo.E_X = 300;
-  ufo.E_Y = 200;
+  EnemySlot& ufo = PlaceUfo(300, 200);
   ufo.patternArg = 1;
   G_TIME = 9;  // cell 4 + (9 + 5) / 4 mod 4 = 7
   enemySlotCount = 6;
