@@ -22,7 +22,7 @@
 #include "stage/stage_state.h"
 #include "stage/terrain.h"
 
-// Named, so that a unity build keeps these apart from the other object files' helpers.
+// Named as well, so that these stay apart from the other object files' helpers if files are ever compiled as one.
 namespace hit_aftermath {
 namespace {
 
