@@ -188,13 +188,7 @@ void ResetSequences() {
   phaseBonusBannerFrames = 0;
   openingScene = 0;
   std::memset(onceFlags, 0, sizeof onceFlags);
-  armorBreakTutorialShown = 0;
-  techniqueHitTutorialShown = 0;
-  attackHitTutorialShown = 0;
-  grazeTutorialShown = 0;
-  grazeSparkTutorialShown = 0;
-  criticalTutorialShown = 0;
-  powerTutorialShown = 0;
+  ClearTutorialLatches();
 }
 
 bool IsBossArea(int stage, int area) { return stage >= 0 && stage <= 6 && area == bossAreaByStage[stage]; }

@@ -92,6 +92,16 @@ uint8_t tileMapDrop;
 
 GimmickInstance gimmicks[GIMMICK_COUNT];
 
+void ClearTutorialLatches() {
+  armorBreakTutorialShown = 0;
+  techniqueHitTutorialShown = 0;
+  attackHitTutorialShown = 0;
+  grazeTutorialShown = 0;
+  grazeSparkTutorialShown = 0;
+  criticalTutorialShown = 0;
+  powerTutorialShown = 0;
+}
+
 void ResetStageState() {
   gameMode = 0;
   difficulty = 0;
@@ -145,13 +155,7 @@ void ResetStageState() {
   ResetGlobal(quipCounts);
   ResetGlobal(quipOnceFlags);
   ResetGlobal(onceFlags);
-  armorBreakTutorialShown = 0;
-  techniqueHitTutorialShown = 0;
-  attackHitTutorialShown = 0;
-  grazeTutorialShown = 0;
-  grazeSparkTutorialShown = 0;
-  criticalTutorialShown = 0;
-  powerTutorialShown = 0;
+  ClearTutorialLatches();
   stageTimeFrames = 0;
   stageRetries = 0;
   EDAMAGE_SUM = 0;

@@ -118,6 +118,8 @@ extern uint8_t grazeTutorialShown;
 extern uint8_t grazeSparkTutorialShown;
 extern uint8_t criticalTutorialShown;
 extern uint8_t powerTutorialShown;  // pop-up 18: power full on stage 0
+// Clears the latches above, as every area start does.
+void ClearTutorialLatches();
 
 // ---------------------------------------------------------------------------
 // Stage tallies read by the stage results (zeroed by a fresh stage entry)
