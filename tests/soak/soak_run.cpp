@@ -251,20 +251,39 @@ double MedianFrameMs() {
   return 0;
 }
 
+SoakPlace PlaceNow() {
+  SoakPlace at{};
+  at.seed = soakPlace.seed;
+  at.pass = soakPlace.pass;
+  at.visit = soakPlace.visit;
+  at.stage = soakPlace.stage;
+  at.area = soakPlace.area;
+  at.mode = soakPlace.mode;
+  at.frame = soakPlace.frame;
+  at.visitFrame = soakPlace.visitFrame;
+  at.inStageEntry = soakPlace.inStageEntry;
+  return at;
+}
+
+// A failure found after the fact (at the end of the run) names the place it arose.
+void ReturnToPlace(const SoakPlace& at) {
+  soakPlace.pass = at.pass;
+  soakPlace.visit = at.visit;
+  soakPlace.stage = at.stage;
+  soakPlace.area = at.area;
+  soakPlace.mode = at.mode;
+  soakPlace.frame = at.frame;
+  soakPlace.visitFrame = at.visitFrame;
+  soakPlace.inStageEntry = at.inStageEntry;
+}
+
 struct Slowest {
   int64_t us = -1;
   SoakPlace at{};
   void Offer(int64_t t) {
     if (t <= us) return;
     us = t;
-    at.seed = soakPlace.seed;
-    at.pass = soakPlace.pass;
-    at.visit = soakPlace.visit;
-    at.stage = soakPlace.stage;
-    at.area = soakPlace.area;
-    at.mode = soakPlace.mode;
-    at.frame = soakPlace.frame;
-    at.visitFrame = soakPlace.visitFrame;
+    at = PlaceNow();
   }
   void Print(const char* what) const {
     if (us < 0) return;
@@ -542,6 +561,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   } stageMemory[2][kPlaces];
   double worstGrowth = 0;
   int worstGrowthStage = -1;
+  SoakPlace worstGrowthAt{};
   int64_t retriesWhileLoading = 0, visitsEndedWhileLoading = 0, galleryVisits = 0;
 
   while (!done) {
@@ -620,19 +640,25 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
       soakPlace.inStageEntry = 0;
     };
     Enter(retry);
-    if (!gallery) {
+    if (!gallery && (pass > 0 || slot >= stagesPerSweep)) {
       // The live heap just after entering a stage holds that stage's
       // resources, so entries of one stage compare like with like. (Not the
       // gallery's: the menus keep the backgrounds of the stage played before.)
+      // The first sweep over the stages sets no baseline: the program is
+      // still warming up then, and a stage entered early in the run finds the
+      // live heap some 2 MB lower (7 MB on 8 drawing threads) than at its
+      // later entries, which would count as growth.
       const SoakMemory m = MeasureSoakMemory();
       StageMemory& sm = stageMemory[playersPath ? 1 : 0][v.stage];
       if (sm.first < 0) {
         sm.first = m.heapMb;
-      } else if (pass > 0 || slot >= stagesPerSweep) {
+      } else {
         sm.latest = m.heapMb;
         if (m.heapMb - sm.first > worstGrowth) {
           worstGrowth = m.heapMb - sm.first;
           worstGrowthStage = v.stage;
+          worstGrowthAt = PlaceNow();
+          worstGrowthAt.inStageEntry = 1;
         }
       }
     }
@@ -763,11 +789,13 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     // resident size says little, so the live heap is what is judged.
     std::printf(
         "soak: live heap at a stage's later entries against its first: at most %+.1f MB (stage %d; "
-        "limit %.0f MB)\n",
+        "limit %g MB)\n",
         worstGrowth, worstGrowthStage, o.maxGrowthMb);
-    if (worstGrowth > o.maxGrowthMb)
-      SoakFail("memory grew by %.1f MB between entries of stage %d (limit %.0f MB)", worstGrowth, worstGrowthStage,
+    if (worstGrowth > o.maxGrowthMb) {
+      ReturnToPlace(worstGrowthAt);
+      SoakFail("memory grew by %.1f MB between entries of stage %d (limit %g MB)", worstGrowth, worstGrowthStage,
                o.maxGrowthMb);
+    }
   } else {
     std::printf("soak: memory growth not judged: no stage was entered again after the first pass over all stages\n");
   }
