@@ -560,8 +560,8 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     double first = -1, latest = -1;
   } stageMemory[2][kPlaces];
   double worstGrowth = 0;
-  int worstGrowthStage = -1;
-  SoakPlace worstGrowthAt{};
+  SoakPlace worstGrowthAt{};  // the entry that grew the most
+  worstGrowthAt.stage = -1;
   int64_t retriesWhileLoading = 0, visitsEndedWhileLoading = 0, galleryVisits = 0;
 
   while (!done) {
@@ -656,7 +656,6 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
         sm.latest = m.heapMb;
         if (m.heapMb - sm.first > worstGrowth) {
           worstGrowth = m.heapMb - sm.first;
-          worstGrowthStage = v.stage;
           worstGrowthAt = PlaceNow();
           worstGrowthAt.inStageEntry = 1;
         }
@@ -790,10 +789,10 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
     std::printf(
         "soak: live heap at a stage's later entries against its first: at most %+.1f MB (stage %d; "
         "limit %g MB)\n",
-        worstGrowth, worstGrowthStage, o.maxGrowthMb);
+        worstGrowth, worstGrowthAt.stage, o.maxGrowthMb);
     if (worstGrowth > o.maxGrowthMb) {
       ReturnToPlace(worstGrowthAt);
-      SoakFail("memory grew by %.1f MB between entries of stage %d (limit %g MB)", worstGrowth, worstGrowthStage,
+      SoakFail("memory grew by %.1f MB between entries of stage %d (limit %g MB)", worstGrowth, worstGrowthAt.stage,
                o.maxGrowthMb);
     }
   } else {
