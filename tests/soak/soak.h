@@ -207,8 +207,13 @@ struct SoakMemory {
 SoakMemory MeasureSoakMemory();
 bool SoakUnderSanitizer();
 
-// Log lines: every line the game writes must end with a line end.
-void StartSoakLogCheck();
+// Log lines: every line the game writes must end with a line end. On the good
+// data set a load error is a fault too: a line of a loader that failed, or a
+// file outside Data that the file layer could not open (sounds, music and
+// single pictures fail without a line). CheckSoakLoadErrors fails the run
+// with every one seen, each with the place it was first met.
+void StartSoakLogCheck(bool loadErrorsAreFaults);
+void CheckSoakLoadErrors();
 int SoakLogLines();
 int SoakDistinctLogLines();
 void PrintSoakLogSummary();

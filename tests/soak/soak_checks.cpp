@@ -4,6 +4,7 @@
 // the log-line check.
 #include <malloc.h>
 #include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,7 +17,9 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "archive/file_access.h"
 #include "bosses/boss.h"
 #include "common/slots.h"
 #include "effects/effects.h"
@@ -446,10 +449,46 @@ std::mutex logMutex;
 int logLines = 0;
 std::set<std::string>* distinctLines = nullptr;  // the text up to the first digit or path
 
+// The load errors seen (good data only), each once, with the place of the first.
+struct LoadError {
+  std::string what;
+  int visit, stage, area, mode;
+};
+bool loadCheckOn = false;
+std::vector<LoadError>* loadErrors = nullptr;
+std::set<std::string>* loadErrorsSeen = nullptr;
+FileAccessOps watchedOps;  // the table the file layer had before the check wrapped its open
+
+void NoteLoadError(const std::string& what) {
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (!loadErrorsSeen->insert(what).second) return;
+  loadErrors->push_back({what, soakPlace.visit, soakPlace.stage, soakPlace.area, soakPlace.mode});
+}
+
+// The lines of the loaders that failed: pictures, scripts, maps and font data.
+bool IsLoadErrorLine(const char* line) {
+  static const char* const kPrefixes[] = {"ImageLoadError", "ScenarioLoadError", "MapDataError", "Font Data File",
+                                          "Image could not be loaded"};
+  for (const char* prefix : kPrefixes)
+    if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
+
+// Sounds, music, single pictures and the model fail without a line: every
+// file of the data the file layer cannot open counts. The game's own folder
+// Data (settings and saves, missing until first written) does not.
+FileStream WatchedOpen(const char* path, int readAhead, int async) {
+  const FileStream s = watchedOps.open(path, readAhead, async);
+  if (s == 0 && path != nullptr && strncasecmp(path, "Data", 4) != 0)
+    NoteLoadError(std::string("no such file: ") + path);
+  return s;
+}
+
 void OnLogLine(const char* line, void*) {
   const size_t n = std::strlen(line);
   if (n == 0 || line[n - 1] != '\n') SoakFail("a log line without a line end: \"%s\"", line);
   NoteSoakLogLine(line);
+  if (loadCheckOn && IsLoadErrorLine(line)) NoteLoadError(std::string(line, n - 1));
   std::lock_guard<std::mutex> lock(logMutex);
   ++logLines;
   if (distinctLines->size() < 200) {
@@ -462,9 +501,40 @@ void OnLogLine(const char* line, void*) {
 
 }  // namespace
 
-void StartSoakLogCheck() {
+void StartSoakLogCheck(bool loadErrorsAreFaults) {
   if (distinctLines == nullptr) distinctLines = new std::set<std::string>;
+  if (loadErrors == nullptr) loadErrors = new std::vector<LoadError>;
+  if (loadErrorsSeen == nullptr) loadErrorsSeen = new std::set<std::string>;
+  loadCheckOn = loadErrorsAreFaults;
+  if (loadCheckOn) {
+    watchedOps = GetArchiveFileAccessOps();
+    FileAccessOps ops = watchedOps;
+    ops.open = WatchedOpen;
+    SetFileAccessOps(&ops);
+  }
   SetLogSink(OnLogLine, nullptr);
+}
+
+void CheckSoakLoadErrors() {
+  if (!loadCheckOn) return;
+  std::vector<LoadError> errors;
+  {
+    std::lock_guard<std::mutex> lock(logMutex);
+    errors = *loadErrors;
+  }
+  if (errors.empty()) {
+    std::printf("soak: no load error: every file the game asked for was there and loaded\n");
+    return;
+  }
+  for (const LoadError& e : errors) {
+    if (e.visit < 0)
+      std::fprintf(stderr, "soak: load error (first at start-up): %s\n", e.what.c_str());
+    else
+      std::fprintf(stderr, "soak: load error (first in stage %d, area %d, mode %d): %s\n", e.stage, e.area, e.mode,
+                   e.what.c_str());
+  }
+  SoakFail("%zu load errors on the good data set: it lacks files the game asks for, or holds bad ones",
+           errors.size());
 }
 
 int SoakLogLines() {

@@ -491,7 +491,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   soakWorkFolder = game;
   soakPlace.seed = o.seed;
   soakPlace.visit = -1;
-  StartSoakLogCheck();
+  StartSoakLogCheck(!o.damaged);
   InstallSoakCrashReports();
   StartSoakWatchdog();
   SetTimeSource(&kVirtualTime);
@@ -776,6 +776,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   std::printf("soak: memory at the end: resident %.1f MB, heap %.1f MB\n", memEnd.residentMb, memEnd.heapMb);
   mem.Print();
   PrintSoakLogSummary();
+  CheckSoakLoadErrors();
 
   if (memFirstPass.heapMb >= 0)
     std::printf("soak: resident memory from the first pass over all stages to the end: %+.1f MB\n",

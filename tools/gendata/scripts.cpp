@@ -125,7 +125,6 @@ bool WriteScripts(const std::string& root) {
     for (int stage : kStages) {
       for (int part = 1; part <= 4; ++part)
         if (!WriteScriptFile(root, language, Format("%d%d", stage, part), MainScript(t, stage, part))) return false;
-      if (stage == 9) continue;
       for (char letter : {'a', 'b', 'c'})
         if (!WriteScriptFile(root, language, Format("%d%c", stage, letter), LineFile(t, stage, letter))) return false;
     }
