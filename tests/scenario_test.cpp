@@ -765,8 +765,7 @@ TEST_F(Scenario, TheDataSetScriptsRunToTheirEndInEveryLanguage) {
         stageNumber = stage;
         log.lines.clear();
         LoadScenario(part);
-        // The prologue has no line file of its own.
-        EXPECT_EQ(log.lines.size(), stage == 9 && part <= 2 ? 1u : 0u);
+        EXPECT_EQ(log.lines.size(), 0u);  // every script and line file is there
         Begin(part);
         int messages = 1;
         int end = -1;

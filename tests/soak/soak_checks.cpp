@@ -533,8 +533,7 @@ void CheckSoakLoadErrors() {
       std::fprintf(stderr, "soak: load error (first in stage %d, area %d, mode %d): %s\n", e.stage, e.area, e.mode,
                    e.what.c_str());
   }
-  SoakFail("%zu load errors on the good data set: it lacks files the game asks for, or holds bad ones",
-           errors.size());
+  SoakFail("%zu load errors on the good data set: it lacks files the game asks for, or holds bad ones", errors.size());
 }
 
 int SoakLogLines() {

@@ -491,7 +491,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   soakWorkFolder = game;
   soakPlace.seed = o.seed;
   soakPlace.visit = -1;
-  StartSoakLogCheck(!o.damaged);
+  StartSoakLogCheck(!o.damaged && !o.light);
   InstallSoakCrashReports();
   StartSoakWatchdog();
   SetTimeSource(&kVirtualTime);
