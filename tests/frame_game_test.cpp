@@ -73,6 +73,8 @@ class Startup : public ::testing::Test {
     ASSERT_NE(mkdtemp(folder), nullptr);
     ASSERT_EQ(chdir(folder), 0);
     workFolder = folder;
+    // One of the game's data folders, so that GameMain goes on to start-up.
+    std::filesystem::create_directory("MapData");
     ResetWindowSettings();
     SetHeadless(1);
     SetScriptedDisplayModes(nullptr, 0);

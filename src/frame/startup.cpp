@@ -1,6 +1,9 @@
 #include "frame/startup.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "archive/archive.h"
 #include "archive/font.h"
@@ -10,6 +13,7 @@
 #include "frame/save.h"
 #include "frontend/frontend.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/render.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -67,6 +71,10 @@ void LoadGlyphGrid(const char* path, int cells, int perRow, int rows, int cellW,
     entries[i].height = h;
   }
 }
+
+// The read-only data, each a folder or its archive.
+const char* const kDataFolders[] = {"Resource",  "Resource1", "Resource2", "Resource3",
+                                    "Resource4", "Resource5", "MapData"};
 
 }  // namespace
 
@@ -212,7 +220,24 @@ int StartGame() {
   return 0;
 }
 
+int CheckGameData() {
+  for (const char* folder : kDataFolders) {
+    if (KindOfGamePath(folder) == GAME_PATH_FOLDER) return 0;
+    const std::string archive = std::string(folder) + "." + kGameArchiveExtension;
+    if (KindOfGamePath(archive.c_str()) == GAME_PATH_FILE) return 0;
+  }
+  char here[4096];
+  std::fprintf(stderr,
+               "No game data in %s: the game looks there for Resource, Resource1 to Resource5 and MapData (folders "
+               "or .%s archives); start it in the folder that holds them.\n",
+               getcwd(here, sizeof here) ? here : "the working folder", kGameArchiveExtension);
+  return -1;
+}
+
 int GameMain() {
+  // Both checks come first: without its data the game would set itself up in
+  // a folder it cannot play, and without a display it would run unseen.
+  if (CheckGameData() != 0 || CheckDisplay() != 0) return -1;
   if (StartGame() == -1) return -1;
   RunMainLoop();
   return 0;

@@ -3,8 +3,14 @@
 
 #include "stage/resources.h"
 
-// Runs the whole program; returns its exit status (-1 on a start-up failure).
+// Runs the whole program; returns its exit status (-1 when the working folder
+// holds no game data, no window can be shown, or start-up fails).
 int GameMain();
+
+// 0 when the working folder holds any of the game's read-only data (Resource,
+// Resource1 to Resource5, MapData, each a folder or its archive, in any letter
+// case); else -1, after one line on standard error naming the folder.
+int CheckGameData();
 
 // Everything before the main loop; 0, or -1 when the game may not start
 // (the setup program failed, did not mark the settings done, or the platform

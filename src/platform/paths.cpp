@@ -174,3 +174,9 @@ std::string ResolvePlainPath(const char* gamePath) {
   if (trailingSlash && (result.empty() || result.back() != '/')) result += '/';
   return result;
 }
+
+GamePathKind KindOfGamePath(const char* gamePath) {
+  struct stat st;
+  if (::stat(ResolvePlainPath(gamePath).c_str(), &st) != 0) return GAME_PATH_NONE;
+  return S_ISDIR(st.st_mode) ? GAME_PATH_FOLDER : GAME_PATH_FILE;
+}

@@ -8,3 +8,7 @@
 // The plain path for a game path. When no case-insensitive match exists for a
 // component, the rest of the path is kept as given (so a create still works).
 std::string ResolvePlainPath(const char* gamePath);
+
+// What a game path names (letter case ignored): nothing, a file or a folder.
+enum GamePathKind { GAME_PATH_NONE = 0, GAME_PATH_FILE = 1, GAME_PATH_FOLDER = 2 };
+GamePathKind KindOfGamePath(const char* gamePath);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "archive/archive.h"
@@ -54,9 +55,49 @@ bool Headless() {
   return driver && std::strcmp(driver, "dummy") == 0;
 }
 
+bool DriverChosenByUser() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
+}
+
+// Drivers SDL falls back to that show no window: an off-screen surface,
+// nothing at all, nothing with console input.
+bool ShowsNoWindow(const char* driver) {
+  return SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+         SDL_strcasecmp(driver, "evdev") == 0;
+}
+
+// libwayland prints a line of its own when it has nowhere to look for a
+// display (no XDG_RUNTIME_DIR, and WAYLAND_DISPLAY no full path, no
+// WAYLAND_SOCKET); then the driver is not tried at all.
+bool WaylandHasSomewhereToLook() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return (socket && *socket) || (display && display[0] == '/') || (runtime && *runtime);
+}
+
+// Unless the user named a driver, SDL is offered only those that show a
+// window: by itself it would end on the off-screen one, and the game would
+// run where nobody sees it. False when there is none to offer.
+bool OfferWindowDrivers() {
+  if (DriverChosenByUser()) return true;
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (!driver || ShowsNoWindow(driver)) continue;
+    if (SDL_strcasecmp(driver, "wayland") == 0 && !WaylandHasSomewhereToLook()) continue;
+    if (!list.empty()) list += ',';
+    list += driver;
+  }
+  if (list.empty()) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+  return true;
+}
+
 bool StartVideo() {
   if (videoStarted) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!OfferWindowDrivers() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   videoStarted = true;
   return true;
 }
@@ -265,6 +306,20 @@ int SetCursorVisible(int visible) {
   settings.cursorVisible = visible ? 1 : 0;
   if (window) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   return 0;
+}
+
+int CheckDisplay() {
+  if (Headless() || StartVideo()) return 0;
+  if (DriverChosenByUser())
+    std::fprintf(stderr,
+                 "The video driver \"%s\" named by SDL_VIDEODRIVER did not start (%s); unset it to let the game "
+                 "choose, or set SDL_VIDEODRIVER=dummy to run without a window.\n",
+                 std::getenv("SDL_VIDEODRIVER"), SDL_GetError());
+  else
+    std::fprintf(stderr,
+                 "No display: the game needs one to show its window (an X11 or Wayland session, DISPLAY or "
+                 "WAYLAND_DISPLAY set); to run without a window, set SDL_VIDEODRIVER=dummy.\n");
+  return -1;
 }
 
 int InitializeKit() {
