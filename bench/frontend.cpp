@@ -17,6 +17,7 @@
 #include "dev_stage.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
+#include "frame/save.h"
 #include "frame/startup.h"
 #include "frame_timing.h"
 #include "frontend/frontend.h"
@@ -42,6 +43,7 @@ int main() {
   SetHeadless(1);
   SetLogToStderr(0);
   SetFramePacing(0);
+  SetSaveWritesEnabled(0);  // the data folder played is left as it was
   if (StartGame() != 0) {
     std::fprintf(stderr, "bench_frontend: the game did not start in %s\n", folder.c_str());
     return 1;

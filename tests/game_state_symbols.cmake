@@ -27,6 +27,9 @@ set(ALLOWED
   # How the program around the game paces the loop (SetFramePacing), a
   # setting like the platform's own.
   "(anonymous namespace)::pacingOn (frame/main_loop.cpp)"
+  # Whether saves reach the disk (SetSaveWritesEnabled): the choice of the
+  # developer program around the game, kept across its resets.
+  "(anonymous namespace)::saveWritesOn (frame/save.cpp)"
   # Scratch: written whole before each use, read only within that call.
   "(anonymous namespace)::scratch (stage/map.cpp)"
   "(anonymous namespace)::ribbonStorage (stage/draw_geometry.cpp)"

@@ -493,6 +493,19 @@ int WriteLaunchConfig(const char* path, const LaunchConfig& config) {
   return WriteDataFile(path, buf, sizeof buf);
 }
 
+namespace {
+
+bool saveWritesOn = true;
+
+// A record of WriteSaveFile: onto the disk, or nowhere while writes are off.
+int WriteSaveRecord(const char* path, const uint8_t* bytes, size_t size) {
+  return saveWritesOn ? WriteDataFile(path, bytes, size) : 0;
+}
+
+}  // namespace
+
+void SetSaveWritesEnabled(int on) { saveWritesOn = on != 0; }
+
 int WriteSaveFile(const char* path, int type) {
   const RunTotals run = CurrentRunTotals();
   switch (type) {
@@ -500,13 +513,13 @@ int WriteSaveFile(const char* path, int type) {
     case SAVE_CONFIG_DATA: {
       uint8_t buf[kConfigDataBytes];
       EncodeConfigData(configData, buf);
-      return WriteDataFile(path, buf, sizeof buf);
+      return WriteSaveRecord(path, buf, sizeof buf);
     }
     case SAVE_KEY_CONFIG: {
       UpdateBoundKeyFlags();
       uint8_t buf[kKeyConfigBytes];
       EncodeKeyConfig(keyConfig, buf);
-      return WriteDataFile(path, buf, sizeof buf);
+      return WriteSaveRecord(path, buf, sizeof buf);
     }
     case SAVE_PLAY_DATA:
     case SAVE_PLAY_DATA_ENDING: {
@@ -517,7 +530,7 @@ int WriteSaveFile(const char* path, int type) {
         FoldEndingIntoPlayData(folded, run);
       uint8_t buf[kPlayDataBytes];
       EncodePlayData(folded, buf);
-      const int err = WriteDataFile(path, buf, sizeof buf);
+      const int err = WriteSaveRecord(path, buf, sizeof buf);
       if (err == 0) playData = folded;
       return err;
     }
@@ -526,7 +539,7 @@ int WriteSaveFile(const char* path, int type) {
       FoldRunIntoExtraData(folded, run);
       uint8_t buf[kExtraDataBytes];
       EncodeExtraData(folded, buf);
-      const int err = WriteDataFile(path, buf, sizeof buf);
+      const int err = WriteSaveRecord(path, buf, sizeof buf);
       if (err == 0) extraData = folded;
       return err;
     }
@@ -536,7 +549,7 @@ int WriteSaveFile(const char* path, int type) {
       uint8_t buf[2 * kSkillUnlocksBytes];
       EncodeSkillUnlocks(folded[0], buf);
       EncodeSkillUnlocks(folded[1], buf + kSkillUnlocksBytes);
-      const int err = WriteDataFile(path, buf, sizeof buf);
+      const int err = WriteSaveRecord(path, buf, sizeof buf);
       if (err == 0) {
         unlockHistory[0] = folded[0];
         unlockHistory[1] = folded[1];

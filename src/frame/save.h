@@ -201,6 +201,13 @@ void ReadSaveFile(const char* path, int type);
 // Returns 0, or the error number when the file could not be written.
 int WriteSaveFile(const char* path, int type);
 
+// Whether WriteSaveFile reaches the disk (on unless switched off). The
+// developer programs that play a player's data folder (the stage viewer, the
+// stage shot, the sheet tools, the benchmarks) switch it off: each save is
+// folded into memory as if written and returns 0, and the folder's Data is
+// left exactly as it was.
+void SetSaveWritesEnabled(int on);
+
 // Writes the launch settings (the setup program's job; the game never writes them).
 int WriteLaunchConfig(const char* path, const LaunchConfig& config);
 

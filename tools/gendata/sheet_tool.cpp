@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "frame/main_loop.h"
+#include "frame/save.h"
 #include "frame/startup.h"
 #include "gendata.h"
 #include "platform/log.h"
@@ -37,6 +38,7 @@ bool StartHeadlessGame(const char* tool) {
   SetHeadless(1);
   SetLogToStderr(0);
   SetFramePacing(0);
+  SetSaveWritesEnabled(0);  // the data folder played is left as it was
   if (StartGame() == 0) return true;
   char here[4096];
   std::fprintf(stderr, "%s: the game did not start in %s\n", tool, getcwd(here, sizeof here) ? here : ".");
