@@ -75,6 +75,7 @@
 #include "frame/frame_state.h"
 #include "frame/game_state.h"
 #include "frame/main_loop.h"
+#include "frame/save.h"
 #include "frame/startup.h"
 #include "frame_timing.h"
 #include "platform/input.h"
@@ -209,8 +210,8 @@ int main() {
   constexpr int kFrames = 600;
   DevStageTarget target;
   bool set = false;
-  if (!ReadDevStageTarget(&target, &set)) {
-    std::fprintf(stderr, "GAME_DEV_STAGE must be stage[,area[,mode]]\n");
+  if (const std::string wrong = ReadDevStageTarget(&target, &set); !wrong.empty()) {
+    std::fprintf(stderr, "bench_stage: %s\n", wrong.c_str());
     return 2;
   }
   const std::string folder = EnterDataFolder();
@@ -221,6 +222,7 @@ int main() {
   SetHeadless(1);
   SetLogToStderr(0);
   SetFramePacing(0);
+  SetSaveWritesEnabled(0);  // the data folder played is left as it was
   if (StartGame() != 0) {
     std::fprintf(stderr, "bench_stage: the game did not start in %s\n", folder.c_str());
     return 1;

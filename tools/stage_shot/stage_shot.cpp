@@ -79,8 +79,12 @@ bool WriteFrame(const std::string& path) {
 int main(int argc, char** argv) {
   DevStageTarget target;
   bool set = false;
-  if (!ReadDevStageTarget(&target, &set) || !set) {
-    std::fprintf(stderr, "stage_shot: set GAME_DEV_STAGE=stage[,area[,mode]]\n");
+  if (const std::string wrong = ReadDevStageTarget(&target, &set); !wrong.empty()) {
+    std::fprintf(stderr, "stage_shot: %s\n", wrong.c_str());
+    return 2;
+  }
+  if (!set) {
+    std::fprintf(stderr, "stage_shot: set GAME_DEV_STAGE=stage[,area[,mode]] (%s)\n", kDevStageRanges);
     return 2;
   }
   char here[4096];

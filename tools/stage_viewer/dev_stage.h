@@ -23,18 +23,54 @@ struct DevStageTarget {
   int mode = 0;
 };
 
-// The stage named by GAME_DEV_STAGE; `fallback` when it is not set. Returns
-// false when it is set but malformed.
-inline bool ReadDevStageTarget(DevStageTarget* target, bool* wasSet) {
+// The accepted values, as the refusals name them.
+inline constexpr char kDevStageRanges[] =
+    "stages 0 to 6 or 9 (the prologue), areas 0 to 7, modes 0 story, 1 practice, 2 exhibition, 3 boss rush, "
+    "4 hard boss rush";
+
+// One number of GAME_DEV_STAGE: decimal digits with an optional minus sign and
+// nothing else.
+inline bool ParseDevStageNumber(const std::string& text, int* value) {
+  const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == digits || text.size() > digits + 9) return false;
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  *value = std::atoi(text.c_str());
+  return true;
+}
+
+// Reads "stage[,area[,mode]]" (area and mode 0 when left out) into `target`.
+// Returns "" when it names a place, else what is wrong with it and the
+// accepted values, as one line.
+inline std::string ParseDevStageTarget(const char* text, DevStageTarget* target) {
+  const std::string all = text;
+  const std::string quoted = "GAME_DEV_STAGE=\"" + all + "\"";
+  int values[3] = {0, 0, 0};
+  size_t start = 0;
+  for (int n = 0;; ++n) {
+    const size_t comma = all.find(',', start);
+    const std::string part = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (n == 3 || !ParseDevStageNumber(part, &values[n]))
+      return quoted + " is not stage[,area[,mode]] written in numbers; " + kDevStageRanges;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  const auto [stage, area, mode] = values;
+  std::string wrong;
+  if (!((stage >= 0 && stage <= 6) || stage == 9)) wrong = "stage " + std::to_string(stage);
+  if (area < 0 || area > 7) wrong += (wrong.empty() ? "area " : ", area ") + std::to_string(area);
+  if (mode < 0 || mode > 4) wrong += (wrong.empty() ? "mode " : ", mode ") + std::to_string(mode);
+  if (!wrong.empty()) return quoted + ": no " + wrong + "; " + kDevStageRanges;
+  *target = DevStageTarget{stage, area, mode};
+  return "";
+}
+
+// The place named by GAME_DEV_STAGE. `wasSet` says whether it is set at all;
+// the result is "" or what is wrong with it (ParseDevStageTarget).
+inline std::string ReadDevStageTarget(DevStageTarget* target, bool* wasSet) {
   const char* text = std::getenv("GAME_DEV_STAGE");
   *wasSet = text != nullptr && *text != '\0';
-  if (!*wasSet) return true;
-  DevStageTarget t;
-  if (std::sscanf(text, "%d,%d,%d", &t.stage, &t.area, &t.mode) < 1) return false;
-  const bool stageOk = (t.stage >= 0 && t.stage <= 6) || t.stage == 9;
-  if (!stageOk || t.area < 0 || t.area > 7 || t.mode < 0 || t.mode > 4) return false;
-  *target = t;
-  return true;
+  return *wasSet ? ParseDevStageTarget(text, target) : "";
 }
 
 inline bool HasSettings(const std::string& folder) { return access((folder + "/Data/cnf2.dat").c_str(), R_OK) == 0; }

@@ -21,7 +21,7 @@
 // Developer key O scatters a dozen power orbs (two of them large) around the
 // character; they drift, then stream into it while it stands.
 //
-// Developer key C clears the stage as its last scene would: the stage-clear
+// Developer key G clears the stage as its last scene would: the stage-clear
 // sequence starts with its music, the results screen follows, and decide on it
 // goes on into the next stage.
 //
@@ -30,15 +30,18 @@
 // rushes go to their results instead).
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "dev_stage.h"
 #include "effects/effects.h"
 #include "enemies/enemy.h"
 #include "frame/frame_state.h"
 #include "frame/main_loop.h"
+#include "frame/save.h"
 #include "frame/startup.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 #include "player/player.h"
 #include "stage/sound.h"
 #include "stage/stage_state.h"
@@ -48,8 +51,18 @@ namespace {
 constexpr int kKeyE = 18;
 constexpr int kKeyR = 19;
 constexpr int kKeyO = 24;
-constexpr int kKeyC = 46;
+constexpr int kKeyG = 34;
 constexpr int kKeyK = 37;
+
+// The viewer's keys lie outside the game's default bindings, so that playing
+// never presses one of them.
+constexpr bool BoundByDefault(int key) {
+  for (const int bound : kDefaultKeyCodes)
+    if (bound == key) return true;
+  return false;
+}
+static_assert(!BoundByDefault(kKeyE) && !BoundByDefault(kKeyR) && !BoundByDefault(kKeyO) && !BoundByDefault(kKeyG) &&
+              !BoundByDefault(kKeyK));
 
 void PlaceEffectsAtCharacter() {
   const WorldPoint at = PointOf(player);
@@ -119,14 +132,22 @@ void KnockOutCharacter() {
 int main() {
   DevStageTarget target;
   bool set = false;
-  if (!ReadDevStageTarget(&target, &set) || !set) {
-    std::printf("stage_viewer: set GAME_DEV_STAGE=stage[,area[,mode]] and run it in a data folder\n");
-    return 0;
+  if (const std::string wrong = ReadDevStageTarget(&target, &set); !wrong.empty()) {
+    std::fprintf(stderr, "stage_viewer: %s\n", wrong.c_str());
+    return 2;
+  }
+  if (!set) {
+    std::fprintf(stderr, "stage_viewer: set GAME_DEV_STAGE=stage[,area[,mode]] (%s) and run it in a data folder\n",
+                 kDevStageRanges);
+    return 2;
   }
   if (EnterDataFolder().empty()) {
     std::fprintf(stderr, "stage_viewer: no data folder (run `make play` once, or set GAME_DATA_DIR)\n");
     return 1;
   }
+  if (CheckDisplay() != 0) return 1;
+  // The viewer plays a player's data folder: its saves stay in memory.
+  SetSaveWritesEnabled(0);
   if (StartGame() != 0) return 1;
   EnterDevStage(target);
   bool keyWasDown = false;
@@ -147,7 +168,7 @@ int main() {
     const bool orbKeyDown = IsKeyDown(kKeyO) != 0;
     if (orbKeyDown && !orbKeyWasDown) ScatterOrbsAroundCharacter();
     orbKeyWasDown = orbKeyDown;
-    const bool clearKeyDown = IsKeyDown(kKeyC) != 0;
+    const bool clearKeyDown = IsKeyDown(kKeyG) != 0;
     if (clearKeyDown && !clearKeyWasDown) StartStageClear();
     clearKeyWasDown = clearKeyDown;
     const bool knockKeyDown = IsKeyDown(kKeyK) != 0;
