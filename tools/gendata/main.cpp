@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gendata.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (savesOnly) {
+    if (std::filesystem::exists(folder + "/Data/playdata.sav"))
+      std::printf("gendata: %s/Data holds a player's saves, which are kept (delete Data/playdata*.sav to start over)\n",
+                  folder.c_str());
     if (WriteSaveSet(folder, true)) return 0;
     std::fprintf(stderr, "gendata: the saves in %s could not be written\n", folder.c_str());
     return 1;
