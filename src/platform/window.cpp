@@ -68,13 +68,13 @@ bool ShowsNoWindow(const char* driver) {
 }
 
 // libwayland prints a line of its own when it has nowhere to look for a
-// display (no XDG_RUNTIME_DIR, and WAYLAND_DISPLAY no full path, no
-// WAYLAND_SOCKET); then the driver is not tried at all.
+// display (XDG_RUNTIME_DIR missing or no full path, WAYLAND_DISPLAY no full
+// path, no WAYLAND_SOCKET); then the driver is not tried at all.
 bool WaylandHasSomewhereToLook() {
   const char* socket = std::getenv("WAYLAND_SOCKET");
   const char* display = std::getenv("WAYLAND_DISPLAY");
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return (socket && *socket) || (display && display[0] == '/') || (runtime && *runtime);
+  return (socket && *socket) || (display && display[0] == '/') || (runtime && runtime[0] == '/');
 }
 
 // Unless the user named a driver, SDL is offered only those that show a
@@ -90,9 +90,8 @@ bool OfferWindowDrivers() {
     if (!list.empty()) list += ',';
     list += driver;
   }
-  if (list.empty()) return false;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
-  return true;
+  // Over the environment too: an empty SDL_VIDEODRIVER would otherwise stand.
+  return !list.empty() && SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE) == SDL_TRUE;
 }
 
 bool StartVideo() {
@@ -309,12 +308,25 @@ int SetCursorVisible(int visible) {
 }
 
 int CheckDisplay() {
-  if (Headless() || StartVideo()) return 0;
+  if (Headless() || videoStarted) return 0;
+  if (StartVideo()) {
+    // Started again when the window opens: until then nothing differs from a
+    // start without the check.
+    StopVideo();
+    return 0;
+  }
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (DriverChosenByUser())
     std::fprintf(stderr,
                  "The video driver \"%s\" named by SDL_VIDEODRIVER did not start (%s); unset it to let the game "
                  "choose, or set SDL_VIDEODRIVER=dummy to run without a window.\n",
                  std::getenv("SDL_VIDEODRIVER"), SDL_GetError());
+  else if ((x11 && *x11) || (wayland && *wayland))
+    std::fprintf(stderr,
+                 "No display could be opened (DISPLAY \"%s\", WAYLAND_DISPLAY \"%s\"): the game needs one to show "
+                 "its window; to run without a window, set SDL_VIDEODRIVER=dummy.\n",
+                 x11 ? x11 : "", wayland ? wayland : "");
   else
     std::fprintf(stderr,
                  "No display: the game needs one to show its window (an X11 or Wayland session, DISPLAY or "

@@ -31,9 +31,9 @@ int SetCursorVisible(int visible);
 
 // Whether the window can be shown, asked before anything else: 0 when the
 // headless back end is chosen or a video driver that shows a window starts
-// (it stays started for InitializeKit); else -1, after one line on standard
-// error that says what is missing. Unless SDL_VIDEODRIVER names one, only
-// drivers that show a window are tried, here and by InitializeKit.
+// (and stops again); else -1, after one line on standard error that says
+// what is missing. Unless SDL_VIDEODRIVER names one, only drivers that show
+// a window are tried, here and by InitializeKit.
 int CheckDisplay();
 
 // Opens the window (or the headless stand-in). 0, or -1 on failure.
