@@ -25,7 +25,7 @@
 // Options
 // ---------------------------------------------------------------------------
 
-enum class SoakFault { None, SlotIndex, WritePastTable, HeldPictures };
+enum class SoakFault { None, SlotIndex, WritePastTable, HeldPictures, MissingFile };
 
 // How many frames a picture the game asks for may take to be handed over
 // (at 60 frames a second: the soak paces the frames while one is loading).
@@ -210,10 +210,11 @@ bool SoakUnderSanitizer();
 // Log lines: every line the game writes must end with a line end. On the good
 // data set a load error is a fault too: a line of a loader that failed, or a
 // file outside Data that the file layer could not open (sounds, music and
-// single pictures fail without a line). CheckSoakLoadErrors fails the run
-// with every one seen, each with the place it was first met.
+// single pictures fail without a line). CheckSoakLoadErrors, after every
+// frame and at the end (which says so when there was none), fails the run
+// with every one seen so far.
 void StartSoakLogCheck(bool loadErrorsAreFaults);
-void CheckSoakLoadErrors();
+void CheckSoakLoadErrors(bool atTheEnd = false);
 int SoakLogLines();
 int SoakDistinctLogLines();
 void PrintSoakLogSummary();

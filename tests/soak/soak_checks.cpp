@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -386,8 +387,9 @@ void CheckSoakConsistency() {
   CheckNoBossLiesAfterTheBreak();
 }
 
-// The test-only faults: an index one past its table, or a write one past a
-// table (which only the address sanitizer sees).
+// The test-only faults: an index one past its table, a write one past a
+// table (which only the address sanitizer sees), or a file of the data set
+// gone.
 void InjectSoakFault(SoakFault fault) {
   switch (fault) {
     case SoakFault::None: break;
@@ -398,6 +400,18 @@ void InjectSoakFault(SoakFault fault) {
     case SoakFault::WritePastTable: {
       AttackObject* volatile table = attackObjects;
       table[ATTACK_OBJECT_COUNT].state = ATTACK_ACTIVE;
+      break;
+    }
+    // The first background layer of every stage is gone from the game's
+    // folder: the next stage entry loads one, which fails without a line.
+    case SoakFault::MissingFile: {
+      std::error_code ec;
+      for (const char* folder : {"/Resource", "/Resource1"})
+        for (int stage = 0; stage <= 9; ++stage) {
+          char name[32];
+          std::snprintf(name, sizeof name, "/bg%02d_00.dat", stage);
+          std::filesystem::remove(soakWorkFolder + folder + name, ec);
+        }
       break;
     }
   }
@@ -449,26 +463,30 @@ std::mutex logMutex;
 int logLines = 0;
 std::set<std::string>* distinctLines = nullptr;  // the text up to the first digit or path
 
-// The load errors seen (good data only), each once, with the place of the first.
-struct LoadError {
-  std::string what;
-  int visit, stage, area, mode;
-};
+// The load errors seen (good data only), each once; any thread may add one.
 bool loadCheckOn = false;
-std::vector<LoadError>* loadErrors = nullptr;
+std::vector<std::string>* loadErrors = nullptr;
 std::set<std::string>* loadErrorsSeen = nullptr;
+std::atomic<int> loadErrorCount{0};
 FileAccessOps watchedOps;  // the table the file layer had before the check wrapped its open
 
 void NoteLoadError(const std::string& what) {
   std::lock_guard<std::mutex> lock(logMutex);
   if (!loadErrorsSeen->insert(what).second) return;
-  loadErrors->push_back({what, soakPlace.visit, soakPlace.stage, soakPlace.area, soakPlace.mode});
+  loadErrors->push_back(what);
+  loadErrorCount.store(static_cast<int>(loadErrors->size()));
 }
 
-// The lines of the loaders that failed: pictures, scripts, maps and font data.
+// The lines of the loaders that failed: pictures, scripts, maps, font data,
+// archives and their packed blocks.
 bool IsLoadErrorLine(const char* line) {
-  static const char* const kPrefixes[] = {"ImageLoadError", "ScenarioLoadError", "MapDataError", "Font Data File",
-                                          "Image could not be loaded"};
+  static const char* const kPrefixes[] = {"ImageLoadError",
+                                          "ScenarioLoadError",
+                                          "MapDataError",
+                                          "Font Data File",
+                                          "Image could not be loaded",
+                                          "Archive ",
+                                          "LZ "};
   for (const char* prefix : kPrefixes)
     if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) return true;
   return false;
@@ -503,7 +521,7 @@ void OnLogLine(const char* line, void*) {
 
 void StartSoakLogCheck(bool loadErrorsAreFaults) {
   if (distinctLines == nullptr) distinctLines = new std::set<std::string>;
-  if (loadErrors == nullptr) loadErrors = new std::vector<LoadError>;
+  if (loadErrors == nullptr) loadErrors = new std::vector<std::string>;
   if (loadErrorsSeen == nullptr) loadErrorsSeen = new std::set<std::string>;
   loadCheckOn = loadErrorsAreFaults;
   if (loadCheckOn) {
@@ -515,24 +533,18 @@ void StartSoakLogCheck(bool loadErrorsAreFaults) {
   SetLogSink(OnLogLine, nullptr);
 }
 
-void CheckSoakLoadErrors() {
+void CheckSoakLoadErrors(bool atTheEnd) {
   if (!loadCheckOn) return;
-  std::vector<LoadError> errors;
+  if (loadErrorCount.load() == 0) {
+    if (atTheEnd) std::printf("soak: no load error: every file the game asked for was there and loaded\n");
+    return;
+  }
+  std::vector<std::string> errors;
   {
     std::lock_guard<std::mutex> lock(logMutex);
     errors = *loadErrors;
   }
-  if (errors.empty()) {
-    std::printf("soak: no load error: every file the game asked for was there and loaded\n");
-    return;
-  }
-  for (const LoadError& e : errors) {
-    if (e.visit < 0)
-      std::fprintf(stderr, "soak: load error (first at start-up): %s\n", e.what.c_str());
-    else
-      std::fprintf(stderr, "soak: load error (first in stage %d, area %d, mode %d): %s\n", e.stage, e.area, e.mode,
-                   e.what.c_str());
-  }
+  for (const std::string& e : errors) std::fprintf(stderr, "soak: load error: %s\n", e.c_str());
   SoakFail("%zu load errors on the good data set: it lacks files the game asks for, or holds bad ones", errors.size());
 }
 

@@ -8,7 +8,7 @@
 //   game_soak --seed N --visit V [--print-input]   replay one stage visit from a fresh start
 //   game_soak --replay-check --frames N     the same seed twice must play the same frames
 //   game_soak --kill-check ROUNDS           SIGKILL while the game writes its saves
-//   game_soak --fault slot|write|pictures   test-only: make a fault the checks must catch
+//   game_soak --fault slot|write|pictures|missing   test-only: make a fault the checks must catch
 #include <unistd.h>
 
 #include <cinttypes>
@@ -49,8 +49,9 @@ void Usage() {
                "                             (default %.0f)\n"
                "  --hang-seconds S           a frame longer than this is a hang (default 60; a stage\n"
                "                             entry five times that)\n"
-               "  --fault slot|write|pictures  test only: an index past its table, a write past a table, or\n"
-               "                             background loads no longer handed over (with --players-path)\n"
+               "  --fault slot|write|pictures|missing  test only: an index past its table, a write past a\n"
+               "                             table, background loads no longer handed over (with\n"
+               "                             --players-path), or a file of the data set gone\n"
                "  --keep                     keep the work folder\n",
                kSoakPictureFrames, kSoakPassGrowthMb);
 }
@@ -148,10 +149,11 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--fault" && hasValue &&
                (std::strcmp(value, "slot") == 0 || std::strcmp(value, "write") == 0 ||
-                std::strcmp(value, "pictures") == 0)) {
-      o.fault = std::strcmp(value, "slot") == 0    ? SoakFault::SlotIndex
-                : std::strcmp(value, "write") == 0 ? SoakFault::WritePastTable
-                                                   : SoakFault::HeldPictures;
+                std::strcmp(value, "pictures") == 0 || std::strcmp(value, "missing") == 0)) {
+      o.fault = std::strcmp(value, "slot") == 0       ? SoakFault::SlotIndex
+                : std::strcmp(value, "write") == 0    ? SoakFault::WritePastTable
+                : std::strcmp(value, "pictures") == 0 ? SoakFault::HeldPictures
+                                                      : SoakFault::MissingFile;
       shape += " --fault " + std::string(value);
       ++i;
     } else if (a == "--keep") {

@@ -688,6 +688,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
 
       if (frame == faultFrame) InjectSoakFault(o.fault);
       CheckSoakConsistency();
+      CheckSoakLoadErrors();
       AfterSoakFrame(frame);
       if (pace) PaceFrame(t0);
       if (gallery ? InGallery() : InStage()) coverage.reached.insert({gameMode, stageNumber, areaNumber});
@@ -776,7 +777,7 @@ int RunSoak(const SoakOptions& o, const std::string& root, const std::string& ga
   std::printf("soak: memory at the end: resident %.1f MB, heap %.1f MB\n", memEnd.residentMb, memEnd.heapMb);
   mem.Print();
   PrintSoakLogSummary();
-  CheckSoakLoadErrors();
+  CheckSoakLoadErrors(true);
 
   if (memFirstPass.heapMb >= 0)
     std::printf("soak: resident memory from the first pass over all stages to the end: %+.1f MB\n",
