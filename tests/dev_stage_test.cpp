@@ -33,7 +33,8 @@ TEST(DevStage, ReadsAPlaceOrSaysWhatIsWrong) {
       {",3", false, {}, "written in numbers"},
       {" 3", false, {}, "written in numbers"},
       {"3,0,0,0", false, {}, "written in numbers"},
-      {"99999999999", false, {}, "written in numbers"},
+      {"99999999999", false, {}, "no stage 99999999999"},
+      {"3,0,-99999999999", false, {}, "no mode -99999999999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,11 @@ Finished RunProgram(const Launch& l) {
   Finished f;
   if (out < 0) return f;
   const pid_t pid = fork();
+  if (pid < 0) {
+    close(out);
+    unlink(outPath);
+    return f;
+  }
   if (pid == 0) {
     dup2(out, 1);
     dup2(out, 2);
@@ -87,11 +93,14 @@ Finished RunProgram(const Launch& l) {
   }
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(l.limitSeconds);
-  while (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
     if (std::chrono::steady_clock::now() > deadline) {
       f.timedOut = true;
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -131,21 +140,30 @@ struct EmptyFolder {
   }
 };
 
-// What lets a window show: without these the game has no display.
-const std::vector<std::string> kDisplayVariables = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"};
-
 TEST(Programs, GameWithoutDisplaySaysSoAndStops) {
   // A console with a graphics device may show the game without X or Wayland.
   if (fs::exists("/dev/dri")) GTEST_SKIP() << "this machine has a DRM device";
   const std::string copy = CopyTestData(TestDataCopy::kLinked);
   ASSERT_FALSE(copy.empty());
   const auto before = FilesBelow(copy + "/Data");
-  const Finished f = RunProgram({GAME_PROGRAM, {}, copy, kDisplayVariables, {"SDL_AUDIODRIVER=dummy"}, 10});
-  ASSERT_FALSE(f.timedOut) << "the game ran on without a display";
-  EXPECT_NE(f.status, 0);
-  ASSERT_EQ(f.Lines().size(), 1u) << f.output;
-  EXPECT_NE(f.output.find("No display"), std::string::npos) << f.output;
-  EXPECT_NE(f.output.find("SDL_VIDEODRIVER=dummy"), std::string::npos) << f.output;
+  // No X or Wayland display; Wayland's library has nowhere to look (it would
+  // print a line of its own), and an empty SDL_VIDEODRIVER chooses nothing.
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER",
+                                              "XDG_RUNTIME_DIR"};
+  const std::vector<std::string> environments[] = {
+      {"SDL_AUDIODRIVER=dummy"},
+      {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=relative/folder"},
+      {"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER="},
+  };
+  for (const std::vector<std::string>& set : environments) {
+    SCOPED_TRACE(set.back());
+    const Finished f = RunProgram({GAME_PROGRAM, {}, copy, noDisplay, set, 10});
+    ASSERT_FALSE(f.timedOut) << "the game ran on without a display";
+    EXPECT_NE(f.status, 0);
+    ASSERT_EQ(f.Lines().size(), 1u) << f.output;
+    EXPECT_NE(f.output.find("No display"), std::string::npos) << f.output;
+    EXPECT_NE(f.output.find("SDL_VIDEODRIVER=dummy"), std::string::npos) << f.output;
+  }
   EXPECT_EQ(FilesBelow(copy + "/Data"), before);
 }
 
@@ -157,7 +175,7 @@ TEST(Programs, GameWithoutDataSaysSoAndCreatesNothing) {
   ASSERT_FALSE(f.timedOut) << "the game ran on without its data";
   EXPECT_NE(f.status, 0);
   ASSERT_EQ(f.Lines().size(), 1u) << f.output;
-  EXPECT_NE(f.output.find("No game data in " + empty.path), std::string::npos) << f.output;
+  EXPECT_NE(f.output.find("No game data in " + fs::canonical(empty.path).string()), std::string::npos) << f.output;
   EXPECT_TRUE(fs::is_empty(empty.path));
 }
 
@@ -198,6 +216,7 @@ TEST(Programs, StageToolsLeaveTheDataTheyPlayAsItWas) {
                                     {"GAME_DATA_DIR=" + copy, "GAME_DEV_STAGE=0,0", "GAME_DEV_CLEAR_AT=20"}});
   EXPECT_EQ(shot.status, 0) << shot.output;
   EXPECT_TRUE(fs::exists(out.path + "/shot.png"));
+  EXPECT_EQ(FilesBelow(copy + "/Data"), before) << "after stage_shot";
   const Finished viewer = RunProgram({STAGE_VIEWER_PROGRAM,
                                       {},
                                       copy,
@@ -206,7 +225,7 @@ TEST(Programs, StageToolsLeaveTheDataTheyPlayAsItWas) {
                                        "SDL_AUDIODRIVER=dummy", "GAME_EXIT_AFTER_FIRST_FRAME=1"}});
   EXPECT_EQ(viewer.status, 0) << viewer.output;
   EXPECT_NE(viewer.output.find("first frame"), std::string::npos) << viewer.output;
-  EXPECT_EQ(FilesBelow(copy + "/Data"), before);
+  EXPECT_EQ(FilesBelow(copy + "/Data"), before) << "after the stage viewer";
 }
 
 TEST(Programs, StageToolsRefuseAPlaceThatIsNoStage) {

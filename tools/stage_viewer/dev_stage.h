@@ -29,13 +29,14 @@ inline constexpr char kDevStageRanges[] =
     "4 hard boss rush";
 
 // One number of GAME_DEV_STAGE: decimal digits with an optional minus sign and
-// nothing else.
+// nothing else. One of more than nine digits is out of every range, read as
+// 1e9 (or -1e9).
 inline bool ParseDevStageNumber(const std::string& text, int* value) {
-  const size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (text.size() == digits || text.size() > digits + 9) return false;
-  for (size_t i = digits; i < text.size(); ++i)
+  const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == sign) return false;
+  for (size_t i = sign; i < text.size(); ++i)
     if (text[i] < '0' || text[i] > '9') return false;
-  *value = std::atoi(text.c_str());
+  *value = text.size() - sign > 9 ? (sign ? -1000000000 : 1000000000) : std::atoi(text.c_str());
   return true;
 }
 
@@ -45,6 +46,7 @@ inline bool ParseDevStageNumber(const std::string& text, int* value) {
 inline std::string ParseDevStageTarget(const char* text, DevStageTarget* target) {
   const std::string all = text;
   const std::string quoted = "GAME_DEV_STAGE=\"" + all + "\"";
+  std::string parts[3];
   int values[3] = {0, 0, 0};
   size_t start = 0;
   for (int n = 0;; ++n) {
@@ -52,14 +54,18 @@ inline std::string ParseDevStageTarget(const char* text, DevStageTarget* target)
     const std::string part = all.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (n == 3 || !ParseDevStageNumber(part, &values[n]))
       return quoted + " is not stage[,area[,mode]] written in numbers; " + kDevStageRanges;
+    parts[n] = part;
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   const auto [stage, area, mode] = values;
   std::string wrong;
-  if (!((stage >= 0 && stage <= 6) || stage == 9)) wrong = "stage " + std::to_string(stage);
-  if (area < 0 || area > 7) wrong += (wrong.empty() ? "area " : ", area ") + std::to_string(area);
-  if (mode < 0 || mode > 4) wrong += (wrong.empty() ? "mode " : ", mode ") + std::to_string(mode);
+  const auto add = [&wrong](const char* what, const std::string& value) {
+    wrong += (wrong.empty() ? "" : ", ") + std::string(what) + " " + value;
+  };
+  if (!((stage >= 0 && stage <= 6) || stage == 9)) add("stage", parts[0]);
+  if (area < 0 || area > 7) add("area", parts[1]);
+  if (mode < 0 || mode > 4) add("mode", parts[2]);
   if (!wrong.empty()) return quoted + ": no " + wrong + "; " + kDevStageRanges;
   *target = DevStageTarget{stage, area, mode};
   return "";
