@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -466,13 +467,12 @@ std::set<std::string>* distinctLines = nullptr;  // the text up to the first dig
 // The load errors seen (good data only), each once; any thread may add one.
 bool loadCheckOn = false;
 std::vector<std::string>* loadErrors = nullptr;
-std::set<std::string>* loadErrorsSeen = nullptr;
-std::atomic<int> loadErrorCount{0};
-FileAccessOps watchedOps;  // the table the file layer had before the check wrapped its open
+std::atomic<int> loadErrorCount{0};  // its size, for the check after every frame
+FileAccessOps watchedOps;            // the table the file layer had before the check wrapped its open
 
 void NoteLoadError(const std::string& what) {
   std::lock_guard<std::mutex> lock(logMutex);
-  if (!loadErrorsSeen->insert(what).second) return;
+  if (std::find(loadErrors->begin(), loadErrors->end(), what) != loadErrors->end()) return;
   loadErrors->push_back(what);
   loadErrorCount.store(static_cast<int>(loadErrors->size()));
 }
@@ -522,7 +522,6 @@ void OnLogLine(const char* line, void*) {
 void StartSoakLogCheck(bool loadErrorsAreFaults) {
   if (distinctLines == nullptr) distinctLines = new std::set<std::string>;
   if (loadErrors == nullptr) loadErrors = new std::vector<std::string>;
-  if (loadErrorsSeen == nullptr) loadErrorsSeen = new std::set<std::string>;
   loadCheckOn = loadErrorsAreFaults;
   if (loadCheckOn) {
     watchedOps = GetArchiveFileAccessOps();
